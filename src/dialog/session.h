@@ -1,0 +1,42 @@
+#pragma once
+
+/// Session: everything one run keeps, from the first prompt to the last:
+/// the run's flags, the catalogue of the open model data file, the point
+/// being entered and its result, and the two files. The dialogs and the run
+/// loop share it by reference.
+
+#include <cstdint>
+#include <string>
+
+#include "console/console.h"
+#include "field/point_of_interest.h"
+#include "field/point_result.h"
+#include "modelfile/catalogue.h"
+#include "modelfile/model_file.h"
+#include "report/output_file.h"
+
+namespace corvane {
+
+struct RunState {
+  std::int32_t reusePoint = 0;
+  std::int32_t outputFileOpen = 0;
+  std::string outputFileName = std::string(20, ' ');
+  std::int32_t selectedModel = 0;
+  std::int32_t firstMatch = 0;
+  std::int32_t matchCount = 0;
+};
+
+struct Session {
+  explicit Session(Console& c) : console(c) {}
+
+  Console& console;
+  RunState state;
+  ModelCatalogue catalogue;
+  PointOfInterest point;
+  PointResult result;
+  ModelFile modelFile;
+  std::string modelFileOpenedName;  // the name the model file was opened with
+  OutputFile outputFile;
+};
+
+}  // namespace corvane

@@ -1,0 +1,67 @@
+#pragma once
+
+/// ModelCatalogue: the table of models found by scanning the header lines of
+/// the model data file, with the file-wide ranges of years and altitudes.
+/// Rows are numbered from 1; row(r) takes that number.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "modelfile/model_file.h"
+
+namespace corvane {
+
+constexpr int catalogueCapacity = 20;
+
+/// Refusals of a scanned file, shown after "error #:" like opening failures.
+constexpr std::int32_t refuseTooManyModels = 6420;
+constexpr std::int32_t refuseNoModel = 6421;
+constexpr std::int32_t refuseDegree = 6422;
+
+struct ModelEntry {
+  std::string name = std::string(8, ' ');
+  float epoch = 0;
+  std::int32_t mainDegree = 0;
+  std::int32_t secularDegree = 0;
+  std::int32_t reservedField = 0;
+  float firstYear = 0;
+  float lastYear = 0;
+  float minAltitude = 0;
+  float maxAltitude = 0;
+  std::int32_t headerLine = 0;
+};
+
+struct ModelCatalogue {
+  std::string fileName = std::string(20, ' ');
+  std::array<ModelEntry, catalogueCapacity> models{};
+  std::int32_t modelCount = 0;
+  float earliestYear = 0;
+  float latestYear = 0;
+  float lowestAltitude = 0;
+  float highestAltitude = 0;
+
+  ModelEntry& row(int r) { return models[r - 1]; }
+  const ModelEntry& row(int r) const { return models[r - 1]; }
+};
+
+/// Outcome of a scan: either the catalogue, or a header field that is not a
+/// number (the line number and the field's name, for the run-time error
+/// report).
+struct ScanResult {
+  bool ok = true;
+  std::int32_t badLine = 0;
+  const char* badField = "";
+  std::int32_t headerCount = 0;  // header lines seen, also past the 20th
+};
+
+/// Scans every line of the open file into the catalogue. The rows are reset
+/// first; header lines past the 20th are counted but not parsed.
+ScanResult scanModelFile(const ModelFile& file, ModelCatalogue& catalogue);
+
+/// Whether a scanned catalogue can be used: 0, or 6420 (more than 20 header
+/// lines), 6421 (no header line), 6422 (a degree outside 0 to 14), tested in
+/// that order.
+std::int32_t checkCatalogue(const ModelCatalogue& catalogue, const ScanResult& scan);
+
+}  // namespace corvane

@@ -1,0 +1,28 @@
+#pragma once
+
+/// CoefficientArray: Gauss coefficients (or their yearly rates) of one model
+/// in packed order: for n = 1 to N and m = 0 to n, g(n,m), then h(n,m) when
+/// m > 0. A model of degree N fills the first N * (N + 2) positions.
+/// Positions are numbered from 1 as in the file format; at(k) takes that
+/// number.
+
+#include <array>
+#include <cstdint>
+
+namespace corvane {
+
+/// Highest degree a model may have; the file scan refuses higher ones.
+constexpr std::int32_t maxModelDegree = 14;
+constexpr int coefficientCapacity = maxModelDegree * (maxModelDegree + 2);
+
+struct CoefficientArray {
+  std::array<float, coefficientCapacity> values{};
+
+  float& at(int position) { return values[position - 1]; }
+  float at(int position) const { return values[position - 1]; }
+};
+
+/// Number of packed positions of a model of degree n.
+constexpr int packedLength(std::int32_t n) { return n * (n + 2); }
+
+}  // namespace corvane

@@ -1,0 +1,31 @@
+#pragma once
+
+/// readCoefficients: reads one model's coefficient lines into a
+/// CoefficientArray, checking that every line carries the order and degree
+/// expected at its place.
+
+#include <cstdint>
+
+#include "modelfile/coefficient_array.h"
+#include "modelfile/model_file.h"
+
+namespace corvane {
+
+/// Layout 1 reads the main field (columns 5-20, one implied decimal); any
+/// other layout the yearly rates (columns 21-36, two implied decimals).
+constexpr std::int32_t mainFieldLayout = 1;
+constexpr std::int32_t secularLayout = 0;
+
+constexpr std::int32_t coefficientsOk = 0;
+constexpr std::int32_t coefficientsOutOfStep = -2;
+constexpr std::int32_t coefficientsUnreadable = 1;
+
+/// Gives 0 when all N * (N + 3) / 2 lines were read, -2 when a line does not
+/// carry the expected pair (or lies past the end of the file), and a
+/// positive status when a line cannot be read or a field is not a number.
+/// N must not exceed maxModelDegree.
+std::int32_t readCoefficients(const ModelFile& file, std::int32_t layout,
+                              std::int32_t headerLine, std::int32_t degree,
+                              CoefficientArray& coefficients);
+
+}  // namespace corvane

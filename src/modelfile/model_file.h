@@ -1,0 +1,56 @@
+#pragma once
+
+/// ModelFile: the open model data file, read by line number. Line n is the
+/// 80 bytes at offset (n - 1) * 82; the two bytes after them (CR LF) are
+/// never examined. The file is opened read-only and never written. It can
+/// also be backed by bytes in memory, for tests and fuzzing.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+constexpr int modelLineWidth = 80;
+constexpr int modelLineStride = 82;
+
+/// Opening failures, shown after "error #:".
+constexpr std::int32_t openNoSuchFile = 6416;
+constexpr std::int32_t openAccessDenied = 6414;
+constexpr std::int32_t openOtherFailure = 6418;
+
+enum class LineRead { ok, pastEnd, failed };
+
+class ModelFile {
+ public:
+  ModelFile() = default;
+  ~ModelFile();
+  ModelFile(const ModelFile&) = delete;
+  ModelFile& operator=(const ModelFile&) = delete;
+
+  /// Opens an existing regular file; gives 0 or a failure code.
+  std::int32_t open(const std::string& name);
+  /// Serves the given bytes as the file's contents.
+  void openBytes(std::string bytes);
+  void close();
+  bool isOpen() const { return fd_ >= 0 || inMemory_; }
+
+  /// Reads `count` consecutive lines starting at line `first` into `lines`
+  /// (80 characters each). A line of which fewer than 80 bytes exist is
+  /// padded with blanks; a line that starts at or past the end of the file
+  /// cannot be read: the result is pastEnd and `lines` holds the lines
+  /// before it.
+  LineRead readLines(std::int32_t first, std::int32_t count, std::string& lines) const;
+
+ private:
+  long readAt(std::int64_t offset, char* buffer, long length) const;
+
+  int fd_ = -1;
+  bool inMemory_ = false;
+  std::string bytes_;
+};
+
+/// Reads line n into exactly 80 characters.
+LineRead readModelLine(const ModelFile& file, std::int32_t n, std::string& line);
+
+}  // namespace corvane

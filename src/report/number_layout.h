@@ -1,0 +1,24 @@
+#pragma once
+
+/// The number layouts of every report line: fixed-point reals and
+/// right-aligned integers, with asterisks when a value does not fit.
+
+#include <cstdint>
+#include <string>
+
+namespace corvane {
+
+/// A real w wide with d decimals: rounded to d decimals, halves away from
+/// zero (judged on the decimal digits of the value widened to double); no
+/// digit before the point when the rounded magnitude is below 1; a minus
+/// sign for negative values unless the magnitude is below one tenth of the
+/// last decimal place; w asterisks when too wide or not finite.
+std::string formatFixed(float value, int width, int decimals);
+
+/// A 32-bit integer right-aligned in w columns; w asterisks when too wide.
+std::string formatInteger(std::int32_t value, int width);
+
+/// Text right-aligned in w columns (never cut).
+std::string rightAligned(std::string_view text, int width);
+
+}  // namespace corvane

@@ -1,0 +1,49 @@
+#pragma once
+
+/// OutputFile: the report file. It is created only when no file of that
+/// name exists (never overwriting or truncating anything), and every group
+/// of records is written at once and handed to the system before the call
+/// returns, so a report already written is not lost if the run ends later.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+/// Creation failures, shown after "error #:".
+constexpr std::int32_t createInvalidName = 6412;
+constexpr std::int32_t createSameAsModelFile = 6413;
+constexpr std::int32_t createAccessDenied = 6414;
+constexpr std::int32_t createExists = 6415;
+constexpr std::int32_t createNoSuchPath = 6416;
+constexpr std::int32_t createTooManyFiles = 6417;
+constexpr std::int32_t createOtherFailure = 6418;
+
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  /// Creates a new file; gives 0 or a creation failure. An open file is
+  /// closed first only when the creation succeeds.
+  std::int32_t create(const std::string& name);
+  void close();
+  bool isOpen() const { return fd_ >= 0; }
+  const std::string& name() const { return name_; }
+
+  /// Appends records, each followed by CR LF. Gives false when the write
+  /// fails; what was written before stays in the file.
+  bool writeRecords(std::string_view records);
+
+  /// Joins a record to a group for writeRecords.
+  static void appendRecord(std::string& group, std::string_view record);
+
+ private:
+  int fd_ = -1;
+  std::string name_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,24 @@
+#pragma once
+
+/// reportResults: the results of one point on the console and, when a file
+/// is given, appended to the output file.
+
+#include <string_view>
+
+#include "console/console.h"
+#include "field/point_of_interest.h"
+#include "field/point_result.h"
+#include "report/output_file.h"
+
+namespace corvane {
+
+/// The degree mark of the output file (code page 437's 0xA7).
+constexpr std::string_view fileDegreeMark = "\xA7";
+
+/// Clears the screen and shows the report; then, when `file` is not null,
+/// appends the file report. A failed write ends the run with the run-time
+/// error report.
+void reportResults(Console& console, OutputFile* file, std::string_view modelName,
+                   const PointOfInterest& point, const PointResult& result);
+
+}  // namespace corvane

@@ -1,0 +1,119 @@
+#include "support/program_run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "console/console.h"
+#include "dialog/run_loop.h"
+
+namespace corvane::testing {
+
+ProgramRun runBinary(const std::vector<std::string>& arguments, const std::string& input,
+                     const std::string& directory) {
+  int inPipe[2], outPipe[2], errPipe[2];
+  if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0)
+    throw std::runtime_error("pipe failed");
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    dup2(inPipe[0], 0);
+    dup2(outPipe[1], 1);
+    dup2(errPipe[1], 2);
+    for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
+    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+    std::vector<char*> argv;
+    std::string binary = CORVANE_BINARY;
+    argv.push_back(binary.data());
+    std::vector<std::string> copies = arguments;
+    for (auto& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(binary.c_str(), argv.data());
+    _exit(127);
+  }
+  close(inPipe[0]);
+  close(outPipe[1]);
+  close(errPipe[1]);
+  signal(SIGPIPE, SIG_IGN);
+  fcntl(inPipe[1], F_SETFL, O_NONBLOCK);
+  ProgramRun run;
+  size_t sent = 0;
+  bool inOpen = true, outOpen = true, errOpen = true;
+  if (input.empty()) {
+    close(inPipe[1]);
+    inOpen = false;
+  }
+  while (outOpen || errOpen) {
+    pollfd fds[3];
+    int n = 0;
+    int outIndex = -1, errIndex = -1, inIndex = -1;
+    if (outOpen) { fds[n] = {outPipe[0], POLLIN, 0}; outIndex = n++; }
+    if (errOpen) { fds[n] = {errPipe[0], POLLIN, 0}; errIndex = n++; }
+    if (inOpen) { fds[n] = {inPipe[1], POLLOUT, 0}; inIndex = n++; }
+    if (poll(fds, n, 60000) <= 0) break;
+    char buffer[65536];
+    auto drain = [&](int index, int fd, std::string& into, bool& open) {
+      if (index < 0 || !(fds[index].revents & (POLLIN | POLLHUP | POLLERR))) return;
+      ssize_t got = read(fd, buffer, sizeof buffer);
+      if (got > 0) into.append(buffer, static_cast<size_t>(got));
+      else { close(fd); open = false; }
+    };
+    drain(outIndex, outPipe[0], run.out, outOpen);
+    drain(errIndex, errPipe[0], run.err, errOpen);
+    if (inIndex >= 0 && (fds[inIndex].revents & (POLLOUT | POLLERR | POLLHUP))) {
+      ssize_t put = write(inPipe[1], input.data() + sent, input.size() - sent);
+      if (put > 0) sent += static_cast<size_t>(put);
+      if (put < 0 || sent == input.size()) { close(inPipe[1]); inOpen = false; }
+    }
+  }
+  if (inOpen) close(inPipe[1]);
+  if (outOpen) close(outPipe[0]);
+  if (errOpen) close(errPipe[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+ProgramRun runInMemory(const std::vector<std::string>& arguments, const std::string& input) {
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  Console console(in, out, err, arguments);
+  ProgramRun run;
+  run.status = corvane::runProgram(console);
+  run.out = out.str();
+  run.err = err.str();
+  return run;
+}
+
+std::string makeTempDirectory() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/corvane-test-XXXXXX";
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << bytes;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+std::string sourcePath(const std::string& relative) {
+  return std::string(CORVANE_SOURCE_DIR) + "/" + relative;
+}
+
+}  // namespace corvane::testing

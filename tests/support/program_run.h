@@ -1,0 +1,35 @@
+#pragma once
+
+// Runs the program, either the built binary in a child process or the run
+// loop in memory, on scripted input, and captures what it wrote.
+
+#include <string>
+#include <vector>
+
+namespace corvane::testing {
+
+struct ProgramRun {
+  std::string out;
+  std::string err;
+  int status = -1;  // exit status, or 128 + signal number
+};
+
+/// Runs the built binary with `arguments`, in `directory` when not empty,
+/// feeding `input` on standard input.
+ProgramRun runBinary(const std::vector<std::string>& arguments, const std::string& input,
+                     const std::string& directory = "");
+
+/// Runs the run loop on in-memory streams (not a terminal).
+ProgramRun runInMemory(const std::vector<std::string>& arguments, const std::string& input);
+
+/// A fresh empty directory under the system's temporary directory.
+std::string makeTempDirectory();
+
+/// Writes `bytes` to the file `path`, replacing it.
+void writeFile(const std::string& path, const std::string& bytes);
+std::string readFile(const std::string& path);
+
+/// Path of a file in the source tree, for example "data/test3.dat".
+std::string sourcePath(const std::string& relative);
+
+}  // namespace corvane::testing
