@@ -207,3 +207,37 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, DialogRetry, ::testing::ValuesIn(retryCases())
 
 }  // namespace
 }  // namespace corvane::testing
+
+namespace corvane::testing {
+namespace {
+
+// A number field that is not a number ends the run, also where the
+// dialog would have refused the answer for another reason.
+struct MalformedCase {
+  const char* name;
+  std::string answers;
+};
+
+class MalformedAnswer : public ::testing::TestWithParam<MalformedCase> {};
+
+TEST_P(MalformedAnswer, EndsTheRunWithTheRunTimeErrorReport) {
+  ProgramRun run = runBinary({}, "\ndipole.dat\nn\n" + GetParam().answers,
+                             directoryWith({"dipole.dat"}));
+  EXPECT_EQ(run.err.rfind("\r\nrun-time error ", 0), 0u) << run.err;
+  EXPECT_EQ(run.status, 1);
+}
+
+std::string malformedName(const ::testing::TestParamInfo<MalformedCase>& tested) {
+  return tested.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, MalformedAnswer,
+                         ::testing::Values(MalformedCase{"Year", "n\nten\n"},
+                                           MalformedCase{"ElevationWithWrongDesignator", "y\n1990\n2\nq12x\n"},
+                                           MalformedCase{"Latitude", "y\n1990\n2\nk6371.2\ny\nnorth\n"},
+                                           MalformedCase{"InputEndsInTheSummary",
+                                                         "y\n1990\n2\nk6371.2\ny\n0\n0\n"}),
+                         malformedName);
+
+}  // namespace
+}  // namespace corvane::testing
