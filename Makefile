@@ -30,5 +30,13 @@ check:
 	cmake --build $(BUILD)-fuzz -j $(JOBS)
 	fuzz/run.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
 
+# Benchmarks of the field computation and the layouts, then scripted sessions.
+bench:
+	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DCORVANE_BENCH=ON >/dev/null
+	cmake --build $(BUILD)-bench -j $(JOBS)
+	./$(BUILD)-bench/bench/corvane_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	bench/session.sh $(BUILD)-bench/corvane data/wmm2025.dat
+	bench/session.sh $(BUILD)-bench/corvane data/igrf14.dat
+
 clean:
 	rm -rf $(BUILD) $(BUILD)-test $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-bench
