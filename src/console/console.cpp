@@ -1,0 +1,186 @@
+#include "console/console.h"
+
+#include <istream>
+#include <ostream>
+#include <utility>
+
+#include "console/field_parse.h"
+#include "console/run_end.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr std::string_view lineBreakBytes = "\r\n";
+constexpr std::string_view clearBytes = "\x1b[H\x1b[2J";
+constexpr size_t unitNameLimit = 80;
+constexpr size_t argumentNameLimit = 79;
+
+bool isBlank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// The field of a numeric answer: at most `width` characters from `start`,
+// ending earlier at the end of the line or just before a comma.
+std::string_view answerField(std::string_view line, size_t start, int width) {
+  if (start >= line.size()) return {};
+  std::string_view field = line.substr(start, static_cast<size_t>(width));
+  size_t comma = field.find(',');
+  return comma == std::string_view::npos ? field : field.substr(0, comma);
+}
+
+}  // namespace
+
+Console::Console(std::istream& in, std::ostream& out, std::ostream& err,
+                 std::vector<std::string> arguments, ConsoleOptions options)
+    : in_(in), out_(out), err_(err), arguments_(std::move(arguments)), options_(options) {}
+
+void Console::lineBreak() { buffer_.append(lineBreakBytes); }
+
+void Console::showRecord(std::string_view record) {
+  if (lineOpen_) lineBreak();
+  if (!record.empty()) buffer_.append(record.substr(1));
+  lineOpen_ = true;
+  promptPending_ = false;
+}
+
+void Console::showLine(std::string_view text) {
+  if (lineOpen_) lineBreak();
+  buffer_.append(text);
+  lineOpen_ = true;
+  promptPending_ = false;
+}
+
+void Console::showBlankLine() { showLine(" "); }
+
+void Console::showPrompt(std::string_view text) {
+  showLine(text);
+  promptPending_ = true;
+}
+
+void Console::flush() {
+  if (buffer_.empty()) return;
+  out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  out_.flush();
+  buffer_.clear();
+}
+
+const std::string& Console::readLine(std::string_view what) {
+  if (lineOpen_ && !promptPending_) lineBreak();
+  flush();
+  lineOpen_ = false;
+  promptPending_ = false;
+  if (!std::getline(in_, line_)) {
+    std::string description = "end of console input while reading ";
+    description.append(what);
+    reportRunTimeError(description);
+  }
+  if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+  return line_;
+}
+
+char Console::readCharAnswer(std::string_view what) {
+  const std::string& line = readLine(what);
+  return line.empty() ? ' ' : line[0];
+}
+
+std::string Console::readTextAnswer(int width, std::string_view what) {
+  const std::string& line = readLine(what);
+  std::string text = line.substr(0, static_cast<size_t>(width));
+  text.resize(static_cast<size_t>(width), ' ');
+  return text;
+}
+
+float Console::readRealField(int width, std::string_view what) {
+  const std::string& line = readLine(what);
+  float value = 0;
+  if (!parseRealField(answerField(line, 0, width), 0, value)) {
+    std::string description = "reading ";
+    description.append(what).append(" from the console: not a number");
+    reportRunTimeError(description);
+  }
+  return value;
+}
+
+std::int32_t Console::readIntegerField(int width, std::string_view what) {
+  const std::string& line = readLine(what);
+  std::int32_t value = 0;
+  if (!parseIntegerField(answerField(line, 0, width), value)) {
+    std::string description = "reading ";
+    description.append(what).append(" from the console: not a whole number");
+    reportRunTimeError(description);
+  }
+  return value;
+}
+
+void Console::readCharAndRealField(int width, std::string_view what, char& letter,
+                                   float& value) {
+  const std::string& line = readLine(what);
+  letter = line.empty() ? ' ' : line[0];
+  if (!parseRealField(answerField(line, 1, width), 0, value)) {
+    std::string description = "reading ";
+    description.append(what).append(" from the console: not a number");
+    reportRunTimeError(description);
+  }
+}
+
+float Console::readFreeReal(float current, std::string_view what) {
+  for (;;) {
+    const std::string& line = readLine(what);
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos) continue;
+    if (line[start] == '/' || line[start] == ',') return current;
+    size_t end = line.find_first_of(" \t,/", start);
+    std::string_view token = std::string_view(line).substr(start, end - start);
+    float value = 0;
+    if (!parseRealField(token, 0, value)) {
+      std::string description = "reading ";
+      description.append(what).append(" from the console: not a number");
+      reportRunTimeError(description);
+    }
+    return value;
+  }
+}
+
+void Console::clearScreen() {
+  if (options_.terminal) buffer_.append(clearBytes);
+}
+
+void Console::stopRun() {
+  if (lineOpen_) lineBreak();
+  buffer_.append("Stop - Program terminated.");
+  lineBreak();
+  flush();
+  throw RunEnd{0};
+}
+
+void Console::reportRunTimeError(std::string_view description) {
+  flush();
+  std::string report(lineBreakBytes);
+  report.append("run-time error ").append(description).append(lineBreakBytes);
+  err_.write(report.data(), static_cast<std::streamsize>(report.size()));
+  err_.flush();
+  throw RunEnd{1};
+}
+
+std::string Console::resolveBlankFileName(std::string_view typed, int channel) {
+  if (!isBlank(typed)) return std::string(typed);
+  if (nextArgument_ <= static_cast<std::int32_t>(arguments_.size())) {
+    const std::string& argument = arguments_[static_cast<size_t>(nextArgument_ - 1)];
+    ++nextArgument_;
+    return argument.substr(0, argumentNameLimit);
+  }
+  std::string prompt = "UNIT " + std::to_string(channel) + "? ";
+  for (;;) {
+    showLine("File name missing or blank - please enter file name");
+    showPrompt(prompt);
+    const std::string& line = readLine("a file name");
+    if (!line.empty()) return line.substr(0, unitNameLimit);
+  }
+}
+
+std::string_view Console::degreeMark() const {
+  return options_.terminal && options_.utf8 ? "\xC2\xB0" : "\xF8";
+}
+
+}  // namespace corvane

@@ -1,0 +1,131 @@
+#include "dialog/run_loop.h"
+
+#include "console/run_end.h"
+#include "dialog/dialogs.h"
+#include "dialog/model_file_prompt.h"
+#include "field/point_computation.h"
+#include "report/results_report.h"
+#include "report/welcome.h"
+
+namespace corvane {
+
+namespace {
+
+void showOpening(Console& console) {
+  console.clearScreen();
+  showWelcome(console);
+  console.showPrompt("\tPress <return> to continue");
+  console.readCharAnswer("the answer to the welcome screen");
+  console.showBlankLine();
+  console.showLine("    ");
+  console.clearScreen();
+}
+
+enum class MenuChoice { quit, newModelFile, newPoint };
+
+MenuChoice askMenuChoice(Console& console) {
+  for (;;) {
+    console.showLine("Select: 0 - quit");
+    console.showLine("         1 - select a new model input file");
+    console.showLine("         2 - compute new points using same data file");
+    console.showPrompt("Choice: ");
+    switch (console.readCharAnswer("the menu choice")) {
+      case '0':
+        return MenuChoice::quit;
+      case '1':
+        return MenuChoice::newModelFile;
+      case '2':
+        return MenuChoice::newPoint;
+      default:
+        console.showLine("Invalid choice, try again.");
+        console.showBlankLine();
+    }
+  }
+}
+
+// From the coordinate dialog on: elevation, then latitude and longitude.
+void enterPlace(Session& session) {
+  enterElevation(session);
+  enterLatitudeLongitude(session);
+}
+
+// One point, from the date dialog to its report. The ways back of the
+// model choice and the date check re-enter the dialogs part-way.
+void computeOnePoint(Session& session) {
+  if (!enterDate(session)) enterPlace(session);
+  for (;;) {
+    if (!showDataEntered(session)) {
+      if (!enterDate(session)) enterPlace(session);
+      continue;
+    }
+    ModelChoice choice = chooseModel(session);
+    if (choice == ModelChoice::elevationRefused) {
+      enterElevationBlock(session);
+      enterLatitudeLongitude(session);
+      continue;
+    }
+    PointOutcome outcome = PointOutcome::dateOutOfRange;
+    if (choice == ModelChoice::accepted)
+      outcome = computePoint(session.point, session.catalogue, session.state.selectedModel,
+                             session.modelFile, session.result);
+    if (outcome == PointOutcome::unreadable) session.console.stopRun();
+    if (outcome == PointOutcome::dateOutOfRange) {
+      showDateOutOfRange(session.console);
+      enterDateQuestions(session);
+      enterPlace(session);
+      continue;
+    }
+    OutputFile* file = session.state.outputFileOpen == 1 ? &session.outputFile : nullptr;
+    reportResults(session.console, file, session.catalogue.row(session.state.selectedModel).name,
+                  session.point, session.result);
+    return;
+  }
+}
+
+void quit(Session& session) {
+  if (session.state.outputFileOpen == 1) session.outputFile.close();
+  session.modelFile.close();
+  session.console.showBlankLine();
+  session.console.showLine("Velmarch");
+  session.console.showLine("Quenmoor ");
+  session.console.flush();
+}
+
+void run(Session& session) {
+  showOpening(session.console);
+  for (;;) {
+    openModelFileDialog(session);
+    askOutputFile(session);
+    for (bool samePoint = true; samePoint;) {
+      computeOnePoint(session);
+      switch (askMenuChoice(session.console)) {
+        case MenuChoice::quit:
+          quit(session);
+          return;
+        case MenuChoice::newModelFile:
+          session.modelFile.close();
+          session.state.reusePoint = 1;
+          session.state.outputFileOpen = 0;
+          samePoint = false;
+          break;
+        case MenuChoice::newPoint:
+          session.state.reusePoint = 0;
+          break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int runProgram(Console& console) {
+  try {
+    Session session(console);
+    run(session);
+    return 0;
+  } catch (const RunEnd& end) {
+    return end.exitStatus;
+  }
+}
+
+}  // namespace corvane

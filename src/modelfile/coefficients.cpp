@@ -1,0 +1,57 @@
+#include "modelfile/coefficients.h"
+
+#include <string>
+#include <string_view>
+
+#include "console/field_parse.h"
+
+namespace corvane {
+
+namespace {
+
+std::string_view columns(std::string_view line, int first, int width) {
+  return line.substr(static_cast<size_t>(first - 1), static_cast<size_t>(width));
+}
+
+}  // namespace
+
+std::int32_t readCoefficients(const ModelFile& file, std::int32_t layout,
+                              std::int32_t headerLine, std::int32_t degree,
+                              CoefficientArray& coefficients) {
+  if (degree <= 0) return coefficientsOk;
+  if (degree > maxModelDegree) return coefficientsUnreadable;
+  const bool mainField = layout == mainFieldLayout;
+  const int valueColumn = mainField ? 5 : 21;
+  const int impliedDecimals = mainField ? 1 : 2;
+  const std::int32_t lineCount = degree * (degree + 3) / 2;
+
+  // One read of the whole range; the lines are then checked one by one, so
+  // the status is the one the first offending line gives.
+  std::string lines;
+  LineRead read = file.readLines(headerLine + 1, lineCount, lines);
+  if (read == LineRead::failed) return coefficientsUnreadable;
+  const std::int32_t available = static_cast<std::int32_t>(lines.size() / modelLineWidth);
+
+  int position = 0;
+  std::int32_t index = 0;
+  for (std::int32_t n = 1; n <= degree; ++n) {
+    for (std::int32_t m = 0; m <= n; ++m, ++index) {
+      if (index >= available) return coefficientsOutOfStep;
+      std::string_view line = std::string_view(lines).substr(
+          static_cast<size_t>(index) * modelLineWidth, modelLineWidth);
+      std::int32_t order = 0, lineDegree = 0;
+      float first = 0, second = 0;
+      if (!parseIntegerField(columns(line, 1, 2), order) ||
+          !parseIntegerField(columns(line, 3, 2), lineDegree) ||
+          !parseRealField(columns(line, valueColumn, 8), impliedDecimals, first) ||
+          !parseRealField(columns(line, valueColumn + 8, 8), impliedDecimals, second))
+        return coefficientsUnreadable;
+      if (lineDegree != n || order != m) return coefficientsOutOfStep;
+      coefficients.at(++position) = first;
+      if (order != 0) coefficients.at(++position) = second;
+    }
+  }
+  return coefficientsOk;
+}
+
+}  // namespace corvane

@@ -1,0 +1,103 @@
+#include "modelfile/model_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace corvane {
+
+namespace {
+
+std::int32_t openFailureCode(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return openNoSuchFile;
+    case EACCES:
+    case EPERM:
+      return openAccessDenied;
+    default:
+      return openOtherFailure;
+  }
+}
+
+}  // namespace
+
+ModelFile::~ModelFile() { close(); }
+
+std::int32_t ModelFile::open(const std::string& name) {
+  close();
+  if (name.find('\0') != std::string::npos) return openOtherFailure;
+  // Non-blocking, so that naming a FIFO cannot hang the open; only regular
+  // files are accepted, since a device could be read without end.
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return openFailureCode(errno);
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return openOtherFailure;
+  }
+  fd_ = fd;
+  return 0;
+}
+
+void ModelFile::openBytes(std::string bytes) {
+  close();
+  bytes_ = std::move(bytes);
+  inMemory_ = true;
+}
+
+void ModelFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  inMemory_ = false;
+  bytes_.clear();
+}
+
+long ModelFile::readAt(std::int64_t offset, char* buffer, long length) const {
+  if (inMemory_) {
+    if (offset >= static_cast<std::int64_t>(bytes_.size())) return 0;
+    long available = static_cast<long>(static_cast<std::int64_t>(bytes_.size()) - offset);
+    long count = available < length ? available : length;
+    std::memcpy(buffer, bytes_.data() + offset, static_cast<size_t>(count));
+    return count;
+  }
+  if (fd_ < 0) return -1;
+  long total = 0;
+  while (total < length) {
+    ssize_t got = pread(fd_, buffer + total, static_cast<size_t>(length - total),
+                        static_cast<off_t>(offset + total));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    total += got;
+  }
+  return total;
+}
+
+LineRead ModelFile::readLines(std::int32_t first, std::int32_t count, std::string& lines) const {
+  lines.clear();
+  if (first < 1 || count < 1) return first < 1 ? LineRead::pastEnd : LineRead::ok;
+  std::int64_t offset = static_cast<std::int64_t>(first - 1) * modelLineStride;
+  long length = static_cast<long>(count - 1) * modelLineStride + modelLineWidth;
+  std::string bytes(static_cast<size_t>(length), ' ');
+  long got = readAt(offset, bytes.data(), length);
+  if (got < 0) return LineRead::failed;
+  for (std::int32_t i = 0; i < count; ++i) {
+    long start = static_cast<long>(i) * modelLineStride;
+    if (start >= got) return LineRead::pastEnd;
+    // The buffer starts as blanks, so a short last line comes out padded.
+    lines.append(bytes, static_cast<size_t>(start), modelLineWidth);
+  }
+  return LineRead::ok;
+}
+
+LineRead readModelLine(const ModelFile& file, std::int32_t n, std::string& line) {
+  return file.readLines(n, 1, line);
+}
+
+}  // namespace corvane
