@@ -1,0 +1,206 @@
+#include "field/synthesis.h"
+
+#include <array>
+
+#include "field/single_math.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr float degreesToRadians = 0.01745329f;
+/// Entries (n, m) for 1 <= n <= 14, 0 <= m <= n, numbered k = n(n+1)/2 + m.
+constexpr int termCount = maxModelDegree * (maxModelDegree + 3) / 2;
+
+/// The factors of the Legendre recursion that depend only on n and m,
+/// computed once with the same single-precision steps as the recursion
+/// itself, so the results do not depend on whether they are cached.
+struct Term {
+  std::int32_t n = 0;
+  std::int32_t m = 0;
+  float fn = 0;
+  float fm = 0;
+  float s = 0;              // sectoral: sqrt(1 - 0.5 / fm)
+  float sectoralScale = 0;  // sectoral: (1 + 1/fm) * s
+  float b = 0;              // otherwise: sqrt((fn-1)^2 - fm^2) / a
+  float c = 0;              // otherwise: (2 fn - 1) / a
+  float bOverPrevious = 0;  // otherwise: b / (fn - 1)
+};
+
+using TermTable = std::array<Term, termCount + 1>;
+
+void fillFactors(Term& term) {
+  float fn = term.fn;
+  float fm = term.fm;
+  if (term.m == term.n) {
+    term.s = singleSqrt(1.0f - 0.5f / fm);
+    term.sectoralScale = (1.0f + 1.0f / fm) * term.s;
+  } else {
+    float a = singleSqrt(fn * fn - fm * fm);
+    term.b = singleSqrt((fn - 1.0f) * (fn - 1.0f) - fm * fm) / a;
+    term.c = (2.0f * fn - 1.0f) / a;
+    term.bOverPrevious = term.b / (fn - 1.0f);
+  }
+}
+
+TermTable buildTerms() {
+  TermTable table{};
+  std::int32_t n = 0;
+  std::int32_t m = 1;
+  for (int k = 1; k <= termCount; ++k) {
+    if (n < m) {
+      m = 0;
+      n = n + 1;
+    }
+    Term& term = table[k];
+    term.n = n;
+    term.m = m;
+    term.fn = static_cast<float>(n);
+    term.fm = static_cast<float>(m);
+    if (k >= 5) fillFactors(term);
+    m = m + 1;
+  }
+  return table;
+}
+
+const TermTable& terms() {
+  static const TermTable table = buildTerms();
+  return table;
+}
+
+/// Position of the point in the frame the sums are taken in: sine and
+/// cosine of the (geocentric) latitude, the radius, and the cosine and sine
+/// of the angle between the geodetic and geocentric verticals.
+struct Position {
+  float slat = 0;
+  float clat = 0;
+  float r = 0;
+  float cd = 1;
+  float sd = 0;
+};
+
+/// The cosine is taken a thousandth of a degree away from a pole, so that
+/// the east component can still divide by it.
+float guardedLatitude(float latitude) {
+  if (90.0f - latitude < 0.001f) return 89.999f;
+  if (90.0f + latitude < 0.001f) return -89.999f;
+  return latitude;
+}
+
+void toGeocentric(float elevation, float a2, float b2, Position& p) {
+  float aa = a2 * (p.clat * p.clat);
+  float bb = b2 * (p.slat * p.slat);
+  float cc = aa + bb;
+  float dd = singleSqrt(cc);
+  p.r = singleSqrt(elevation * (elevation + 2.0f * dd) + (a2 * aa + b2 * bb) / cc);
+  p.cd = (elevation + dd) / p.r;
+  p.sd = (a2 - b2) / dd * p.slat * p.clat / p.r;
+  float oldSlat = p.slat;
+  p.slat = p.slat * p.cd - p.clat * p.sd;
+  p.clat = p.clat * p.cd + oldSlat * p.sd;
+}
+
+/// P holds (n+1) times the Schmidt quasi-normalized function, Q its
+/// derivative with respect to the colatitude; both indexed by k from 1.
+struct Legendre {
+  std::array<float, termCount + 1> p{};
+  std::array<float, termCount + 1> q{};
+  std::array<float, maxModelDegree + 1> sinM{};
+  std::array<float, maxModelDegree + 1> cosM{};
+};
+
+void seedLegendre(float slat, float clat, Legendre& t) {
+  float s3 = singleSqrt(3.0f);
+  t.p[1] = 2.0f * slat;
+  t.p[2] = 2.0f * clat;
+  t.p[3] = 4.5f * (slat * slat) - 1.5f;
+  t.p[4] = 3.0f * s3 * clat * slat;
+  t.q[1] = -clat;
+  t.q[2] = slat;
+  t.q[3] = -3.0f * clat * slat;
+  t.q[4] = s3 * ((slat * slat) - (clat * clat));
+}
+
+void recurseLegendre(int k, const Term& term, float slat, float clat, float sl1, float cl1,
+                     Legendre& t) {
+  if (term.m == term.n) {
+    int j = k - term.n - 1;
+    t.p[k] = term.sectoralScale * clat * t.p[j];
+    t.q[k] = term.s * (clat * t.q[j] + slat / term.fm * t.p[j]);
+    int m = term.m;
+    t.sinM[m] = t.sinM[m - 1] * cl1 + t.cosM[m - 1] * sl1;
+    t.cosM[m] = t.cosM[m - 1] * cl1 - t.sinM[m - 1] * sl1;
+  } else {
+    int i = k - term.n;
+    int j = k - 2 * term.n + 1;
+    float fn = term.fn;
+    t.p[k] = (fn + 1.0f) * (term.c * slat / fn * t.p[i] - term.bOverPrevious * t.p[j]);
+    t.q[k] = term.c * (slat * t.q[i] - clat / fn * t.p[i]) - term.b * t.q[j];
+  }
+}
+
+}  // namespace
+
+FieldVector synthesizeField(char coordinateSystem, float latitude, float longitude,
+                            float elevation, float radius, float a2, float b2,
+                            std::int32_t degree, const CoefficientArray& coefficients) {
+  Position pos;
+  pos.slat = singleSin(latitude * degreesToRadians);
+  pos.clat = singleCos(guardedLatitude(latitude) * degreesToRadians);
+  float sl1 = singleSin(longitude * degreesToRadians);
+  float cl1 = singleCos(longitude * degreesToRadians);
+  pos.r = elevation;
+  if (coordinateSystem == '1') toGeocentric(elevation, a2, b2, pos);
+  float ratio = radius / pos.r;
+  float slat = pos.slat;
+  float clat = pos.clat;
+
+  Legendre t;
+  t.sinM[1] = sl1;
+  t.cosM[1] = cl1;
+  seedLegendre(slat, clat, t);
+
+  const TermTable& table = terms();
+  float x = 0;
+  float y = 0;
+  float z = 0;
+  float rr = 0;
+  std::int32_t previousDegree = 0;
+  int l = 1;
+  std::int32_t kmax = degree * (degree + 3) / 2;
+  for (int k = 1; k <= kmax; ++k) {
+    const Term& term = table[k];
+    if (term.n != previousDegree) {
+      previousDegree = term.n;
+      rr = singlePow(ratio, static_cast<float>(term.n + 2));
+    }
+    if (k >= 5) recurseLegendre(k, term, slat, clat, sl1, cl1, t);
+    float g = rr * coefficients.at(l);
+    if (term.m == 0) {
+      x = x + g * t.q[k];
+      z = z - g * t.p[k];
+      l = l + 1;
+      continue;
+    }
+    float h = rr * coefficients.at(l + 1);
+    float cosM = t.cosM[term.m];
+    float sinM = t.sinM[term.m];
+    float w = g * cosM + h * sinM;
+    x = x + w * t.q[k];
+    z = z - w * t.p[k];
+    if (clat > 0.0f) {
+      y = y + (g * sinM - h * cosM) * term.fm * t.p[k] / ((term.fn + 1.0f) * clat);
+    } else {
+      y = y + (g * sinM - h * cosM) * t.q[k] * slat;
+    }
+    l = l + 2;
+  }
+
+  FieldVector v;
+  v.x = x * pos.cd + z * pos.sd;
+  v.y = y;
+  v.z = z * pos.cd - x * pos.sd;
+  return v;
+}
+
+}  // namespace corvane
