@@ -86,9 +86,7 @@ void enterCalendarDate(Session& session, YearRange range) {
 
 }  // namespace
 
-bool isWholeNumber(float x) {
-  return x - static_cast<float>(truncateToInt32(x)) == 0.0f;
-}
+bool isWholeNumber(float x) { return x - static_cast<float>(truncateToInt32(x)) == 0.0f; }
 
 bool enterDate(Session& session) {
   session.console.clearScreen();

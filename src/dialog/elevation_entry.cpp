@@ -84,8 +84,7 @@ bool toKilometres(char units, float entered, float& kilometres) {
 void enterElevationValue(Console& console, PointOfInterest& point, ElevationRange range) {
   for (;;) {
     console.showPrompt("Enter elevation: ");
-    console.readCharAndRealField(15, "the elevation", point.elevationUnits,
-                                 point.elevationEntered);
+    console.readCharAndRealField(15, "the elevation", point.elevationUnits, point.elevationEntered);
     console.showBlankLine();
     if (!toKilometres(point.elevationUnits, point.elevationEntered, point.elevationKm)) {
       console.showLine("Invalid input, try again.");

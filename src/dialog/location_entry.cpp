@@ -25,9 +25,8 @@ void showRangeNotice(Console& console) {
 }
 
 /// Reads a real until it lies within [lowest, highest].
-float enterDecimalValue(Console& console, std::string_view prompt, int width,
-                        std::string_view what, float lowest, float highest,
-                        std::string_view rangeMessage) {
+float enterDecimalValue(Console& console, std::string_view prompt, int width, std::string_view what,
+                        float lowest, float highest, std::string_view rangeMessage) {
   for (;;) {
     console.showPrompt(prompt);
     float value = console.readRealField(width, what);
@@ -38,8 +37,8 @@ float enterDecimalValue(Console& console, std::string_view prompt, int width,
 
 void enterDecimalLocation(Console& console, PointOfInterest& point) {
   point.locationEnteredDms = 0;
-  point.latitude = enterDecimalValue(console, "Enter decimal latitude: ", 7, "the latitude",
-                                     -90.0f, 90.0f, "Invalid latitude, please re-enter.");
+  point.latitude = enterDecimalValue(console, "Enter decimal latitude: ", 7, "the latitude", -90.0f,
+                                     90.0f, "Invalid latitude, please re-enter.");
   console.showBlankLine();
   point.longitude = enterDecimalValue(console, "Enter decimal longitude: ", 8, "the longitude",
                                       -180.0f, 360.0f, "Invalid longitude, please re-enter.");
@@ -98,11 +97,11 @@ void enterDmsLatitude(Console& console, PointOfInterest& point) {
     point.latitude = point.latitudeDegrees;
   } else {
     point.latitudeMinutes =
-        enterWholeValue(console, {"Minutes (integer): ", 4, "the latitude minutes", -59.0f,
-                                  59.0f, integerExpected, invalidMinutes});
+        enterWholeValue(console, {"Minutes (integer): ", 4, "the latitude minutes", -59.0f, 59.0f,
+                                  integerExpected, invalidMinutes});
     point.latitudeSeconds =
-        enterWholeValue(console, {"Seconds (integer): ", 4, "the latitude seconds", -59.0f,
-                                  59.0f, "Integer expected, please re-enter", invalidSeconds});
+        enterWholeValue(console, {"Seconds (integer): ", 4, "the latitude seconds", -59.0f, 59.0f,
+                                  "Integer expected, please re-enter", invalidSeconds});
     console.showBlankLine();
     point.latitude =
         toDecimalDegrees(point.latitudeDegrees, point.latitudeMinutes, point.latitudeSeconds);
@@ -114,8 +113,8 @@ void enterDmsLongitude(Console& console, PointOfInterest& point) {
   console.showLine("Longitude (DEGREES, MINUTES, SECONDS)");
   console.showLine(std::string(37, '-'));
   point.longitudeDegrees =
-      enterWholeValue(console, {"Degrees (integer):", 5, "the longitude degrees", -180.0f,
-                                360.0f, integerExpected, "Invalid longitude, please re-enter."});
+      enterWholeValue(console, {"Degrees (integer):", 5, "the longitude degrees", -180.0f, 360.0f,
+                                integerExpected, "Invalid longitude, please re-enter."});
   float degrees = point.longitudeDegrees;
   if (degrees == 180.0f || degrees == -180.0f || degrees == 360.0f) {
     point.longitudeMinutes = 0.0f;

@@ -89,8 +89,7 @@ ModelChoice chooseModel(Session& session) {
       state.selectedModel = 0;
       return ModelChoice::noModel;
     }
-    state.selectedModel =
-        state.matchCount == 1 ? state.firstMatch : selectListedModel(session);
+    state.selectedModel = state.matchCount == 1 ? state.firstMatch : selectListedModel(session);
   }
   if (!elevationCovered(session)) {
     showElevationOutOfRange(session.console);

@@ -61,8 +61,8 @@ void askOutputFile(Session& session) {
     state.outputFileOpen = 1;
     std::int32_t status = openReportFile(session, nameToCreate(console, state.outputFileName));
     if (status == 0) break;
-    console.showLine("Error opening file: " + state.outputFileName + "error #:" +
-                     formatInteger(status, 4));
+    console.showLine("Error opening file: " + state.outputFileName +
+                     "error #:" + formatInteger(status, 4));
   }
   writeEmptyLine(session);
 }

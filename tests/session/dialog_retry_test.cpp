@@ -31,9 +31,11 @@ const std::string wrongDesignator =
 const std::string geocentricAcceptedAtOnce =
     "Example: k6370.2\r\n \r\nEnter elevation:  \r\n \r\nLatitude & longitude";
 const std::string geodeticAcceptedAtOnce =
-    "Example: k100.5 for 100.5 kilometers\r\n \r\n \r\nEnter elevation:  \r\n \r\nLatitude & longitude";
+    "Example: k100.5 for 100.5 kilometers\r\n \r\n \r\nEnter elevation:  \r\n \r\nLatitude & "
+    "longitude";
 const std::string acceptedAfterRefusal =
-    "Elevation out of range, please re-enter.\r\n \r\nEnter elevation:  \r\n \r\nLatitude & longitude";
+    "Elevation out of range, please re-enter.\r\n \r\nEnter elevation:  \r\n \r\nLatitude & "
+    "longitude";
 
 std::vector<RetryCase> retryCases() {
   return {
@@ -79,37 +81,47 @@ std::vector<RetryCase> retryCases() {
                     "Enter day (integer):  \r\nSelect Coordinate"}},
       {.name = "CoordinatePreferenceThree",
        .elevation = "3\n2\nk6371.2\n",
-       .expected = {"Enter coordinate preference:  \r\nInvalid selection, please re-select.\r\n \r\n"
-                    "Select Coordinate Preference:\r\n"}},
-      {.name = "GeocentricLowestBound", .elevation = "2\nk6370.2\n",
+       .expected =
+           {"Enter coordinate preference:  \r\nInvalid selection, please re-select.\r\n \r\n"
+            "Select Coordinate Preference:\r\n"}},
+      {.name = "GeocentricLowestBound",
+       .elevation = "2\nk6370.2\n",
        .expected = {geocentricAcceptedAtOnce}},
-      {.name = "GeocentricHighestBound", .elevation = "2\nk6971.2\n",
+      {.name = "GeocentricHighestBound",
+       .elevation = "2\nk6971.2\n",
        .expected = {geocentricAcceptedAtOnce}},
       {.name = "GeocentricFeetBelowLowestBound",
        .elevation = "2\nf20899606.30\nf20899608\n",
        .expected = {refusedElevation, acceptedAfterRefusal}},
-      {.name = "GeocentricFeetHighestBound", .elevation = "2\nf22871391.08\n",
+      {.name = "GeocentricFeetHighestBound",
+       .elevation = "2\nf22871391.08\n",
        .expected = {geocentricAcceptedAtOnce}},
-      {.name = "GeocentricMiles", .elevation = "2\nm100\nM3958.6\n",
+      {.name = "GeocentricMiles",
+       .elevation = "2\nm100\nM3958.6\n",
        .expected = {refusedElevation, acceptedAfterRefusal}},
-      {.name = "GeocentricDesignatorAlone", .elevation = "2\nk\nk6371.2\n",
+      {.name = "GeocentricDesignatorAlone",
+       .elevation = "2\nk\nk6371.2\n",
        .expected = {refusedElevation}},
-      {.name = "ElevationWithoutDesignator", .elevation = "2\n100\nk6371.2\n",
+      {.name = "ElevationWithoutDesignator",
+       .elevation = "2\n100\nk6371.2\n",
        .expected = {wrongDesignator}},
-      {.name = "ElevationBeginningWithBlank", .elevation = "2\n 6371.2\nk6371.2\n",
+      {.name = "ElevationBeginningWithBlank",
+       .elevation = "2\n 6371.2\nk6371.2\n",
        .expected = {wrongDesignator}},
-      {.name = "GeodeticTruncatedUpperBound", .elevation = "1\nk600.5\nK600\n",
+      {.name = "GeodeticTruncatedUpperBound",
+       .elevation = "1\nk600.5\nK600\n",
        .expected = {refusedElevation, acceptedAfterRefusal}},
-      {.name = "GeodeticTruncatedLowerBound", .elevation = "1\nk-1.2\nk-1\n",
+      {.name = "GeodeticTruncatedLowerBound",
+       .elevation = "1\nk-1.2\nk-1\n",
        .expected = {refusedElevation, acceptedAfterRefusal}},
-      {.name = "GeodeticDesignatorAlone", .elevation = "1\nk\n",
+      {.name = "GeodeticDesignatorAlone",
+       .elevation = "1\nk\n",
        .expected = {geodeticAcceptedAtOnce}},
-      {.name = "GeodeticFeet", .elevation = "1\nF1968503\n",
-       .expected = {geodeticAcceptedAtOnce}},
+      {.name = "GeodeticFeet", .elevation = "1\nF1968503\n", .expected = {geodeticAcceptedAtOnce}},
       {.name = "LocationFormAnswerX",
        .location = "x\ny\n0\n0\n",
        .expected = {locationRule + "\r\n \r\nInvalid input, try again.\r\n"
-                    "Latitude & longitude in decimal degrees? (y/n):"}},
+                                   "Latitude & longitude in decimal degrees? (y/n):"}},
       {.name = "DecimalLatitudeAboveNinety",
        .location = "y\n95.5\n90\n0\n",
        .expected = {"Enter decimal latitude: Invalid latitude, please re-enter.\r\n"
@@ -161,12 +173,12 @@ std::vector<RetryCase> retryCases() {
        .location = "n\n0\n0\n0\n361\n-181\n-180\n",
        .expected = {"Degrees (integer):Invalid longitude, please re-enter.\r\n"
                     "Degrees (integer):Invalid longitude, please re-enter.\r\n"
-                    "Degrees (integer): \r\n" + summaryBox,
+                    "Degrees (integer): \r\n" +
+                        summaryBox,
                     "Longitude: -180\xF8   0'   0\"\r\n"}},
       {.name = "DmsLongitude360AsksNoMinutes",
        .location = "n\n0\n0\n0\n360\n",
-       .expected = {"Degrees (integer): \r\n" + summaryBox,
-                    "Longitude:  360\xF8   0'   0\"\r\n"}},
+       .expected = {"Degrees (integer): \r\n" + summaryBox, "Longitude:  360\xF8   0'   0\"\r\n"}},
       {.name = "DmsLongitudeDegreesNotWhole",
        .location = "n\n0\n0\n0\n45.5\n45\n0\n0\n",
        .expected = {"Degrees (integer):Integer expected, please re-enter.\r\n"
@@ -179,7 +191,8 @@ std::vector<RetryCase> retryCases() {
        .location = "n\n0\n0\n0\n10\n0\n0.5\n60\n0\n",
        .expected = {"Seconds (integer):Integer expected, please re-enter.\r\n"
                     "Seconds (integer):Invalid seconds, please re-enter.\r\n"
-                    "Seconds (integer): \r\n \r\n" + summaryBox}},
+                    "Seconds (integer): \r\n \r\n" +
+                    summaryBox}},
       {.name = "DmsLongitudeAbove180KeepsTypedValues",
        .location = "n\n0\n0\n0\n270\n30\n0\n",
        .expected = {"Longitude:  270\xF8  30'   0\"\r\n"}},
@@ -191,8 +204,8 @@ class DialogRetry : public ::testing::TestWithParam<RetryCase> {};
 TEST_P(DialogRetry, ShowsMessageAndAsksAgain) {
   const RetryCase& c = GetParam();
   std::string directory = directoryWith({"dipole.dat"});
-  ProgramRun run = runBinary(
-      {}, "\ndipole.dat\nn\n" + c.date + c.elevation + c.location + "y\n0\n", directory);
+  ProgramRun run =
+      runBinary({}, "\ndipole.dat\nn\n" + c.date + c.elevation + c.location + "y\n0\n", directory);
   for (const std::string& fragment : c.expected)
     EXPECT_NE(run.out.find(fragment), std::string::npos) << "missing: " << fragment;
   EXPECT_EQ(run.err, "");
@@ -221,8 +234,8 @@ struct MalformedCase {
 class MalformedAnswer : public ::testing::TestWithParam<MalformedCase> {};
 
 TEST_P(MalformedAnswer, EndsTheRunWithTheRunTimeErrorReport) {
-  ProgramRun run = runBinary({}, "\ndipole.dat\nn\n" + GetParam().answers,
-                             directoryWith({"dipole.dat"}));
+  ProgramRun run =
+      runBinary({}, "\ndipole.dat\nn\n" + GetParam().answers, directoryWith({"dipole.dat"}));
   EXPECT_EQ(run.err.rfind("\r\nrun-time error ", 0), 0u) << run.err;
   EXPECT_EQ(run.status, 1);
 }
@@ -231,13 +244,13 @@ std::string malformedName(const ::testing::TestParamInfo<MalformedCase>& tested)
   return tested.param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, MalformedAnswer,
-                         ::testing::Values(MalformedCase{"Year", "n\nten\n"},
-                                           MalformedCase{"ElevationWithWrongDesignator", "y\n1990\n2\nq12x\n"},
-                                           MalformedCase{"Latitude", "y\n1990\n2\nk6371.2\ny\nnorth\n"},
-                                           MalformedCase{"InputEndsInTheSummary",
-                                                         "y\n1990\n2\nk6371.2\ny\n0\n0\n"}),
-                         malformedName);
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, MalformedAnswer,
+    ::testing::Values(MalformedCase{"Year", "n\nten\n"},
+                      MalformedCase{"ElevationWithWrongDesignator", "y\n1990\n2\nq12x\n"},
+                      MalformedCase{"Latitude", "y\n1990\n2\nk6371.2\ny\nnorth\n"},
+                      MalformedCase{"InputEndsInTheSummary", "y\n1990\n2\nk6371.2\ny\n0\n0\n"}),
+    malformedName);
 
 }  // namespace
 }  // namespace corvane::testing

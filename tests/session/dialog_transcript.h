@@ -161,7 +161,8 @@ inline void dipoleReport(Transcript& t, std::string_view modelName, std::string_
   t.line(rule);
   t.line("       D          I           H        X        Y        Z        F");
   t.line("     (deg)      (deg)        (nT)     (nT)     (nT)     (nT)     (nT)");
-  t.line("   0" + deg + "    .0'    0" + deg + "    .0'   30000    30000        0        0    30000");
+  t.line("   0" + deg + "    .0'    0" + deg +
+         "    .0'   30000    30000        0        0    30000");
   t.blank();
   t.line("      dD         dI          dH       dX       dY       dZ       dF");
   t.line("   (min/yr)   (min/yr)     (nT/yr)  (nT/yr)  (nT/yr)  (nT/yr)  (nT/yr)");

@@ -58,8 +58,9 @@ TEST(ModelChoice, NumberOutsideTheFileIsAskedAgain) {
   // 123 is 12.
   ProgramRun run = runSeveral("y\n1947.3\n2\nk6371.2\ny\n0\n0\ny\n0\n5\n\n123\n2\n0\n");
   const std::string again = "Select a number: Invalid input, try again.\r\n";
-  EXPECT_NE(run.out.find(again + again + again + again + "Select a number: Model:             EXAMPLE2"),
-            std::string::npos);
+  EXPECT_NE(
+      run.out.find(again + again + again + again + "Select a number: Model:             EXAMPLE2"),
+      std::string::npos);
   EXPECT_EQ(run.status, 0);
 }
 

@@ -22,8 +22,12 @@ const std::string rule = " " + std::string(72, '-') + "\r\n";
 std::string dipoleFileReport(const std::string& dateLine, const std::string& elevationUnits) {
   return "\r\n"
          " Model:             TESTDIP \r\n"
-         " " + dateLine + "\r\n"
-         " Elevation:         6371.20 " + elevationUnits + "\r\n"
+         " " +
+         dateLine +
+         "\r\n"
+         " Elevation:         6371.20 " +
+         elevationUnits +
+         "\r\n"
          " Latitude:      .000\r\n"
          " Longitude:     .000\r\n" +
          rule +
@@ -57,8 +61,8 @@ TEST(OutputFile, HoldsOneEmptyLineThenEveryReport) {
   EXPECT_NE(run.out.find("\r\nSave data to disk as: out.txt             \r\n", saveLine + 1),
             std::string::npos);
   EXPECT_EQ(run.out.find("Save output to disk?", run.out.find("Choice: ")), std::string::npos);
-  EXPECT_EQ(readFile(directory + "/out.txt"),
-            "\r\n" + dipoleFileReport("Date: 1990.500", "k") + dipoleFileReport("Date: 1991.000", "k"));
+  EXPECT_EQ(readFile(directory + "/out.txt"), "\r\n" + dipoleFileReport("Date: 1990.500", "k") +
+                                                  dipoleFileReport("Date: 1991.000", "k"));
   EXPECT_EQ(run.status, 0);
 }
 
@@ -68,7 +72,8 @@ TEST(OutputFile, NamesThatCannotBeCreatedAreAskedAgain) {
   // An existing file, then the model file's own name in other letters, then
   // a name longer than 20 characters, cut to its first 20.
   ProgramRun run = runBinary(
-      {}, "\ndipole.dat\nY\nold.txt\nDIPOLE.DAT\nnew-report-file-long-name.txt\n" + point1990 + "0\n",
+      {},
+      "\ndipole.dat\nY\nold.txt\nDIPOLE.DAT\nnew-report-file-long-name.txt\n" + point1990 + "0\n",
       directory);
   const std::string prompt = "Enter filename to output to (20 chars max):";
   EXPECT_NE(run.out.find(prompt + "Error opening file: old.txt             error #:6415\r\n" +
@@ -78,8 +83,7 @@ TEST(OutputFile, NamesThatCannotBeCreatedAreAskedAgain) {
       << run.out;
   EXPECT_NE(run.out.find("Save data to disk as: new-report-file-long\r\n"), std::string::npos);
   EXPECT_EQ(readFile(directory + "/old.txt"), "keep me\r\n");
-  EXPECT_EQ(readFile(directory + "/dipole.dat"),
-            readFile(sourcePath("tests/fixtures/dipole.dat")));
+  EXPECT_EQ(readFile(directory + "/dipole.dat"), readFile(sourcePath("tests/fixtures/dipole.dat")));
   EXPECT_FALSE(exists(directory + "/DIPOLE.DAT"));
   EXPECT_EQ(readFile(directory + "/new-report-file-long"),
             "\r\n" + dipoleFileReport("Date: 1990.500", "k"));
@@ -88,8 +92,8 @@ TEST(OutputFile, NamesThatCannotBeCreatedAreAskedAgain) {
 
 TEST(OutputFile, BlankNameTakesTheCommandLineArgument) {
   std::string directory = directoryWith({"dipole.dat"});
-  ProgramRun run = runBinary({"from-argument.txt"},
-                             "\ndipole.dat\ny\n\n" + point1990 + "0\n", directory);
+  ProgramRun run =
+      runBinary({"from-argument.txt"}, "\ndipole.dat\ny\n\n" + point1990 + "0\n", directory);
   EXPECT_NE(run.out.find("Save data to disk as:                     \r\n"), std::string::npos);
   EXPECT_EQ(readFile(directory + "/from-argument.txt"),
             "\r\n" + dipoleFileReport("Date: 1990.500", "k"));
@@ -135,13 +139,14 @@ TEST(OutputFile, NamingTheStillOpenFileAgainAppendsToIt) {
 
 TEST(OutputFile, DecliningAfterNewModelFileWritesNoMoreReports) {
   std::string directory = directoryWith({"dipole.dat"});
-  ProgramRun run = runBinary(
-      {}, "\ndipole.dat\ny\na.txt\n" + point1990 + "1\ndipole.dat\nn\ny\n0\n", directory);
-  EXPECT_NE(run.out.find("Save output to disk? (y/n): -------------------------------------------\r\n"
-                         "Data Entered:\r\n-------------\r\n"
-                         "Model data file: dipole.dat          \r\n"
-                         "Do not save data to disk.\r\n"),
-            std::string::npos);
+  ProgramRun run =
+      runBinary({}, "\ndipole.dat\ny\na.txt\n" + point1990 + "1\ndipole.dat\nn\ny\n0\n", directory);
+  EXPECT_NE(
+      run.out.find("Save output to disk? (y/n): -------------------------------------------\r\n"
+                   "Data Entered:\r\n-------------\r\n"
+                   "Model data file: dipole.dat          \r\n"
+                   "Do not save data to disk.\r\n"),
+      std::string::npos);
   EXPECT_EQ(readFile(directory + "/a.txt"), "\r\n" + dipoleFileReport("Date: 1990.500", "k"));
   EXPECT_EQ(run.status, 0);
 }
@@ -150,7 +155,8 @@ TEST(OutputFile, DecliningAfterNewModelFileWritesNoMoreReports) {
 // the second does not: the failed write is the run-time error report.
 TEST(OutputFile, FailedWriteEndsTheRunAndKeepsEarlierReports) {
   std::string directory = directoryWith({"dipole.dat"});
-  writeFile(directory + "/input.txt", "\ndipole.dat\ny\nout.txt\n" + point1990 + "2\n" + point1991 + "0\n");
+  writeFile(directory + "/input.txt",
+            "\ndipole.dat\ny\nout.txt\n" + point1990 + "2\n" + point1991 + "0\n");
   std::string command = "cd '" + directory + "' && bash -c 'ulimit -f 1; exec \"$0\"' '" +
                         std::string(CORVANE_BINARY) + "' < input.txt > stdout.txt 2> stderr.txt";
   int status = std::system(command.c_str());
