@@ -49,7 +49,7 @@ bool exists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
-TEST(OutputFile, HoldsOneEmptyLineThenEveryReport) {
+TEST(OutputFileSession, HoldsOneEmptyLineThenEveryReport) {
   std::string directory = directoryWith({"dipole.dat"});
   ProgramRun run = runBinary(
       {}, "\ndipole.dat\ny\nout.txt\n" + point1990 + "2\n" + point1991 + "0\n", directory);
@@ -66,7 +66,7 @@ TEST(OutputFile, HoldsOneEmptyLineThenEveryReport) {
   EXPECT_EQ(run.status, 0);
 }
 
-TEST(OutputFile, NamesThatCannotBeCreatedAreAskedAgain) {
+TEST(OutputFileSession, NamesThatCannotBeCreatedAreAskedAgain) {
   std::string directory = directoryWith({"dipole.dat"});
   writeFile(directory + "/old.txt", "keep me\r\n");
   // An existing file, then the model file's own name in other letters, then
@@ -90,7 +90,7 @@ TEST(OutputFile, NamesThatCannotBeCreatedAreAskedAgain) {
   EXPECT_EQ(run.status, 0);
 }
 
-TEST(OutputFile, BlankNameTakesTheCommandLineArgument) {
+TEST(OutputFileSession, BlankNameTakesTheCommandLineArgument) {
   std::string directory = directoryWith({"dipole.dat"});
   ProgramRun run =
       runBinary({"from-argument.txt"}, "\ndipole.dat\ny\n\n" + point1990 + "0\n", directory);
@@ -102,7 +102,7 @@ TEST(OutputFile, BlankNameTakesTheCommandLineArgument) {
 
 // Menu "1" keeps the point: the summary follows the output file question at
 // once and shows the new model file; a new output file closes the old one.
-TEST(OutputFile, NewModelFileKeepsThePointAndTakesANewOutputFile) {
+TEST(OutputFileSession, NewModelFileKeepsThePointAndTakesANewOutputFile) {
   std::string directory = directoryWith({"dipole.dat"});
   writeFile(directory + "/second.dat", readFile(sourcePath("tests/fixtures/dipole.dat")));
   ProgramRun run = runBinary(
@@ -126,7 +126,7 @@ TEST(OutputFile, NewModelFileKeepsThePointAndTakesANewOutputFile) {
   EXPECT_EQ(run.status, 0);
 }
 
-TEST(OutputFile, NamingTheStillOpenFileAgainAppendsToIt) {
+TEST(OutputFileSession, NamingTheStillOpenFileAgainAppendsToIt) {
   std::string directory = directoryWith({"dipole.dat"});
   ProgramRun run = runBinary(
       {}, "\ndipole.dat\ny\na.txt\n" + point1990 + "1\ndipole.dat\ny\nA.TXT\ny\n0\n", directory);
@@ -137,7 +137,7 @@ TEST(OutputFile, NamingTheStillOpenFileAgainAppendsToIt) {
   EXPECT_EQ(run.status, 0);
 }
 
-TEST(OutputFile, DecliningAfterNewModelFileWritesNoMoreReports) {
+TEST(OutputFileSession, DecliningAfterNewModelFileWritesNoMoreReports) {
   std::string directory = directoryWith({"dipole.dat"});
   ProgramRun run =
       runBinary({}, "\ndipole.dat\ny\na.txt\n" + point1990 + "1\ndipole.dat\nn\ny\n0\n", directory);
@@ -153,7 +153,7 @@ TEST(OutputFile, DecliningAfterNewModelFileWritesNoMoreReports) {
 
 // Under a file-size limit of one 1024-byte block the first report fits and
 // the second does not: the failed write is the run-time error report.
-TEST(OutputFile, FailedWriteEndsTheRunAndKeepsEarlierReports) {
+TEST(OutputFileSession, FailedWriteEndsTheRunAndKeepsEarlierReports) {
   std::string directory = directoryWith({"dipole.dat"});
   writeFile(directory + "/input.txt",
             "\ndipole.dat\ny\nout.txt\n" + point1990 + "2\n" + point1991 + "0\n");
