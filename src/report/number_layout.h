@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace corvane {
 
@@ -17,6 +18,10 @@ std::string formatFixed(float value, int width, int decimals);
 
 /// A 32-bit integer right-aligned in w columns; w asterisks when too wide.
 std::string formatInteger(std::int32_t value, int width);
+
+/// A real truncated toward zero to a 32-bit integer, then as formatInteger;
+/// w asterisks when the value is not finite or has no 32-bit truncation.
+std::string formatTruncated(float value, int width);
 
 /// Text right-aligned in w columns (never cut).
 std::string rightAligned(std::string_view text, int width);

@@ -34,11 +34,12 @@ class OutputFile {
   bool isOpen() const { return fd_ >= 0; }
   const std::string& name() const { return name_; }
 
-  /// Appends records, each followed by CR LF. Gives false when the write
-  /// fails; what was written before stays in the file.
+  /// Appends a group of records built with appendRecord, all of it. Gives
+  /// false when the write fails; what was written before stays in the file.
   bool writeRecords(std::string_view records);
 
-  /// Joins a record to a group for writeRecords.
+  /// Adds a record and its CR LF to a group for writeRecords (an empty
+  /// record is an empty line).
   static void appendRecord(std::string& group, std::string_view record);
 
  private:

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Runs each fuzz target for a bounded time from a copy of its seed corpus and
+# prints the executions and the corpus size. A crash, a leak, a sanitizer
+# report or a time-out fails the run; the input that caused it is kept in
+# the build directory.
+set -euo pipefail
+build=$1
+seconds=$2
+here=$(cd "$(dirname "$0")" && pwd)
+for target in model_file_fuzz dialog_fuzz; do
+  seeds=$here/corpus/${target%_fuzz}
+  work=$build/corpus-$target
+  rm -rf "$work" && mkdir -p "$work"
+  cp "$seeds"/* "$work"/
+  log=$build/$target.log
+  (cd "$build" && ./$target -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -max_len=4096 -print_final_stats=1 "$work" >"$log" 2>&1) || {
+    tail -n 40 "$log"
+    echo "$target: failed"
+    exit 1
+  }
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$')
+  echo "$target: $runs executions in $seconds s, corpus $(ls "$seeds" | wc -l) seeds -> $(ls "$work" | wc -l) inputs"
+done

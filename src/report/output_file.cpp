@@ -1,0 +1,69 @@
+#include "report/output_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace corvane {
+
+namespace {
+
+std::int32_t creationFailure(int error) {
+  switch (error) {
+    case EEXIST:
+      return createExists;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return createAccessDenied;
+    case ENOENT:
+    case ENOTDIR:
+      return createNoSuchPath;
+    case EMFILE:
+    case ENFILE:
+      return createTooManyFiles;
+    case ENAMETOOLONG:
+      return createInvalidName;
+    default:
+      return createOtherFailure;
+  }
+}
+
+}  // namespace
+
+OutputFile::~OutputFile() { close(); }
+
+std::int32_t OutputFile::create(const std::string& name) {
+  // The system would see only the part before a NUL byte.
+  if (name.find('\0') != std::string::npos) return createInvalidName;
+  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return creationFailure(errno);
+  close();
+  fd_ = fd;
+  name_ = name;
+  return 0;
+}
+
+void OutputFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  name_.clear();
+}
+
+bool OutputFile::writeRecords(std::string_view records) {
+  if (fd_ < 0) return false;
+  while (!records.empty()) {
+    ssize_t written = ::write(fd_, records.data(), records.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    records.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+void OutputFile::appendRecord(std::string& group, std::string_view record) {
+  group.append(record).append("\r\n");
+}
+
+}  // namespace corvane
