@@ -121,12 +121,32 @@ void seedLegendre(float slat, float clat, Legendre& t) {
   t.q[4] = s3 * ((slat * slat) - (clat * clat));
 }
 
-void recurseLegendre(int k, const Term& term, float slat, float clat, float sl1, float cl1,
-                     Legendre& t) {
+/// Values that depend on the point and the degree only, formed once per
+/// degree with the same operations as in the terms that use them.
+struct DegreeValues {
+  std::array<float, maxModelDegree + 1> slatOverN{};    // slat / fn, = slat / fm when m = n
+  std::array<float, maxModelDegree + 1> clatOverN{};    // clat / fn
+  std::array<float, maxModelDegree + 1> rr{};           // ratio^(n+2)
+  std::array<float, maxModelDegree + 1> eastDivisor{};  // (fn + 1) * clat
+};
+
+void fillDegreeValues(std::int32_t degree, float ratio, float slat, float clat,
+                      DegreeValues& d) {
+  for (std::int32_t n = 1; n <= degree; ++n) {
+    float fn = static_cast<float>(n);
+    d.slatOverN[n] = slat / fn;
+    d.clatOverN[n] = clat / fn;
+    d.rr[n] = singlePow(ratio, static_cast<float>(n + 2));
+    d.eastDivisor[n] = (fn + 1.0f) * clat;
+  }
+}
+
+void recurseLegendre(int k, const Term& term, const DegreeValues& d, float slat, float clat,
+                     float sl1, float cl1, Legendre& t) {
   if (term.m == term.n) {
     int j = k - term.n - 1;
     t.p[k] = term.sectoralScale * clat * t.p[j];
-    t.q[k] = term.s * (clat * t.q[j] + slat / term.fm * t.p[j]);
+    t.q[k] = term.s * (clat * t.q[j] + d.slatOverN[term.n] * t.p[j]);
     int m = term.m;
     t.sinM[m] = t.sinM[m - 1] * cl1 + t.cosM[m - 1] * sl1;
     t.cosM[m] = t.cosM[m - 1] * cl1 - t.sinM[m - 1] * sl1;
@@ -135,8 +155,41 @@ void recurseLegendre(int k, const Term& term, float slat, float clat, float sl1,
     int j = k - 2 * term.n + 1;
     float fn = term.fn;
     t.p[k] = (fn + 1.0f) * (term.c * slat / fn * t.p[i] - term.bOverPrevious * t.p[j]);
-    t.q[k] = term.c * (slat * t.q[i] - clat / fn * t.p[i]) - term.b * t.q[j];
+    t.q[k] = term.c * (slat * t.q[i] - d.clatOverN[term.n] * t.p[i]) - term.b * t.q[j];
   }
+}
+
+/// The sums over the terms in the order of the packed coefficients. They
+/// read the Legendre tables only, so the tables are filled first.
+FieldVector sumTerms(std::int32_t kmax, float slat, float clat, const DegreeValues& d,
+                     const Legendre& t, const CoefficientArray& coefficients) {
+  const TermTable& table = terms();
+  FieldVector v;
+  int l = 1;
+  for (int k = 1; k <= kmax; ++k) {
+    const Term& term = table[k];
+    float rr = d.rr[term.n];
+    float g = rr * coefficients.at(l);
+    if (term.m == 0) {
+      v.x = v.x + g * t.q[k];
+      v.z = v.z - g * t.p[k];
+      l = l + 1;
+      continue;
+    }
+    float h = rr * coefficients.at(l + 1);
+    float cosM = t.cosM[term.m];
+    float sinM = t.sinM[term.m];
+    float w = g * cosM + h * sinM;
+    v.x = v.x + w * t.q[k];
+    v.z = v.z - w * t.p[k];
+    if (clat > 0.0f) {
+      v.y = v.y + (g * sinM - h * cosM) * term.fm * t.p[k] / d.eastDivisor[term.n];
+    } else {
+      v.y = v.y + (g * sinM - h * cosM) * t.q[k] * slat;
+    }
+    l = l + 2;
+  }
+  return v;
 }
 
 }  // namespace
@@ -154,53 +207,24 @@ FieldVector synthesizeField(char coordinateSystem, float latitude, float longitu
   float ratio = radius / pos.r;
   float slat = pos.slat;
   float clat = pos.clat;
+  std::int32_t kmax = degree * (degree + 3) / 2;
 
+  DegreeValues d;
+  fillDegreeValues(degree, ratio, slat, clat, d);
   Legendre t;
   t.sinM[1] = sl1;
   t.cosM[1] = cl1;
   seedLegendre(slat, clat, t);
-
   const TermTable& table = terms();
-  float x = 0;
-  float y = 0;
-  float z = 0;
-  float rr = 0;
-  std::int32_t previousDegree = 0;
-  int l = 1;
-  std::int32_t kmax = degree * (degree + 3) / 2;
-  for (int k = 1; k <= kmax; ++k) {
-    const Term& term = table[k];
-    if (term.n != previousDegree) {
-      previousDegree = term.n;
-      rr = singlePow(ratio, static_cast<float>(term.n + 2));
-    }
-    if (k >= 5) recurseLegendre(k, term, slat, clat, sl1, cl1, t);
-    float g = rr * coefficients.at(l);
-    if (term.m == 0) {
-      x = x + g * t.q[k];
-      z = z - g * t.p[k];
-      l = l + 1;
-      continue;
-    }
-    float h = rr * coefficients.at(l + 1);
-    float cosM = t.cosM[term.m];
-    float sinM = t.sinM[term.m];
-    float w = g * cosM + h * sinM;
-    x = x + w * t.q[k];
-    z = z - w * t.p[k];
-    if (clat > 0.0f) {
-      y = y + (g * sinM - h * cosM) * term.fm * t.p[k] / ((term.fn + 1.0f) * clat);
-    } else {
-      y = y + (g * sinM - h * cosM) * t.q[k] * slat;
-    }
-    l = l + 2;
-  }
+  for (int k = 5; k <= kmax; ++k) recurseLegendre(k, table[k], d, slat, clat, sl1, cl1, t);
 
-  FieldVector v;
-  v.x = x * pos.cd + z * pos.sd;
-  v.y = y;
-  v.z = z * pos.cd - x * pos.sd;
-  return v;
+  FieldVector v = sumTerms(kmax, slat, clat, d, t, coefficients);
+  // Back into the frame of the input; nothing changes in the geocentric one.
+  FieldVector turned;
+  turned.x = v.x * pos.cd + v.z * pos.sd;
+  turned.y = v.y;
+  turned.z = v.z * pos.cd - v.x * pos.sd;
+  return turned;
 }
 
 }  // namespace corvane

@@ -5,6 +5,8 @@
 /// A geodetic point ('1') is converted to geocentric coordinates, evaluated
 /// there and the vector turned back into the geodetic frame; any other
 /// coordinate system takes the elevation as the distance from the centre.
+/// The degree must not exceed maxModelDegree; the catalogue check refuses
+/// models above it.
 
 #include <cstdint>
 

@@ -25,14 +25,20 @@ std::string elementUnits() {
   return "      (deg)      (deg)        (nT)     (nT)     (nT)     (nT)     (nT)";
 }
 
+// Whole degrees, the degree mark and the shown minutes of one angle.
+std::string angleFields(std::int32_t degrees, float minutes, std::string_view degreeMark) {
+  std::string text = formatInteger(degrees, 4);
+  text.append(degreeMark).append(" ");
+  text.append(formatFixed(shownMinutes(degrees, minutes), 5, 1)).append("'");
+  return text;
+}
+
 std::string elementValues(const PointResult& result, std::string_view degreeMark) {
   std::string text = " ";
-  text.append(formatInteger(result.declinationDegrees, 4)).append(degreeMark).append(" ");
-  text.append(formatFixed(shownMinutes(result.declinationDegrees, result.declinationMinutes), 5, 1));
-  text.append("' ").append(formatInteger(result.inclinationDegrees, 4));
-  text.append(degreeMark).append(" ");
-  text.append(formatFixed(shownMinutes(result.inclinationDegrees, result.inclinationMinutes), 5, 1));
-  text.append("'  ").append(formatTruncated(result.horizontalIntensity, 6));
+  text.append(angleFields(result.declinationDegrees, result.declinationMinutes, degreeMark));
+  text.append(" ");
+  text.append(angleFields(result.inclinationDegrees, result.inclinationMinutes, degreeMark));
+  text.append("  ").append(formatTruncated(result.horizontalIntensity, 6));
   for (float value : {result.northComponent, result.eastComponent, result.verticalComponent,
                       result.totalIntensity}) {
     text.append("   ").append(formatTruncated(value, 6));

@@ -116,8 +116,7 @@ TEST(Opening, BlankNameWithoutArgumentsAsksOnUnit10AndShowsTheBlankName) {
   testing::ProgramRun run = runBinary({}, "\n\n\nabsent\n\none.dat\n", dir);
   const std::string missing = "File name missing or blank - please enter file name\r\nUNIT 10? ";
   EXPECT_EQ(run.out, opening() + missing + missing + errorLine(std::string(20, ' '), "6416") +
-                         "\r\n " + "\r\n" + namePrompt + missing + missing +
-                         "Save output to disk? (y/n): ");
+                         "\r\n " + "\r\n" + namePrompt + missing + "Save output to disk? (y/n): ");
 }
 
 TEST(Opening, EndOfInputAtTheUnitPromptDoesNotLoop) {

@@ -1,0 +1,113 @@
+#include <cstdint>
+
+#include "dialog/dialogs.h"
+#include "dialog/whole_number.h"
+#include "field/decimal_year.h"
+#include "field/single_math.h"
+#include "report/number_layout.h"
+
+namespace corvane {
+
+namespace {
+
+struct YearRange {
+  std::int32_t earliest;  // E: the file's earliest year, truncated
+  std::int32_t latest;    // L: the file's latest year, truncated
+};
+
+void showDateRange(Console& console, const ModelCatalogue& catalogue, YearRange range) {
+  console.showBlankLine();
+  console.showLine("The date range for model data file " + catalogue.fileName);
+  console.showLine("  is " + formatInteger(range.earliest, 4) + " to " +
+                   formatInteger(range.latest, 4));
+  console.showBlankLine();
+}
+
+void enterDecimalDate(Session& session, YearRange range) {
+  Console& console = session.console;
+  PointOfInterest& point = session.point;
+  point.dateEnteredDecimal = 1;
+  for (;;) {
+    console.showPrompt("Enter the date in decimal years: ");
+    point.decimalDate = console.readFreeReal(point.decimalDate, "the decimal date");
+    if (!(static_cast<float>(range.earliest) > point.decimalDate ||
+          static_cast<float>(range.latest) < point.decimalDate))
+      break;
+    console.showLine("Date out of range, please re-enter.");
+    console.showBlankLine();
+  }
+  console.showBlankLine();
+}
+
+float enterYear(Console& console, YearRange range) {
+  for (;;) {
+    console.showPrompt("Enter year (integer): ");
+    float year = console.readRealField(6, "the year");
+    std::int32_t whole = truncateToInt32(year);
+    if (whole < range.earliest || whole > range.latest)
+      console.showLine("Year out of range, please re-enter.");
+    else if (!isWholeNumber(year))
+      console.showLine("Integer expected, please re-enter.");
+    else
+      return year;
+  }
+}
+
+/// The month or the day: the whole-number test comes before the range.
+float enterMonthOrDay(Console& console, const char* prompt, const char* what, std::int32_t last,
+                      const char* rangeMessage) {
+  for (;;) {
+    console.showPrompt(prompt);
+    float value = console.readRealField(4, what);
+    std::int32_t whole = truncateToInt32(value);
+    if (!isWholeNumber(value))
+      console.showLine("Integer expected, please re-enter.");
+    else if (whole < 1 || whole > last)
+      console.showLine(rangeMessage);
+    else
+      return value;
+  }
+}
+
+void enterCalendarDate(Session& session, YearRange range) {
+  Console& console = session.console;
+  PointOfInterest& point = session.point;
+  point.dateEnteredDecimal = 0;
+  point.dateYear = enterYear(console, range);
+  point.dateMonth = enterMonthOrDay(console, "Enter month (integer): ", "the month", 12,
+                                    "Invalid month, please re-enter.");
+  point.dateDay = enterMonthOrDay(console, "Enter day (integer): ", "the day", 31,
+                                  "Invalid day, please re-enter.");
+  console.showBlankLine();
+  point.decimalDate =
+      computeDecimalYear(truncateToInt32(point.dateYear), truncateToInt32(point.dateMonth),
+                         truncateToInt32(point.dateDay));
+}
+
+}  // namespace
+
+bool isWholeNumber(float x) { return x - static_cast<float>(truncateToInt32(x)) == 0.0f; }
+
+bool enterDate(Session& session) {
+  session.console.clearScreen();
+  if (session.state.reusePoint == 1) return true;
+  enterDateQuestions(session);
+  return false;
+}
+
+void enterDateQuestions(Session& session) {
+  Console& console = session.console;
+  const YearRange range{truncateToInt32(session.catalogue.earliestYear),
+                        truncateToInt32(session.catalogue.latestYear)};
+  for (;;) {
+    console.showPrompt("Date of interest in decimal years (y/n): ");
+    char answer = console.readCharAnswer("the answer to the date form");
+    showDateRange(console, session.catalogue, range);
+    if (answer == 'y' || answer == 'Y') return enterDecimalDate(session, range);
+    if (answer == 'n' || answer == 'N') return enterCalendarDate(session, range);
+    console.showLine("Invalid input, try again.");
+    console.showBlankLine();
+  }
+}
+
+}  // namespace corvane

@@ -1,0 +1,161 @@
+#include <string>
+#include <string_view>
+
+#include "dialog/dialogs.h"
+#include "dialog/whole_number.h"
+#include "report/point_lines.h"
+
+namespace corvane {
+
+namespace {
+
+void showRangeNotice(Console& console) {
+  const std::string degree(console.degreeMark());
+  console.showRecord(ruleLine());
+  console.showLine("Latitude range:   0" + degree + " to  90" + degree + "(Northern Hemisphere)");
+  console.showLine("                  0" + degree + " to -90" + degree + "(Southern Hemisphere)");
+  console.showBlankLine();
+  console.showLine("Longitude range:  0" + degree + " to  180" + degree + "(Eastern Hemisphere)");
+  console.showLine("                  0" + degree + " to -180" + degree + "(Western Hemisphere)");
+  console.showBlankLine();
+  console.showLine("Please enter (-) sign for southern hemisphere latitude");
+  console.showLine("                 or western hemisphere longitude input");
+  console.showRecord(ruleLine());
+  console.showBlankLine();
+}
+
+/// Reads a real until it lies within [lowest, highest].
+float enterDecimalValue(Console& console, std::string_view prompt, int width, std::string_view what,
+                        float lowest, float highest, std::string_view rangeMessage) {
+  for (;;) {
+    console.showPrompt(prompt);
+    float value = console.readRealField(width, what);
+    if (!(value > highest || value < lowest)) return value;
+    console.showLine(rangeMessage);
+  }
+}
+
+void enterDecimalLocation(Console& console, PointOfInterest& point) {
+  point.locationEnteredDms = 0;
+  point.latitude = enterDecimalValue(console, "Enter decimal latitude: ", 7, "the latitude", -90.0f,
+                                     90.0f, "Invalid latitude, please re-enter.");
+  console.showBlankLine();
+  point.longitude = enterDecimalValue(console, "Enter decimal longitude: ", 8, "the longitude",
+                                      -180.0f, 360.0f, "Invalid longitude, please re-enter.");
+  if (point.longitude > 180.0f) point.longitude = point.longitude - 360.0f;
+}
+
+/// One degrees, minutes or seconds value: the whole-number test comes
+/// before the range test.
+struct WholeQuestion {
+  std::string_view prompt;
+  int width;
+  std::string_view what;
+  float lowest;
+  float highest;
+  std::string_view notWholeMessage;
+  std::string_view rangeMessage;
+};
+
+float enterWholeValue(Console& console, const WholeQuestion& question) {
+  for (;;) {
+    console.showPrompt(question.prompt);
+    float value = console.readRealField(question.width, question.what);
+    if (!isWholeNumber(value))
+      console.showLine(question.notWholeMessage);
+    else if (value > question.highest || value < question.lowest)
+      console.showLine(question.rangeMessage);
+    else
+      return value;
+  }
+}
+
+constexpr std::string_view integerExpected = "Integer expected, please re-enter.";
+constexpr std::string_view invalidMinutes = "Invalid minutes, please re-enter.";
+constexpr std::string_view invalidSeconds = "Invalid seconds, please re-enter.";
+
+/// Degrees, minutes and seconds to decimal degrees, each step rounded to
+/// single precision. Minutes and seconds count away from zero in the
+/// direction of the degrees' sign; degrees above 180 are east longitudes
+/// beyond 180 and are brought into the western range.
+float toDecimalDegrees(float degrees, float minutes, float seconds) {
+  if (degrees < 0.0f) return (degrees - minutes / 60.0f) - seconds / 3600.0f;
+  float value = (degrees + minutes / 60.0f) + seconds / 3600.0f;
+  if (degrees > 180.0f) value = value - 360.0f;
+  return value;
+}
+
+void enterDmsLatitude(Console& console, PointOfInterest& point) {
+  console.showLine("Latitude (DEGREES, MINUTES, SECONDS)");
+  console.showLine(std::string(36, '-'));
+  point.latitudeDegrees =
+      enterWholeValue(console, {"Degrees (integer): ", 5, "the latitude degrees", -90.0f, 90.0f,
+                                integerExpected, "Invalid latitude, please re-enter."});
+  if (point.latitudeDegrees == 90.0f || point.latitudeDegrees == -90.0f) {
+    point.latitudeMinutes = 0.0f;
+    point.latitudeSeconds = 0.0f;
+    point.latitude = point.latitudeDegrees;
+  } else {
+    point.latitudeMinutes =
+        enterWholeValue(console, {"Minutes (integer): ", 4, "the latitude minutes", -59.0f, 59.0f,
+                                  integerExpected, invalidMinutes});
+    point.latitudeSeconds =
+        enterWholeValue(console, {"Seconds (integer): ", 4, "the latitude seconds", -59.0f, 59.0f,
+                                  "Integer expected, please re-enter", invalidSeconds});
+    console.showBlankLine();
+    point.latitude =
+        toDecimalDegrees(point.latitudeDegrees, point.latitudeMinutes, point.latitudeSeconds);
+  }
+  console.showBlankLine();
+}
+
+void enterDmsLongitude(Console& console, PointOfInterest& point) {
+  console.showLine("Longitude (DEGREES, MINUTES, SECONDS)");
+  console.showLine(std::string(37, '-'));
+  point.longitudeDegrees =
+      enterWholeValue(console, {"Degrees (integer):", 5, "the longitude degrees", -180.0f, 360.0f,
+                                integerExpected, "Invalid longitude, please re-enter."});
+  float degrees = point.longitudeDegrees;
+  if (degrees == 180.0f || degrees == -180.0f || degrees == 360.0f) {
+    point.longitudeMinutes = 0.0f;
+    point.longitudeSeconds = 0.0f;
+    point.longitude = degrees;
+    return;
+  }
+  point.longitudeMinutes =
+      enterWholeValue(console, {"Minutes (integer):", 4, "the longitude minutes", -59.0f, 59.0f,
+                                integerExpected, invalidMinutes});
+  point.longitudeSeconds =
+      enterWholeValue(console, {"Seconds (integer):", 4, "the longitude seconds", -59.0f, 59.0f,
+                                integerExpected, invalidSeconds});
+  console.showBlankLine();
+  point.longitude = toDecimalDegrees(degrees, point.longitudeMinutes, point.longitudeSeconds);
+}
+
+}  // namespace
+
+void enterLatitudeLongitude(Session& session) {
+  Console& console = session.console;
+  PointOfInterest& point = session.point;
+  console.clearScreen();
+  for (;;) {
+    console.showPrompt("Latitude & longitude in decimal degrees? (y/n):");
+    char answer = console.readCharAnswer("the answer to the location form");
+    console.showBlankLine();
+    showRangeNotice(console);
+    if (answer == 'n' || answer == 'N') {
+      point.locationEnteredDms = 1;
+      enterDmsLatitude(console, point);
+      enterDmsLongitude(console, point);
+      break;
+    }
+    if (answer == 'y' || answer == 'Y') {
+      enterDecimalLocation(console, point);
+      break;
+    }
+    console.showLine("Invalid input, try again.");
+  }
+  console.showBlankLine();
+}
+
+}  // namespace corvane

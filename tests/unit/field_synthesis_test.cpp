@@ -1,0 +1,100 @@
+#include "field/synthesis.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace corvane {
+namespace {
+
+constexpr char geodetic = '1';
+constexpr char geocentric = '2';
+
+FieldVector evaluate(char system, float latitude, float longitude, float elevation,
+                     std::int32_t degree, const CoefficientArray& coefficients) {
+  return synthesizeField(system, latitude, longitude, elevation, referenceRadius,
+                         equatorialRadiusSquared, polarRadiusSquared, degree, coefficients);
+}
+
+CoefficientArray axialDipole() {
+  CoefficientArray c;
+  c.at(1) = -30000.0f;  // g(1,0); g(1,1) and h(1,1) are 0
+  return c;
+}
+
+TEST(SynthesizeField, DegreeZeroGivesNoField) {
+  CoefficientArray c;
+  c.values.fill(1000.0f);
+  FieldVector v = evaluate(geocentric, 30.0f, 40.0f, 6371.2f, 0, c);
+  EXPECT_EQ(v.x, 0.0f);
+  EXPECT_EQ(v.y, 0.0f);
+  EXPECT_EQ(v.z, 0.0f);
+}
+
+TEST(SynthesizeField, AxialDipoleAtTheEquatorAndThePoles) {
+  FieldVector equator = evaluate(geocentric, 0.0f, 0.0f, 6371.2f, 1, axialDipole());
+  EXPECT_EQ(equator.x, 30000.0f);
+  EXPECT_EQ(equator.y, 0.0f);
+  EXPECT_EQ(equator.z, 0.0f);
+
+  // At a pole the cosine is taken of 89.999 degrees: X keeps a trace of
+  // 30000 * cos(89.999 * 0.01745329), about 0.53.
+  FieldVector north = evaluate(geocentric, 90.0f, 0.0f, 6371.2f, 1, axialDipole());
+  EXPECT_NEAR(north.x, 0.53f, 0.005f);
+  EXPECT_EQ(north.y, 0.0f);
+  EXPECT_FLOAT_EQ(north.z, 60000.0f);
+
+  FieldVector south = evaluate(geocentric, -90.0f, 0.0f, 6371.2f, 1, axialDipole());
+  EXPECT_NEAR(south.x, 0.53f, 0.005f);
+  EXPECT_EQ(south.y, 0.0f);
+  EXPECT_FLOAT_EQ(south.z, -60000.0f);
+}
+
+TEST(SynthesizeField, EastComponentAtAPoleIsFinite) {
+  // An equatorial dipole g(1,1) at the pole, longitude 90: the east
+  // component divides by the guarded cosine and gives g(1,1).
+  CoefficientArray c;
+  c.at(2) = 1000.0f;
+  for (float latitude : {90.0f, -90.0f}) {
+    FieldVector v = evaluate(geocentric, latitude, 90.0f, 6371.2f, 1, c);
+    EXPECT_NEAR(v.y, 1000.0f, 0.01f) << latitude;
+    EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.z)) << latitude;
+  }
+}
+
+TEST(SynthesizeField, DipoleFallsOffWithTheCubeOfTheRadius) {
+  FieldVector v = evaluate(geocentric, 0.0f, 0.0f, 2.0f * 6371.2f, 1, axialDipole());
+  EXPECT_EQ(v.x, 30000.0f / 8.0f);
+}
+
+TEST(SynthesizeField, GeodeticEquatorLiesOnTheEquatorialRadius) {
+  // Height 0 on the equator: r = sqrt(40680924), and the two verticals agree.
+  FieldVector v = evaluate(geodetic, 0.0f, 0.0f, 0.0f, 1, axialDipole());
+  double ratio = 6371.2 / std::sqrt(40680924.0);
+  EXPECT_NEAR(v.x, 30000.0 * ratio * ratio * ratio, 0.01);
+  EXPECT_EQ(v.y, 0.0f);
+  EXPECT_NEAR(v.z, 0.0f, 1e-3f);
+}
+
+TEST(SynthesizeField, IsLinearInTheCoefficients) {
+  CoefficientArray a;
+  CoefficientArray b;
+  CoefficientArray difference;
+  for (int i = 1; i <= packedLength(3); ++i) {
+    a.at(i) = 1000.0f * static_cast<float>((i * 7) % 11) - 4000.0f;
+    b.at(i) = 300.0f * static_cast<float>((i * 5) % 13) - 1500.0f;
+    difference.at(i) = a.at(i) - b.at(i);
+  }
+  for (char system : {geodetic, geocentric}) {
+    const float elevation = system == geodetic ? 120.0f : 6500.0f;
+    FieldVector va = evaluate(system, 37.5f, -122.25f, elevation, 3, a);
+    FieldVector vb = evaluate(system, 37.5f, -122.25f, elevation, 3, b);
+    FieldVector vd = evaluate(system, 37.5f, -122.25f, elevation, 3, difference);
+    EXPECT_NEAR(vd.x, va.x - vb.x, 0.02f) << system;
+    EXPECT_NEAR(vd.y, va.y - vb.y, 0.02f) << system;
+    EXPECT_NEAR(vd.z, va.z - vb.z, 0.02f) << system;
+  }
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,117 @@
+#include "report/output_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "support/program_run.h"
+
+namespace corvane {
+namespace {
+
+using testing::makeTempDirectory;
+using testing::readFile;
+using testing::writeFile;
+
+bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+std::string group(std::initializer_list<std::string_view> records) {
+  std::string text;
+  for (std::string_view record : records) OutputFile::appendRecord(text, record);
+  return text;
+}
+
+TEST(OutputFile, CreatesANewFileAndAppendsRecordsWithCrLf) {
+  std::string path = makeTempDirectory() + "/out.txt";
+  OutputFile file;
+  EXPECT_FALSE(file.isOpen());
+  ASSERT_EQ(file.create(path), 0);
+  EXPECT_TRUE(file.isOpen());
+  EXPECT_EQ(file.name(), path);
+  EXPECT_TRUE(file.writeRecords(group({""})));
+  EXPECT_TRUE(file.writeRecords(group({" Model: X", "", " Date"})));
+  EXPECT_EQ(readFile(path), "\r\n Model: X\r\n\r\n Date\r\n");
+  file.close();
+  EXPECT_FALSE(file.isOpen());
+  EXPECT_FALSE(file.writeRecords(group({"late"})));
+}
+
+TEST(OutputFile, ExistingFileIsRefusedAndLeftAsItWas) {
+  std::string directory = makeTempDirectory();
+  std::string kept = directory + "/kept.txt";
+  writeFile(kept, "old report\r\n");
+  std::string current = directory + "/current.txt";
+  OutputFile file;
+  ASSERT_EQ(file.create(current), 0);
+
+  EXPECT_EQ(file.create(kept), createExists);
+  EXPECT_EQ(readFile(kept), "old report\r\n");
+  // A refused creation leaves the file in use open.
+  EXPECT_TRUE(file.isOpen());
+  EXPECT_EQ(file.name(), current);
+}
+
+TEST(OutputFile, NewFileReplacesTheOneInUse) {
+  std::string directory = makeTempDirectory();
+  OutputFile file;
+  ASSERT_EQ(file.create(directory + "/first.txt"), 0);
+  ASSERT_TRUE(file.writeRecords(group({"one"})));
+  ASSERT_EQ(file.create(directory + "/second.txt"), 0);
+  EXPECT_EQ(file.name(), directory + "/second.txt");
+  ASSERT_TRUE(file.writeRecords(group({"two"})));
+  EXPECT_EQ(readFile(directory + "/first.txt"), "one\r\n");
+  EXPECT_EQ(readFile(directory + "/second.txt"), "two\r\n");
+}
+
+TEST(OutputFile, CreationFailures) {
+  std::string directory = makeTempDirectory();
+  writeFile(directory + "/plain", "");
+  struct Case {
+    std::string name;
+    std::int32_t status;
+  } cases[] = {
+      {directory + "/missing/out.txt", createNoSuchPath},
+      {directory + "/plain/out.txt", createNoSuchPath},
+      {directory + "/" + std::string(300, 'n'), createInvalidName},
+      {directory + std::string("/nul\0name", 9), createInvalidName},
+  };
+  for (const Case& c : cases) {
+    OutputFile file;
+    EXPECT_EQ(file.create(c.name), c.status) << c.name;
+    EXPECT_FALSE(file.isOpen());
+  }
+  // The part before the NUL byte was not created either.
+  EXPECT_FALSE(exists(directory + "/nul"));
+}
+
+TEST(OutputFile, UnwritableDirectoryIsAccessDenied) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  std::string directory = makeTempDirectory();
+  ASSERT_EQ(chmod(directory.c_str(), 0555), 0);
+  OutputFile file;
+  EXPECT_EQ(file.create(directory + "/out.txt"), createAccessDenied);
+  chmod(directory.c_str(), 0755);
+}
+
+TEST(OutputFile, NoFreeDescriptorIsTooManyFiles) {
+  std::string directory = makeTempDirectory();
+  int lowestFree = dup(0);
+  ASSERT_GE(lowestFree, 0);
+  close(lowestFree);
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  struct rlimit limited = saved;
+  limited.rlim_cur = static_cast<rlim_t>(lowestFree);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limited), 0);
+  OutputFile file;
+  std::int32_t status = file.create(directory + "/out.txt");
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(status, createTooManyFiles);
+  EXPECT_FALSE(exists(directory + "/out.txt"));
+}
+
+}  // namespace
+}  // namespace corvane
