@@ -58,13 +58,22 @@ struct GoodCase {
 
 TEST(ModelTool, WritesTheModelDataFileOfEachInput) {
   const std::vector<GoodCase> cases = {
-      {"shc default range", "tiny.shc", {}, tinyShcModels,
+      {"shc default range",
+       "tiny.shc",
+       {},
+       tinyShcModels,
        "corvane-model: wrote out.dat: 2 models (DGRF2010 to IGRF2015), 2010.00 to 2020.00\n"
        "corvane-model: 2 values rounded to fit their columns\n"},
-      {"shc range ending early", "tiny.shc", {"--from", "2010", "--to", "2010"}, tinyShc2010Model,
+      {"shc range ending early",
+       "tiny.shc",
+       {"--from", "2010", "--to", "2010"},
+       tinyShc2010Model,
        "corvane-model: wrote out.dat: 1 model (DGRF2010), 2010.00 to 2015.00\n"
        "corvane-model: 1 value rounded to fit its columns\n"},
-      {"cof", "tiny.cof", {}, tinyCofModel,
+      {"cof",
+       "tiny.cof",
+       {},
+       tinyCofModel,
        "corvane-model: wrote out.dat: 1 model (WMM2025), 2025.00 to 2030.00\n"
        "corvane-model: 0 values rounded to fit their columns\n"},
   };
@@ -131,52 +140,87 @@ TEST(ModelTool, RefusesBadInputNamingFileAndLine) {
   const std::vector<BadCase> cases = {
       {"unknown format", "in.txt", "hello world\n", {}, "corvane-model: in.txt" + unknown},
       {"empty file", "in.txt", "", {}, "corvane-model: in.txt" + unknown},
-      {"shc value missing", "in.shc",
-       replaced(tinyShc(), "1  1  -1586.42  -1501.77  -1450.9", "1  1  -1586.42  -1501.77"), {},
+      {"shc value missing",
+       "in.shc",
+       replaced(tinyShc(), "1  1  -1586.42  -1501.77  -1450.9", "1  1  -1586.42  -1501.77"),
+       {},
        "corvane-model: in.shc:5: degree 1 order 1 has 2 values for the 3 epochs: a coefficient "
        "is missing or extra\n"},
-      {"shc row out of sequence", "in.shc",
-       replaced(tinyShc(), "1  1  -1586.42", "1 -1  -1586.42"), {},
+      {"shc row out of sequence",
+       "in.shc",
+       replaced(tinyShc(), "1  1  -1586.42", "1 -1  -1586.42"),
+       {},
        "corvane-model: in.shc:5: found degree 1 order -1 where degree 1 order 1 comes next: a "
        "row is missing or out of sequence\n"},
-      {"shc last row missing", "in.shc", replaced(tinyShc(), "2 -2         0   -642.17   -642.17\n", ""),
+      {"shc last row missing",
+       "in.shc",
+       replaced(tinyShc(), "2 -2         0   -642.17   -642.17\n", ""),
        {},
        "corvane-model: in.shc:10: the table ends before degree 2 order -2: a coefficient is "
        "missing\n"},
-      {"shc value not a number", "in.shc", replaced(tinyShc(), "3012.20   3012.20", "3012.20   30x2.20"),
-       {}, "corvane-model: in.shc:8: value '30x2.20' is not a decimal number\n"},
-      {"shc degree above 14", "in.shc", replaced(tinyShc(), "1 2 3 2 1", "1 15 3 2 1"), {},
+      {"shc value not a number",
+       "in.shc",
+       replaced(tinyShc(), "3012.20   3012.20", "3012.20   30x2.20"),
+       {},
+       "corvane-model: in.shc:8: value '30x2.20' is not a decimal number\n"},
+      {"shc degree above 14",
+       "in.shc",
+       replaced(tinyShc(), "1 2 3 2 1", "1 15 3 2 1"),
+       {},
        "corvane-model: in.shc:2: highest degree 15 is outside 1 to 14, the degrees a model data "
        "file holds\n"},
-      {"shc more than 20 models", "in.shc", degreeOneTable(2010), {"--from", "1900"},
+      {"shc more than 20 models",
+       "in.shc",
+       degreeOneTable(2010),
+       {"--from", "1900"},
        "corvane-model: in.shc:2: 1900 to 2005 gives 22 models, more than the 20 a model data "
        "file holds; choose a shorter range with --from and --to\n"},
-      {"shc epoch not in the table", "in.shc", tinyShc(), {"--from", "2012"},
+      {"shc epoch not in the table",
+       "in.shc",
+       tinyShc(),
+       {"--from", "2012"},
        "corvane-model: in.shc:3: no model of 2012 in the table; the table's models are 2010 to "
        "2015, every 5 years\n"},
-      {"shc forecast is not a model", "in.shc", tinyShc(), {"--to", "2020"},
+      {"shc forecast is not a model",
+       "in.shc",
+       tinyShc(),
+       {"--to", "2020"},
        "corvane-model: in.shc:3: no model of 2020 in the table; the table's models are 2010 to "
        "2015, every 5 years\n"},
-      {"cof value missing", "in.cof",
+      {"cof value missing",
+       "in.cof",
        replaced(tinyCof(), "  1  1   -1410.8    4545.4        9.7      -21.5",
                 "  1  1   -1410.8    4545.4        9.7"),
        {},
        "corvane-model: in.cof:3: degree 1 order 1 has 3 values where g, h and their rates make "
        "4: a coefficient is missing or extra\n"},
-      {"cof line out of sequence", "in.cof", replaced(tinyCof(), "  2  0   -2556.6", "  2  1   -2556.6"),
+      {"cof line out of sequence",
+       "in.cof",
+       replaced(tinyCof(), "  2  0   -2556.6", "  2  1   -2556.6"),
        {},
        "corvane-model: in.cof:4: found degree 2 order 1 where degree 2 order 0 comes next: a "
        "line is missing or out of sequence\n"},
-      {"cof last line missing", "in.cof",
-       replaced(tinyCof(), "  2  2    1649.3    -815.1       -8.0      -12.1\n", ""), {},
+      {"cof last line missing",
+       "in.cof",
+       replaced(tinyCof(), "  2  2    1649.3    -815.1       -8.0      -12.1\n", ""),
+       {},
        "corvane-model: in.cof:6: the coefficients end before degree 2 order 2: a coefficient is "
        "missing\n"},
-      {"cof degree above 14", "in.cof", degreeFifteenCof(), {},
+      {"cof degree above 14",
+       "in.cof",
+       degreeFifteenCof(),
+       {},
        "corvane-model: in.cof:121: degree 15 is above 14, the highest a model data file holds\n"},
-      {"cof with a range", "in.cof", tinyCof(), {"--to", "2025"},
+      {"cof with a range",
+       "in.cof",
+       tinyCof(),
+       {"--to", "2025"},
        "corvane-model: in.cof:1: --from and --to choose epochs of an IGRF table; a WMM file holds "
        "one model\n"},
-      {"cof value too large", "in.cof", replaced(tinyCof(), "-29351.8", "-1234567.8"), {},
+      {"cof value too large",
+       "in.cof",
+       replaced(tinyCof(), "-29351.8", "-1234567.8"),
+       {},
        "corvane-model: in.cof: g of degree 1 order 0 of WMM2025 is too large for 8 columns\n"},
   };
   for (const BadCase& c : cases) {
@@ -243,7 +287,9 @@ TEST(ModelTool, SaysWhenTheInputCannotBeRead) {
 TEST(ModelTool, HelpShowsUsage) {
   ProgramRun run = runModelTool({"--help"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out.rfind("Usage: corvane-model [--from YEAR] [--to YEAR] [--force] INPUT OUTPUT\n", 0), 0u);
+  EXPECT_EQ(
+      run.out.rfind("Usage: corvane-model [--from YEAR] [--to YEAR] [--force] INPUT OUTPUT\n", 0),
+      0u);
 }
 
 }  // namespace

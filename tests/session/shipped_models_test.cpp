@@ -40,7 +40,8 @@ TEST(ShippedModels, RegeneratedByTheConverterByteForByte) {
     arguments.push_back(f.output);
     ProgramRun run = runModelTool(arguments, dir);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(readFile(dir + "/" + f.output) == readFile(sourcePath(std::string("data/") + f.output)));
+    EXPECT_TRUE(readFile(dir + "/" + f.output) ==
+                readFile(sourcePath(std::string("data/") + f.output)));
   }
 }
 
@@ -135,9 +136,8 @@ void checkIgrfFile(const std::string& shipped, int firstEpoch, int lastEpoch) {
     EXPECT_EQ(model.maxAltitude, 600.0f);
     CoefficientArray read;
     ASSERT_EQ(readCoefficients(file, mainFieldLayout, model.headerLine, model.mainDegree, read), 0);
-    expectCoefficients(read, model.mainDegree, mainFieldTolerance, [&](int n, int m, bool h) {
-      return published(table, n, m, h, column);
-    });
+    expectCoefficients(read, model.mainDegree, mainFieldTolerance,
+                       [&](int n, int m, bool h) { return published(table, n, m, h, column); });
     if (!last) {
       EXPECT_EQ(model.secularDegree, 0);
       continue;
@@ -145,11 +145,12 @@ void checkIgrfFile(const std::string& shipped, int firstEpoch, int lastEpoch) {
     // The rates run towards the next column: the forecast for 2025 (up to
     // degree 8), the next model otherwise.
     EXPECT_EQ(model.secularDegree, year == 2025 ? 8 : model.mainDegree);
-    ASSERT_EQ(readCoefficients(file, secularLayout, model.headerLine, model.secularDegree, read), 0);
+    ASSERT_EQ(readCoefficients(file, secularLayout, model.headerLine, model.secularDegree, read),
+              0);
     expectCoefficients(read, model.secularDegree, rateTolerance, [&](int n, int m, bool h) {
-      return n > model.mainDegree ? 0.0
-                                  : (published(table, n, m, h, column + 1) -
-                                     published(table, n, m, h, column)) / 5;
+      return n > model.mainDegree
+                 ? 0.0
+                 : (published(table, n, m, h, column + 1) - published(table, n, m, h, column)) / 5;
     });
   }
 }

@@ -8,8 +8,7 @@
 
 namespace corvane::testing {
 
-ProgramRun runModelTool(const std::vector<std::string>& arguments,
-                        const std::string& directory) {
+ProgramRun runModelTool(const std::vector<std::string>& arguments, const std::string& directory) {
   // The outputs are small: files in a directory of their own are simpler
   // than pipes.
   std::string capture = makeTempDirectory();
