@@ -9,16 +9,7 @@ namespace {
 constexpr int validYears = 5;
 constexpr size_t nameWidth = 8;
 
-bool refuse(Refusal& refusal, int line, std::string message) {
-  refusal = {line, std::move(message)};
-  return false;
-}
-
 bool isEndLine(const InputLine& line) { return line.words[0].rfind("9999", 0) == 0; }
-
-std::string pairName(int n, int m) {
-  return "degree " + std::to_string(n) + " order " + std::to_string(m);
-}
 
 bool readHeader(const InputLine& line, ConvertedModel& model, Refusal& refusal) {
   if (line.words.size() < 2 || !parseDecimalNumber(line.words[0], model.epoch))
@@ -49,9 +40,10 @@ bool readPair(const InputLine& line, int n, int m, ConvertedModel& model, Refusa
                   "found degree " + w[0] + " order " + w[1] + " where " + pairName(n, m) +
                       " comes next: a line is missing or out of sequence");
   if (w.size() != 6)
-    return refuse(refusal, line.number,
-                  pairName(n, m) + " has " + std::to_string(w.size() - 2) +
-                      " values where g, h and their rates make 4: a coefficient is missing or extra");
+    return refuse(
+        refusal, line.number,
+        pairName(n, m) + " has " + std::to_string(w.size() - 2) +
+            " values where g, h and their rates make 4: a coefficient is missing or extra");
   DecimalNumber values[4];
   for (int i = 0; i < 4; ++i)
     if (!parseDecimalNumber(w[static_cast<size_t>(i) + 2], values[i]))

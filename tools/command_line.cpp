@@ -36,8 +36,7 @@ const char* const toolUsage =
 
 namespace {
 
-bool readYear(const std::vector<std::string>& arguments, size_t& i, int& year,
-              std::string& error) {
+bool readYear(const std::vector<std::string>& arguments, size_t& i, int& year, std::string& error) {
   const std::string& option = arguments[i];
   if (++i == arguments.size()) {
     error = option + " needs a year";

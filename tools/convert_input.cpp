@@ -29,7 +29,8 @@ bool convertInput(const std::string& bytes, const ToolOptions& options,
     case InputFormat::unknown:
       break;
   }
-  refusal = {1, "unknown format: neither an IGRF table in the SHC layout nor a WMM coefficient file"};
+  refusal = {1,
+             "unknown format: neither an IGRF table in the SHC layout nor a WMM coefficient file"};
   return false;
 }
 

@@ -9,11 +9,6 @@ namespace {
 constexpr int epochStep = 5;
 constexpr int firstDefinitiveEpoch = 1945;
 
-bool refuse(Refusal& refusal, int line, std::string message) {
-  refusal = {line, std::move(message)};
-  return false;
-}
-
 // The epochs as whole years, checked to be 5 years apart.
 bool epochYears(const ShcTable& table, std::vector<int>& years, Refusal& refusal) {
   for (const DecimalNumber& epoch : table.epochs) {
@@ -80,8 +75,8 @@ void giveRates(ConvertedModel& model, const std::vector<CoefficientPair>& column
   std::vector<CoefficientPair> rates;
   for (int k = 0; k < coefficientLineCount(model.mainDegree); ++k) {
     size_t i = static_cast<size_t>(k);
-    rates.push_back({fifthOfDifference(next[i].g, column[i].g),
-                     fifthOfDifference(next[i].h, column[i].h)});
+    rates.push_back(
+        {fifthOfDifference(next[i].g, column[i].g), fifthOfDifference(next[i].h, column[i].h)});
   }
   // At least degree 1, so the model stays one with rates.
   int degree = highestNonzeroDegree(rates, model.mainDegree);
@@ -92,8 +87,8 @@ void giveRates(ConvertedModel& model, const std::vector<CoefficientPair>& column
 
 }  // namespace
 
-bool selectIgrfModels(const ShcTable& table, EpochRange range,
-                      std::vector<ConvertedModel>& models, Refusal& refusal) {
+bool selectIgrfModels(const ShcTable& table, EpochRange range, std::vector<ConvertedModel>& models,
+                      Refusal& refusal) {
   std::vector<int> years;
   if (!epochYears(table, years, refusal)) return false;
   std::vector<int> modelYears(years.begin(), years.end() - 1);

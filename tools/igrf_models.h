@@ -33,7 +33,7 @@ struct EpochRange {
 
 constexpr int defaultFirstEpoch = 1945;
 
-bool selectIgrfModels(const ShcTable& table, EpochRange range,
-                      std::vector<ConvertedModel>& models, Refusal& refusal);
+bool selectIgrfModels(const ShcTable& table, EpochRange range, std::vector<ConvertedModel>& models,
+                      Refusal& refusal);
 
 }  // namespace corvane::tool

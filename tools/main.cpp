@@ -31,9 +31,8 @@ std::string place(const std::string& file, const Refusal& refusal) {
 
 void reportWritten(const std::string& output, const std::vector<ConvertedModel>& models,
                    int roundedValues) {
-  std::string names = models.size() == 1
-                          ? models.front().name
-                          : models.front().name + " to " + models.back().name;
+  std::string names =
+      models.size() == 1 ? models.front().name : models.front().name + " to " + models.back().name;
   std::printf("corvane-model: wrote %s: %zu model%s (%s), %s to %s\n", output.c_str(),
               models.size(), models.size() == 1 ? "" : "s", names.c_str(),
               decimalText(models.front().firstYear, 2).c_str(),

@@ -14,15 +14,6 @@ size_t nextContentLine(const InputText& text, size_t i) {
   return i;
 }
 
-std::string pairName(int n, int m) {
-  return "degree " + std::to_string(n) + " order " + std::to_string(m);
-}
-
-bool refuse(Refusal& refusal, int line, std::string message) {
-  refusal = {line, std::move(message)};
-  return false;
-}
-
 bool readSizes(const InputLine& line, ShcTable& table, int& epochCount, Refusal& refusal) {
   const auto& w = line.words;
   if (w.size() < 3 || !isWholeNumberWord(w[0]) || !isWholeNumberWord(w[1]) ||
@@ -35,8 +26,9 @@ bool readSizes(const InputLine& line, ShcTable& table, int& epochCount, Refusal&
   if (lowest != 1)
     return refuse(refusal, line.number, "the table must start at degree 1, not " + w[0]);
   if (table.maxDegree < 1 || table.maxDegree > highestFileDegree)
-    return refuse(refusal, line.number,
-                  "highest degree " + w[1] + " is outside 1 to 14, the degrees a model data file holds");
+    return refuse(
+        refusal, line.number,
+        "highest degree " + w[1] + " is outside 1 to 14, the degrees a model data file holds");
   if (epochCount < 1 || epochCount > 100)
     return refuse(refusal, line.number, "number of epochs " + w[2] + " is outside 1 to 100");
   return true;
@@ -68,9 +60,8 @@ bool readRow(const InputLine& line, int n, int m, ShcTable& table, Refusal& refu
   size_t epochCount = table.epochs.size();
   if (w.size() != epochCount + 2)
     return refuse(refusal, line.number,
-                  pairName(n, m) + " has " + std::to_string(w.size() - 2) +
-                      " values for the " + std::to_string(epochCount) +
-                      " epochs: a coefficient is missing or extra");
+                  pairName(n, m) + " has " + std::to_string(w.size() - 2) + " values for the " +
+                      std::to_string(epochCount) + " epochs: a coefficient is missing or extra");
   int index = coefficientLineIndex(n, std::abs(m));
   for (size_t c = 0; c < epochCount; ++c) {
     DecimalNumber value;
@@ -84,8 +75,9 @@ bool readRow(const InputLine& line, int n, int m, ShcTable& table, Refusal& refu
 
 bool readRows(const InputText& text, size_t i, ShcTable& table, Refusal& refusal) {
   int lastLine = text.lines.empty() ? 1 : text.lines.back().number;
-  table.columns.assign(table.epochs.size(), std::vector<CoefficientPair>(
-                           static_cast<size_t>(coefficientLineCount(table.maxDegree))));
+  table.columns.assign(
+      table.epochs.size(),
+      std::vector<CoefficientPair>(static_cast<size_t>(coefficientLineCount(table.maxDegree))));
   for (int n = 1; n <= table.maxDegree; ++n) {
     for (int k = 0; k <= 2 * n; ++k) {
       int m = k == 0 ? 0 : (k % 2 == 1 ? (k + 1) / 2 : -(k / 2));
@@ -99,9 +91,9 @@ bool readRows(const InputText& text, size_t i, ShcTable& table, Refusal& refusal
   }
   i = nextContentLine(text, i);
   if (i < text.lines.size())
-    return refuse(refusal, text.lines[i].number,
-                  "unexpected line after the last row of degree " +
-                      std::to_string(table.maxDegree));
+    return refuse(
+        refusal, text.lines[i].number,
+        "unexpected line after the last row of degree " + std::to_string(table.maxDegree));
   return true;
 }
 
@@ -114,7 +106,8 @@ bool readShcTable(const InputText& text, ShcTable& table, Refusal& refusal) {
   if (i == text.lines.size()) return refuse(refusal, 1, "the table has no degrees line");
   if (!readSizes(text.lines[i], table, epochCount, refusal)) return false;
   i = nextContentLine(text, i + 1);
-  if (i == text.lines.size()) return refuse(refusal, text.lines.back().number, "the table has no epochs line");
+  if (i == text.lines.size())
+    return refuse(refusal, text.lines.back().number, "the table has no epochs line");
   if (!readEpochs(text.lines[i], epochCount, table, refusal)) return false;
   return readRows(text, i + 1, table, refusal);
 }
