@@ -212,6 +212,9 @@ TEST_P(DialogRetry, ShowsMessageAndAsksAgain) {
   EXPECT_EQ(run.status, 0);
 }
 
+// Cases are named by caseName; printing their bytes would only add noise.
+void PrintTo(const RetryCase& tested, std::ostream* out) { *out << tested.name; }
+
 std::string caseName(const ::testing::TestParamInfo<RetryCase>& tested) {
   return tested.param.name;
 }
@@ -230,6 +233,8 @@ struct MalformedCase {
   const char* name;
   std::string answers;
 };
+
+void PrintTo(const MalformedCase& tested, std::ostream* out) { *out << tested.name; }
 
 class MalformedAnswer : public ::testing::TestWithParam<MalformedCase> {};
 

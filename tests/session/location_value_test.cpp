@@ -54,6 +54,9 @@ TEST_P(LocationValue, FieldAtTheConvertedPoint) {
   EXPECT_NEAR(values[3], c.z, 2.0);
 }
 
+// Cases are named by caseName; printing their bytes would only add noise.
+void PrintTo(const LocationCase& tested, std::ostream* out) { *out << tested.name; }
+
 std::string caseName(const ::testing::TestParamInfo<LocationCase>& tested) {
   return tested.param.name;
 }

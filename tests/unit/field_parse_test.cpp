@@ -15,6 +15,8 @@ struct RealCase {
   float value;
 };
 
+void PrintTo(const RealCase& c, std::ostream* out) { *out << '"' << c.field << '"'; }
+
 class RealFieldTest : public ::testing::TestWithParam<RealCase> {};
 
 TEST_P(RealFieldTest, ParsesAsTheConventionsSay) {
@@ -67,6 +69,8 @@ struct IntegerCase {
   bool ok;
   std::int32_t value;
 };
+
+void PrintTo(const IntegerCase& c, std::ostream* out) { *out << '"' << c.field << '"'; }
 
 class IntegerFieldTest : public ::testing::TestWithParam<IntegerCase> {};
 
