@@ -2,6 +2,7 @@
 
 #include <istream>
 #include <ostream>
+#include <streambuf>
 #include <utility>
 
 #include "console/field_parse.h"
@@ -65,12 +66,29 @@ void Console::flush() {
   buffer_.clear();
 }
 
+bool Console::getLine() {
+  line_.clear();
+  if (!in_.good()) return false;
+  std::streambuf& input = *in_.rdbuf();
+  for (;;) {
+    // Nothing more to read at once: the read may wait for the user, who
+    // must see the prompt first. Answers already typed ahead need no flush.
+    if (input.in_avail() <= 0) flush();
+    int c = input.sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in_.setstate(line_.empty() ? std::ios::eofbit | std::ios::failbit : std::ios::eofbit);
+      return !line_.empty();
+    }
+    if (c == '\n') return true;
+    line_.push_back(static_cast<char>(c));
+  }
+}
+
 const std::string& Console::readLine(std::string_view what) {
   if (lineOpen_ && !promptPending_) lineBreak();
-  flush();
   lineOpen_ = false;
   promptPending_ = false;
-  if (!std::getline(in_, line_)) {
+  if (!getLine()) {
     std::string description = "end of console input while reading ";
     description.append(what);
     reportRunTimeError(description);
