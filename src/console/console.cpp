@@ -16,6 +16,8 @@ constexpr std::string_view lineBreakBytes = "\r\n";
 constexpr std::string_view clearBytes = "\x1b[H\x1b[2J";
 constexpr size_t unitNameLimit = 80;
 constexpr size_t argumentNameLimit = 79;
+/// Output held back while answers typed ahead are read.
+constexpr size_t bufferLimit = 32768;
 
 bool isBlank(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
@@ -72,8 +74,9 @@ bool Console::getLine() {
   std::streambuf& input = *in_.rdbuf();
   for (;;) {
     // Nothing more to read at once: the read may wait for the user, who
-    // must see the prompt first. Answers already typed ahead need no flush.
-    if (input.in_avail() <= 0) flush();
+    // must see the prompt first. Answers already typed ahead need no flush
+    // until the buffer has grown to its limit.
+    if (input.in_avail() <= 0 || buffer_.size() >= bufferLimit) flush();
     int c = input.sbumpc();
     if (c == std::char_traits<char>::eof()) {
       in_.setstate(line_.empty() ? std::ios::eofbit | std::ios::failbit : std::ios::eofbit);

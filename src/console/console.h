@@ -8,8 +8,9 @@
 /// that does not follow a prompt, so a prompt keeps the cursor after it.
 /// Answers are read one line at a time. Output is buffered and written out
 /// before a read that may have to wait for input (no more input is at hand
-/// without waiting) and when the run ends, so every prompt is shown before
-/// its answer is awaited, while answers typed ahead cost no write each.
+/// without waiting), before a read that finds 32 KiB or more buffered, and
+/// when the run ends: every prompt is shown before its answer is awaited,
+/// while answers typed ahead cost no write each.
 ///
 /// The console works on any pair of streams, so a whole run can be driven
 /// from memory in tests.

@@ -1,5 +1,6 @@
 // When the console writes its buffered output: before a read that has to
-// wait for the user, not before answers that were typed ahead.
+// wait for the user, not before answers that were typed ahead unless the
+// buffer is full.
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,19 @@ TEST(ConsoleFlush, AnswersTypedAheadAreReadWithoutWritingOut) {
   EXPECT_EQ(out.str(), "");
   console.flush();
   EXPECT_EQ(out.str(), "Enter year (integer): Enter month (integer): ");
+}
+
+TEST(ConsoleFlush, AFullBufferIsWrittenOutAtTheNextRead) {
+  std::ostringstream out, err;
+  std::istringstream in("y\ny\n");
+  Console console(in, out, err, {});
+  const std::string page(32767, 'x');
+  console.showPrompt(page);  // one byte short of 32 KiB
+  console.readCharAnswer("the answer");
+  EXPECT_EQ(out.str(), "");
+  console.showPrompt(page);
+  console.readCharAnswer("the answer");
+  EXPECT_EQ(out.str(), page + page);
 }
 
 }  // namespace
