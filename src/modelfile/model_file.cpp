@@ -83,10 +83,10 @@ std::int32_t ModelFile::readLineSpan(std::int32_t first, std::int32_t count,
                                      char* bytes) const {
   if (first < 1) return 0;
   long length = lineSpanLength(count);
-  // Blanks first, so that a short last line comes out padded.
-  std::memset(bytes, ' ', static_cast<size_t>(length));
   long got = readAt(static_cast<std::int64_t>(first - 1) * modelLineStride, bytes, length);
   if (got < 0) return -1;
+  // Blanks after the end, so that a short last line comes out padded.
+  std::memset(bytes + got, ' ', static_cast<size_t>(length - got));
   // A line counts when at least its first byte exists.
   long started = (got + modelLineStride - 1) / modelLineStride;
   return static_cast<std::int32_t>(started < count ? started : count);
