@@ -1,0 +1,85 @@
+#include "cof_reader.h"
+
+#include <string>
+
+namespace corvane::tool {
+
+namespace {
+
+constexpr int validYears = 5;
+constexpr size_t nameWidth = 8;
+
+bool isEndLine(const InputLine& line) { return line.words[0].rfind("9999", 0) == 0; }
+
+bool readHeader(const InputLine& line, ConvertedModel& model, Refusal& refusal) {
+  if (line.words.size() < 2 || !parseDecimalNumber(line.words[0], model.epoch))
+    return refuse(refusal, line.number, "expected the epoch and the model name");
+  if (model.epoch.decimals > 2)
+    return refuse(refusal, line.number, "the epoch must have at most 2 decimals");
+  for (char c : line.words[1])
+    if (c != '-' && model.name.size() < nameWidth) model.name += c;
+  model.firstYear = model.epoch;
+  model.lastYear = sumOf(model.epoch, wholeNumber(validYears));
+  model.minAltitude = {-10, 1};
+  model.maxAltitude = wholeNumber(850);
+  return true;
+}
+
+// Reads the line of the pair (n, m): gives false with the refusal when the
+// line does not hold it.
+bool readPair(const InputLine& line, int n, int m, ConvertedModel& model, Refusal& refusal) {
+  const auto& w = line.words;
+  if (w.size() < 2 || !isWholeNumberWord(w[0]) || !isWholeNumberWord(w[1]))
+    return refuse(refusal, line.number, "expected the line of " + pairName(n, m));
+  int degree = smallWholeNumber(w[0]);
+  if (degree > highestFileDegree)
+    return refuse(refusal, line.number,
+                  "degree " + w[0] + " is above 14, the highest a model data file holds");
+  if (degree != n || smallWholeNumber(w[1]) != m)
+    return refuse(refusal, line.number,
+                  "found degree " + w[0] + " order " + w[1] + " where " + pairName(n, m) +
+                      " comes next: a line is missing or out of sequence");
+  if (w.size() != 6)
+    return refuse(
+        refusal, line.number,
+        pairName(n, m) + " has " + std::to_string(w.size() - 2) +
+            " values where g, h and their rates make 4: a coefficient is missing or extra");
+  DecimalNumber values[4];
+  for (int i = 0; i < 4; ++i)
+    if (!parseDecimalNumber(w[static_cast<size_t>(i) + 2], values[i]))
+      return refuse(refusal, line.number,
+                    "value '" + w[static_cast<size_t>(i) + 2] + "' is not a decimal number");
+  model.mainField.push_back({values[0], values[1]});
+  model.rates.push_back({values[2], values[3]});
+  return true;
+}
+
+}  // namespace
+
+bool readCofModel(const InputText& text, ConvertedModel& model, Refusal& refusal) {
+  model = ConvertedModel{};
+  size_t i = 0;
+  while (i < text.lines.size() && text.lines[i].words.empty()) ++i;
+  if (i == text.lines.size()) return refuse(refusal, 1, "the file is empty");
+  if (!readHeader(text.lines[i], model, refusal)) return false;
+  int n = 1, m = 0, lastLine = text.lines[i].number;
+  for (++i; i < text.lines.size(); ++i) {
+    const InputLine& line = text.lines[i];
+    lastLine = line.number;
+    if (line.words.empty()) continue;
+    if (isEndLine(line)) break;
+    if (!readPair(line, n, m, model, refusal)) return false;
+    model.mainDegree = n;
+    if (++m > n) {
+      ++n;
+      m = 0;
+    }
+  }
+  if (m != 0 || model.mainDegree == 0)
+    return refuse(refusal, lastLine,
+                  "the coefficients end before " + pairName(n, m) + ": a coefficient is missing");
+  model.secularDegree = model.mainDegree;
+  return true;
+}
+
+}  // namespace corvane::tool

@@ -1,0 +1,87 @@
+#include "command_line.h"
+
+#include "input_text.h"
+
+namespace corvane::tool {
+
+const char* const toolUsage =
+    "Usage: corvane-model [--from YEAR] [--to YEAR] [--force] INPUT OUTPUT\n"
+    "       corvane-model --help\n"
+    "\n"
+    "Converts published Gauss coefficients into a model data file for corvane\n"
+    "(80-character lines ended by CR LF). INPUT is recognised by its contents:\n"
+    "\n"
+    "  an IGRF table in the SHC layout (such as IGRF14.shc): one model per\n"
+    "    5-year epoch from --from to --to, without rates and interpolated\n"
+    "    towards the next; the last with rates towards the next column of the\n"
+    "    table, valid five years. Definitive models from 1945 are named DGRF,\n"
+    "    the others IGRF. Altitudes -1.0 to 600.0 km. At most 20 models.\n"
+    "  a WMM coefficient file (such as WMM2025.COF): one model with rates,\n"
+    "    valid five years from its epoch, altitudes -1.0 to 850.0 km.\n"
+    "\n"
+    "Options:\n"
+    "  --from YEAR  first epoch of an IGRF table (default 1945, or the\n"
+    "               table's first when later)\n"
+    "  --to YEAR    last epoch of an IGRF table (default the table's last)\n"
+    "  --force      replace OUTPUT when it exists; otherwise it is never\n"
+    "               overwritten\n"
+    "  --help       show this text\n"
+    "\n"
+    "Values with more digits than their 8 columns hold are rounded to fit (to\n"
+    "0.1 nT for main-field values of five digits before the point); the count\n"
+    "is reported.\n"
+    "\n"
+    "Exit status: 0 written; 1 a file could not be read or written, or OUTPUT\n"
+    "exists; 2 the command line or the input was refused.\n";
+
+namespace {
+
+bool readYear(const std::vector<std::string>& arguments, size_t& i, int& year, std::string& error) {
+  const std::string& option = arguments[i];
+  if (++i == arguments.size()) {
+    error = option + " needs a year";
+    return false;
+  }
+  const std::string& word = arguments[i];
+  year = isWholeNumberWord(word) ? smallWholeNumber(word) : 0;
+  if (year < 1 || year > 9999) {
+    error = option + " needs a whole year, not '" + word + "'";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool parseCommandLine(const std::vector<std::string>& arguments, ToolOptions& options,
+                      std::string& error) {
+  std::vector<std::string> files;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (a == "--help") {
+      options.help = true;
+      return true;
+    }
+    if (a == "--force") {
+      options.replace = true;
+    } else if (a == "--from" || a == "--to") {
+      int& year = a == "--from" ? options.range.from : options.range.to;
+      if (!readYear(arguments, i, year, error)) return false;
+      options.rangeGiven = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      error = "unknown option " + a;
+      return false;
+    } else {
+      files.push_back(a);
+    }
+  }
+  if (files.size() != 2) {
+    error = "expected an input file and an output file";
+    return false;
+  }
+  options.input = files[0];
+  options.output = files[1];
+  return true;
+}
+
+}  // namespace corvane::tool

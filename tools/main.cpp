@@ -1,0 +1,78 @@
+// corvane-model: converts a published IGRF table (SHC layout) or WMM
+// coefficient file into a model data file. Exit status 0 when written, 1
+// when a file cannot be read or written or the output exists, 2 when the
+// command line or the input is refused.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "convert_input.h"
+#include "model_writer.h"
+#include "new_file.h"
+
+namespace {
+
+using namespace corvane::tool;
+
+constexpr int exitWritten = 0;
+constexpr int exitFileFailure = 1;
+constexpr int exitRefused = 2;
+
+int complain(const std::string& message, int status) {
+  std::fprintf(stderr, "corvane-model: %s\n", message.c_str());
+  return status;
+}
+
+std::string place(const std::string& file, const Refusal& refusal) {
+  return refusal.line > 0 ? file + ":" + std::to_string(refusal.line) : file;
+}
+
+void reportWritten(const std::string& output, const std::vector<ConvertedModel>& models,
+                   int roundedValues) {
+  std::string names =
+      models.size() == 1 ? models.front().name : models.front().name + " to " + models.back().name;
+  std::printf("corvane-model: wrote %s: %zu model%s (%s), %s to %s\n", output.c_str(),
+              models.size(), models.size() == 1 ? "" : "s", names.c_str(),
+              decimalText(models.front().firstYear, 2).c_str(),
+              decimalText(models.back().lastYear, 2).c_str());
+  std::printf("corvane-model: %d value%s rounded to fit %s columns\n", roundedValues,
+              roundedValues == 1 ? "" : "s", roundedValues == 1 ? "its" : "their");
+}
+
+int convert(const ToolOptions& options) {
+  std::string bytes, error;
+  if (!readWholeFile(options.input, bytes, error))
+    return complain("cannot read " + options.input + ": " + error, exitFileFailure);
+  std::vector<ConvertedModel> models;
+  Refusal refusal;
+  RenderedFile file;
+  if (!convertInput(bytes, options, models, refusal) || !renderModelFile(models, file, refusal))
+    return complain(place(options.input, refusal) + ": " + refusal.message, exitRefused);
+  switch (writeNewFile(options.output, file.bytes, options.replace, error)) {
+    case FileOutcome::exists:
+      return complain(options.output + " exists; it is replaced only with --force",
+                      exitFileFailure);
+    case FileOutcome::failed:
+      return complain("cannot write " + options.output + ": " + error, exitFileFailure);
+    case FileOutcome::done:
+      break;
+  }
+  reportWritten(options.output, models, file.roundedValues);
+  return exitWritten;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ToolOptions options;
+  std::string error;
+  if (!parseCommandLine({argv + 1, argv + argc}, options, error))
+    return complain(error + " (see corvane-model --help)", exitRefused);
+  if (options.help) {
+    std::fputs(toolUsage, stdout);
+    return exitWritten;
+  }
+  return convert(options);
+}

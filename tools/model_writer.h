@@ -1,0 +1,33 @@
+#pragma once
+
+/// renderModelFile: lays models out as a model data file: 80-character
+/// lines, each followed by CR LF; per model a header line, then its
+/// coefficient lines for n = 1 to the main degree and m = 0 to n.
+///
+/// Every number is written with a decimal point, right-aligned in its
+/// columns, so that no implied decimals apply to it. The order is always
+/// written, 0 as " 0", so no coefficient line begins with three blanks and
+/// is taken for a header line. Rate columns beyond the rates' degree, and
+/// all rate columns of a model without rates, stay blank. A value with more
+/// digits than its 8 columns hold is rounded to fit (to 0.1 nT for a
+/// main-field value of five digits before the point) and counted.
+
+#include <string>
+#include <vector>
+
+#include "converted_model.h"
+#include "refusal.h"
+
+namespace corvane::tool {
+
+struct RenderedFile {
+  std::string bytes;
+  int roundedValues = 0;
+};
+
+/// Gives false when a value does not fit its columns even without
+/// decimals; the refusal then names the model and the value.
+bool renderModelFile(const std::vector<ConvertedModel>& models, RenderedFile& file,
+                     Refusal& refusal);
+
+}  // namespace corvane::tool
