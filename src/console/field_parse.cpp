@@ -19,7 +19,7 @@ struct RealParts {
   int digitCount = 0;
   int fractionDigits = 0;
   long exponent = 0;
-  std::uint64_t digits = 0;  // the first 19 digits as a whole number
+  std::uint64_t digits = 0;  // the digits as a whole number, when at most 19
 };
 
 /// Up to 19 digits fit 64 bits.
@@ -55,32 +55,33 @@ bool scanExponent(std::string_view rest, long& exponent) {
   return true;
 }
 
+size_t skipBlanks(std::string_view field, size_t i) {
+  while (i < field.size() && isBlank(field[i])) ++i;
+  return i;
+}
+
 // Takes a field apart; false when it is not a real. `blank` tells a field of
 // blanks only, which is zero.
 bool scanReal(std::string_view field, RealParts& parts, bool& blank) {
-  bool started = false;
-  size_t i = 0;
+  size_t i = skipBlanks(field, 0);
+  blank = i == field.size();
+  if (blank) return true;
+  if (field[i] == '+' || field[i] == '-') {
+    parts.negative = field[i] == '-';
+    i = skipBlanks(field, i + 1);
+  }
   for (; i < field.size(); ++i) {
     char c = field[i];
     if (isDigit(c)) {
-      if (parts.digitCount < accumulatedDigits) {
-        parts.digits = parts.digits * 10 + static_cast<std::uint64_t>(c - '0');
-      }
+      parts.digits = parts.digits * 10 + static_cast<std::uint64_t>(c - '0');
       ++parts.digitCount;
       parts.fractionDigits += parts.point ? 1 : 0;
-    } else if (isBlank(c)) {
-      continue;
     } else if (c == '.' && !parts.point) {
       parts.point = true;
-    } else if ((c == '+' || c == '-') && !started) {
-      parts.negative = c == '-';
-    } else {
+    } else if (!isBlank(c)) {
       break;
     }
-    started = true;
   }
-  blank = !started && i == field.size();
-  if (blank) return true;
   if (parts.digitCount == 0) return false;
   if (i == field.size()) return true;
   if (!isExponentLetter(field[i])) return false;
