@@ -37,6 +37,7 @@ bench:
 	./$(BUILD)-bench/bench/corvane_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	bench/session.sh $(BUILD)-bench/corvane data/wmm2025.dat
 	bench/session.sh $(BUILD)-bench/corvane data/igrf14.dat
+	bench/startup.sh $(BUILD)-bench/corvane data/igrf14.dat
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-test $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-bench

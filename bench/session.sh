@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
 # Times scripted sessions: N points with menu choice "2" between them, random
-# dates, places and elevations, output to /dev/null. Prints the time per
-# point and the peak resident memory, and checks that the run ended with
-# exit status 0 after N reports.
+# dates, places and elevations, output to /dev/null. Each N is run RUNS times
+# (default 5); the median time per point and the largest peak resident memory
+# are printed. Every run must end with exit status 0, and a separate run
+# counts the N reports.
 #
-#   bench/session.sh [binary] [model file] [N ...]
+#   [RUNS=5] bench/session.sh [binary] [model file] [N ...]
 set -euo pipefail
 binary=${1:-build/corvane}
 model=${2:-data/igrf14.dat}
 shift $(( $# > 2 ? 2 : $# ))
 counts=("$@")
 [ ${#counts[@]} -gt 0 ] || counts=(1000 10000 100000)
+runs=${RUNS:-5}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The model's years and altitudes, from its header lines (columns 30-59).
+# The file-wide years and altitudes, from the header lines (columns 30-59).
 read -r first last low high < <(awk '
   substr($0, 1, 3) == "   " {
     f = substr($0, 30, 8) + 0; l = substr($0, 38, 8) + 0
@@ -23,27 +25,45 @@ read -r first last low high < <(awk '
     if (n == 1 || a < A) A = a; if (n == 1 || b > B) B = b
   }
   END { printf "%f %f %f %f\n", F, L, A, B }' "$model")
+# Every model's first and last year.
+bounds=$(awk 'substr($0, 1, 3) == "   " {
+  printf "%s %s ", substr($0, 30, 8) + 0, substr($0, 38, 8) + 0 }' "$model")
 
+echo "$model ($binary), median of $runs runs:"
 for n in "${counts[@]}"; do
   answers=$work/answers-$n.txt
-  # Dates stop short of the last year so that every one is covered; the
-  # elevation stays inside every model's altitudes.
-  awk -v n="$n" -v first="$first" -v last="$last" -v seed=42 'BEGIN {
+  # Dates stop short of the last year so that every one is covered, and a
+  # date on a model's first or last year, which two models may share and
+  # so be offered a choice of models, is drawn again. Elevations stay
+  # within 0 to 500 km and the file's altitudes.
+  awk -v n="$n" -v first="$first" -v last="$last" -v low="$low" -v high="$high" \
+      -v bounds="$bounds" -v seed=42 'BEGIN {
     srand(seed)
+    split(bounds, list, " ")
+    for (b in list) boundary[sprintf("%.3f", list[b])] = 1
+    bottom = low > 0 ? low : 0; top = high < 500 ? high : 500
     printf "\n\nn\n"
     for (i = 1; i <= n; i++) {
-      date = first + rand() * (last - first - 0.01)
-      printf "y\n%.3f\n1\nk%.1f\ny\n%.3f\n%.3f\ny\n", date, rand() * 500, \
+      do date = sprintf("%.3f", first + rand() * (last - first - 0.01)); while (date in boundary)
+      printf "y\n%s\n1\nk%.1f\ny\n%.3f\n%.3f\ny\n", date, bottom + rand() * (top - bottom), \
              rand() * 180 - 90, rand() * 360 - 180
       printf "%s\n", (i < n ? "2" : "0")
     }
   }' > "$answers"
-  /usr/bin/time -f '%e %M' -o "$work/time" "$binary" "$model" < "$answers" > /dev/null || {
-    echo "N=$n: exit status $?"; exit 1; }
-  # A second run, not timed, counts the reports.
   reports=$("$binary" "$model" < "$answers" | grep -c 'dD         dI' || true)
   [ "$reports" -eq "$n" ] || { echo "N=$n: $reports reports"; exit 1; }
-  read -r seconds peak < "$work/time"
-  awk -v n="$n" -v s="$seconds" -v kb="$peak" 'BEGIN {
-    printf "N=%d: %.2f us per point, %.3f s in all, peak resident %.1f MB\n", n, s * 1e6 / n, s, kb / 1024 }'
+  : > "$work/times"
+  for (( r = 0; r < runs; r++ )); do
+    start=$EPOCHREALTIME
+    /usr/bin/time -f '%M' -o "$work/peak" "$binary" "$model" < "$answers" > /dev/null || {
+      echo "N=$n: exit status $?"; exit 1; }
+    end=$EPOCHREALTIME
+    echo "$start $end $(cat "$work/peak")" >> "$work/times"
+  done
+  awk '{ print $2 - $1, $3 }' "$work/times" | sort -g | awk -v n="$n" '
+    { t[NR] = $1; if ($2 > kb) kb = $2 }
+    END {
+      m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
+      printf "  N=%d: %.2f us per point, %.3f s in all, peak resident %.1f MB\n",
+             n, m * 1e6 / n, m, kb / 1024 }'
 done

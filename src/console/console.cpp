@@ -2,6 +2,7 @@
 
 #include <istream>
 #include <ostream>
+#include <streambuf>
 #include <utility>
 
 #include "console/field_parse.h"
@@ -15,6 +16,8 @@ constexpr std::string_view lineBreakBytes = "\r\n";
 constexpr std::string_view clearBytes = "\x1b[H\x1b[2J";
 constexpr size_t unitNameLimit = 80;
 constexpr size_t argumentNameLimit = 79;
+/// Output held back while answers typed ahead are read.
+constexpr size_t bufferLimit = 32768;
 
 bool isBlank(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
@@ -65,12 +68,30 @@ void Console::flush() {
   buffer_.clear();
 }
 
+bool Console::getLine() {
+  line_.clear();
+  if (!in_.good()) return false;
+  std::streambuf& input = *in_.rdbuf();
+  for (;;) {
+    // Nothing more to read at once: the read may wait for the user, who
+    // must see the prompt first. Answers already typed ahead need no flush
+    // until the buffer has grown to its limit.
+    if (input.in_avail() <= 0 || buffer_.size() >= bufferLimit) flush();
+    int c = input.sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in_.setstate(line_.empty() ? std::ios::eofbit | std::ios::failbit : std::ios::eofbit);
+      return !line_.empty();
+    }
+    if (c == '\n') return true;
+    line_.push_back(static_cast<char>(c));
+  }
+}
+
 const std::string& Console::readLine(std::string_view what) {
   if (lineOpen_ && !promptPending_) lineBreak();
-  flush();
   lineOpen_ = false;
   promptPending_ = false;
-  if (!std::getline(in_, line_)) {
+  if (!getLine()) {
     std::string description = "end of console input while reading ";
     description.append(what);
     reportRunTimeError(description);

@@ -6,8 +6,11 @@
 /// carriage-control character that is never shown. The line break (CR LF)
 /// that ends a row is written only before the next record, or before a read
 /// that does not follow a prompt, so a prompt keeps the cursor after it.
-/// Answers are read one line at a time. Output is buffered and flushed
-/// before every read and when the run ends.
+/// Answers are read one line at a time. Output is buffered and written out
+/// before a read that may have to wait for input (no more input is at hand
+/// without waiting), before a read that finds 32 KiB or more buffered, and
+/// when the run ends: every prompt is shown before its answer is awaited,
+/// while answers typed ahead cost no write each.
 ///
 /// The console works on any pair of streams, so a whole run can be driven
 /// from memory in tests.
@@ -67,6 +70,7 @@ class Console {
 
  private:
   const std::string& readLine(std::string_view what);
+  bool getLine();
   void lineBreak();
 
   std::istream& in_;

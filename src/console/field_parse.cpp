@@ -1,5 +1,6 @@
 #include "console/field_parse.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -8,84 +9,147 @@ namespace corvane {
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isExponentLetter(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
 
-// The field without its blanks and tabs, which may stand anywhere in it.
-std::string squeezed(std::string_view field) {
-  std::string kept;
-  for (char c : field)
-    if (c != ' ' && c != '\t') kept.push_back(c);
-  return kept;
-}
-
-// Reads an optionally signed run of digits at text[i...]; the exponent is
-// clamped so that huge exponents give infinity or zero without overflow.
-bool readExponent(const std::string& text, size_t i, long& exponent) {
+/// A real field taken apart: value = sign * digits * 10^(exponent - fractionDigits).
+struct RealParts {
   bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i == text.size()) return false;
+  bool point = false;
+  int digitCount = 0;
+  int fractionDigits = 0;
+  long exponent = 0;
+  std::uint64_t digits = 0;  // the digits as a whole number, when at most 19
+};
+
+/// Up to 19 digits fit 64 bits.
+constexpr int accumulatedDigits = 19;
+constexpr std::uint64_t exactFloatLimit = std::uint64_t{1} << 24;
+/// 10^k is a float exactly up to k = 10 (5^10 < 2^24).
+constexpr float exactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                      1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+constexpr long exactPowerLimit = 10;
+
+// The exponent after its letter: an optionally signed run of digits, blanks
+// anywhere. The magnitude is clamped so that huge exponents give infinity
+// or zero without overflow.
+bool scanExponent(std::string_view rest, long& exponent) {
+  bool negative = false;
+  bool signAllowed = true;
+  int digitCount = 0;
   long magnitude = 0;
-  for (; i < text.size(); ++i) {
-    if (!isDigit(text[i])) return false;
-    if (magnitude < 100000) magnitude = magnitude * 10 + (text[i] - '0');
+  for (char c : rest) {
+    if (isBlank(c)) continue;
+    if (signAllowed && (c == '+' || c == '-')) {
+      negative = c == '-';
+    } else if (isDigit(c)) {
+      ++digitCount;
+      if (magnitude < 100000) magnitude = magnitude * 10 + (c - '0');
+    } else {
+      return false;
+    }
+    signAllowed = false;
   }
+  if (digitCount == 0) return false;
   exponent = negative ? -magnitude : magnitude;
   return true;
+}
+
+size_t skipBlanks(std::string_view field, size_t i) {
+  while (i < field.size() && isBlank(field[i])) ++i;
+  return i;
+}
+
+// Takes a field apart; false when it is not a real. `blank` tells a field of
+// blanks only, which is zero.
+bool scanReal(std::string_view field, RealParts& parts, bool& blank) {
+  size_t i = skipBlanks(field, 0);
+  blank = i == field.size();
+  if (blank) return true;
+  if (field[i] == '+' || field[i] == '-') {
+    parts.negative = field[i] == '-';
+    i = skipBlanks(field, i + 1);
+  }
+  for (; i < field.size(); ++i) {
+    char c = field[i];
+    if (isDigit(c)) {
+      parts.digits = parts.digits * 10 + static_cast<std::uint64_t>(c - '0');
+      ++parts.digitCount;
+      parts.fractionDigits += parts.point ? 1 : 0;
+    } else if (c == '.' && !parts.point) {
+      parts.point = true;
+    } else if (!isBlank(c)) {
+      break;
+    }
+  }
+  if (parts.digitCount == 0) return false;
+  if (i == field.size()) return true;
+  if (!isExponentLetter(field[i])) return false;
+  return scanExponent(field.substr(i + 1), parts.exponent);
+}
+
+// The sign, digits and point of a well-formed field, without its blanks.
+std::string mantissaText(std::string_view field) {
+  std::string text;
+  for (char c : field) {
+    if (isBlank(c)) continue;
+    if (isExponentLetter(c)) break;
+    text.push_back(c);
+  }
+  return text;
+}
+
+// One correctly rounded conversion from the decimal digits to float. When
+// the digits and the power of ten are both floats exactly, one
+// multiplication or division rounds once and gives that same float;
+// otherwise the digits go through the library's conversion.
+float toFloat(std::string_view field, const RealParts& parts, long powerOfTen) {
+  bool exactDigits = parts.digitCount <= accumulatedDigits && parts.digits <= exactFloatLimit;
+  if (exactDigits && powerOfTen >= -exactPowerLimit && powerOfTen <= exactPowerLimit) {
+    float digits = static_cast<float>(parts.digits);
+    float value = powerOfTen >= 0 ? digits * exactPowersOfTen[powerOfTen]
+                                  : digits / exactPowersOfTen[-powerOfTen];
+    return parts.negative ? -value : value;
+  }
+  std::string canonical = mantissaText(field) + "e" + std::to_string(parts.exponent);
+  return std::strtof(canonical.c_str(), nullptr);
 }
 
 }  // namespace
 
 bool parseRealField(std::string_view field, int impliedDecimals, float& value) {
-  std::string text = squeezed(field);
-  if (text.empty()) {
+  RealParts parts;
+  bool blank = false;
+  if (!scanReal(field, parts, blank)) return false;
+  if (blank) {
     value = 0.0f;
     return true;
   }
-  size_t i = 0;
-  std::string mantissa;
-  if (text[i] == '+' || text[i] == '-') mantissa.push_back(text[i++]);
-  bool point = false;
-  int digits = 0;
-  for (; i < text.size(); ++i) {
-    char c = text[i];
-    if (isDigit(c)) {
-      ++digits;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-    mantissa.push_back(c);
-  }
-  if (digits == 0) return false;
-  long exponent = 0;
-  if (i < text.size()) {
-    char letter = text[i];
-    if (letter != 'E' && letter != 'e' && letter != 'D' && letter != 'd') return false;
-    if (!readExponent(text, i + 1, exponent)) return false;
-  }
-  if (!point) exponent -= impliedDecimals;
-  // One correctly rounded conversion from the decimal digits to float.
-  std::string canonical = mantissa + "e" + std::to_string(exponent);
-  value = std::strtof(canonical.c_str(), nullptr);
+  if (!parts.point) parts.exponent -= impliedDecimals;
+  value = toFloat(field, parts, parts.exponent - parts.fractionDigits);
   return true;
 }
 
 bool parseIntegerField(std::string_view field, std::int32_t& value) {
-  std::string text = squeezed(field);
-  size_t i = 0;
+  bool started = false;
   bool negative = false;
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) negative = text[i++] == '-';
-  if (text.empty()) {
-    value = 0;
-    return true;
-  }
-  if (i == text.size()) return false;
+  int digitCount = 0;
   long long magnitude = 0;
-  for (; i < text.size(); ++i) {
-    if (!isDigit(text[i])) return false;
-    magnitude = magnitude * 10 + (text[i] - '0');
-    if (magnitude > 2147483648LL) return false;
+  for (char c : field) {
+    if (isDigit(c)) {
+      ++digitCount;
+      magnitude = magnitude * 10 + (c - '0');
+      if (magnitude > 2147483648LL) return false;
+    } else if (isBlank(c)) {
+      continue;
+    } else if ((c == '+' || c == '-') && !started) {
+      negative = c == '-';
+    } else {
+      return false;
+    }
+    started = true;
   }
+  if (started && digitCount == 0) return false;
   long long signedValue = negative ? -magnitude : magnitude;
   if (signedValue > 2147483647LL) return false;
   value = static_cast<std::int32_t>(signedValue);

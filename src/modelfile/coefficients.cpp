@@ -1,6 +1,6 @@
 #include "modelfile/coefficients.h"
 
-#include <string>
+#include <array>
 #include <string_view>
 
 #include "console/field_parse.h"
@@ -8,6 +8,9 @@
 namespace corvane {
 
 namespace {
+
+/// Coefficient lines of a model of the highest degree.
+constexpr std::int32_t maxLineCount = maxModelDegree * (maxModelDegree + 3) / 2;
 
 std::string_view columns(std::string_view line, int first, int width) {
   return line.substr(static_cast<size_t>(first - 1), static_cast<size_t>(width));
@@ -27,18 +30,17 @@ std::int32_t readCoefficients(const ModelFile& file, std::int32_t layout,
 
   // One read of the whole range; the lines are then checked one by one, so
   // the status is the one the first offending line gives.
-  std::string lines;
-  LineRead read = file.readLines(headerLine + 1, lineCount, lines);
-  if (read == LineRead::failed) return coefficientsUnreadable;
-  const std::int32_t available = static_cast<std::int32_t>(lines.size() / modelLineWidth);
+  std::array<char, lineSpanLength(maxLineCount)> bytes;
+  const std::int32_t available = file.readLineSpan(headerLine + 1, lineCount, bytes.data());
+  if (available < 0) return coefficientsUnreadable;
 
   int position = 0;
   std::int32_t index = 0;
   for (std::int32_t n = 1; n <= degree; ++n) {
     for (std::int32_t m = 0; m <= n; ++m, ++index) {
       if (index >= available) return coefficientsOutOfStep;
-      std::string_view line = std::string_view(lines).substr(
-          static_cast<size_t>(index) * modelLineWidth, modelLineWidth);
+      std::string_view line(bytes.data() + static_cast<size_t>(index) * modelLineStride,
+                            modelLineWidth);
       std::int32_t order = 0, lineDegree = 0;
       float first = 0, second = 0;
       if (!parseIntegerField(columns(line, 1, 2), order) ||

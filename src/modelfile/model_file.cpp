@@ -79,21 +79,30 @@ long ModelFile::readAt(std::int64_t offset, char* buffer, long length) const {
   return total;
 }
 
+std::int32_t ModelFile::readLineSpan(std::int32_t first, std::int32_t count,
+                                     char* bytes) const {
+  if (first < 1) return 0;
+  long length = lineSpanLength(count);
+  long got = readAt(static_cast<std::int64_t>(first - 1) * modelLineStride, bytes, length);
+  if (got < 0) return -1;
+  // Blanks after the end, so that a short last line comes out padded.
+  std::memset(bytes + got, ' ', static_cast<size_t>(length - got));
+  // A line counts when at least its first byte exists.
+  long started = (got + modelLineStride - 1) / modelLineStride;
+  return static_cast<std::int32_t>(started < count ? started : count);
+}
+
 LineRead ModelFile::readLines(std::int32_t first, std::int32_t count, std::string& lines) const {
   lines.clear();
   if (first < 1 || count < 1) return first < 1 ? LineRead::pastEnd : LineRead::ok;
-  std::int64_t offset = static_cast<std::int64_t>(first - 1) * modelLineStride;
-  long length = static_cast<long>(count - 1) * modelLineStride + modelLineWidth;
-  std::string bytes(static_cast<size_t>(length), ' ');
-  long got = readAt(offset, bytes.data(), length);
-  if (got < 0) return LineRead::failed;
-  for (std::int32_t i = 0; i < count; ++i) {
-    long start = static_cast<long>(i) * modelLineStride;
-    if (start >= got) return LineRead::pastEnd;
-    // The buffer starts as blanks, so a short last line comes out padded.
-    lines.append(bytes, static_cast<size_t>(start), modelLineWidth);
+  std::string bytes(static_cast<size_t>(lineSpanLength(count)), '\0');
+  std::int32_t available = readLineSpan(first, count, bytes.data());
+  if (available < 0) return LineRead::failed;
+  lines.reserve(static_cast<size_t>(available) * modelLineWidth);
+  for (std::int32_t i = 0; i < available; ++i) {
+    lines.append(bytes, static_cast<size_t>(i) * modelLineStride, modelLineWidth);
   }
-  return LineRead::ok;
+  return available < count ? LineRead::pastEnd : LineRead::ok;
 }
 
 LineRead readModelLine(const ModelFile& file, std::int32_t n, std::string& line) {

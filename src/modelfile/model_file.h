@@ -42,6 +42,14 @@ class ModelFile {
   /// before it.
   LineRead readLines(std::int32_t first, std::int32_t count, std::string& lines) const;
 
+  /// The same range as it stands in the file, without copying the lines
+  /// apart: line first + i at bytes[i * 82], its 80 characters first; bytes
+  /// past the end of the file are blanks. `bytes` holds lineSpanLength(count)
+  /// bytes, count is at least 1. Gives how many of the lines start before
+  /// the end of the file (none before line 1), or -1 when the file cannot be
+  /// read.
+  std::int32_t readLineSpan(std::int32_t first, std::int32_t count, char* bytes) const;
+
  private:
   long readAt(std::int64_t offset, char* buffer, long length) const;
 
@@ -49,6 +57,12 @@ class ModelFile {
   bool inMemory_ = false;
   std::string bytes_;
 };
+
+/// Bytes of `count` consecutive lines up to the end of the last one's 80
+/// characters.
+constexpr long lineSpanLength(std::int32_t count) {
+  return static_cast<long>(count - 1) * modelLineStride + modelLineWidth;
+}
 
 /// Reads line n into exactly 80 characters.
 LineRead readModelLine(const ModelFile& file, std::int32_t n, std::string& line);

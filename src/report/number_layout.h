@@ -9,11 +9,12 @@
 
 namespace corvane {
 
-/// A real w wide with d decimals: rounded to d decimals, halves away from
-/// zero (judged on the decimal digits of the value widened to double); no
-/// digit before the point when the rounded magnitude is below 1; a minus
-/// sign for negative values unless the magnitude is below one tenth of the
-/// last decimal place; w asterisks when too wide or not finite.
+/// A real w wide with d decimals (d from 0 to 9): rounded to d decimals,
+/// halves away from zero (judged on the exact value, that is on the decimal
+/// digits of the value widened to double); no digit before the point when
+/// the rounded magnitude is below 1; a minus sign for negative values unless
+/// the magnitude is below one tenth of the last decimal place; w asterisks
+/// when too wide or not finite.
 std::string formatFixed(float value, int width, int decimals);
 
 /// A 32-bit integer right-aligned in w columns; w asterisks when too wide.

@@ -198,7 +198,7 @@ TEST(Console, BlankFileNameTakesEachArgumentOnceThenAsks) {
   m.console.showPrompt("Enter filename to output to (20 chars max):");
   m.console.readTextAnswer(20, "x");  // the blank answer itself
   EXPECT_EQ(m.console.resolveBlankFileName(blank, 3), "from.unit");
-  EXPECT_EQ(m.out.str(),
+  EXPECT_EQ(m.shown(),
             "Enter filename to output to (20 chars max):"
             "File name missing or blank - please enter file name\r\nUNIT 3? "
             "File name missing or blank - please enter file name\r\nUNIT 3? ");
