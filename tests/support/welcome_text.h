@@ -1,0 +1,38 @@
+#pragma once
+
+// The 24 lines of the welcome screen, as the program must show them: each
+// begins with a tab (written unexpanded), except the version line.
+
+#include <string>
+#include <vector>
+
+namespace corvane::testing {
+
+inline const std::vector<std::string> welcomeLines = {
+    "\t   Welcome to the Corvane",
+    "                            Version 2.0",
+    "\tThis program computes the values of the Earth's magnetic",
+    "\tfield parameters for a given location and date.  Input re-",
+    "\tquired are the name of the magnetic field model data file,",
+    "\tdate of interest and location.  Date may be entered as a",
+    "\tdecimal year (i.e. 1993.5) or as year, month, day (1993 7",
+    "\t15).  Location input includes coordinate system (geodetic or",
+    "\tgeocentric), latitude, and longitude.  Geodetic elevations",
+    "\tare measured from the Earth's surface, geocentric from the",
+    "\tcenter of the Earth.  Latitude and longitude are inputted as",
+    "\tdegree and fraction of a degree or as degree, minutes, and",
+    "\tseconds.  The magnetic parameters (D, I, H, X, Y, Z, and F)",
+    "\tare computed based on a Schmidt quasi- normalized spherical",
+    "\tharmonic model of the magnetic field.  Accuracies for the",
+    "\tangular components (Declination and Inclination) are",
+    "\tgenerally within 30 minutes.  Accuracies for the force com-",
+    "\tponents (Horizontal, North, East, Vertical, and Total force)",
+    "\tare generally within 25 nanotesla.  Local disturbances and",
+    "\tattempting to use a model beyond its valid date range could",
+    "\tcause greater errors.  The sign convention used throughout",
+    "\tis Declination (D) positive east, Inclination (I) and Ver-",
+    "\ttical intensity (Z) positive down, North component (X) pos-",
+    "\titive north, and East component (Y) positive east.",
+};
+
+}  // namespace corvane::testing
