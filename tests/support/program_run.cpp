@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -44,6 +45,9 @@ ProgramRun runBinary(const std::vector<std::string>& arguments, const std::strin
   signal(SIGPIPE, SIG_IGN);
   fcntl(inPipe[1], F_SETFL, O_NONBLOCK);
   ProgramRun run;
+  // A program that loops, quietly or not, is killed at the deadline and
+  // shows as ended by SIGKILL.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   size_t sent = 0;
   bool inOpen = true, outOpen = true, errOpen = true;
   if (input.empty()) {
@@ -57,7 +61,12 @@ ProgramRun runBinary(const std::vector<std::string>& arguments, const std::strin
     if (outOpen) { fds[n] = {outPipe[0], POLLIN, 0}; outIndex = n++; }
     if (errOpen) { fds[n] = {errPipe[0], POLLIN, 0}; errIndex = n++; }
     if (inOpen) { fds[n] = {inPipe[1], POLLOUT, 0}; inIndex = n++; }
-    if (poll(fds, n, 60000) <= 0) break;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || poll(fds, n, static_cast<int>(left.count())) <= 0) {
+      kill(pid, SIGKILL);
+      break;
+    }
     char buffer[65536];
     auto drain = [&](int index, int fd, std::string& into, bool& open) {
       if (index < 0 || !(fds[index].revents & (POLLIN | POLLHUP | POLLERR))) return;
