@@ -18,7 +18,7 @@
 namespace corvane::testing {
 
 ProgramRun runBinary(const std::vector<std::string>& arguments, const std::string& input,
-                     const std::string& directory) {
+                     const std::string& directory, const std::function<bool()>& inChild) {
   int inPipe[2], outPipe[2], errPipe[2];
   if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0)
     throw std::runtime_error("pipe failed");
@@ -30,6 +30,7 @@ ProgramRun runBinary(const std::vector<std::string>& arguments, const std::strin
     dup2(errPipe[1], 2);
     for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
     if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+    if (inChild && !inChild()) _exit(126);
     std::vector<char*> argv;
     std::string binary = CORVANE_BINARY;
     argv.push_back(binary.data());
