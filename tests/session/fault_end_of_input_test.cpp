@@ -91,8 +91,8 @@ TEST(FaultEndOfInput, EveryPromptOfAWholeSessionEndsTheRun) {
     ProgramRun run = runBinary({}, firstAnswers(cut), directory);
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(isOneRunTimeErrorReport(run.err)) << run.err;
-    EXPECT_TRUE(endsWith(run.out, session[cut].prompt)) << run.out.substr(
-        run.out.size() > 200 ? run.out.size() - 200 : 0);
+    EXPECT_TRUE(endsWith(run.out, session[cut].prompt))
+        << run.out.substr(run.out.size() > 200 ? run.out.size() - 200 : 0);
   }
 }
 

@@ -60,32 +60,32 @@ const std::string dmsLatitude = geocentric + "n\n45\n30\n0\n";
 // in the dialogs' own session tests.
 INSTANTIATE_TEST_SUITE_P(
     EveryNumericAnswer, FaultMalformedAnswer,
-    ::testing::Values(
-        AnswerCase{"DecimalDateLetters", "dipole.dat", "y\n19x0\n",
-                   "Enter the date in decimal years: "},
-        AnswerCase{"DecimalDateSignAlone", "dipole.dat", "y\n  -  \n",
-                   "Enter the date in decimal years: "},
-        AnswerCase{"MonthTwoPoints", "dipole.dat", "n\n1990\n1.2.\n", "Enter month (integer): "},
-        AnswerCase{"DayExponentWithoutDigits", "dipole.dat", "n\n1990\n7\n1e\n",
-                   "Enter day (integer): "},
-        AnswerCase{"ElevationSignInsideDigits", "dipole.dat", "y\n1990\n2\nk63-71\n",
-                   "Enter elevation: "},
-        AnswerCase{"DecimalLongitudePointAlone", "dipole.dat", geocentric + "y\n0\n.\n",
-                   "Enter decimal longitude: "},
-        AnswerCase{"LatitudeDegreesLetterO", "dipole.dat", geocentric + "n\n4O\n",
-                   "Degrees (integer): "},
-        AnswerCase{"LatitudeMinutesSignInside", "dipole.dat", geocentric + "n\n45\n3-0\n",
-                   "Minutes (integer): "},
-        AnswerCase{"LatitudeSecondsSignAlone", "dipole.dat", geocentric + "n\n45\n30\n+\n",
-                   "Seconds (integer): "},
-        AnswerCase{"LongitudeDegreesExponentLetterAlone", "dipole.dat", dmsLatitude + "1D\n",
-                   "Degrees (integer):"},
-        AnswerCase{"LongitudeMinutesLetter", "dipole.dat", dmsLatitude + "-100\nx\n",
-                   "Minutes (integer):"},
-        AnswerCase{"LongitudeSecondsExponentSignAlone", "dipole.dat",
-                   dmsLatitude + "-100\n15\n1E+\n", "Seconds (integer):"},
-        AnswerCase{"ModelNumberWithDecimalPoint", "several.dat",
-                   "y\n1947\n2\nk6371.2\ny\n0\n0\ny\n2.\n", "Select a number: "}),
+    ::testing::Values(AnswerCase{"DecimalDateLetters", "dipole.dat", "y\n19x0\n",
+                                 "Enter the date in decimal years: "},
+                      AnswerCase{"DecimalDateSignAlone", "dipole.dat", "y\n  -  \n",
+                                 "Enter the date in decimal years: "},
+                      AnswerCase{"MonthTwoPoints", "dipole.dat", "n\n1990\n1.2.\n",
+                                 "Enter month (integer): "},
+                      AnswerCase{"DayExponentWithoutDigits", "dipole.dat", "n\n1990\n7\n1e\n",
+                                 "Enter day (integer): "},
+                      AnswerCase{"ElevationSignInsideDigits", "dipole.dat", "y\n1990\n2\nk63-71\n",
+                                 "Enter elevation: "},
+                      AnswerCase{"DecimalLongitudePointAlone", "dipole.dat",
+                                 geocentric + "y\n0\n.\n", "Enter decimal longitude: "},
+                      AnswerCase{"LatitudeDegreesLetterO", "dipole.dat", geocentric + "n\n4O\n",
+                                 "Degrees (integer): "},
+                      AnswerCase{"LatitudeMinutesSignInside", "dipole.dat",
+                                 geocentric + "n\n45\n3-0\n", "Minutes (integer): "},
+                      AnswerCase{"LatitudeSecondsSignAlone", "dipole.dat",
+                                 geocentric + "n\n45\n30\n+\n", "Seconds (integer): "},
+                      AnswerCase{"LongitudeDegreesExponentLetterAlone", "dipole.dat",
+                                 dmsLatitude + "1D\n", "Degrees (integer):"},
+                      AnswerCase{"LongitudeMinutesLetter", "dipole.dat", dmsLatitude + "-100\nx\n",
+                                 "Minutes (integer):"},
+                      AnswerCase{"LongitudeSecondsExponentSignAlone", "dipole.dat",
+                                 dmsLatitude + "-100\n15\n1E+\n", "Seconds (integer):"},
+                      AnswerCase{"ModelNumberWithDecimalPoint", "several.dat",
+                                 "y\n1947\n2\nk6371.2\ny\n0\n0\ny\n2.\n", "Select a number: "}),
     [](const ::testing::TestParamInfo<AnswerCase>& tested) { return tested.param.name; });
 
 struct HeaderCase {
@@ -126,15 +126,14 @@ TEST_P(FaultMalformedHeader, EndsTheRunRightAfterTheFileName) {
 // second model's, so a good first row does not save the file.
 INSTANTIATE_TEST_SUITE_P(
     EveryNumericHeaderField, FaultMalformedHeader,
-    ::testing::Values(HeaderCase{.name = "EpochLetters", .epoch = "19x0.00"},
-                      HeaderCase{.name = "MainDegreeWithDecimalPoint", .mainDegree = "1.0"},
-                      HeaderCase{.name = "SecularDegreeSignAlone", .secularDegree = " -"},
-                      HeaderCase{.name = "ReservedFieldLetter", .reserved = "0x1"},
-                      HeaderCase{.name = "LastYearTwoPoints", .lastYear = "1995..0"},
-                      HeaderCase{.name = "MinimumAltitudeExponentWithoutDigits",
-                                 .minAltitude = "1E"},
-                      HeaderCase{.name = "MaximumAltitudeExponentSignAlone",
-                                 .maxAltitude = "6.0E+"}),
+    ::testing::Values(
+        HeaderCase{.name = "EpochLetters", .epoch = "19x0.00"},
+        HeaderCase{.name = "MainDegreeWithDecimalPoint", .mainDegree = "1.0"},
+        HeaderCase{.name = "SecularDegreeSignAlone", .secularDegree = " -"},
+        HeaderCase{.name = "ReservedFieldLetter", .reserved = "0x1"},
+        HeaderCase{.name = "LastYearTwoPoints", .lastYear = "1995..0"},
+        HeaderCase{.name = "MinimumAltitudeExponentWithoutDigits", .minAltitude = "1E"},
+        HeaderCase{.name = "MaximumAltitudeExponentSignAlone", .maxAltitude = "6.0E+"}),
     [](const ::testing::TestParamInfo<HeaderCase>& tested) { return tested.param.name; });
 
 TEST(FaultMalformedHeader, PastTheTwentiethHeaderIsNotReadAndTheFileIsRefused) {
@@ -154,8 +153,8 @@ TEST(FaultMalformedHeader, PastTheTwentiethHeaderIsNotReadAndTheFileIsRefused) {
 
 // Columns of a coefficient line, each field given as text.
 std::string rawCoefficientLine(const std::string& order, const std::string& degree,
-                               const std::string& g, const std::string& h,
-                               const std::string& gRate, const std::string& hRate) {
+                               const std::string& g, const std::string& h, const std::string& gRate,
+                               const std::string& hRate) {
   auto right = [](const std::string& text, std::size_t width) {
     return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
   };
@@ -176,8 +175,7 @@ TEST_P(FaultMalformedCoefficient, StopsInPlaceOfTheReport) {
   for (const std::string& line : GetParam().lines) lines.push_back(line);
   std::string directory = makeTempDirectory();
   writeFile(directory + "/fault.dat", modelFileBytes(lines));
-  ProgramRun run =
-      runBinary({}, "\nfault.dat\nn\ny\n1990\n2\nk6371.2\ny\n0\n0\ny\n0\n", directory);
+  ProgramRun run = runBinary({}, "\nfault.dat\nn\ny\n1990\n2\nk6371.2\ny\n0\n0\ny\n0\n", directory);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_TRUE(endsWith(run.out, "Is this correct? (y/n):  \r\nStop - Program terminated.\r\n"))
@@ -189,17 +187,18 @@ const std::string secondLine = rawCoefficientLine("1", "1", "0.0", "0.0", "0.0",
 INSTANTIATE_TEST_SUITE_P(
     EveryCoefficientField, FaultMalformedCoefficient,
     ::testing::Values(
-        CoefficientCase{"OrderLetter",
-                        {rawCoefficientLine("x", "1", "-30000.0", "0.0", "0.0", "0.0"), secondLine}},
-        CoefficientCase{"DegreeWithDecimalPoint",
-                        {rawCoefficientLine("0", "1.", "-30000.0", "0.0", "0.0", "0.0"),
-                         secondLine}},
-        CoefficientCase{"MainFieldG",
-                        {rawCoefficientLine("0", "1", "-3OOOO.0", "0.0", "0.0", "0.0"),
-                         secondLine}},
-        CoefficientCase{"MainFieldHNotKeptForOrderZero",
-                        {rawCoefficientLine("0", "1", "-30000.0", "0..0", "0.0", "0.0"),
-                         secondLine}},
+        CoefficientCase{
+            "OrderLetter",
+            {rawCoefficientLine("x", "1", "-30000.0", "0.0", "0.0", "0.0"), secondLine}},
+        CoefficientCase{
+            "DegreeWithDecimalPoint",
+            {rawCoefficientLine("0", "1.", "-30000.0", "0.0", "0.0", "0.0"), secondLine}},
+        CoefficientCase{
+            "MainFieldG",
+            {rawCoefficientLine("0", "1", "-3OOOO.0", "0.0", "0.0", "0.0"), secondLine}},
+        CoefficientCase{
+            "MainFieldHNotKeptForOrderZero",
+            {rawCoefficientLine("0", "1", "-30000.0", "0..0", "0.0", "0.0"), secondLine}},
         CoefficientCase{"RateOfG",
                         {rawCoefficientLine("0", "1", "-30000.0", "0.0", "1e", "0.0"), secondLine}},
         CoefficientCase{"RateOfHNotKeptForOrderZero",
@@ -214,15 +213,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FaultMalformedCoefficient, RatesPastTheSecularDegreeAreNotRead) {
   std::string directory = makeTempDirectory();
   writeFile(directory + "/fault.dat",
-            modelFileBytes({headerLine("FAULT", "1990.00", "2", "1", "1945.00", "1995.00", "-1.0",
-                                       "600.0"),
-                            rawCoefficientLine("0", "1", "-30000.0", "0.0", "0.0", "0.0"),
-                            rawCoefficientLine("1", "1", "0.0", "0.0", "0.0", "0.0"),
-                            rawCoefficientLine("0", "2", "0.0", "0.0", "bad", "bad"),
-                            rawCoefficientLine("1", "2", "0.0", "0.0", "bad", "bad"),
-                            rawCoefficientLine("2", "2", "0.0", "0.0", "bad", "bad")}));
-  ProgramRun run =
-      runBinary({}, "\nfault.dat\nn\ny\n1990\n2\nk6371.2\ny\n0\n0\ny\n0\n", directory);
+            modelFileBytes(
+                {headerLine("FAULT", "1990.00", "2", "1", "1945.00", "1995.00", "-1.0", "600.0"),
+                 rawCoefficientLine("0", "1", "-30000.0", "0.0", "0.0", "0.0"),
+                 rawCoefficientLine("1", "1", "0.0", "0.0", "0.0", "0.0"),
+                 rawCoefficientLine("0", "2", "0.0", "0.0", "bad", "bad"),
+                 rawCoefficientLine("1", "2", "0.0", "0.0", "bad", "bad"),
+                 rawCoefficientLine("2", "2", "0.0", "0.0", "bad", "bad")}));
+  ProgramRun run = runBinary({}, "\nfault.dat\nn\ny\n1990\n2\nk6371.2\ny\n0\n0\ny\n0\n", directory);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_NE(run.out.find("Is this correct? (y/n):  \r\nModel:             FAULT   \r\n"),

@@ -158,14 +158,12 @@ TEST(FaultModelFile, ReadForAPoint) {
 TEST(FaultModelFile, ModelWithoutRatesAsTheLastRowRefusesTheDate) {
   std::string directory = makeTempDirectory();
   writeFile(directory + "/last.dat",
-            modelFileBytes({headerLine("RATES", "1945.00", "1", "1", "1945.00", "1950.00", "-1.0",
-                                       "600.0"),
-                            coefficientLine(0, 1, "-30000.0", "0.0", "0.0", "0.0"),
-                            coefficientLine(1, 1, "0.0", "0.0", "0.0", "0.0"),
-                            headerLine("NORATES", "1950.00", "1", "0", "1950.00", "1955.00",
-                                       "-1.0", "600.0"),
-                            coefficientLine(0, 1, "-30000.0", "0.0"),
-                            coefficientLine(1, 1, "0.0", "0.0")}));
+            modelFileBytes(
+                {headerLine("RATES", "1945.00", "1", "1", "1945.00", "1950.00", "-1.0", "600.0"),
+                 coefficientLine(0, 1, "-30000.0", "0.0", "0.0", "0.0"),
+                 coefficientLine(1, 1, "0.0", "0.0", "0.0", "0.0"),
+                 headerLine("NORATES", "1950.00", "1", "0", "1950.00", "1955.00", "-1.0", "600.0"),
+                 coefficientLine(0, 1, "-30000.0", "0.0"), coefficientLine(1, 1, "0.0", "0.0")}));
   ProgramRun run = runBinary({},
                              "\nlast.dat\nn\n"
                              "y\n1952\n2\nk6371.2\ny\n0\n0\ny\n"

@@ -5,8 +5,8 @@
 // that fails after a first report is in the output file session tests.)
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,8 +69,9 @@ TEST(FaultOutputFile, ExistingFilesAreNeverChangedWhateverTheWayTheyAreNamed) {
   // Typed, from the command-line argument, and on unit 3; the model data
   // file under another spelling; a directory; a link to a file and a link
   // to no file (which is not followed to create its target).
-  const std::vector<std::string> names = {"old.txt", "", "", "old.txt",      "DIPOLE.DAT",
-                                          "./dipole.dat", "sub", "link.txt", "dangling.txt"};
+  const std::vector<std::string> names = {"old.txt", "",           "",
+                                          "old.txt", "DIPOLE.DAT", "./dipole.dat",
+                                          "sub",     "link.txt",   "dangling.txt"};
   std::string input = "\ndipole.dat\ny\n";
   for (const std::string& name : names) input += name + "\n";
   ProgramRun run = runBinary({"old.txt"}, input + "new.txt\n" + point + "0\n", directory);
@@ -123,7 +124,8 @@ TEST(FaultOutputFile, AccessRefusedIs6414ForTheModelFileAndTheOutputFile) {
       runBinary({}, "\nsecret.dat\ndipole.dat\ny\nlocked/out.txt\nout.txt\n" + point + "0\n",
                 directory, asUnprivilegedUser);
   if (run.status == 126 || run.status == 127) GTEST_SKIP() << "the program cannot run as nobody";
-  EXPECT_NE(run.out.find("Error opening file: " + name20("secret.dat") + "error #:6414\r\n \r\n"
+  EXPECT_NE(run.out.find("Error opening file: " + name20("secret.dat") +
+                         "error #:6414\r\n \r\n"
                          "Enter name of model data file (20 chars max):Save output"),
             std::string::npos)
       << run.out;
