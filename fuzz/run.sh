@@ -11,8 +11,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 # of the largest degree takes 119 coefficient lines). The dialog target
 # changes its working directory, so every path handed to libFuzzer is
 # absolute.
-for spec in model_file_fuzz:model:12288 dialog_fuzz:dialog:4096; do
-  IFS=: read -r target corpus max_len <<<"$spec"
+for entry in model_file_fuzz:model:12288 dialog_fuzz:dialog:4096; do
+  IFS=: read -r target corpus max_len <<<"$entry"
   seeds=$here/corpus/$corpus
   work=$build/corpus-$target
   rm -rf "$work" && mkdir -p "$work"
