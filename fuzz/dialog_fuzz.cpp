@@ -1,8 +1,9 @@
 // Fuzz target: arbitrary bytes as the console input of a whole run, over a
 // small fixed model file, in memory, until the run ends (at the latest at
-// the end of the input). Runs in a directory of its own; inputs that hold a
-// slash are skipped so that no file can be named outside it, and the files
-// a run creates are removed after it.
+// the end of the input). Runs in a directory of its own that holds no
+// other directory, so a name can only reach outside it from the root or
+// through "..": inputs that could name such a path are skipped. The files a
+// run creates are removed after it.
 
 #include <dirent.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "dialog/run_loop.h"
@@ -26,22 +28,46 @@ std::string line80(std::string text) {
   return text + "\r\n";
 }
 
-// Two models without rates and one with rates, degree 2.
+// Two models without rates, each covering five years; one with rates whose
+// years overlap the second (so the model list is shown); a gap; and a last
+// model whose second coefficient line is out of order, so that the stop
+// can be reached.
 void writeModel() {
   std::ofstream file(modelName, std::ios::binary);
   const char* headers[] = {
-      "    FIRST     1990.00  2  0  0 1990.00 1990.00   -1.0  600.0",
-      "    SECOND    1995.00  2  0  0 1995.00 1995.00   -1.0  600.0",
-      "    THIRD     2000.00  2  2  0 2000.00 2005.00   -1.0  900.0",
+      "    FIRST    1990.00  2  0  0 1990.00 1990.00   -1.0  600.0",
+      "    SECOND   1995.00  2  0  0 1995.00 1995.00   -1.0  600.0",
+      "    THIRD    2000.00  2  2  0 1995.00 2005.00   -1.0  900.0",
   };
   for (const char* header : headers) {
     file << line80(header);
-    file << line80(" 0 1-29000.0     0.0    10.00");
-    file << line80(" 1 1 -1500.0  4500.0     5.00   -20.00");
-    file << line80(" 0 2 -2500.0     0.0   -10.00");
-    file << line80(" 1 2  3000.0 -2900.0    -3.00   -25.00");
-    file << line80(" 2 2  1700.0  -600.0     2.00   -10.00");
+    file << line80(" 0 1-29000.0     0.0   10.00    0.00");
+    file << line80(" 1 1 -1500.0  4500.0    5.00  -20.00");
+    file << line80(" 0 2 -2500.0     0.0  -10.00    0.00");
+    file << line80(" 1 2  3000.0 -2900.0   -3.00  -25.00");
+    file << line80(" 2 2  1700.0  -600.0    2.00  -10.00");
   }
+  file << line80("    BROKEN   2010.00  1  1  0 2010.00 2015.00    0.0 1000.0");
+  file << line80(" 0 1-29000.0     0.0   10.00    0.00");
+  file << line80(" 1 2 -1500.0  4500.0    5.00  -20.00");
+}
+
+// Whether some line of the input could name a file outside the directory:
+// "..", or a line that begins with a slash and holds more than that slash
+// (the root alone can be neither opened as a model file nor created).
+// Output file names keep their leading blanks, so only the first character
+// counts; model file names are only ever opened for reading.
+bool couldLeaveDirectory(const std::string& input) {
+  if (input.find("..") != std::string::npos) return true;
+  for (std::size_t start = 0; start < input.size();) {
+    std::size_t end = input.find('\n', start);
+    if (end == std::string::npos) end = input.size();
+    std::string_view line(input.data() + start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty() && line[0] == '/' && line != "/") return true;
+    start = end + 1;
+  }
+  return false;
 }
 
 void removeCreatedFiles() {
@@ -54,18 +80,26 @@ void removeCreatedFiles() {
   closedir(dir);
 }
 
+char directory[] = "/tmp/corvane-fuzz-XXXXXX";
+
+void removeDirectory() {
+  removeCreatedFiles();
+  unlink(modelName);
+  if (chdir("/") == 0) rmdir(directory);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/corvane-fuzz-XXXXXX";
-  if (!mkdtemp(pattern) || chdir(pattern) != 0) std::abort();
+  if (!mkdtemp(directory) || chdir(directory) != 0) std::abort();
   writeModel();
+  std::atexit(removeDirectory);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string input(reinterpret_cast<const char*>(data), size);
-  if (input.find('/') != std::string::npos) return 0;
+  if (couldLeaveDirectory(input)) return 0;
   std::istringstream in(input);
   std::ostringstream out, err;
   corvane::Console console(in, out, err, {modelName, "fuzz-out.txt"});

@@ -1,33 +1,62 @@
 // Fuzz target: arbitrary bytes as a model data file. The scan, the check of
-// the catalogue, and for every usable file a point computation with every
-// model found, on both coordinate systems.
+// the catalogue, and for every usable file the model table and a point
+// computation with every model found (and the rows beside them), on both
+// coordinate systems, at both ends of the model's years, with the report
+// of every computed point laid out on an in-memory console.
 
 #include <cstddef>
 #include <cstdint>
+#include <sstream>
 #include <string>
 
+#include "console/console.h"
 #include "field/point_computation.h"
 #include "modelfile/catalogue.h"
 #include "modelfile/model_file.h"
+#include "report/point_lines.h"
+#include "report/results_report.h"
+
+namespace {
+
+using namespace corvane;
+
+void computeAndReport(const ModelCatalogue& catalogue, std::int32_t row, const ModelFile& file,
+                      PointOfInterest& point) {
+  PointResult result;
+  if (computePoint(point, catalogue, row, file, result) != PointOutcome::computed) return;
+  std::istringstream in;
+  std::ostringstream out, err;
+  Console console(in, out, err, {});
+  reportResults(console, nullptr, catalogue.row(row).name, point, result);
+  console.flush();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace corvane;
   ModelFile file;
   file.openBytes(std::string(reinterpret_cast<const char*>(data), size));
   ModelCatalogue catalogue;
   ScanResult scan = scanModelFile(file, catalogue);
   if (!scan.ok || checkCatalogue(catalogue, scan) != 0) return 0;
+  std::string table = modelTableHead();
+  for (std::int32_t row = 1; row <= catalogue.modelCount; ++row)
+    table += modelTableRow(row, catalogue.row(row));
   for (std::int32_t row = 0; row <= catalogue.modelCount + 1; ++row) {
-    for (char system : {'1', '2'}) {
-      PointOfInterest point;
-      point.coordinateSystem = system;
-      const ModelEntry& entry = catalogue.row(row >= 1 && row <= catalogue.modelCount ? row : 1);
-      point.decimalDate = entry.firstYear;
-      point.elevationKm = system == '1' ? 100.0f : 6500.0f;
-      point.latitude = 45.0f;
-      point.longitude = -100.0f;
-      PointResult result;
-      computePoint(point, catalogue, row, file, result);
+    const ModelEntry& entry = catalogue.row(row >= 1 && row <= catalogue.modelCount ? row : 1);
+    for (float date : {entry.firstYear, entry.lastYear}) {
+      for (char system : {'1', '2'}) {
+        PointOfInterest point;
+        point.coordinateSystem = system;
+        point.dateEnteredDecimal = 1;
+        point.decimalDate = date;
+        point.elevationEntered = system == '1' ? 100.0f : 6500.0f;
+        point.elevationUnits = 'k';
+        point.elevationKm = point.elevationEntered;
+        point.latitude = 45.0f;
+        point.longitude = -100.0f;
+        computeAndReport(catalogue, row, file, point);
+      }
     }
   }
   return 0;

@@ -4,17 +4,23 @@
 # report or a time-out fails the run; the input that caused it is kept in
 # the build directory.
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
-for target in model_file_fuzz dialog_fuzz; do
-  seeds=$here/corpus/${target%_fuzz}
+# Each target with its seed directory and its longest input (a model file
+# of the largest degree takes 119 coefficient lines). The dialog target
+# changes its working directory, so every path handed to libFuzzer is
+# absolute.
+for entry in model_file_fuzz:model:12288 dialog_fuzz:dialog:4096; do
+  IFS=: read -r target corpus max_len <<<"$entry"
+  seeds=$here/corpus/$corpus
   work=$build/corpus-$target
   rm -rf "$work" && mkdir -p "$work"
   cp "$seeds"/* "$work"/
   log=$build/$target.log
   (cd "$build" && ./$target -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -max_len=4096 -print_final_stats=1 "$work" >"$log" 2>&1) || {
+      -max_len="$max_len" -print_final_stats=1 \
+      -artifact_prefix="$build/$target-" "$work" >"$log" 2>&1) || {
     tail -n 40 "$log"
     echo "$target: failed"
     exit 1

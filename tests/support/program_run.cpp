@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -17,7 +18,7 @@
 namespace corvane::testing {
 
 ProgramRun runBinary(const std::vector<std::string>& arguments, const std::string& input,
-                     const std::string& directory) {
+                     const std::string& directory, const std::function<bool()>& inChild) {
   int inPipe[2], outPipe[2], errPipe[2];
   if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0)
     throw std::runtime_error("pipe failed");
@@ -29,6 +30,7 @@ ProgramRun runBinary(const std::vector<std::string>& arguments, const std::strin
     dup2(errPipe[1], 2);
     for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
     if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+    if (inChild && !inChild()) _exit(126);
     std::vector<char*> argv;
     std::string binary = CORVANE_BINARY;
     argv.push_back(binary.data());
@@ -44,6 +46,9 @@ ProgramRun runBinary(const std::vector<std::string>& arguments, const std::strin
   signal(SIGPIPE, SIG_IGN);
   fcntl(inPipe[1], F_SETFL, O_NONBLOCK);
   ProgramRun run;
+  // A program that loops, quietly or not, is killed at the deadline and
+  // shows as ended by SIGKILL.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   size_t sent = 0;
   bool inOpen = true, outOpen = true, errOpen = true;
   if (input.empty()) {
@@ -57,7 +62,12 @@ ProgramRun runBinary(const std::vector<std::string>& arguments, const std::strin
     if (outOpen) { fds[n] = {outPipe[0], POLLIN, 0}; outIndex = n++; }
     if (errOpen) { fds[n] = {errPipe[0], POLLIN, 0}; errIndex = n++; }
     if (inOpen) { fds[n] = {inPipe[1], POLLOUT, 0}; inIndex = n++; }
-    if (poll(fds, n, 60000) <= 0) break;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || poll(fds, n, static_cast<int>(left.count())) <= 0) {
+      kill(pid, SIGKILL);
+      break;
+    }
     char buffer[65536];
     auto drain = [&](int index, int fd, std::string& into, bool& open) {
       if (index < 0 || !(fds[index].revents & (POLLIN | POLLHUP | POLLERR))) return;

@@ -3,6 +3,7 @@
 // Runs the program, either the built binary in a child process or the run
 // loop in memory, on scripted input, and captures what it wrote.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,12 @@ struct ProgramRun {
 };
 
 /// Runs the built binary with `arguments`, in `directory` when not empty,
-/// feeding `input` on standard input.
+/// feeding `input` on standard input. `inChild`, when given, runs in the
+/// child process just before the program starts (to set a limit or change
+/// the user); it gives false when it failed, and the child ends with 126.
 ProgramRun runBinary(const std::vector<std::string>& arguments, const std::string& input,
-                     const std::string& directory = "");
+                     const std::string& directory = "",
+                     const std::function<bool()>& inChild = {});
 
 /// Runs the run loop on in-memory streams (not a terminal).
 ProgramRun runInMemory(const std::vector<std::string>& arguments, const std::string& input);
