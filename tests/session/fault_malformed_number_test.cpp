@@ -42,6 +42,8 @@ struct AnswerCase {
   const char* prompt;   // the prompt whose answer is malformed
 };
 
+void PrintTo(const AnswerCase& tested, std::ostream* out) { *out << tested.name; }
+
 class FaultMalformedAnswer : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(FaultMalformedAnswer, EndsTheRunRightAfterTheRead) {
@@ -107,6 +109,8 @@ std::vector<std::string> dipoleModel(const HeaderCase& h) {
           coefficientLine(1, 1, "0.0", "0.0", "0.0", "0.0")};
 }
 
+void PrintTo(const HeaderCase& tested, std::ostream* out) { *out << tested.name; }
+
 class FaultMalformedHeader : public ::testing::TestWithParam<HeaderCase> {};
 
 // The file is refused neither by a code nor by a question: the scan right
@@ -166,6 +170,8 @@ struct CoefficientCase {
   const char* name;
   std::vector<std::string> lines;  // the coefficient lines of a model of degree 1 with rates
 };
+
+void PrintTo(const CoefficientCase& tested, std::ostream* out) { *out << tested.name; }
 
 class FaultMalformedCoefficient : public ::testing::TestWithParam<CoefficientCase> {};
 

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -103,10 +104,34 @@ ProgramRun runInMemory(const std::vector<std::string>& arguments, const std::str
   return run;
 }
 
+namespace {
+
+// Removes the directories a test process made when it ends; permissions
+// are restored first, since some tests take them away.
+struct TempDirectories {
+  std::vector<std::string> paths;
+  ~TempDirectories() {
+    for (const std::string& path : paths) {
+      std::error_code ignored;
+      for (auto it = std::filesystem::recursive_directory_iterator(path, ignored);
+           it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+      }
+      std::filesystem::remove_all(path, ignored);
+    }
+  }
+};
+
+TempDirectories temporaries;
+
+}  // namespace
+
 std::string makeTempDirectory() {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/corvane-test-XXXXXX";
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  temporaries.paths.push_back(pattern);
   return pattern;
 }
 
