@@ -131,6 +131,12 @@ bool parseRealField(std::string_view field, int impliedDecimals, float& value) {
 }
 
 bool parseIntegerField(std::string_view field, std::int32_t& value) {
+  // The order and degree of every coefficient line, read twice for every
+  // point: two characters, a blank or a digit, then a digit.
+  if (field.size() == 2 && isDigit(field[1]) && (field[0] == ' ' || isDigit(field[0]))) {
+    value = (field[0] == ' ' ? 0 : (field[0] - '0') * 10) + (field[1] - '0');
+    return true;
+  }
   bool started = false;
   bool negative = false;
   int digitCount = 0;

@@ -69,13 +69,6 @@ PointOutcome interpolateModel(const ModelCatalogue& catalogue, std::int32_t sele
   return PointOutcome::computed;
 }
 
-FieldVector fieldAt(const PointOfInterest& point, std::int32_t degree,
-                    const CoefficientArray& coefficients) {
-  return synthesizeField(point.coordinateSystem, point.latitude, point.longitude,
-                         point.elevationKm, referenceRadius, equatorialRadiusSquared,
-                         polarRadiusSquared, degree, coefficients);
-}
-
 /// An angle in degrees and its change in minutes per year, or 999.0 for
 /// both when the angle is undefined at either date.
 void setAngle(float atDate, float nextYear, float& angle, float& change) {
@@ -90,9 +83,11 @@ void setAngle(float atDate, float nextYear, float& angle, float& change) {
 
 void fillResult(const DatedCoefficients& dated, const PointOfInterest& point,
                 PointResult& result) {
-  FieldVector v = fieldAt(point, dated.degree, dated.atDate);
+  FieldVector v, v1;
+  synthesizeFieldPair(point.coordinateSystem, point.latitude, point.longitude,
+                      point.elevationKm, referenceRadius, equatorialRadiusSquared,
+                      polarRadiusSquared, dated.degree, dated.atDate, dated.nextYear, v, v1);
   FieldElements e = computeFieldElements(v.x, v.y, v.z);
-  FieldVector v1 = fieldAt(point, dated.degree, dated.nextYear);
   FieldElements e1 = computeFieldElements(v1.x, v1.y, v1.z);
 
   result.northComponent = v.x;

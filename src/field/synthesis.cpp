@@ -192,39 +192,67 @@ FieldVector sumTerms(std::int32_t kmax, float slat, float clat, const DegreeValu
   return v;
 }
 
+/// Everything of one evaluation that depends on the point and the degree
+/// but not on the coefficients.
+struct PointTables {
+  Position pos;
+  float slat = 0;
+  float clat = 0;
+  std::int32_t kmax = 0;
+  DegreeValues d;
+  Legendre t;
+};
+
+void preparePoint(char coordinateSystem, float latitude, float longitude, float elevation,
+                  float radius, float a2, float b2, std::int32_t degree, PointTables& p) {
+  p.pos.slat = singleSin(latitude * degreesToRadians);
+  p.pos.clat = singleCos(guardedLatitude(latitude) * degreesToRadians);
+  float sl1 = singleSin(longitude * degreesToRadians);
+  float cl1 = singleCos(longitude * degreesToRadians);
+  p.pos.r = elevation;
+  if (coordinateSystem == '1') toGeocentric(elevation, a2, b2, p.pos);
+  float ratio = radius / p.pos.r;
+  p.slat = p.pos.slat;
+  p.clat = p.pos.clat;
+  p.kmax = degree * (degree + 3) / 2;
+
+  fillDegreeValues(degree, ratio, p.slat, p.clat, p.d);
+  p.t.sinM[1] = sl1;
+  p.t.cosM[1] = cl1;
+  seedLegendre(p.slat, p.clat, p.t);
+  const TermTable& table = terms();
+  for (int k = 5; k <= p.kmax; ++k)
+    recurseLegendre(k, table[k], p.d, p.slat, p.clat, sl1, cl1, p.t);
+}
+
+FieldVector evaluate(const PointTables& p, const CoefficientArray& coefficients) {
+  FieldVector v = sumTerms(p.kmax, p.slat, p.clat, p.d, p.t, coefficients);
+  // Back into the frame of the input; nothing changes in the geocentric one.
+  FieldVector turned;
+  turned.x = v.x * p.pos.cd + v.z * p.pos.sd;
+  turned.y = v.y;
+  turned.z = v.z * p.pos.cd - v.x * p.pos.sd;
+  return turned;
+}
+
 }  // namespace
 
 FieldVector synthesizeField(char coordinateSystem, float latitude, float longitude,
                             float elevation, float radius, float a2, float b2,
                             std::int32_t degree, const CoefficientArray& coefficients) {
-  Position pos;
-  pos.slat = singleSin(latitude * degreesToRadians);
-  pos.clat = singleCos(guardedLatitude(latitude) * degreesToRadians);
-  float sl1 = singleSin(longitude * degreesToRadians);
-  float cl1 = singleCos(longitude * degreesToRadians);
-  pos.r = elevation;
-  if (coordinateSystem == '1') toGeocentric(elevation, a2, b2, pos);
-  float ratio = radius / pos.r;
-  float slat = pos.slat;
-  float clat = pos.clat;
-  std::int32_t kmax = degree * (degree + 3) / 2;
+  PointTables tables;
+  preparePoint(coordinateSystem, latitude, longitude, elevation, radius, a2, b2, degree, tables);
+  return evaluate(tables, coefficients);
+}
 
-  DegreeValues d;
-  fillDegreeValues(degree, ratio, slat, clat, d);
-  Legendre t;
-  t.sinM[1] = sl1;
-  t.cosM[1] = cl1;
-  seedLegendre(slat, clat, t);
-  const TermTable& table = terms();
-  for (int k = 5; k <= kmax; ++k) recurseLegendre(k, table[k], d, slat, clat, sl1, cl1, t);
-
-  FieldVector v = sumTerms(kmax, slat, clat, d, t, coefficients);
-  // Back into the frame of the input; nothing changes in the geocentric one.
-  FieldVector turned;
-  turned.x = v.x * pos.cd + v.z * pos.sd;
-  turned.y = v.y;
-  turned.z = v.z * pos.cd - v.x * pos.sd;
-  return turned;
+void synthesizeFieldPair(char coordinateSystem, float latitude, float longitude,
+                         float elevation, float radius, float a2, float b2, std::int32_t degree,
+                         const CoefficientArray& first, const CoefficientArray& second,
+                         FieldVector& firstField, FieldVector& secondField) {
+  PointTables tables;
+  preparePoint(coordinateSystem, latitude, longitude, elevation, radius, a2, b2, degree, tables);
+  firstField = evaluate(tables, first);
+  secondField = evaluate(tables, second);
 }
 
 }  // namespace corvane

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace corvane {
 namespace {
@@ -94,6 +96,42 @@ TEST(SynthesizeField, IsLinearInTheCoefficients) {
     EXPECT_NEAR(vd.y, va.y - vb.y, 0.02f) << system;
     EXPECT_NEAR(vd.z, va.z - vb.z, 0.02f) << system;
   }
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The pair of evaluations shares the tables of the point; each of its
+// results must be, bit for bit, the one a single evaluation gives.
+TEST(SynthesizeFieldPair, GivesExactlyTheSingleEvaluations) {
+  CoefficientArray first, second;
+  for (int i = 1; i <= coefficientCapacity; ++i) {
+    first.at(i) = 30000.0f / static_cast<float>(i) * ((i % 3) ? 1.0f : -1.0f);
+    second.at(i) = first.at(i) + static_cast<float>(i % 7) - 3.0f;
+  }
+  const float latitudes[] = {-90.0f, -89.9995f, -45.3f, 0.0f, 12.25f, 89.9995f, 90.0f};
+  for (std::int32_t degree = 0; degree <= maxModelDegree; ++degree)
+    for (char system : {'1', '2'})
+      for (float latitude : latitudes) {
+        float elevation = system == '1' ? 350.0f : 6700.0f;
+        FieldVector a, b;
+        synthesizeFieldPair(system, latitude, -123.4f, elevation, referenceRadius,
+                            equatorialRadiusSquared, polarRadiusSquared, degree, first, second,
+                            a, b);
+        FieldVector singleA = synthesizeField(system, latitude, -123.4f, elevation,
+                                              referenceRadius, equatorialRadiusSquared,
+                                              polarRadiusSquared, degree, first);
+        FieldVector singleB = synthesizeField(system, latitude, -123.4f, elevation,
+                                              referenceRadius, equatorialRadiusSquared,
+                                              polarRadiusSquared, degree, second);
+        for (auto [pair, single] : {std::pair{a, singleA}, std::pair{b, singleB}}) {
+          EXPECT_EQ(std::memcmp(&pair, &single, sizeof pair), 0)
+              << "degree " << degree << " system " << system << " latitude " << latitude;
+        }
+      }
 }
 
 }  // namespace
