@@ -26,6 +26,11 @@ check:
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_WERROR=ON -DCORVANE_SANITIZE=ON >/dev/null
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
+	cmake -S . -B $(BUILD)-debug -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	cmake --build $(BUILD)-debug -j $(JOBS) --target corvane
+	cmake -S . -B $(BUILD)-test -DCMAKE_BUILD_TYPE=Release -DCORVANE_WERROR=ON >/dev/null
+	cmake --build $(BUILD)-test -j $(JOBS) --target corvane
+	tests/same_bytes.sh $(CURDIR)/$(BUILD)-test/corvane $(CURDIR)/$(BUILD)-debug/corvane $(CURDIR)/$(BUILD)-asan/corvane
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_FUZZ=ON >/dev/null
 	cmake --build $(BUILD)-fuzz -j $(JOBS)
 	fuzz/run.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
@@ -40,4 +45,4 @@ bench:
 	bench/startup.sh $(BUILD)-bench/corvane data/igrf14.dat
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-test $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-test $(BUILD)-asan $(BUILD)-debug $(BUILD)-fuzz $(BUILD)-bench

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The program must give the same bytes at every optimisation level: runs
+# one scripted session of many points (both date forms, both coordinate
+# systems, an output file) through each binary given, on each shipped model
+# file, and compares the console output and the output file byte for byte.
+#
+#   tests/same_bytes.sh BINARY BINARY...
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for model in igrf14 wmm2025; do
+  awk -v model="$model" 'BEGIN {
+    srand(11)
+    printf "\n\ny\nreport.txt\n"
+    for (i = 1; i <= 2000; i++) {
+      if (model == "wmm2025") date = 2025.001 + rand() * 4.99; else date = 1945.001 + rand() * 84.99
+      if (i % 3 == 0) printf "n\n%d\n%d\n%d\n", int(date), 1 + int(rand() * 12), 1 + int(rand() * 28)
+      else printf "y\n%.3f\n", date
+      if (i % 2) printf "1\nk%.2f\n", rand() * 599
+      else printf "2\nk%.1f\n", 6371.2 + rand() * 599
+      if (i % 4 == 0) printf "n\n%d\n%d\n%d\n%d\n%d\n%d\n", int(rand() * 179) - 89, int(rand() * 60), int(rand() * 60), int(rand() * 359) - 179, int(rand() * 60), int(rand() * 60)
+      else printf "y\n%.3f\n%.3f\n", rand() * 180 - 90, rand() * 360 - 180
+      printf "y\n%s\n", (i < 2000 ? "2" : "0")
+    }
+  }' > "$work/answers"
+  first=""
+  for binary in "$@"; do
+    dir=$work/$(basename "$(dirname "$binary")")-$model
+    mkdir -p "$dir"
+    (cd "$dir" && "$binary" "$here/data/$model.dat" < "$work/answers" > console.out)
+    if [ -z "$first" ]; then
+      first=$dir
+    else
+      cmp "$first/console.out" "$dir/console.out"
+      cmp "$first/report.txt" "$dir/report.txt"
+    fi
+  done
+  echo "$model: $(grep -c 'dD         dI' "$first/console.out") reports, the same bytes from $# binaries"
+done
