@@ -130,6 +130,15 @@ inline void locationQuestion(Transcript& t) {
   t.blank();
 }
 
+// The location question answered "y", then both decimal answers.
+inline void decimalLocation(Transcript& t) {
+  locationQuestion(t);
+  t.prompt("Enter decimal latitude: ");
+  t.blank();
+  t.prompt("Enter decimal longitude: ");
+  t.blank();
+}
+
 /// The summary down to its question, answered. `outputLine` is the line
 /// about the output file; `pointLines` the date, elevation, latitude and
 /// longitude lines as shown.

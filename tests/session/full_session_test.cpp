@@ -38,11 +38,7 @@ TEST(FullSession, DecimalDateAndDecimalDegrees) {
   geocentricBlock(t);
   elevationAnswer(t);
   t.blank();
-  locationQuestion(t);
-  t.prompt("Enter decimal latitude: ");
-  t.blank();
-  t.prompt("Enter decimal longitude: ");
-  t.blank();
+  decimalLocation(t);
   summary(t, "dipole.dat", "Do not save data to disk.", "Geocentric coordinate system", point);
   t.blank();
   dipoleReport(t, "TESTDIP ", point);
@@ -149,11 +145,7 @@ TEST(FullSession, SummaryRejectedThenInvalidAnswersThenConfirmed) {
   geodeticBlock(t, "dipole.dat", "  -1km to  600km");
   elevationAnswer(t);
   t.blank();
-  locationQuestion(t);
-  t.prompt("Enter decimal latitude: ");
-  t.blank();
-  t.prompt("Enter decimal longitude: ");
-  t.blank();
+  decimalLocation(t);
   summary(t, "dipole.dat", "Do not save data to disk.", "Geodetic coordinate system", first);
   dateQuestion(t, "dipole.dat", "1945 to 1995");
   t.prompt("Enter the date in decimal years: ");
@@ -162,11 +154,7 @@ TEST(FullSession, SummaryRejectedThenInvalidAnswersThenConfirmed) {
   geocentricBlock(t);
   elevationAnswer(t);
   t.blank();
-  locationQuestion(t);
-  t.prompt("Enter decimal latitude: ");
-  t.blank();
-  t.prompt("Enter decimal longitude: ");
-  t.blank();
+  decimalLocation(t);
   summary(t, "dipole.dat", "Do not save data to disk.", "Geocentric coordinate system", second);
   for (int invalid = 0; invalid < 3; ++invalid) {
     t.line("Invalid input, try again.");
