@@ -19,10 +19,6 @@ constexpr size_t argumentNameLimit = 79;
 /// Output held back while answers typed ahead are read.
 constexpr size_t bufferLimit = 32768;
 
-bool isBlank(std::string_view text) {
-  return text.find_first_not_of(' ') == std::string_view::npos;
-}
-
 // The field of a numeric answer: at most `width` characters from `start`,
 // ending earlier at the end of the line or just before a comma.
 std::string_view answerField(std::string_view line, size_t start, int width) {
@@ -33,6 +29,10 @@ std::string_view answerField(std::string_view line, size_t start, int width) {
 }
 
 }  // namespace
+
+bool isBlank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
 
 Console::Console(std::istream& in, std::ostream& out, std::ostream& err,
                  std::vector<std::string> arguments, ConsoleOptions options)

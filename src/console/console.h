@@ -28,6 +28,9 @@ struct ConsoleOptions {
   bool utf8 = false;      // the terminal's character set is UTF-8
 };
 
+/// Whether a text holds only blanks, as a file name answered with blanks.
+bool isBlank(std::string_view text);
+
 class Console {
  public:
   Console(std::istream& in, std::ostream& out, std::ostream& err,

@@ -13,23 +13,18 @@ constexpr std::int32_t scanChunkLines = 256;
 
 bool isHeaderLine(std::string_view line) { return line.substr(0, 3) == "   "; }
 
-// Column c (from 1) and width w of a line.
-std::string_view columns(std::string_view line, int first, int width) {
-  return line.substr(static_cast<size_t>(first - 1), static_cast<size_t>(width));
-}
-
 // Parses one header line into `entry`; gives the name of the first field
 // that is not a number, or nullptr.
 const char* parseHeader(std::string_view line, ModelEntry& entry) {
-  entry.name = std::string(columns(line, 5, 8));
-  if (!parseRealField(columns(line, 13, 8), 2, entry.epoch)) return "epoch";
-  if (!parseIntegerField(columns(line, 21, 3), entry.mainDegree)) return "main degree";
-  if (!parseIntegerField(columns(line, 24, 3), entry.secularDegree)) return "secular degree";
-  if (!parseIntegerField(columns(line, 27, 3), entry.reservedField)) return "reserved field";
-  if (!parseRealField(columns(line, 30, 8), 2, entry.firstYear)) return "first year";
-  if (!parseRealField(columns(line, 38, 8), 2, entry.lastYear)) return "last year";
-  if (!parseRealField(columns(line, 46, 7), 1, entry.minAltitude)) return "minimum altitude";
-  if (!parseRealField(columns(line, 53, 7), 1, entry.maxAltitude)) return "maximum altitude";
+  entry.name = std::string(lineColumns(line, 5, 8));
+  if (!parseRealField(lineColumns(line, 13, 8), 2, entry.epoch)) return "epoch";
+  if (!parseIntegerField(lineColumns(line, 21, 3), entry.mainDegree)) return "main degree";
+  if (!parseIntegerField(lineColumns(line, 24, 3), entry.secularDegree)) return "secular degree";
+  if (!parseIntegerField(lineColumns(line, 27, 3), entry.reservedField)) return "reserved field";
+  if (!parseRealField(lineColumns(line, 30, 8), 2, entry.firstYear)) return "first year";
+  if (!parseRealField(lineColumns(line, 38, 8), 2, entry.lastYear)) return "last year";
+  if (!parseRealField(lineColumns(line, 46, 7), 1, entry.minAltitude)) return "minimum altitude";
+  if (!parseRealField(lineColumns(line, 53, 7), 1, entry.maxAltitude)) return "maximum altitude";
   return nullptr;
 }
 

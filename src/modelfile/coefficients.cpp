@@ -12,10 +12,6 @@ namespace {
 /// Coefficient lines of a model of the highest degree.
 constexpr std::int32_t maxLineCount = maxModelDegree * (maxModelDegree + 3) / 2;
 
-std::string_view columns(std::string_view line, int first, int width) {
-  return line.substr(static_cast<size_t>(first - 1), static_cast<size_t>(width));
-}
-
 }  // namespace
 
 std::int32_t readCoefficients(const ModelFile& file, std::int32_t layout,
@@ -43,10 +39,10 @@ std::int32_t readCoefficients(const ModelFile& file, std::int32_t layout,
                             modelLineWidth);
       std::int32_t order = 0, lineDegree = 0;
       float first = 0, second = 0;
-      if (!parseIntegerField(columns(line, 1, 2), order) ||
-          !parseIntegerField(columns(line, 3, 2), lineDegree) ||
-          !parseRealField(columns(line, valueColumn, 8), impliedDecimals, first) ||
-          !parseRealField(columns(line, valueColumn + 8, 8), impliedDecimals, second))
+      if (!parseIntegerField(lineColumns(line, 1, 2), order) ||
+          !parseIntegerField(lineColumns(line, 3, 2), lineDegree) ||
+          !parseRealField(lineColumns(line, valueColumn, 8), impliedDecimals, first) ||
+          !parseRealField(lineColumns(line, valueColumn + 8, 8), impliedDecimals, second))
         return coefficientsUnreadable;
       if (lineDegree != n || order != m) return coefficientsOutOfStep;
       coefficients.at(++position) = first;

@@ -19,6 +19,11 @@ constexpr std::int32_t openNoSuchFile = 6416;
 constexpr std::int32_t openAccessDenied = 6414;
 constexpr std::int32_t openOtherFailure = 6418;
 
+/// The `width` characters of a line from column `first` (counted from 1).
+inline std::string_view lineColumns(std::string_view line, int first, int width) {
+  return line.substr(static_cast<size_t>(first - 1), static_cast<size_t>(width));
+}
+
 enum class LineRead { ok, pastEnd, failed };
 
 class ModelFile {

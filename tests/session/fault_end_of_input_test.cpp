@@ -72,17 +72,6 @@ std::string firstAnswers(std::size_t count) {
   return input;
 }
 
-bool endsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-// One line on standard error: CR LF, "run-time error ", a description, CR LF.
-bool isOneRunTimeErrorReport(const std::string& err) {
-  const std::string head = "\r\nrun-time error ";
-  return err.rfind(head, 0) == 0 && endsWith(err, "\r\n") && err.size() > head.size() + 2 &&
-         err.find("\r\n", head.size()) == err.size() - 2;
-}
-
 TEST(FaultEndOfInput, EveryPromptOfAWholeSessionEndsTheRun) {
   for (std::size_t cut = 0; cut < session.size(); ++cut) {
     SCOPED_TRACE("input ends before answer " + std::to_string(cut + 1) + " at the prompt \"" +

@@ -25,10 +25,6 @@ const std::string signOffEnd = "Choice:  \r\nVelmarch\r\nQuenmoor ";
 const std::string dipoleValues =
     "   0\xF8    .0'    0\xF8    .0'   30000    30000        0        0    30000\r\n";
 
-bool endsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 std::set<std::string> filesIn(const std::string& directory) {
   std::set<std::string> names;
   DIR* dir = opendir(directory.c_str());

@@ -21,16 +21,6 @@ namespace {
 
 const std::string namePrompt = "Enter name of model data file (20 chars max):";
 
-bool endsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-bool isOneRunTimeErrorReport(const std::string& err) {
-  const std::string head = "\r\nrun-time error ";
-  return err.rfind(head, 0) == 0 && endsWith(err, "\r\n") && err.size() > head.size() + 2 &&
-         err.find("\r\n", head.size()) == err.size() - 2;
-}
-
 std::string tail(const std::string& text) {
   return text.substr(text.size() > 300 ? text.size() - 300 : 0);
 }

@@ -24,10 +24,6 @@ std::string tail(const std::string& text) {
   return text.substr(text.size() > 300 ? text.size() - 300 : 0);
 }
 
-bool endsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 std::string dipoleBytes() { return readFile(sourcePath("tests/fixtures/dipole.dat")); }
 
 /// Bytes from a fixed pseudo-random sequence, NUL and 0xFF among them, with

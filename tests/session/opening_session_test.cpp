@@ -50,8 +50,7 @@ std::string oneModelDirectory() {
 }
 
 bool isRunTimeError(const std::string& err, const std::string& mentions) {
-  return err.rfind("\r\nrun-time error ", 0) == 0 && err.size() > 2 &&
-         err.substr(err.size() - 2) == "\r\n" && err.find(mentions) != std::string::npos;
+  return testing::isOneRunTimeErrorReport(err) && err.find(mentions) != std::string::npos;
 }
 
 TEST(Opening, WelcomeScreenThenFileNamePrompt) {

@@ -104,6 +104,16 @@ ProgramRun runInMemory(const std::vector<std::string>& arguments, const std::str
   return run;
 }
 
+bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+bool isOneRunTimeErrorReport(const std::string& err) {
+  const std::string head = "\r\nrun-time error ";
+  return err.rfind(head, 0) == 0 && endsWith(err, "\r\n") && err.size() > head.size() + 2 &&
+         err.find("\r\n", head.size()) == err.size() - 2;
+}
+
 namespace {
 
 // Removes the directories a test process made when it ends; permissions

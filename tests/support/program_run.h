@@ -26,6 +26,12 @@ ProgramRun runBinary(const std::vector<std::string>& arguments, const std::strin
 /// Runs the run loop on in-memory streams (not a terminal).
 ProgramRun runInMemory(const std::vector<std::string>& arguments, const std::string& input);
 
+bool endsWith(const std::string& text, const std::string& end);
+
+/// Standard error holds exactly one run-time error report: CR LF,
+/// "run-time error ", a description, CR LF.
+bool isOneRunTimeErrorReport(const std::string& err);
+
 /// A fresh empty directory under the system's temporary directory.
 std::string makeTempDirectory();
 
