@@ -134,8 +134,7 @@ std::int32_t Console::readIntegerField(int width, std::string_view what) {
   return value;
 }
 
-void Console::readCharAndRealField(int width, std::string_view what, char& letter,
-                                   float& value) {
+void Console::readCharAndRealField(int width, std::string_view what, char& letter, float& value) {
   const std::string& line = readLine(what);
   letter = line.empty() ? ' ' : line[0];
   if (!parseRealField(answerField(line, 1, width), 0, value)) {

@@ -37,8 +37,8 @@ class Console {
           std::vector<std::string> arguments, ConsoleOptions options = {});
 
   void showRecord(std::string_view record);
-  void showLine(std::string_view text);  // the record " " + text
-  void showBlankLine();                  // the record "  "
+  void showLine(std::string_view text);    // the record " " + text
+  void showBlankLine();                    // the record "  "
   void showPrompt(std::string_view text);  // " " + text, the answer follows
 
   // Each read names what it reads, for the run-time error report. A field
@@ -48,8 +48,7 @@ class Console {
   std::string readTextAnswer(int width, std::string_view what);
   float readRealField(int width, std::string_view what);
   std::int32_t readIntegerField(int width, std::string_view what);
-  void readCharAndRealField(int width, std::string_view what, char& letter,
-                            float& value);
+  void readCharAndRealField(int width, std::string_view what, char& letter, float& value);
   float readFreeReal(float current, std::string_view what);
 
   void clearScreen();

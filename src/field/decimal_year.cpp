@@ -28,8 +28,8 @@ float computeDecimalYear(std::int32_t year, std::int32_t month, std::int32_t day
   std::int32_t divisor = leapDays == 1 ? 366 : 365;
   // Carried in double and rounded once, so the fraction does not lose the
   // digits that a single-precision quotient would.
-  double value = static_cast<double>(year) +
-                 static_cast<double>(dayNumber) / static_cast<double>(divisor);
+  double value =
+      static_cast<double>(year) + static_cast<double>(dayNumber) / static_cast<double>(divisor);
   return static_cast<float>(value);
 }
 

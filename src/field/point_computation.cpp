@@ -38,16 +38,16 @@ PointOutcome extrapolateModel(const ModelEntry& row, float date, const ModelFile
   }
   extrapolateCoefficients(date, row.epoch, row.mainDegree, main, row.secularDegree, rates,
                           dated.degree, dated.atDate);
-  extrapolateCoefficients(date + 1.0f, row.epoch, row.mainDegree, main, row.secularDegree,
-                          rates, dated.degree, dated.nextYear);
+  extrapolateCoefficients(date + 1.0f, row.epoch, row.mainDegree, main, row.secularDegree, rates,
+                          dated.degree, dated.nextYear);
   return PointOutcome::computed;
 }
 
 /// A model without rates: interpolated towards the next model of the file,
 /// which is taken to be the model five years later. Without a next model
 /// there is nothing to interpolate towards, and the date is refused.
-PointOutcome interpolateModel(const ModelCatalogue& catalogue, std::int32_t selected,
-                              float date, const ModelFile& file, DatedCoefficients& dated) {
+PointOutcome interpolateModel(const ModelCatalogue& catalogue, std::int32_t selected, float date,
+                              const ModelFile& file, DatedCoefficients& dated) {
   const ModelEntry& row = catalogue.row(selected);
   float firstEpoch = intervalYears * static_cast<float>(truncateToInt32(date / intervalYears));
   float secondEpoch = firstEpoch + intervalYears;
@@ -81,12 +81,11 @@ void setAngle(float atDate, float nextYear, float& angle, float& change) {
   angle = radiansToDegrees * atDate;
 }
 
-void fillResult(const DatedCoefficients& dated, const PointOfInterest& point,
-                PointResult& result) {
+void fillResult(const DatedCoefficients& dated, const PointOfInterest& point, PointResult& result) {
   FieldVector v, v1;
-  synthesizeFieldPair(point.coordinateSystem, point.latitude, point.longitude,
-                      point.elevationKm, referenceRadius, equatorialRadiusSquared,
-                      polarRadiusSquared, dated.degree, dated.atDate, dated.nextYear, v, v1);
+  synthesizeFieldPair(point.coordinateSystem, point.latitude, point.longitude, point.elevationKm,
+                      referenceRadius, equatorialRadiusSquared, polarRadiusSquared, dated.degree,
+                      dated.atDate, dated.nextYear, v, v1);
   FieldElements e = computeFieldElements(v.x, v.y, v.z);
   FieldElements e1 = computeFieldElements(v1.x, v1.y, v1.z);
 
@@ -114,17 +113,16 @@ void fillResult(const DatedCoefficients& dated, const PointOfInterest& point,
 }  // namespace
 
 PointOutcome computePoint(const PointOfInterest& point, const ModelCatalogue& catalogue,
-                          std::int32_t selectedModel, const ModelFile& file,
-                          PointResult& result) {
+                          std::int32_t selectedModel, const ModelFile& file, PointResult& result) {
   if (selectedModel < 1 || selectedModel > catalogue.modelCount) {
     return PointOutcome::dateOutOfRange;
   }
   const ModelEntry& row = catalogue.row(selectedModel);
   DatedCoefficients dated;
-  PointOutcome outcome = row.secularDegree != 0
-                             ? extrapolateModel(row, point.decimalDate, file, dated)
-                             : interpolateModel(catalogue, selectedModel, point.decimalDate,
-                                                file, dated);
+  PointOutcome outcome =
+      row.secularDegree != 0
+          ? extrapolateModel(row, point.decimalDate, file, dated)
+          : interpolateModel(catalogue, selectedModel, point.decimalDate, file, dated);
   if (outcome != PointOutcome::computed) return outcome;
   fillResult(dated, point, result);
   return PointOutcome::computed;

@@ -18,7 +18,6 @@ namespace corvane {
 enum class PointOutcome { computed, dateOutOfRange, unreadable };
 
 PointOutcome computePoint(const PointOfInterest& point, const ModelCatalogue& catalogue,
-                          std::int32_t selectedModel, const ModelFile& file,
-                          PointResult& result);
+                          std::int32_t selectedModel, const ModelFile& file, PointResult& result);
 
 }  // namespace corvane

@@ -130,8 +130,7 @@ struct DegreeValues {
   std::array<float, maxModelDegree + 1> eastDivisor{};  // (fn + 1) * clat
 };
 
-void fillDegreeValues(std::int32_t degree, float ratio, float slat, float clat,
-                      DegreeValues& d) {
+void fillDegreeValues(std::int32_t degree, float ratio, float slat, float clat, DegreeValues& d) {
   for (std::int32_t n = 1; n <= degree; ++n) {
     float fn = static_cast<float>(n);
     d.slatOverN[n] = slat / fn;
@@ -237,16 +236,16 @@ FieldVector evaluate(const PointTables& p, const CoefficientArray& coefficients)
 
 }  // namespace
 
-FieldVector synthesizeField(char coordinateSystem, float latitude, float longitude,
-                            float elevation, float radius, float a2, float b2,
-                            std::int32_t degree, const CoefficientArray& coefficients) {
+FieldVector synthesizeField(char coordinateSystem, float latitude, float longitude, float elevation,
+                            float radius, float a2, float b2, std::int32_t degree,
+                            const CoefficientArray& coefficients) {
   PointTables tables;
   preparePoint(coordinateSystem, latitude, longitude, elevation, radius, a2, b2, degree, tables);
   return evaluate(tables, coefficients);
 }
 
-void synthesizeFieldPair(char coordinateSystem, float latitude, float longitude,
-                         float elevation, float radius, float a2, float b2, std::int32_t degree,
+void synthesizeFieldPair(char coordinateSystem, float latitude, float longitude, float elevation,
+                         float radius, float a2, float b2, std::int32_t degree,
                          const CoefficientArray& first, const CoefficientArray& second,
                          FieldVector& firstField, FieldVector& secondField) {
   PointTables tables;

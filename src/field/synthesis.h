@@ -24,15 +24,15 @@ struct FieldVector {
   float z = 0;
 };
 
-FieldVector synthesizeField(char coordinateSystem, float latitude, float longitude,
-                            float elevation, float radius, float a2, float b2,
-                            std::int32_t degree, const CoefficientArray& coefficients);
+FieldVector synthesizeField(char coordinateSystem, float latitude, float longitude, float elevation,
+                            float radius, float a2, float b2, std::int32_t degree,
+                            const CoefficientArray& coefficients);
 
 /// The evaluations of two coefficient sets of the same degree at one point
 /// (the date and one year later): the tables of the point are formed once,
 /// and each result is exactly the one synthesizeField gives for its set.
-void synthesizeFieldPair(char coordinateSystem, float latitude, float longitude,
-                         float elevation, float radius, float a2, float b2, std::int32_t degree,
+void synthesizeFieldPair(char coordinateSystem, float latitude, float longitude, float elevation,
+                         float radius, float a2, float b2, std::int32_t degree,
                          const CoefficientArray& first, const CoefficientArray& second,
                          FieldVector& firstField, FieldVector& secondField);
 

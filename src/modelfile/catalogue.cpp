@@ -54,8 +54,8 @@ ScanResult scanModelFile(const ModelFile& file, ModelCatalogue& catalogue) {
     LineRead read = file.readLines(first, scanChunkLines, chunk);
     std::int32_t lines = static_cast<std::int32_t>(chunk.size() / modelLineWidth);
     for (std::int32_t i = 0; i < lines; ++i) {
-      std::string_view line = std::string_view(chunk).substr(
-          static_cast<size_t>(i) * modelLineWidth, modelLineWidth);
+      std::string_view line =
+          std::string_view(chunk).substr(static_cast<size_t>(i) * modelLineWidth, modelLineWidth);
       if (!isHeaderLine(line)) continue;
       ++result.headerCount;
       if (catalogue.modelCount == catalogueCapacity) continue;

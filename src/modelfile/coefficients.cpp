@@ -14,9 +14,8 @@ constexpr std::int32_t maxLineCount = maxModelDegree * (maxModelDegree + 3) / 2;
 
 }  // namespace
 
-std::int32_t readCoefficients(const ModelFile& file, std::int32_t layout,
-                              std::int32_t headerLine, std::int32_t degree,
-                              CoefficientArray& coefficients) {
+std::int32_t readCoefficients(const ModelFile& file, std::int32_t layout, std::int32_t headerLine,
+                              std::int32_t degree, CoefficientArray& coefficients) {
   if (degree <= 0) return coefficientsOk;
   if (degree > maxModelDegree) return coefficientsUnreadable;
   const bool mainField = layout == mainFieldLayout;

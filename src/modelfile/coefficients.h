@@ -24,8 +24,7 @@ constexpr std::int32_t coefficientsUnreadable = 1;
 /// carry the expected pair (or lies past the end of the file), and a
 /// positive status when a line cannot be read or a field is not a number.
 /// N must not exceed maxModelDegree.
-std::int32_t readCoefficients(const ModelFile& file, std::int32_t layout,
-                              std::int32_t headerLine, std::int32_t degree,
-                              CoefficientArray& coefficients);
+std::int32_t readCoefficients(const ModelFile& file, std::int32_t layout, std::int32_t headerLine,
+                              std::int32_t degree, CoefficientArray& coefficients);
 
 }  // namespace corvane

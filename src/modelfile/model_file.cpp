@@ -79,8 +79,7 @@ long ModelFile::readAt(std::int64_t offset, char* buffer, long length) const {
   return total;
 }
 
-std::int32_t ModelFile::readLineSpan(std::int32_t first, std::int32_t count,
-                                     char* bytes) const {
+std::int32_t ModelFile::readLineSpan(std::int32_t first, std::int32_t count, char* bytes) const {
   if (first < 1) return 0;
   long length = lineSpanLength(count);
   long got = readAt(static_cast<std::int64_t>(first - 1) * modelLineStride, bytes, length);

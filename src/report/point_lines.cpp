@@ -21,8 +21,9 @@ std::string modelLine(std::string_view name) { return " Model: " + rightAligned(
 
 std::string dateLine(const PointOfInterest& point) {
   if (point.dateEnteredDecimal == 1) return " Date: " + formatFixed(point.decimalDate, 8, 3);
-  return " Year: " + formatTruncated(point.dateYear, 5) + " Month: " +
-         formatTruncated(point.dateMonth, 2) + " Day: " + formatTruncated(point.dateDay, 2);
+  return " Year: " + formatTruncated(point.dateYear, 5) +
+         " Month: " + formatTruncated(point.dateMonth, 2) +
+         " Day: " + formatTruncated(point.dateDay, 2);
 }
 
 std::string elevationLine(const PointOfInterest& point) {
@@ -32,8 +33,8 @@ std::string elevationLine(const PointOfInterest& point) {
 
 std::string latitudeLine(const PointOfInterest& point, std::string_view degreeMark) {
   if (point.locationEnteredDms == 0) return " Latitude:  " + formatFixed(point.latitude, 8, 3);
-  return " Latitude:  " + dmsFields(point.latitudeDegrees, point.latitudeMinutes,
-                                    point.latitudeSeconds, degreeMark);
+  return " Latitude:  " +
+         dmsFields(point.latitudeDegrees, point.latitudeMinutes, point.latitudeSeconds, degreeMark);
 }
 
 std::string longitudeLine(const PointOfInterest& point, std::string_view degreeMark) {

@@ -59,8 +59,8 @@ std::string changeValues(const PointResult& result) {
   text.append(formatFixed(result.declinationChange, 8, 1));
   text.append("   ").append(formatFixed(result.inclinationChange, 8, 1));
   text.append("      ").append(formatFixed(result.horizontalChange, 6, 1));
-  for (float value : {result.northChange, result.eastChange, result.verticalChange,
-                      result.totalChange}) {
+  for (float value :
+       {result.northChange, result.eastChange, result.verticalChange, result.totalChange}) {
     text.append("   ").append(formatFixed(value, 6, 1));
   }
   return text;
@@ -73,8 +73,8 @@ std::vector<std::string> pointRecords(std::string_view modelName, const PointOfI
           latitudeLine(point, degreeMark), longitudeLine(point, degreeMark)};
 }
 
-void showConsoleReport(Console& console, std::string_view modelName,
-                       const PointOfInterest& point, const PointResult& result) {
+void showConsoleReport(Console& console, std::string_view modelName, const PointOfInterest& point,
+                       const PointResult& result) {
   console.clearScreen();
   for (const std::string& record : pointRecords(modelName, point, console.degreeMark())) {
     console.showRecord(record);

@@ -22,7 +22,6 @@ using testing::runBinary;
 using testing::welcomeLines;
 using testing::writeFile;
 
-
 const std::string namePrompt = "Enter name of model data file (20 chars max):";
 
 // Everything shown up to the first file name prompt: the welcome lines
@@ -43,9 +42,9 @@ std::string errorLine(const std::string& typed20, const std::string& code) {
 std::string oneModelDirectory() {
   std::string dir = makeTempDirectory();
   writeFile(dir + "/one.dat",
-            modelFileBytes({headerLine("ONE", "1990.0", "1", "0", "1990.0", "1995.0", "0.0", "600.0"),
-                            coefficientLine(0, 1, "-30000.0", "0.0"),
-                            coefficientLine(1, 1, "0.0", "0.0")}));
+            modelFileBytes(
+                {headerLine("ONE", "1990.0", "1", "0", "1990.0", "1995.0", "0.0", "600.0"),
+                 coefficientLine(0, 1, "-30000.0", "0.0"), coefficientLine(1, 1, "0.0", "0.0")}));
   return dir;
 }
 
@@ -74,9 +73,8 @@ TEST(Opening, FailedOpeningShowsTheCodeAndAsksAgain) {
   // A name of 10 characters under which no file exists, then a directory.
   testing::ProgramRun run = runBinary({}, "\nabsent.dat\n  .\none.dat\n", dir);
   EXPECT_EQ(run.out, opening() + errorLine("absent.dat          ", "6416") + "\r\n " + "\r\n" +
-                         namePrompt + errorLine("  .                 ", "6418") + "\r\n " +
-                         "\r\n" + namePrompt +
-                         "Save output to disk? (y/n): ");
+                         namePrompt + errorLine("  .                 ", "6418") + "\r\n " + "\r\n" +
+                         namePrompt + "Save output to disk? (y/n): ");
   EXPECT_EQ(run.status, 1);
 }
 

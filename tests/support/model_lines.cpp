@@ -22,15 +22,15 @@ std::string headerLine(const std::string& name, const std::string& epoch,
                        const std::string& reserved) {
   std::string padded = name;
   padded.resize(8, ' ');
-  return line80("    " + padded + right(epoch, 8) + right(mainDegree, 3) +
-                right(secularDegree, 3) + right(reserved, 3) + right(firstYear, 8) +
-                right(lastYear, 8) + right(minAltitude, 7) + right(maxAltitude, 7));
+  return line80("    " + padded + right(epoch, 8) + right(mainDegree, 3) + right(secularDegree, 3) +
+                right(reserved, 3) + right(firstYear, 8) + right(lastYear, 8) +
+                right(minAltitude, 7) + right(maxAltitude, 7));
 }
 
 std::string coefficientLine(int order, int degree, const std::string& g, const std::string& h,
                             const std::string& gRate, const std::string& hRate) {
-  return line80(right(std::to_string(order), 2) + right(std::to_string(degree), 2) +
-                right(g, 8) + right(h, 8) + right(gRate, 8) + right(hRate, 8));
+  return line80(right(std::to_string(order), 2) + right(std::to_string(degree), 2) + right(g, 8) +
+                right(h, 8) + right(gRate, 8) + right(hRate, 8));
 }
 
 std::vector<std::string> modelLines(int degree, const std::string& header,

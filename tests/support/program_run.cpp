@@ -60,9 +60,18 @@ ProgramRun runBinary(const std::vector<std::string>& arguments, const std::strin
     pollfd fds[3];
     int n = 0;
     int outIndex = -1, errIndex = -1, inIndex = -1;
-    if (outOpen) { fds[n] = {outPipe[0], POLLIN, 0}; outIndex = n++; }
-    if (errOpen) { fds[n] = {errPipe[0], POLLIN, 0}; errIndex = n++; }
-    if (inOpen) { fds[n] = {inPipe[1], POLLOUT, 0}; inIndex = n++; }
+    if (outOpen) {
+      fds[n] = {outPipe[0], POLLIN, 0};
+      outIndex = n++;
+    }
+    if (errOpen) {
+      fds[n] = {errPipe[0], POLLIN, 0};
+      errIndex = n++;
+    }
+    if (inOpen) {
+      fds[n] = {inPipe[1], POLLOUT, 0};
+      inIndex = n++;
+    }
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0 || poll(fds, n, static_cast<int>(left.count())) <= 0) {
@@ -73,15 +82,22 @@ ProgramRun runBinary(const std::vector<std::string>& arguments, const std::strin
     auto drain = [&](int index, int fd, std::string& into, bool& open) {
       if (index < 0 || !(fds[index].revents & (POLLIN | POLLHUP | POLLERR))) return;
       ssize_t got = read(fd, buffer, sizeof buffer);
-      if (got > 0) into.append(buffer, static_cast<size_t>(got));
-      else { close(fd); open = false; }
+      if (got > 0)
+        into.append(buffer, static_cast<size_t>(got));
+      else {
+        close(fd);
+        open = false;
+      }
     };
     drain(outIndex, outPipe[0], run.out, outOpen);
     drain(errIndex, errPipe[0], run.err, errOpen);
     if (inIndex >= 0 && (fds[inIndex].revents & (POLLOUT | POLLERR | POLLHUP))) {
       ssize_t put = write(inPipe[1], input.data() + sent, input.size() - sent);
       if (put > 0) sent += static_cast<size_t>(put);
-      if (put < 0 || sent == input.size()) { close(inPipe[1]); inOpen = false; }
+      if (put < 0 || sent == input.size()) {
+        close(inPipe[1]);
+        inOpen = false;
+      }
     }
   }
   if (inOpen) close(inPipe[1]);

@@ -20,8 +20,7 @@ struct ProgramRun {
 /// child process just before the program starts (to set a limit or change
 /// the user); it gives false when it failed, and the child ends with 126.
 ProgramRun runBinary(const std::vector<std::string>& arguments, const std::string& input,
-                     const std::string& directory = "",
-                     const std::function<bool()>& inChild = {});
+                     const std::string& directory = "", const std::function<bool()>& inChild = {});
 
 /// Runs the run loop on in-memory streams (not a terminal).
 ProgramRun runInMemory(const std::vector<std::string>& arguments, const std::string& input);

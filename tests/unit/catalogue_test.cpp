@@ -20,10 +20,10 @@ ScanResult scan(const std::vector<std::string>& lines, ModelCatalogue& catalogue
 
 TEST(CatalogueScan, ReadsHeaderFieldsWithImpliedDecimals) {
   ModelCatalogue catalogue;
-  ScanResult result = scan({headerLine("DGRF1945", "194500", "10", "0", "1945.00", "194500",
-                                       "-10", "6000", " 7"),
-                            coefficientLine(0, 1, "-30594.0", "0.0")},
-                           catalogue);
+  ScanResult result =
+      scan({headerLine("DGRF1945", "194500", "10", "0", "1945.00", "194500", "-10", "6000", " 7"),
+            coefficientLine(0, 1, "-30594.0", "0.0")},
+           catalogue);
   ASSERT_TRUE(result.ok);
   ASSERT_EQ(catalogue.modelCount, 1);
   const ModelEntry& row = catalogue.row(1);
@@ -41,8 +41,8 @@ TEST(CatalogueScan, ReadsHeaderFieldsWithImpliedDecimals) {
 
 TEST(CatalogueScan, BlankLineIsAHeaderAndColumnFourIsNotLookedAt) {
   ModelCatalogue catalogue;
-  std::string withColumnFour = headerLine("SECOND", "1990.0", "1", "1", "1990.0", "1995.0",
-                                          "0.0", "1000.0");
+  std::string withColumnFour =
+      headerLine("SECOND", "1990.0", "1", "1", "1990.0", "1995.0", "0.0", "1000.0");
   withColumnFour[3] = 'X';
   ScanResult result = scan({line80(""), withColumnFour, "1 0 not a header"}, catalogue);
   ASSERT_TRUE(result.ok);
@@ -72,8 +72,7 @@ TEST(CatalogueScan, FileWideRangesSpanEveryModel) {
 
 TEST(CatalogueScan, CoefficientLineWithBlankOrderAndOneDigitDegreeIsTakenForAHeader) {
   ModelCatalogue catalogue;
-  scan({headerLine("A", "1990.0", "1", "0", "1990.0", "1995.0", "0", "0"),
-        line80("   1 -29556.8")},
+  scan({headerLine("A", "1990.0", "1", "0", "1990.0", "1995.0", "0", "0"), line80("   1 -29556.8")},
        catalogue);
   EXPECT_EQ(catalogue.modelCount, 2);
 }
@@ -125,8 +124,7 @@ TEST(CatalogueCheck, RefusesTooManyModelsThenNoModelThenBadDegrees) {
                   catalogue);
     EXPECT_EQ(checkCatalogue(catalogue, result), refuseDegree) << degrees;
   }
-  result = scan({headerLine("A", "1990.0", "14", "14", "1990.0", "1995.0", "0", "0")},
-                catalogue);
+  result = scan({headerLine("A", "1990.0", "14", "14", "1990.0", "1995.0", "0", "0")}, catalogue);
   EXPECT_EQ(checkCatalogue(catalogue, result), 0);
 }
 

@@ -32,13 +32,13 @@ TEST(ReadCoefficients, Degree10Fills120PositionsInPackedOrder) {
   CoefficientArray array;
   array.values.fill(7.0f);
   ASSERT_EQ(readCoefficients(file, mainFieldLayout, 1, 10, array), coefficientsOk);
-  EXPECT_EQ(array.at(1), 1.0f);   // g(1,0)
-  EXPECT_EQ(array.at(2), 1.1f);   // g(1,1)
-  EXPECT_EQ(array.at(3), -1.1f);  // h(1,1)
-  EXPECT_EQ(array.at(4), 2.0f);   // g(2,0)
-  EXPECT_EQ(array.at(8), -2.2f);  // h(2,2)
+  EXPECT_EQ(array.at(1), 1.0f);      // g(1,0)
+  EXPECT_EQ(array.at(2), 1.1f);      // g(1,1)
+  EXPECT_EQ(array.at(3), -1.1f);     // h(1,1)
+  EXPECT_EQ(array.at(4), 2.0f);      // g(2,0)
+  EXPECT_EQ(array.at(8), -2.2f);     // h(2,2)
   EXPECT_EQ(array.at(120), -10.1f);  // h(10,10)
-  EXPECT_EQ(array.at(121), 7.0f);  // beyond N(N+2): untouched
+  EXPECT_EQ(array.at(121), 7.0f);    // beyond N(N+2): untouched
 }
 
 TEST(ReadCoefficients, RatesReadTheirOwnColumnsAndStopAtTheirDegree) {
@@ -91,8 +91,9 @@ TEST(ReadCoefficients, StatusesForOutOfStepAndUnreadableLines) {
   };
   for (const Case& c : cases) {
     ModelFile file;
-    file.openBytes(modelFileBytes({headerLine("A", "1990.0", "1", "0", "1990.0", "1995.0", "0", "0"),
-                                   c.secondLine, coefficientLine(1, 1, "1.0", "2.0")}));
+    file.openBytes(
+        modelFileBytes({headerLine("A", "1990.0", "1", "0", "1990.0", "1995.0", "0", "0"),
+                        c.secondLine, coefficientLine(1, 1, "1.0", "2.0")}));
     CoefficientArray array;
     EXPECT_EQ(readCoefficients(file, mainFieldLayout, 1, 1, array), c.status) << c.what;
   }

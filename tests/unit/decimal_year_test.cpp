@@ -23,17 +23,17 @@ std::string sixDecimals(float value) {
 
 TEST(ComputeDecimalYear, CalendarTable) {
   const CalendarCase cases[] = {
-      {1990, 1, 1, "1990.002686"},   // day 1 of 365
-      {1990, 7, 2, "1990.501343"},   // day 183
-      {1993, 7, 15, "1993.536987"},  // day 196
+      {1990, 1, 1, "1990.002686"},    // day 1 of 365
+      {1990, 7, 2, "1990.501343"},    // day 183
+      {1993, 7, 15, "1993.536987"},   // day 196
       {1990, 12, 31, "1991.000000"},  // 365/365: same as the next year's start
       {1996, 12, 31, "1997.000000"},  // 366/366
-      {1996, 2, 28, "1996.161621"},  // leap year, before March: 59/365
-      {1996, 2, 29, "1996.164429"},  // 60/365
-      {1996, 3, 1, "1996.166626"},   // 61/366
-      {1900, 3, 1, "1900.164429"},   // 1900 is not a leap year
-      {2000, 3, 1, "2000.166626"},   // 2000 is
-      {1995, 2, 30, "1995.167114"},  // counts on into March
+      {1996, 2, 28, "1996.161621"},   // leap year, before March: 59/365
+      {1996, 2, 29, "1996.164429"},   // 60/365
+      {1996, 3, 1, "1996.166626"},    // 61/366
+      {1900, 3, 1, "1900.164429"},    // 1900 is not a leap year
+      {2000, 3, 1, "2000.166626"},    // 2000 is
+      {1995, 2, 30, "1995.167114"},   // counts on into March
   };
   for (const CalendarCase& c : cases) {
     EXPECT_EQ(sixDecimals(computeDecimalYear(c.year, c.month, c.day)), c.expected)

@@ -28,8 +28,8 @@ TEST(ComputeFieldElements, Cases) {
       {"east", 0, 20000, 0, halfPi, 0, 20000, 20000},
       {"west", 0, -20000, 0, -halfPi, 0, 20000, 20000},
       // H + X below 200 nT: exactly pi, not the atan2 value near it.
-      {"nearly south", -30000, 100, 0, pi,
-       0, static_cast<float>(std::sqrt(9.0e8 + 1.0e4)), static_cast<float>(std::sqrt(9.0e8 + 1.0e4))},
+      {"nearly south", -30000, 100, 0, pi, 0, static_cast<float>(std::sqrt(9.0e8 + 1.0e4)),
+       static_cast<float>(std::sqrt(9.0e8 + 1.0e4))},
       // Weak field pointing north: H + X = 100 < 200 still gives pi.
       {"weak north", 50, 0, 0, pi, 0, 50, 50},
       // H + X exactly 200 is not below the threshold.

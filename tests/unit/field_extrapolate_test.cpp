@@ -27,8 +27,8 @@ struct ExtrapolationCase {
   int mainDegree;
   int rateDegree;
   int expectedDegree;
-  int lastCommon;   // positions 1 .. lastCommon: main + t * rate
-  int tailKind;     // 0 none, 1 main copied, 2 t * rate
+  int lastCommon;  // positions 1 .. lastCommon: main + t * rate
+  int tailKind;    // 0 none, 1 main copied, 2 t * rate
 };
 
 TEST(ExtrapolateCoefficients, DegreeSplits) {

@@ -48,8 +48,8 @@ TEST(InterpolateCoefficients, DegreeSplits) {
     CoefficientArray g;
     g.values.fill(untouched);
     std::int32_t degree = -1;
-    interpolateCoefficients(c.date, 1945.0f, c.firstDegree, g1, 1950.0f, c.secondDegree, g2,
-                            degree, g);
+    interpolateCoefficients(c.date, 1945.0f, c.firstDegree, g1, 1950.0f, c.secondDegree, g2, degree,
+                            g);
     EXPECT_EQ(degree, c.expectedDegree);
     const int common = 80;
     for (int i = 1; i <= 120; ++i) {

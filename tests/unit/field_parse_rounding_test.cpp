@@ -41,7 +41,8 @@ TEST(RealFieldRounding, AgreesWithTheLibraryConversionOfTheSameDigits) {
   std::uniform_int_distribution<int> implied(0, 3);
   for (int i = 0; i < 200000; ++i) {
     std::string digits;
-    for (int k = digitCount(random); k > 0; --k) digits.push_back(static_cast<char>('0' + digit(random)));
+    for (int k = digitCount(random); k > 0; --k)
+      digits.push_back(static_cast<char>('0' + digit(random)));
     int power = exponent(random);
     int decimals = implied(random);
     std::string field = (i % 2 ? "-" : "") + digits + "E" + std::to_string(power);

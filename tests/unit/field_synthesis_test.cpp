@@ -1,10 +1,10 @@
-#include "field/synthesis.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <utility>
+
+#include "field/synthesis.h"
 
 namespace corvane {
 namespace {
@@ -119,14 +119,14 @@ TEST(SynthesizeFieldPair, GivesExactlyTheSingleEvaluations) {
         float elevation = system == '1' ? 350.0f : 6700.0f;
         FieldVector a, b;
         synthesizeFieldPair(system, latitude, -123.4f, elevation, referenceRadius,
-                            equatorialRadiusSquared, polarRadiusSquared, degree, first, second,
-                            a, b);
-        FieldVector singleA = synthesizeField(system, latitude, -123.4f, elevation,
-                                              referenceRadius, equatorialRadiusSquared,
-                                              polarRadiusSquared, degree, first);
-        FieldVector singleB = synthesizeField(system, latitude, -123.4f, elevation,
-                                              referenceRadius, equatorialRadiusSquared,
-                                              polarRadiusSquared, degree, second);
+                            equatorialRadiusSquared, polarRadiusSquared, degree, first, second, a,
+                            b);
+        FieldVector singleA =
+            synthesizeField(system, latitude, -123.4f, elevation, referenceRadius,
+                            equatorialRadiusSquared, polarRadiusSquared, degree, first);
+        FieldVector singleB =
+            synthesizeField(system, latitude, -123.4f, elevation, referenceRadius,
+                            equatorialRadiusSquared, polarRadiusSquared, degree, second);
         for (auto [pair, single] : {std::pair{a, singleA}, std::pair{b, singleB}}) {
           EXPECT_EQ(std::memcmp(&pair, &single, sizeof pair), 0)
               << "degree " << degree << " system " << system << " latitude " << latitude;

@@ -72,16 +72,11 @@ TEST(FormatInteger, RightAlignsOrFillsWithAsterisks) {
     int width;
     const char* expected;
   } cases[] = {
-      {7, 2, " 7"},
-      {15, 2, "15"},
-      {1947, 5, " 1947"},
-      {-12, 4, " -12"},
-      {999, 4, " 999"},
-      {-4302, 6, " -4302"},
-      {0, 4, "   0"},
-      {100, 2, "**"},
-      {-10, 2, "**"},
-      {std::numeric_limits<std::int32_t>::min(), 11, "-2147483648"},
+      {7, 2, " 7"},       {15, 2, "15"},
+      {1947, 5, " 1947"}, {-12, 4, " -12"},
+      {999, 4, " 999"},   {-4302, 6, " -4302"},
+      {0, 4, "   0"},     {100, 2, "**"},
+      {-10, 2, "**"},     {std::numeric_limits<std::int32_t>::min(), 11, "-2147483648"},
   };
   for (const Case& c : cases) EXPECT_EQ(formatInteger(c.value, c.width), c.expected) << c.value;
 }

@@ -20,8 +20,8 @@ std::vector<std::string> dipoleModel(const std::string& name, const std::string&
                                      const std::string& secularDegree, const std::string& g10,
                                      const std::string& g10Rate, const std::string& h11 = "0.0",
                                      const std::string& h11Rate = "0.0") {
-  return {headerLine(name, years, "1", secularDegree, years, secularDegree == "0" ? years : "1995.0",
-                     "-1.0", "600.0"),
+  return {headerLine(name, years, "1", secularDegree, years,
+                     secularDegree == "0" ? years : "1995.0", "-1.0", "600.0"),
           coefficientLine(0, 1, g10, "0.0", g10Rate, "0.0"),
           coefficientLine(1, 1, "0.0", h11, "0.0", h11Rate)};
 }
@@ -164,13 +164,13 @@ std::string laterValue(int n, int m, bool isH) {
 }
 
 TEST(ComputePoint, InterpolatedVectorChangesAreTheSameAcrossTheInterval) {
-  ModelSetup setup(joined(
-      {testing::modelLines(2, headerLine("EARLIER", "1945.0", "2", "0", "1945.0", "1945.0",
-                                         "-1.0", "600.0"),
-                           earlierValue),
-       testing::modelLines(2, headerLine("LATER", "1950.0", "2", "0", "1950.0", "1950.0",
-                                         "-1.0", "600.0"),
-                           laterValue)}));
+  ModelSetup setup(
+      joined({testing::modelLines(
+                  2, headerLine("EARLIER", "1945.0", "2", "0", "1945.0", "1945.0", "-1.0", "600.0"),
+                  earlierValue),
+              testing::modelLines(
+                  2, headerLine("LATER", "1950.0", "2", "0", "1950.0", "1950.0", "-1.0", "600.0"),
+                  laterValue)}));
   // One year is a fifth of the difference of the two models.
   CoefficientArray step;
   for (int n = 1, k = 1; n <= 2; ++n)
