@@ -1,0 +1,33 @@
+#include "modelfile/shipped_files.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+
+namespace corvane {
+
+namespace {
+
+// The directory of the running executable, or "" where it cannot be told.
+std::string executableDirectory() {
+  char path[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return "";
+  std::string directory(path, static_cast<size_t>(length));
+  size_t slash = directory.rfind('/');
+  return slash == std::string::npos ? "" : directory.substr(0, slash);
+}
+
+bool isReadable(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
+
+}  // namespace
+
+std::string shippedModelFile(std::string_view name) {
+  std::string installed = executableDirectory() + "/../" CORVANE_INSTALLED_DATA_DIR "/";
+  installed += name;
+  if (isReadable(installed)) return installed;
+  return std::string(CORVANE_SOURCE_DATA_DIR "/") + std::string(name);
+}
+
+}  // namespace corvane
