@@ -2,17 +2,12 @@
 #include <string>
 
 #include "dialog/dialogs.h"
-#include "field/single_math.h"
+#include "field/typed_values.h"
 #include "report/number_layout.h"
 
 namespace corvane {
 
 namespace {
-
-constexpr float kilometresPerMile = 1.60935f;
-constexpr float kilometresPerFoot = 0.0003048f;
-constexpr float lowestGeocentric = 6370.2f;
-constexpr float highestGeocentric = 6971.2f;
 
 struct ElevationRange {
   float lowest;
@@ -36,13 +31,14 @@ ElevationRange showGeocentricBlock(Console& console) {
   showUnitsHelp(console);
   console.showLine("Example: k6370.2");
   console.showBlankLine();
-  return {lowestGeocentric, highestGeocentric};
+  return {lowestGeocentricKm, highestGeocentricKm};
 }
 
 /// The geodetic range is the file-wide altitude range, truncated.
 ElevationRange showGeodeticBlock(Console& console, const ModelCatalogue& catalogue) {
-  std::int32_t lowest = truncateToInt32(catalogue.lowestAltitude);
-  std::int32_t highest = truncateToInt32(catalogue.highestAltitude);
+  const WholeRange altitudes = fileAltitudes(catalogue);
+  const std::int32_t lowest = altitudes.lowest;
+  const std::int32_t highest = altitudes.highest;
   console.showLine("GEODETIC COORDINATE SYSTEM");
   console.showLine(std::string(26, '-'));
   console.showLine("Enter elevation above sea level.");
@@ -61,32 +57,12 @@ ElevationRange showGeodeticBlock(Console& console, const ModelCatalogue& catalog
   return {static_cast<float>(lowest), static_cast<float>(highest)};
 }
 
-/// Converts the elevation to kilometres; false for an unknown designator.
-bool toKilometres(char units, float entered, float& kilometres) {
-  switch (units) {
-    case 'm':
-    case 'M':
-      kilometres = entered * kilometresPerMile;
-      return true;
-    case 'f':
-    case 'F':
-      kilometres = entered * kilometresPerFoot;
-      return true;
-    case 'k':
-    case 'K':
-      kilometres = entered;
-      return true;
-    default:
-      return false;
-  }
-}
-
 void enterElevationValue(Console& console, PointOfInterest& point, ElevationRange range) {
   for (;;) {
     console.showPrompt("Enter elevation: ");
     console.readCharAndRealField(15, "the elevation", point.elevationUnits, point.elevationEntered);
     console.showBlankLine();
-    if (!toKilometres(point.elevationUnits, point.elevationEntered, point.elevationKm)) {
+    if (!elevationInKilometres(point.elevationUnits, point.elevationEntered, point.elevationKm)) {
       console.showLine("Invalid input, try again.");
     } else if (point.elevationKm < range.lowest || point.elevationKm > range.highest) {
       console.showLine("Elevation out of range, please re-enter.");
