@@ -9,18 +9,13 @@ namespace corvane {
 
 namespace {
 
-struct ElevationRange {
-  float lowest;
-  float highest;
-};
-
 void showUnitsHelp(Console& console) {
   console.showLine(
       "Precede value with units designator"
       " (k=kilometers, m=miles, f=feet).");
 }
 
-ElevationRange showGeocentricBlock(Console& console) {
+void showGeocentricBlock(Console& console) {
   console.showLine("GEOCENTRIC COORDINATE SYSTEM");
   console.showLine(std::string(28, '-'));
   console.showLine("Enter elevation from the center of the earth.");
@@ -31,11 +26,10 @@ ElevationRange showGeocentricBlock(Console& console) {
   showUnitsHelp(console);
   console.showLine("Example: k6370.2");
   console.showBlankLine();
-  return {lowestGeocentricKm, highestGeocentricKm};
 }
 
 /// The geodetic range is the file-wide altitude range, truncated.
-ElevationRange showGeodeticBlock(Console& console, const ModelCatalogue& catalogue) {
+void showGeodeticBlock(Console& console, const ModelCatalogue& catalogue) {
   const WholeRange altitudes = fileAltitudes(catalogue);
   const std::int32_t lowest = altitudes.lowest;
   const std::int32_t highest = altitudes.highest;
@@ -54,7 +48,6 @@ ElevationRange showGeodeticBlock(Console& console, const ModelCatalogue& catalog
   console.showLine("Example: k100.5 for 100.5 kilometers");
   console.showBlankLine();
   console.showBlankLine();
-  return {static_cast<float>(lowest), static_cast<float>(highest)};
 }
 
 void enterElevationValue(Console& console, PointOfInterest& point, ElevationRange range) {
@@ -64,7 +57,7 @@ void enterElevationValue(Console& console, PointOfInterest& point, ElevationRang
     console.showBlankLine();
     if (!elevationInKilometres(point.elevationUnits, point.elevationEntered, point.elevationKm)) {
       console.showLine("Invalid input, try again.");
-    } else if (point.elevationKm < range.lowest || point.elevationKm > range.highest) {
+    } else if (!rangeCoversElevation(range, point.elevationKm)) {
       console.showLine("Elevation out of range, please re-enter.");
     } else {
       console.showBlankLine();
@@ -94,10 +87,13 @@ void enterElevation(Session& session) {
 }
 
 void enterElevationBlock(Session& session) {
-  ElevationRange range = session.point.coordinateSystem == '2'
-                             ? showGeocentricBlock(session.console)
-                             : showGeodeticBlock(session.console, session.catalogue);
-  enterElevationValue(session.console, session.point, range);
+  if (session.point.coordinateSystem == '2') {
+    showGeocentricBlock(session.console);
+  } else {
+    showGeodeticBlock(session.console, session.catalogue);
+  }
+  enterElevationValue(session.console, session.point,
+                      elevationRange(session.catalogue, session.point.coordinateSystem));
 }
 
 }  // namespace corvane

@@ -27,19 +27,8 @@ struct DatedCoefficients {
 void adjustToDate(float date, const ModelCatalogue& catalogue, const PointPlan& plan,
                   const CoefficientArray& first, const CoefficientArray& second,
                   DatedCoefficients& dated) {
-  const ModelEntry& row = catalogue.row(plan.row);
-  if (plan.extrapolation) {
-    extrapolateCoefficients(date, plan.firstEpoch, row.mainDegree, first, row.secularDegree, second,
-                            dated.degree, dated.atDate);
-    extrapolateCoefficients(date + 1.0f, plan.firstEpoch, row.mainDegree, first, row.secularDegree,
-                            second, dated.degree, dated.nextYear);
-    return;
-  }
-  const ModelEntry& next = catalogue.row(plan.second);
-  interpolateCoefficients(date, plan.firstEpoch, row.mainDegree, first, plan.secondEpoch,
-                          next.mainDegree, second, dated.degree, dated.atDate);
-  interpolateCoefficients(date + 1.0f, plan.firstEpoch, row.mainDegree, first, plan.secondEpoch,
-                          next.mainDegree, second, dated.degree, dated.nextYear);
+  dated.degree = coefficientsAtDate(date, catalogue, plan, first, second, dated.atDate);
+  coefficientsAtDate(date + 1.0f, catalogue, plan, first, second, dated.nextYear);
 }
 
 /// An angle in degrees and its change in minutes per year, or 999.0 for
@@ -84,6 +73,21 @@ void fillResult(const DatedCoefficients& dated, const PointOfInterest& point, Po
 }
 
 }  // namespace
+
+std::int32_t coefficientsAtDate(float date, const ModelCatalogue& catalogue, const PointPlan& plan,
+                                const CoefficientArray& first, const CoefficientArray& second,
+                                CoefficientArray& result) {
+  const ModelEntry& row = catalogue.row(plan.row);
+  std::int32_t degree = 0;
+  if (plan.extrapolation) {
+    extrapolateCoefficients(date, plan.firstEpoch, row.mainDegree, first, row.secularDegree, second,
+                            degree, result);
+  } else {
+    interpolateCoefficients(date, plan.firstEpoch, row.mainDegree, first, plan.secondEpoch,
+                            catalogue.row(plan.second).mainDegree, second, degree, result);
+  }
+  return degree;
+}
 
 PointOutcome planPoint(float date, const ModelCatalogue& catalogue, std::int32_t selectedModel,
                        PointPlan& plan) {

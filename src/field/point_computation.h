@@ -50,6 +50,12 @@ PointOutcome readPlannedCoefficients(const ModelFile& file, const ModelCatalogue
                                      const PointPlan& plan, CoefficientArray& first,
                                      CoefficientArray& second);
 
+/// The planned row's coefficients brought to `date` (by its rates, or
+/// towards the next row); gives their degree.
+std::int32_t coefficientsAtDate(float date, const ModelCatalogue& catalogue, const PointPlan& plan,
+                                const CoefficientArray& first, const CoefficientArray& second,
+                                CoefficientArray& result);
+
 /// Everything after the reads: the coefficients at the date and a year
 /// later, both evaluations and the PointResult.
 void completePoint(const PointOfInterest& point, const ModelCatalogue& catalogue,

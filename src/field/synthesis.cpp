@@ -237,8 +237,7 @@ void preparePoint(char coordinateSystem, float latitude, float longitude, float 
   seedLegendre(p.slat, p.clat, p.t);
   const TermTable& table = terms();
   const int kmax = degree * (degree + 3) / 2;
-  for (int k = 5; k <= kmax; ++k)
-    recurseLegendre(k, table[k], p.d, p.slat, p.clat, sl1, cl1, p.t);
+  for (int k = 5; k <= kmax; ++k) recurseLegendre(k, table[k], p.d, p.slat, p.clat, sl1, cl1, p.t);
 }
 
 /// Back into the frame of the input; nothing changes in the geocentric one.

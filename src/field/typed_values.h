@@ -71,6 +71,16 @@ bool yearsCoverYear(WholeRange years, float year);
 /// geodetic elevation must lie in.
 WholeRange fileAltitudes(const ModelCatalogue& catalogue);
 
+/// The elevations in km accepted for a coordinate system ('2' geocentric:
+/// the distance from the centre; otherwise the file's altitudes), both ends
+/// included.
+struct ElevationRange {
+  float lowest = 0;
+  float highest = 0;
+};
+ElevationRange elevationRange(const ModelCatalogue& catalogue, char coordinateSystem);
+bool rangeCoversElevation(ElevationRange range, float elevationKm);
+
 /// Whether the row's altitudes cover a geodetic elevation; geocentric
 /// points ('2') are not tested against the row.
 bool modelCoversElevation(const ModelEntry& row, char coordinateSystem, float elevationKm);
