@@ -86,8 +86,6 @@ void enterCalendarDate(Session& session, YearRange range) {
 
 }  // namespace
 
-bool isWholeNumber(float x) { return x - static_cast<float>(truncateToInt32(x)) == 0.0f; }
-
 bool enterDate(Session& session) {
   session.console.clearScreen();
   if (session.state.reusePoint == 1) return true;

@@ -2,8 +2,9 @@
 
 #include <string_view>
 
-#include "console/field_parse.h"
 #include "modelfile/coefficient_array.h"
+#include "text/error_numbers.h"
+#include "text/field_parse.h"
 
 namespace corvane {
 
@@ -75,12 +76,12 @@ ScanResult scanModelFile(const ModelFile& file, ModelCatalogue& catalogue) {
 }
 
 std::int32_t checkCatalogue(const ModelCatalogue& catalogue, const ScanResult& scan) {
-  if (scan.headerCount > catalogueCapacity) return refuseTooManyModels;
-  if (catalogue.modelCount == 0) return refuseNoModel;
+  if (scan.headerCount > catalogueCapacity) return errorTooManyModels;
+  if (catalogue.modelCount == 0) return errorNoModel;
   for (std::int32_t r = 1; r <= catalogue.modelCount; ++r) {
     const ModelEntry& entry = catalogue.row(r);
-    if (entry.mainDegree < 0 || entry.mainDegree > maxModelDegree) return refuseDegree;
-    if (entry.secularDegree < 0 || entry.secularDegree > maxModelDegree) return refuseDegree;
+    if (entry.mainDegree < 0 || entry.mainDegree > maxModelDegree) return errorDegree;
+    if (entry.secularDegree < 0 || entry.secularDegree > maxModelDegree) return errorDegree;
   }
   return 0;
 }

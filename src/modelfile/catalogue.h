@@ -14,11 +14,6 @@ namespace corvane {
 
 constexpr int catalogueCapacity = 20;
 
-/// Refusals of a scanned file, shown after "error #:" like opening failures.
-constexpr std::int32_t refuseTooManyModels = 6420;
-constexpr std::int32_t refuseNoModel = 6421;
-constexpr std::int32_t refuseDegree = 6422;
-
 struct ModelEntry {
   std::string name = std::string(8, ' ');
   float epoch = 0;

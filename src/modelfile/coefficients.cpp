@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "console/field_parse.h"
+#include "text/field_parse.h"
 
 namespace corvane {
 
