@@ -2,7 +2,7 @@
 // the model data file they end the run with the run-time error report (exit
 // status 1) right after the read, with nothing shown after it; in a
 // coefficient line they make the coefficients unreadable, and the run ends
-// with the stop (exit status 0) in place of the report. Each case puts a
+// with the stop (exit status 2) in place of the report. Each case puts a
 // different kind of malformed field in its place: letters, a sign or a
 // point alone, two points, a sign inside the digits, an exponent without
 // digits, a decimal point in a whole-number field.
@@ -172,7 +172,7 @@ TEST_P(FaultMalformedCoefficient, StopsInPlaceOfTheReport) {
   std::string directory = makeTempDirectory();
   writeFile(directory + "/fault.dat", modelFileBytes(lines));
   ProgramRun run = runBinary({}, "\nfault.dat\nn\ny\n1990\n2\nk6371.2\ny\n0\n0\ny\n0\n", directory);
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "");
   EXPECT_TRUE(endsWith(run.out, "Is this correct? (y/n):  \r\nStop - Program terminated.\r\n"))
       << tail(run.out);

@@ -136,7 +136,7 @@ TEST(FaultModelFile, ReadForAPoint) {
     writeFile(directory + "/" + c.name, c.bytes);
     ProgramRun run = runBinary({}, std::string("\n") + c.name + "\n" + point1990, directory);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, c.computed ? 0 : 2);
     if (c.computed) {
       EXPECT_NE(run.out.find("Is this correct? (y/n):  \r\nModel:             TESTDIP \r\n"),
                 std::string::npos)
