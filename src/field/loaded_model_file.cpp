@@ -4,6 +4,7 @@
 #include "field/typed_values.h"
 #include "modelfile/coefficients.h"
 #include "modelfile/model_file.h"
+#include "text/error_numbers.h"
 
 namespace corvane {
 
@@ -11,9 +12,9 @@ namespace {
 
 std::string openFailure(std::int32_t code) {
   switch (code) {
-    case openNoSuchFile:
+    case errorNoSuchFile:
       return "no such file or directory";
-    case openAccessDenied:
+    case errorAccessRefused:
       return "access refused";
     default:
       return "not a readable regular file";
@@ -22,9 +23,9 @@ std::string openFailure(std::int32_t code) {
 
 std::string catalogueFailure(std::int32_t code) {
   switch (code) {
-    case refuseTooManyModels:
+    case errorTooManyModels:
       return "more than 20 models";
-    case refuseNoModel:
+    case errorNoModel:
       return "no model (no header line)";
     default:
       return "a model whose degree is outside 0 to 14";

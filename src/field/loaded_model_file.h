@@ -19,6 +19,7 @@
 #include "field/point_result.h"
 #include "modelfile/catalogue.h"
 #include "modelfile/coefficient_array.h"
+#include "modelfile/line_layout.h"
 
 namespace corvane {
 
@@ -65,10 +66,10 @@ class LoadedModelFile {
 
  private:
   ModelCatalogue catalogue_;
-  std::array<CoefficientArray, catalogueCapacity> main_{};
-  std::array<CoefficientArray, catalogueCapacity> rates_{};
-  std::array<bool, catalogueCapacity> mainReadable_{};
-  std::array<bool, catalogueCapacity> ratesReadable_{};
+  std::array<CoefficientArray, maxModelCount> main_{};
+  std::array<CoefficientArray, maxModelCount> rates_{};
+  std::array<bool, maxModelCount> mainReadable_{};
+  std::array<bool, maxModelCount> ratesReadable_{};
 };
 
 }  // namespace corvane

@@ -13,6 +13,8 @@ namespace {
 
 constexpr float radiansToDegrees = 57.29578f;
 constexpr float minutesPerDegree = 60.0f;
+constexpr float singlePi = 3.1415927f;
+constexpr float fullTurn = 6.2831855f;
 /// Models without rates are interpolated over five-year intervals that
 /// start at multiples of five years.
 constexpr float intervalYears = 5.0f;
@@ -31,15 +33,27 @@ void adjustToDate(float date, const ModelCatalogue& catalogue, const PointPlan& 
   coefficientsAtDate(date + 1.0f, catalogue, plan, first, second, dated.nextYear);
 }
 
+enum class Wrap { none, shortWay };
+
 /// An angle in degrees and its change in minutes per year, or 999.0 for
-/// both when the angle is undefined at either date.
-void setAngle(float atDate, float nextYear, float& angle, float& change) {
+/// both when the angle is undefined at either date. A declination crosses
+/// +-180 degrees where the field points south; its change is taken the
+/// short way round.
+void setAngle(float atDate, float nextYear, Wrap wrap, float& angle, float& change) {
   if (atDate == undefinedAngle || nextYear == undefinedAngle) {
     angle = notAvailable;
     change = notAvailable;
     return;
   }
-  change = (nextYear - atDate) * radiansToDegrees * minutesPerDegree;
+  float d = nextYear - atDate;
+  if (wrap == Wrap::shortWay) {
+    if (d > singlePi) {
+      d = d - fullTurn;
+    } else if (d < -singlePi) {
+      d = d + fullTurn;
+    }
+  }
+  change = d * radiansToDegrees * minutesPerDegree;
   angle = radiansToDegrees * atDate;
 }
 
@@ -56,8 +70,9 @@ void fillResult(const DatedCoefficients& dated, const PointOfInterest& point, Po
   result.verticalComponent = v.z;
   result.horizontalIntensity = e.horizontal;
   result.totalIntensity = e.total;
-  setAngle(e.declination, e1.declination, result.declination, result.declinationChange);
-  setAngle(e.inclination, e1.inclination, result.inclination, result.inclinationChange);
+  setAngle(e.declination, e1.declination, Wrap::shortWay, result.declination,
+           result.declinationChange);
+  setAngle(e.inclination, e1.inclination, Wrap::none, result.inclination, result.inclinationChange);
   result.horizontalChange = e1.horizontal - e.horizontal;
   result.northChange = v1.x - v.x;
   result.eastChange = v1.y - v.y;
