@@ -22,6 +22,14 @@ struct ProgramRun {
 ProgramRun runBinary(const std::vector<std::string>& arguments, const std::string& input,
                      const std::string& directory = "", const std::function<bool()>& inChild = {});
 
+/// The same with another program, named by its path.
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& input, const std::string& directory = "",
+                      const std::function<bool()>& inChild = {});
+
+/// Runs the built corvane-batch.
+ProgramRun runBatchProgram(const std::vector<std::string>& arguments, const std::string& input);
+
 /// Runs the run loop on in-memory streams (not a terminal).
 ProgramRun runInMemory(const std::vector<std::string>& arguments, const std::string& input);
 
