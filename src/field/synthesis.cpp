@@ -10,7 +10,7 @@ namespace {
 
 constexpr float degreesToRadians = 0.01745329f;
 /// Entries (n, m) for 1 <= n <= 14, 0 <= m <= n, numbered k = n(n+1)/2 + m.
-constexpr int termCount = maxModelDegree * (maxModelDegree + 3) / 2;
+constexpr int termCount = coefficientLineCount(maxModelDegree);
 
 /// The factors of the Legendre recursion that depend only on n and m,
 /// computed once with the same single-precision steps as the recursion

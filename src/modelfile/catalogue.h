@@ -12,10 +12,8 @@
 
 namespace corvane {
 
-constexpr int catalogueCapacity = 20;
-
 struct ModelEntry {
-  std::string name = std::string(8, ' ');
+  std::string name = std::string(static_cast<size_t>(headerField::name.width), ' ');
   float epoch = 0;
   std::int32_t mainDegree = 0;
   std::int32_t secularDegree = 0;
@@ -29,7 +27,7 @@ struct ModelEntry {
 
 struct ModelCatalogue {
   std::string fileName = std::string(20, ' ');
-  std::array<ModelEntry, catalogueCapacity> models{};
+  std::array<ModelEntry, maxModelCount> models{};
   std::int32_t modelCount = 0;
   float earliestYear = 0;
   float latestYear = 0;

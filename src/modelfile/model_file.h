@@ -9,15 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "modelfile/line_layout.h"
+
 namespace corvane {
-
-constexpr int modelLineWidth = 80;
-constexpr int modelLineStride = 82;
-
-/// The `width` characters of a line from column `first` (counted from 1).
-inline std::string_view lineColumns(std::string_view line, int first, int width) {
-  return line.substr(static_cast<size_t>(first - 1), static_cast<size_t>(width));
-}
 
 enum class LineRead { ok, pastEnd, failed };
 
