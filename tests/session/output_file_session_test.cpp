@@ -1,12 +1,12 @@
 // The output file: created only under a new name, one empty line first,
 // a report appended per point, kept across menu choices "2" and "1", and a
-// write that fails ends the run with the earlier reports intact.
+// write that fails ends the run with the earlier reports intact and nothing
+// of the one that failed.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "session/session_fixtures.h"
@@ -155,19 +155,20 @@ TEST(OutputFileSession, DecliningAfterNewModelFileWritesNoMoreReports) {
 // the second does not: the failed write is the run-time error report.
 TEST(OutputFileSession, FailedWriteEndsTheRunAndKeepsEarlierReports) {
   std::string directory = directoryWith({"dipole.dat"});
-  writeFile(directory + "/input.txt",
-            "\ndipole.dat\ny\nout.txt\n" + point1990 + "2\n" + point1991 + "0\n");
-  std::string command = "cd '" + directory + "' && bash -c 'ulimit -f 1; exec \"$0\"' '" +
-                        std::string(CORVANE_BINARY) + "' < input.txt > stdout.txt 2> stderr.txt";
-  int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  std::string first = "\r\n" + dipoleFileReport("Date: 1990.500", "k");
+  // A file-size limit of 1 KiB: the first report fits, the second does not.
+  // The console is a pipe, which the limit does not touch.
+  const std::string first = "\r\n" + dipoleFileReport("Date: 1990.500", "k");
   ASSERT_LE(first.size(), 1024u);
-  std::string file = readFile(directory + "/out.txt");
-  EXPECT_EQ(file.substr(0, first.size()), first);
-  EXPECT_LT(file.size(), first.size() + dipoleFileReport("Date: 1991.000", "k").size());
-  EXPECT_EQ(readFile(directory + "/stderr.txt").rfind("\r\nrun-time error ", 0), 0u);
+  ASSERT_GT(first.size() + dipoleFileReport("Date: 1991.000", "k").size(), 1024u);
+  ProgramRun run = runBinary(
+      {}, "\ndipole.dat\ny\nout.txt\n" + point1990 + "2\n" + point1991 + "0\n", directory, [] {
+        struct rlimit limit = {1024, 1024};
+        return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+      });
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(readFile(directory + "/out.txt"), first);
+  EXPECT_TRUE(isOneRunTimeErrorReport(run.err)) << run.err;
+  EXPECT_NE(run.err.find("writing the output file out.txt"), std::string::npos) << run.err;
 }
 
 }  // namespace
