@@ -1,10 +1,8 @@
 // The output file: created only under a new name, one empty line first,
-// a report appended per point, kept across menu choices "2" and "1", and a
-// write that fails ends the run with the earlier reports intact and nothing
-// of the one that failed.
+// a report appended per point, kept across menu choices "2" and "1". A
+// write that fails is a row of the fault table.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -153,23 +151,5 @@ TEST(OutputFileSession, DecliningAfterNewModelFileWritesNoMoreReports) {
 
 // Under a file-size limit of one 1024-byte block the first report fits and
 // the second does not: the failed write is the run-time error report.
-TEST(OutputFileSession, FailedWriteEndsTheRunAndKeepsEarlierReports) {
-  std::string directory = directoryWith({"dipole.dat"});
-  // A file-size limit of 1 KiB: the first report fits, the second does not.
-  // The console is a pipe, which the limit does not touch.
-  const std::string first = "\r\n" + dipoleFileReport("Date: 1990.500", "k");
-  ASSERT_LE(first.size(), 1024u);
-  ASSERT_GT(first.size() + dipoleFileReport("Date: 1991.000", "k").size(), 1024u);
-  ProgramRun run = runBinary(
-      {}, "\ndipole.dat\ny\nout.txt\n" + point1990 + "2\n" + point1991 + "0\n", directory, [] {
-        struct rlimit limit = {1024, 1024};
-        return setrlimit(RLIMIT_FSIZE, &limit) == 0;
-      });
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(readFile(directory + "/out.txt"), first);
-  EXPECT_TRUE(isOneRunTimeErrorReport(run.err)) << run.err;
-  EXPECT_NE(run.err.find("writing the output file out.txt"), std::string::npos) << run.err;
-}
-
 }  // namespace
 }  // namespace corvane::testing
