@@ -12,12 +12,18 @@ namespace {
 /// Coefficient lines of a model of the highest degree.
 constexpr std::int32_t maxLineCount = maxModelDegree * (maxModelDegree + 3) / 2;
 
+std::int32_t faultAt(std::int32_t status, std::int32_t line, std::int32_t* faultLine) {
+  if (faultLine != nullptr) *faultLine = line;
+  return status;
+}
+
 }  // namespace
 
 std::int32_t readCoefficients(const ModelFile& file, std::int32_t layout, std::int32_t headerLine,
-                              std::int32_t degree, CoefficientArray& coefficients) {
+                              std::int32_t degree, CoefficientArray& coefficients,
+                              std::int32_t* faultLine) {
   if (degree <= 0) return coefficientsOk;
-  if (degree > maxModelDegree) return coefficientsUnreadable;
+  if (degree > maxModelDegree) return faultAt(coefficientsUnreadable, headerLine, faultLine);
   const bool mainField = layout == mainFieldLayout;
   const int valueColumn = mainField ? 5 : 21;
   const int impliedDecimals = mainField ? 1 : 2;
@@ -27,13 +33,14 @@ std::int32_t readCoefficients(const ModelFile& file, std::int32_t layout, std::i
   // the status is the one the first offending line gives.
   std::array<char, lineSpanLength(maxLineCount)> bytes;
   const std::int32_t available = file.readLineSpan(headerLine + 1, lineCount, bytes.data());
-  if (available < 0) return coefficientsUnreadable;
+  if (available < 0) return faultAt(coefficientsUnreadable, headerLine + 1, faultLine);
 
   int position = 0;
   std::int32_t index = 0;
   for (std::int32_t n = 1; n <= degree; ++n) {
     for (std::int32_t m = 0; m <= n; ++m, ++index) {
-      if (index >= available) return coefficientsOutOfStep;
+      const std::int32_t lineNumber = headerLine + 1 + index;
+      if (index >= available) return faultAt(coefficientsOutOfStep, lineNumber, faultLine);
       std::string_view line(bytes.data() + static_cast<size_t>(index) * modelLineStride,
                             modelLineWidth);
       std::int32_t order = 0, lineDegree = 0;
@@ -42,8 +49,9 @@ std::int32_t readCoefficients(const ModelFile& file, std::int32_t layout, std::i
           !parseIntegerField(lineColumns(line, 3, 2), lineDegree) ||
           !parseRealField(lineColumns(line, valueColumn, 8), impliedDecimals, first) ||
           !parseRealField(lineColumns(line, valueColumn + 8, 8), impliedDecimals, second))
-        return coefficientsUnreadable;
-      if (lineDegree != n || order != m) return coefficientsOutOfStep;
+        return faultAt(coefficientsUnreadable, lineNumber, faultLine);
+      if (lineDegree != n || order != m)
+        return faultAt(coefficientsOutOfStep, lineNumber, faultLine);
       coefficients.at(++position) = first;
       if (order != 0) coefficients.at(++position) = second;
     }

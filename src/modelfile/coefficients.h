@@ -23,8 +23,10 @@ constexpr std::int32_t coefficientsUnreadable = 1;
 /// Gives 0 when all N * (N + 3) / 2 lines were read, -2 when a line does not
 /// carry the expected pair (or lies past the end of the file), and a
 /// positive status when a line cannot be read or a field is not a number.
-/// N must not exceed maxModelDegree.
+/// N must not exceed maxModelDegree. When the status is not 0 and
+/// `faultLine` is given, it is set to the number of the line at fault.
 std::int32_t readCoefficients(const ModelFile& file, std::int32_t layout, std::int32_t headerLine,
-                              std::int32_t degree, CoefficientArray& coefficients);
+                              std::int32_t degree, CoefficientArray& coefficients,
+                              std::int32_t* faultLine = nullptr);
 
 }  // namespace corvane
