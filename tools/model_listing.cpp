@@ -10,7 +10,9 @@
 
 #include "modelfile/catalogue.h"
 #include "modelfile/coefficients.h"
+#include "modelfile/line_layout.h"
 #include "modelfile/model_file.h"
+#include "text/error_numbers.h"
 
 namespace corvane::tool {
 
@@ -40,9 +42,9 @@ std::string modelLabel(std::int32_t row, const ModelEntry& entry) {
 }
 
 std::string openFailureText(std::int32_t code) {
-  const char* what = code == openNoSuchFile     ? "no such file or directory"
-                     : code == openAccessDenied ? "access refused"
-                                                : "not a file that can be read";
+  const char* what = code == errorNoSuchFile      ? "no such file or directory"
+                     : code == errorAccessRefused ? "access refused"
+                                                  : "not a file that can be read";
   return std::string(what) + " (error " + std::to_string(code) + ")";
 }
 
@@ -67,11 +69,11 @@ std::string scanFailureText(const ScanResult& scan) {
 std::string refusalText(const ScannedFile& scanned) {
   std::int32_t code = checkCatalogue(scanned.catalogue, scanned.scan);
   std::string refused = ": the file is refused (error " + std::to_string(code) + ")";
-  if (code == refuseTooManyModels)
+  if (code == errorTooManyModels)
     return std::to_string(scanned.scan.headerCount) + " models, more than " +
-           std::to_string(catalogueCapacity) + refused;
-  if (code == refuseNoModel) return "no model (no header line)" + refused;
-  if (code == refuseDegree)
+           std::to_string(maxModelCount) + refused;
+  if (code == errorNoModel) return "no model (no header line)" + refused;
+  if (code == errorDegree)
     return "a model's degree is outside 0 to " + std::to_string(maxModelDegree) + refused;
   return "";
 }
@@ -99,8 +101,8 @@ void printCatalogue(const ScannedFile& scanned) {
               catalogue.latestYear, catalogue.lowestAltitude, catalogue.highestAltitude);
 }
 
-/// Lines of a read of degree n.
-std::int32_t linesOfDegree(std::int32_t n) { return n > 0 ? n * (n + 3) / 2 : 0; }
+/// Lines of a read of degree n (none for n of 0 or less).
+std::int32_t linesOfDegree(std::int32_t n) { return n > 0 ? coefficientLineCount(n) : 0; }
 
 /// The order and degree the reader expects on the line `index` lines after
 /// the header (from 0).
@@ -185,7 +187,7 @@ void checkModel(const ScannedFile& scanned, std::int32_t row, const FileLines& l
   if (!degreesInRange(entry)) {
     problems.at(entry.headerLine,
                 label + ": a degree outside 0 to " + std::to_string(maxModelDegree) +
-                    ": the file is refused (error " + std::to_string(refuseDegree) + ")");
+                    ": the file is refused (error " + std::to_string(errorDegree) + ")");
     return;
   }
   ReadFault main = checkRead(scanned, entry, mainFieldLayout, entry.mainDegree, lines);
@@ -251,7 +253,7 @@ int checkModelFile(const std::string& name) {
   std::int32_t refusal = checkCatalogue(scanned.catalogue, scanned.scan);
   if (!scanned.scan.ok) {
     problems.at(scanned.scan.badLine, scanFailureText(scanned.scan));
-  } else if (refusal == refuseTooManyModels || refusal == refuseNoModel) {
+  } else if (refusal == errorTooManyModels || refusal == errorNoModel) {
     problems.inFile(refusalText(scanned));
   } else {
     FileLines lines = measureLines(name);

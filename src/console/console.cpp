@@ -5,8 +5,8 @@
 #include <streambuf>
 #include <utility>
 
-#include "console/field_parse.h"
 #include "console/run_end.h"
+#include "text/field_parse.h"
 
 namespace corvane {
 
@@ -171,7 +171,7 @@ void Console::stopRun() {
   buffer_.append("Stop - Program terminated.");
   lineBreak();
   flush();
-  throw RunEnd{0};
+  throw RunEnd{stopStatus};
 }
 
 void Console::reportRunTimeError(std::string_view description) {
@@ -180,7 +180,7 @@ void Console::reportRunTimeError(std::string_view description) {
   report.append("run-time error ").append(description).append(lineBreakBytes);
   err_.write(report.data(), static_cast<std::streamsize>(report.size()));
   err_.flush();
-  throw RunEnd{1};
+  throw RunEnd{runTimeErrorStatus};
 }
 
 std::string Console::resolveBlankFileName(std::string_view typed, int channel) {

@@ -7,6 +7,13 @@
 
 namespace corvane {
 
+/// The program's exit statuses: quitting, a run-time error report, and the
+/// stop (a model whose coefficients cannot be read), which a script must be
+/// able to tell from success.
+constexpr int quitStatus = 0;
+constexpr int runTimeErrorStatus = 1;
+constexpr int stopStatus = 2;
+
 struct RunEnd {
   int exitStatus;
 };

@@ -122,7 +122,7 @@ int runProgram(Console& console) {
   try {
     Session session(console);
     run(session);
-    return 0;
+    return quitStatus;
   } catch (const RunEnd& end) {
     return end.exitStatus;
   }

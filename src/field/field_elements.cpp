@@ -6,10 +6,10 @@ namespace corvane {
 
 namespace {
 
-constexpr float singlePi = 3.1415927f;
 constexpr float zeroThreshold = 0.0001f;
-/// Below this H + X (nT) the half-angle form loses its accuracy; the
-/// declination is then taken as pointing south.
+/// Below this H + X (nT) the half-angle form 2 atan2(Y, H + X) loses its
+/// accuracy (the field points nearly south, or is very weak); the direction
+/// is then taken from atan2(Y, X) directly.
 constexpr float southThreshold = 200.0f;
 
 }  // namespace
@@ -31,7 +31,7 @@ FieldElements computeFieldElements(float x, float y, float z) {
   }
   float t = elements.horizontal + x;
   if (t < southThreshold) {
-    elements.declination = singlePi;
+    elements.declination = singleAtan2(y, x);
   } else {
     elements.declination = 2.0f * singleAtan2(y, t);
   }

@@ -3,14 +3,18 @@
 #include <array>
 #include <string_view>
 
-#include "console/field_parse.h"
+#include "text/field_parse.h"
 
 namespace corvane {
 
 namespace {
 
 /// Coefficient lines of a model of the highest degree.
-constexpr std::int32_t maxLineCount = maxModelDegree * (maxModelDegree + 3) / 2;
+constexpr std::int32_t maxLineCount = coefficientLineCount(maxModelDegree);
+
+bool parseReal(std::string_view line, LineField field, float& value) {
+  return parseRealField(fieldText(line, field), field.impliedDecimals, value);
+}
 
 std::int32_t faultAt(std::int32_t status, std::int32_t line, std::int32_t* faultLine) {
   if (faultLine != nullptr) *faultLine = line;
@@ -25,9 +29,9 @@ std::int32_t readCoefficients(const ModelFile& file, std::int32_t layout, std::i
   if (degree <= 0) return coefficientsOk;
   if (degree > maxModelDegree) return faultAt(coefficientsUnreadable, headerLine, faultLine);
   const bool mainField = layout == mainFieldLayout;
-  const int valueColumn = mainField ? 5 : 21;
-  const int impliedDecimals = mainField ? 1 : 2;
-  const std::int32_t lineCount = degree * (degree + 3) / 2;
+  const LineField gField = mainField ? coefficientField::g : coefficientField::gRate;
+  const LineField hField = mainField ? coefficientField::h : coefficientField::hRate;
+  const std::int32_t lineCount = coefficientLineCount(degree);
 
   // One read of the whole range; the lines are then checked one by one, so
   // the status is the one the first offending line gives.
@@ -45,10 +49,9 @@ std::int32_t readCoefficients(const ModelFile& file, std::int32_t layout, std::i
                             modelLineWidth);
       std::int32_t order = 0, lineDegree = 0;
       float first = 0, second = 0;
-      if (!parseIntegerField(lineColumns(line, 1, 2), order) ||
-          !parseIntegerField(lineColumns(line, 3, 2), lineDegree) ||
-          !parseRealField(lineColumns(line, valueColumn, 8), impliedDecimals, first) ||
-          !parseRealField(lineColumns(line, valueColumn + 8, 8), impliedDecimals, second))
+      if (!parseIntegerField(fieldText(line, coefficientField::order), order) ||
+          !parseIntegerField(fieldText(line, coefficientField::degree), lineDegree) ||
+          !parseReal(line, gField, first) || !parseReal(line, hField, second))
         return faultAt(coefficientsUnreadable, lineNumber, faultLine);
       if (lineDegree != n || order != m)
         return faultAt(coefficientsOutOfStep, lineNumber, faultLine);

@@ -11,8 +11,8 @@
 
 namespace corvane {
 
-/// Layout 1 reads the main field (columns 5-20, one implied decimal); any
-/// other layout the yearly rates (columns 21-36, two implied decimals).
+/// Layout 1 reads the main field (g and h), any other layout the yearly
+/// rates (the rates of g and h); modelfile/line_layout.h gives the columns.
 constexpr std::int32_t mainFieldLayout = 1;
 constexpr std::int32_t secularLayout = 0;
 

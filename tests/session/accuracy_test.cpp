@@ -273,5 +273,31 @@ TEST(Accuracy, Wmm2025) {
                         });
 }
 
+// Places where the horizontal field points nearly south, or is weak
+// (H + X below 200 nT): the declination shown is the field's own direction,
+// within 0.1 degree of the reference, not 180 degrees.
+TEST(Accuracy, DeclinationNearSouth) {
+  struct Place {
+    const char* fileName;
+    ReferenceModel model;
+    Point point;
+  };
+  const Place places[] = {
+      {"wmm2025.dat", wmmAt, {"WMM2025", 2026.5, -66.5, 139, 0}},
+      {"igrf14.dat", igrfAt, {"DGRF1975", 1975.261, 88.60, -127.26, 0}},
+  };
+  for (const Place& place : places) {
+    SCOPED_TRACE(describe(place.point));
+    const ProgramRun run =
+        runBinary({}, sessionAnswers(place.fileName, {place.point}), sourcePath("data"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<ShownReport> reports = shownReports(run.out);
+    ASSERT_EQ(reports.size(), 1u);
+    const ShownReport expected = referenceValues(place.model, place.point);
+    ASSERT_GT(std::fabs(expected.d), 150.0);
+    EXPECT_NEAR(reports[0].d, expected.d, 0.1);
+  }
+}
+
 }  // namespace
 }  // namespace corvane::testing

@@ -163,7 +163,7 @@ TEST(Console, FreeFormAtEndOfInputAfterBlankLinesDoesNotLoop) {
 TEST(Console, StopBreaksAnOpenRowAndEndsWithStatusZero) {
   MemoryConsole m("");
   m.console.showLine("row");
-  EXPECT_EQ(endStatus([&] { m.console.stopRun(); }), 0);
+  EXPECT_EQ(endStatus([&] { m.console.stopRun(); }), 2);
   EXPECT_EQ(m.out.str(), "row\r\nStop - Program terminated.\r\n");
 }
 

@@ -27,11 +27,12 @@ TEST(ComputeFieldElements, Cases) {
       {"north and down", 20000, 0, 40000, 0, incl, 20000, f2e9},
       {"east", 0, 20000, 0, halfPi, 0, 20000, 20000},
       {"west", 0, -20000, 0, -halfPi, 0, 20000, 20000},
-      // H + X below 200 nT: exactly pi, not the atan2 value near it.
-      {"nearly south", -30000, 100, 0, pi, 0, static_cast<float>(std::sqrt(9.0e8 + 1.0e4)),
-       static_cast<float>(std::sqrt(9.0e8 + 1.0e4))},
-      // Weak field pointing north: H + X = 100 < 200 still gives pi.
-      {"weak north", 50, 0, 0, pi, 0, 50, 50},
+      // H + X below 200 nT: the direction from atan2(Y, X) itself.
+      {"nearly south", -30000, 100, 0, static_cast<float>(std::atan2(100.0, -30000.0)), 0,
+       static_cast<float>(std::sqrt(9.0e8 + 1.0e4)), static_cast<float>(std::sqrt(9.0e8 + 1.0e4))},
+      {"weak north", 50, 0, 0, 0, 0, 50, 50},
+      {"weak south", -50, 0, 0, pi, 0, 50, 50},
+      {"weak west", 0, -50, 0, -halfPi, 0, 50, 50},
       // H + X exactly 200 is not below the threshold.
       {"at the 200 nT threshold", 100, 0, 0, 0, 0, 100, 100},
   };
@@ -62,12 +63,13 @@ TEST(ComputeFieldElements, FExactlyAtTheZeroThresholdIsADirection) {
   EXPECT_FLOAT_EQ(vertical.inclination, halfPi);
   EXPECT_EQ(vertical.declination, undefinedAngle);
 
-  // Only X: F and H both 0.0001 pass; H + X is far below 200, so D = pi.
+  // Only X: F and H both 0.0001 pass; H + X is far below 200, and the
+  // field points north.
   FieldElements north = computeFieldElements(0.0001f, 0, 0);
   ASSERT_EQ(north.total, 0.0001f);
   ASSERT_EQ(north.horizontal, 0.0001f);
   EXPECT_EQ(north.inclination, 0.0f);
-  EXPECT_EQ(north.declination, pi);
+  EXPECT_EQ(north.declination, 0.0f);
 }
 
 }  // namespace

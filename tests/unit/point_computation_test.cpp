@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,38 @@ TEST(ComputePoint, ExtrapolatedFieldAndChanges) {
   EXPECT_EQ(r.declinationMinutes, 0.0f);
 }
 
+// Fields pointing south whose declination crosses 180 degrees within the
+// year; the change is taken the short way round, not almost a whole turn.
+TEST(ComputePoint, DeclinationChangeAcrossSouthTakesTheShortWay) {
+  const double degrees = 180.0 / 3.14159265358979323846;
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+    double declination;  // degrees
+    double change;       // minutes per year
+  } cases[] = {
+      // X = -30000, Y from -52.4 to +52.4 nT: D from about -179.9 to
+      // +179.9 degrees, a change of about -12 minutes.
+      {"-179.9 to +179.9",
+       dipoleModel("SOUTH", "1990.0", "1", "30000.0", "0.00", "52.4", "-104.80"),
+       std::atan2(-52.4, -30000.0) * degrees, -2.0 * std::atan2(52.4, 30000.0) * degrees * 60.0},
+      // X = 20000 cos 171, Y = -20000 sin 171, then X = -20000, Y = 0: D
+      // from -171 to 180 degrees, 9 degrees west.
+      {"-171 to 180",
+       dipoleModel("SOUTH", "1990.0", "1", "19753.9", "246.10", "3128.7", "-3128.70"), -171.0,
+       -9.0 * 60.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelSetup setup(c.lines);
+    PointResult r;
+    ASSERT_EQ(computePoint(equatorPoint(1990.0f), setup.catalogue, 1, setup.file, r),
+              PointOutcome::computed);
+    EXPECT_NEAR(r.declination, c.declination, 1e-3);
+    EXPECT_NEAR(r.declinationChange, c.change, 0.1);
+  }
+}
+
 // Two models without rates. The second one's epoch and years are not
 // consulted: it is taken to be the model of 1950 whatever it says.
 std::vector<std::string> interpolatedModels() {
@@ -212,17 +245,6 @@ TEST(ComputePoint, AllZeroModelHasNoDirections) {
   EXPECT_EQ(r.declinationMinutes, 0.0f);
   EXPECT_EQ(r.inclinationDegrees, 999);
   EXPECT_EQ(r.inclinationMinutes, 0.0f);
-}
-
-TEST(ComputePoint, DeclinationChangeIsThePlainDifferenceAcrossSouth) {
-  // At the date X = 20000 cos 171, Y = -20000 sin 171: D about -171 degrees.
-  // One year later X = -20000, Y = 0: H + X is below 200 nT, so D = 180.
-  ModelSetup setup(dipoleModel("SOUTH", "1990.0", "1", "19753.9", "246.10", "3128.7", "-3128.70"));
-  PointResult r;
-  ASSERT_EQ(computePoint(equatorPoint(1990.0f), setup.catalogue, 1, setup.file, r),
-            PointOutcome::computed);
-  EXPECT_NEAR(r.declination, -171.0f, 0.001f);
-  EXPECT_NEAR(r.declinationChange, (180.0f + 171.0f) * 60.0f, 0.1f);
 }
 
 TEST(ComputePoint, UnreadableCoefficientsStopTheComputation) {
