@@ -5,7 +5,7 @@
 #include "field/single_math.h"
 #include "field/synthesis.h"
 #include "field/time_adjust.h"
-#include "modelfile/coefficients.h"
+#include "modelfile/coefficient_reuse.h"
 
 namespace corvane {
 
@@ -28,14 +28,12 @@ struct DatedCoefficients {
 
 /// A model with rates: extrapolated from its epoch within its own years.
 PointOutcome extrapolateModel(const ModelEntry& row, float date, const ModelFile& file,
-                              DatedCoefficients& dated) {
+                              CoefficientReuse& reuse, DatedCoefficients& dated) {
   if (row.firstYear > date || row.lastYear < date) return PointOutcome::dateOutOfRange;
   CoefficientArray main;
   CoefficientArray rates;
-  if (readCoefficients(file, mainFieldLayout, row.headerLine, row.mainDegree, main) != 0) {
-    return PointOutcome::unreadable;
-  }
-  if (readCoefficients(file, secularLayout, row.headerLine, row.secularDegree, rates) != 0) {
+  if (reuse.read(file, {mainFieldLayout, row.headerLine, row.mainDegree},
+                 {secularLayout, row.headerLine, row.secularDegree}, main, rates) != 0) {
     return PointOutcome::unreadable;
   }
   extrapolateCoefficients(date, row.epoch, row.mainDegree, main, row.secularDegree, rates,
@@ -49,7 +47,8 @@ PointOutcome extrapolateModel(const ModelEntry& row, float date, const ModelFile
 /// which is taken to be the model five years later. Without a next model
 /// there is nothing to interpolate towards, and the date is refused.
 PointOutcome interpolateModel(const ModelCatalogue& catalogue, std::int32_t selected, float date,
-                              const ModelFile& file, DatedCoefficients& dated) {
+                              const ModelFile& file, CoefficientReuse& reuse,
+                              DatedCoefficients& dated) {
   const ModelEntry& row = catalogue.row(selected);
   float firstEpoch = intervalYears * static_cast<float>(truncateToInt32(date / intervalYears));
   float secondEpoch = firstEpoch + intervalYears;
@@ -58,10 +57,8 @@ PointOutcome interpolateModel(const ModelCatalogue& catalogue, std::int32_t sele
   const ModelEntry& next = catalogue.row(selected + 1);
   CoefficientArray first;
   CoefficientArray second;
-  if (readCoefficients(file, mainFieldLayout, row.headerLine, row.mainDegree, first) != 0) {
-    return PointOutcome::unreadable;
-  }
-  if (readCoefficients(file, mainFieldLayout, next.headerLine, next.mainDegree, second) != 0) {
+  if (reuse.read(file, {mainFieldLayout, row.headerLine, row.mainDegree},
+                 {mainFieldLayout, next.headerLine, next.mainDegree}, first, second) != 0) {
     return PointOutcome::unreadable;
   }
   interpolateCoefficients(date, firstEpoch, row.mainDegree, first, secondEpoch, next.mainDegree,
@@ -128,7 +125,8 @@ void fillResult(const DatedCoefficients& dated, const PointOfInterest& point, Po
 }  // namespace
 
 PointOutcome computePoint(const PointOfInterest& point, const ModelCatalogue& catalogue,
-                          std::int32_t selectedModel, const ModelFile& file, PointResult& result) {
+                          std::int32_t selectedModel, const ModelFile& file,
+                          CoefficientReuse& reuse, PointResult& result) {
   if (selectedModel < 1 || selectedModel > catalogue.modelCount) {
     return PointOutcome::dateOutOfRange;
   }
@@ -136,8 +134,8 @@ PointOutcome computePoint(const PointOfInterest& point, const ModelCatalogue& ca
   DatedCoefficients dated;
   PointOutcome outcome =
       row.secularDegree != 0
-          ? extrapolateModel(row, point.decimalDate, file, dated)
-          : interpolateModel(catalogue, selectedModel, point.decimalDate, file, dated);
+          ? extrapolateModel(row, point.decimalDate, file, reuse, dated)
+          : interpolateModel(catalogue, selectedModel, point.decimalDate, file, reuse, dated);
   if (outcome != PointOutcome::computed) return outcome;
   fillResult(dated, point, result);
   return PointOutcome::computed;

@@ -7,35 +7,22 @@
 
 namespace corvane {
 
-namespace {
-
-/// Coefficient lines of a model of the highest degree.
-constexpr std::int32_t maxLineCount = maxModelDegree * (maxModelDegree + 3) / 2;
-
-}  // namespace
-
-std::int32_t readCoefficients(const ModelFile& file, std::int32_t layout, std::int32_t headerLine,
-                              std::int32_t degree, CoefficientArray& coefficients) {
+std::int32_t parseCoefficientLines(const char* bytes, std::int32_t available, std::int32_t layout,
+                                   std::int32_t degree, CoefficientArray& coefficients) {
   if (degree <= 0) return coefficientsOk;
   if (degree > maxModelDegree) return coefficientsUnreadable;
   const bool mainField = layout == mainFieldLayout;
   const int valueColumn = mainField ? 5 : 21;
   const int impliedDecimals = mainField ? 1 : 2;
-  const std::int32_t lineCount = degree * (degree + 3) / 2;
 
-  // One read of the whole range; the lines are then checked one by one, so
-  // the status is the one the first offending line gives.
-  std::array<char, lineSpanLength(maxLineCount)> bytes;
-  const std::int32_t available = file.readLineSpan(headerLine + 1, lineCount, bytes.data());
-  if (available < 0) return coefficientsUnreadable;
-
+  // The lines are checked one by one, so the status is the one the first
+  // offending line gives.
   int position = 0;
   std::int32_t index = 0;
   for (std::int32_t n = 1; n <= degree; ++n) {
     for (std::int32_t m = 0; m <= n; ++m, ++index) {
       if (index >= available) return coefficientsOutOfStep;
-      std::string_view line(bytes.data() + static_cast<size_t>(index) * modelLineStride,
-                            modelLineWidth);
+      std::string_view line(bytes + static_cast<size_t>(index) * modelLineStride, modelLineWidth);
       std::int32_t order = 0, lineDegree = 0;
       float first = 0, second = 0;
       if (!parseIntegerField(lineColumns(line, 1, 2), order) ||
@@ -49,6 +36,18 @@ std::int32_t readCoefficients(const ModelFile& file, std::int32_t layout, std::i
     }
   }
   return coefficientsOk;
+}
+
+std::int32_t readCoefficients(const ModelFile& file, std::int32_t layout, std::int32_t headerLine,
+                              std::int32_t degree, CoefficientArray& coefficients) {
+  if (degree <= 0) return coefficientsOk;
+  if (degree > maxModelDegree) return coefficientsUnreadable;
+  // One read of the whole range.
+  std::array<char, lineSpanLength(maxCoefficientLines)> bytes;
+  const std::int32_t lineCount = coefficientLineCount(degree);
+  const std::int32_t available = file.readLineSpan(headerLine + 1, lineCount, bytes.data());
+  if (available < 0) return coefficientsUnreadable;
+  return parseCoefficientLines(bytes.data(), available, layout, degree, coefficients);
 }
 
 }  // namespace corvane
