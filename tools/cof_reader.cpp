@@ -32,9 +32,10 @@ bool readPair(const InputLine& line, int n, int m, ConvertedModel& model, Refusa
   if (w.size() < 2 || !isWholeNumberWord(w[0]) || !isWholeNumberWord(w[1]))
     return refuse(refusal, line.number, "expected the line of " + pairName(n, m));
   int degree = smallWholeNumber(w[0]);
-  if (degree > highestFileDegree)
+  if (degree > maxModelDegree)
     return refuse(refusal, line.number,
-                  "degree " + w[0] + " is above 14, the highest a model data file holds");
+                  "degree " + w[0] + " is above " + std::to_string(maxModelDegree) +
+                      ", the highest a model data file holds");
   if (degree != n || smallWholeNumber(w[1]) != m)
     return refuse(refusal, line.number,
                   "found degree " + w[0] + " order " + w[1] + " where " + pairName(n, m) +

@@ -9,13 +9,9 @@
 #include <vector>
 
 #include "decimal_number.h"
+#include "modelfile/line_layout.h"
 
 namespace corvane::tool {
-
-/// The highest degree a model data file holds.
-constexpr int highestFileDegree = 14;
-/// The most models a model data file holds.
-constexpr int mostFileModels = 20;
 
 struct CoefficientPair {
   DecimalNumber g;
@@ -35,10 +31,5 @@ struct ConvertedModel {
   std::vector<CoefficientPair> mainField;  // mainDegree lines' worth
   std::vector<CoefficientPair> rates;      // secularDegree lines' worth
 };
-
-constexpr int coefficientLineIndex(int n, int m) { return n * (n + 1) / 2 - 1 + m; }
-
-/// Number of coefficient lines of a model of degree n: n * (n + 3) / 2.
-constexpr int coefficientLineCount(int n) { return n * (n + 3) / 2; }
 
 }  // namespace corvane::tool

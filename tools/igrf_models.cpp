@@ -46,11 +46,12 @@ bool resolveRange(const ShcTable& table, const std::vector<int>& modelYears, Epo
                   "the first epoch " + std::to_string(range.from) + " is after the last " +
                       std::to_string(range.to));
   int count = (range.to - range.from) / epochStep + 1;
-  if (count > mostFileModels)
+  if (count > maxModelCount)
     return refuse(refusal, table.epochsLine,
                   std::to_string(range.from) + " to " + std::to_string(range.to) + " gives " +
-                      std::to_string(count) +
-                      " models, more than the 20 a model data file holds; choose a shorter "
+                      std::to_string(count) + " models, more than the " +
+                      std::to_string(maxModelCount) +
+                      " a model data file holds; choose a shorter "
                       "range with --from and --to");
   return true;
 }

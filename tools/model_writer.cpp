@@ -1,66 +1,68 @@
 #include "model_writer.h"
 
-#include <cstdio>
+#include <string>
 
 namespace corvane::tool {
 
 namespace {
 
-constexpr size_t lineWidth = 80;
-constexpr int coefficientWidth = 8;
-constexpr int yearWidth = 8;
-constexpr int altitudeWidth = 7;
-
-std::string rightAligned(int value, int width) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%*d", width, value);
-  return text;
-}
+/// Coefficients and rates are written to 0.1 nT (a rate to 0.1 nT/yr) or
+/// finer; the rates' two implied decimals never apply, as every value is
+/// written with its decimal point.
+constexpr int coefficientDecimals = 1;
 
 void endLine(std::string& line, std::string& bytes) {
-  line.resize(lineWidth, ' ');
+  line.resize(modelLineWidth, ' ');
   bytes += line;
   bytes += "\r\n";
 }
 
 // Header numbers are short enough by construction; a year or an altitude
 // too wide for its columns would be a fault of the readers.
-std::string headerNumber(const DecimalNumber& number, int width, int decimals) {
+// Written with as many decimals as the field would imply without a point.
+void appendHeaderNumber(std::string& line, LineField field, const DecimalNumber& number) {
   FittedNumber fitted;
-  fitDecimalNumber(number, width, decimals, fitted);
-  return fitted.text;
+  fitDecimalNumber(number, field.width, field.impliedDecimals, fitted);
+  appendField(line, field, fitted.text);
 }
 
 std::string headerLine(const ConvertedModel& model) {
   std::string name = model.name;
-  name.resize(8, ' ');
-  return "    " + name + headerNumber(model.epoch, yearWidth, 2) +
-         rightAligned(model.mainDegree, 3) + rightAligned(model.secularDegree, 3) +
-         rightAligned(model.reservedField, 3) + headerNumber(model.firstYear, yearWidth, 2) +
-         headerNumber(model.lastYear, yearWidth, 2) +
-         headerNumber(model.minAltitude, altitudeWidth, 1) +
-         headerNumber(model.maxAltitude, altitudeWidth, 1);
+  name.resize(static_cast<size_t>(headerField::name.width), ' ');
+  std::string line;
+  appendField(line, headerField::name, name);
+  appendHeaderNumber(line, headerField::epoch, model.epoch);
+  appendField(line, headerField::mainDegree, std::to_string(model.mainDegree));
+  appendField(line, headerField::secularDegree, std::to_string(model.secularDegree));
+  appendField(line, headerField::reserved, std::to_string(model.reservedField));
+  appendHeaderNumber(line, headerField::firstYear, model.firstYear);
+  appendHeaderNumber(line, headerField::lastYear, model.lastYear);
+  appendHeaderNumber(line, headerField::minAltitude, model.minAltitude);
+  appendHeaderNumber(line, headerField::maxAltitude, model.maxAltitude);
+  return line;
 }
 
-// What a value is, for the refusal of one that does not fit.
+// What a value is and where it goes, for the refusal of one that does not
+// fit.
 struct ValuePlace {
   const ConvertedModel& model;
   int n;
   int m;
   const char* what;
+  LineField field;
 };
 
 bool appendValue(const DecimalNumber& value, const ValuePlace& place, std::string& line,
                  RenderedFile& file, Refusal& refusal) {
   FittedNumber fitted;
-  if (!fitDecimalNumber(value, coefficientWidth, 1, fitted)) {
+  if (!fitDecimalNumber(value, place.field.width, coefficientDecimals, fitted)) {
     refusal.message = std::string(place.what) + " of degree " + std::to_string(place.n) +
                       " order " + std::to_string(place.m) + " of " + place.model.name +
-                      " is too large for 8 columns";
+                      " is too large for " + std::to_string(place.field.width) + " columns";
     return false;
   }
   if (fitted.rounded) ++file.roundedValues;
-  line += fitted.text;
+  appendField(line, place.field, fitted.text);
   return true;
 }
 
@@ -77,13 +79,15 @@ bool appendModel(const ConvertedModel& model, RenderedFile& file, Refusal& refus
   for (int n = 1; n <= model.mainDegree; ++n) {
     for (int m = 0; m <= n; ++m) {
       size_t k = static_cast<size_t>(coefficientLineIndex(n, m));
-      std::string line = rightAligned(m, 2) + rightAligned(n, 2);
-      if (!appendPair(model.mainField[k], {model, n, m, "g"}, {model, n, m, "h"}, line, file,
-                      refusal))
+      std::string line;
+      appendField(line, coefficientField::order, std::to_string(m));
+      appendField(line, coefficientField::degree, std::to_string(n));
+      if (!appendPair(model.mainField[k], {model, n, m, "g", coefficientField::g},
+                      {model, n, m, "h", coefficientField::h}, line, file, refusal))
         return false;
       if (n <= model.secularDegree &&
-          !appendPair(model.rates[k], {model, n, m, "the rate of g"},
-                      {model, n, m, "the rate of h"}, line, file, refusal))
+          !appendPair(model.rates[k], {model, n, m, "the rate of g", coefficientField::gRate},
+                      {model, n, m, "the rate of h", coefficientField::hRate}, line, file, refusal))
         return false;
       endLine(line, file.bytes);
     }

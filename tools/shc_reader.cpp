@@ -25,10 +25,10 @@ bool readSizes(const InputLine& line, ShcTable& table, int& epochCount, Refusal&
   epochCount = smallWholeNumber(w[2]);
   if (lowest != 1)
     return refuse(refusal, line.number, "the table must start at degree 1, not " + w[0]);
-  if (table.maxDegree < 1 || table.maxDegree > highestFileDegree)
-    return refuse(
-        refusal, line.number,
-        "highest degree " + w[1] + " is outside 1 to 14, the degrees a model data file holds");
+  if (table.maxDegree < 1 || table.maxDegree > maxModelDegree)
+    return refuse(refusal, line.number,
+                  "highest degree " + w[1] + " is outside 1 to " + std::to_string(maxModelDegree) +
+                      ", the degrees a model data file holds");
   if (epochCount < 1 || epochCount > 100)
     return refuse(refusal, line.number, "number of epochs " + w[2] + " is outside 1 to 100");
   return true;

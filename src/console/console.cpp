@@ -5,8 +5,8 @@
 #include <streambuf>
 #include <utility>
 
-#include "console/field_parse.h"
 #include "console/run_end.h"
+#include "text/field_parse.h"
 
 namespace corvane {
 

@@ -4,6 +4,7 @@
 
 #include "dialog/dialogs.h"
 #include "report/number_layout.h"
+#include "text/error_numbers.h"
 
 namespace corvane {
 
@@ -31,7 +32,7 @@ std::string nameToCreate(Console& console, const std::string& typed) {
 std::int32_t openReportFile(Session& session, const std::string& name) {
   if (session.outputFile.isOpen() && sameNameIgnoringCase(name, session.outputFile.name()))
     return 0;
-  if (sameNameIgnoringCase(name, session.modelFileOpenedName)) return createSameAsModelFile;
+  if (sameNameIgnoringCase(name, session.modelFileOpenedName)) return errorSameAsModelFile;
   return session.outputFile.create(name);
 }
 

@@ -2,8 +2,9 @@
 
 #include <string_view>
 
-#include "console/field_parse.h"
-#include "modelfile/coefficient_array.h"
+#include "modelfile/line_layout.h"
+#include "text/error_numbers.h"
+#include "text/field_parse.h"
 
 namespace corvane {
 
@@ -11,20 +12,30 @@ namespace {
 
 constexpr std::int32_t scanChunkLines = 256;
 
-bool isHeaderLine(std::string_view line) { return line.substr(0, 3) == "   "; }
+bool isHeaderLine(std::string_view line) {
+  return line.substr(0, headerMarkWidth).find_first_not_of(' ') == std::string_view::npos;
+}
+
+bool parseReal(std::string_view line, LineField field, float& value) {
+  return parseRealField(fieldText(line, field), field.impliedDecimals, value);
+}
+
+bool parseInteger(std::string_view line, LineField field, std::int32_t& value) {
+  return parseIntegerField(fieldText(line, field), value);
+}
 
 // Parses one header line into `entry`; gives the name of the first field
 // that is not a number, or nullptr.
 const char* parseHeader(std::string_view line, ModelEntry& entry) {
-  entry.name = std::string(lineColumns(line, 5, 8));
-  if (!parseRealField(lineColumns(line, 13, 8), 2, entry.epoch)) return "epoch";
-  if (!parseIntegerField(lineColumns(line, 21, 3), entry.mainDegree)) return "main degree";
-  if (!parseIntegerField(lineColumns(line, 24, 3), entry.secularDegree)) return "secular degree";
-  if (!parseIntegerField(lineColumns(line, 27, 3), entry.reservedField)) return "reserved field";
-  if (!parseRealField(lineColumns(line, 30, 8), 2, entry.firstYear)) return "first year";
-  if (!parseRealField(lineColumns(line, 38, 8), 2, entry.lastYear)) return "last year";
-  if (!parseRealField(lineColumns(line, 46, 7), 1, entry.minAltitude)) return "minimum altitude";
-  if (!parseRealField(lineColumns(line, 53, 7), 1, entry.maxAltitude)) return "maximum altitude";
+  entry.name = std::string(fieldText(line, headerField::name));
+  if (!parseReal(line, headerField::epoch, entry.epoch)) return "epoch";
+  if (!parseInteger(line, headerField::mainDegree, entry.mainDegree)) return "main degree";
+  if (!parseInteger(line, headerField::secularDegree, entry.secularDegree)) return "secular degree";
+  if (!parseInteger(line, headerField::reserved, entry.reservedField)) return "reserved field";
+  if (!parseReal(line, headerField::firstYear, entry.firstYear)) return "first year";
+  if (!parseReal(line, headerField::lastYear, entry.lastYear)) return "last year";
+  if (!parseReal(line, headerField::minAltitude, entry.minAltitude)) return "minimum altitude";
+  if (!parseReal(line, headerField::maxAltitude, entry.maxAltitude)) return "maximum altitude";
   return nullptr;
 }
 
@@ -58,7 +69,7 @@ ScanResult scanModelFile(const ModelFile& file, ModelCatalogue& catalogue) {
           std::string_view(chunk).substr(static_cast<size_t>(i) * modelLineWidth, modelLineWidth);
       if (!isHeaderLine(line)) continue;
       ++result.headerCount;
-      if (catalogue.modelCount == catalogueCapacity) continue;
+      if (catalogue.modelCount == maxModelCount) continue;
       ModelEntry& entry = catalogue.models[static_cast<size_t>(catalogue.modelCount)];
       ++catalogue.modelCount;
       entry.headerLine = first + i;
@@ -75,12 +86,28 @@ ScanResult scanModelFile(const ModelFile& file, ModelCatalogue& catalogue) {
 }
 
 std::int32_t checkCatalogue(const ModelCatalogue& catalogue, const ScanResult& scan) {
-  if (scan.headerCount > catalogueCapacity) return refuseTooManyModels;
-  if (catalogue.modelCount == 0) return refuseNoModel;
+  if (scan.headerCount > maxModelCount) return errorTooManyModels;
+  if (catalogue.modelCount == 0) return errorNoModel;
   for (std::int32_t r = 1; r <= catalogue.modelCount; ++r) {
     const ModelEntry& entry = catalogue.row(r);
-    if (entry.mainDegree < 0 || entry.mainDegree > maxModelDegree) return refuseDegree;
-    if (entry.secularDegree < 0 || entry.secularDegree > maxModelDegree) return refuseDegree;
+    if (entry.mainDegree < 0 || entry.mainDegree > maxModelDegree) return errorDegree;
+    if (entry.secularDegree < 0 || entry.secularDegree > maxModelDegree) return errorDegree;
+  }
+  return 0;
+}
+
+bool coversDate(const ModelEntry& entry, float date) {
+  if (entry.firstYear == entry.lastYear) {
+    float offset = date - entry.firstYear;
+    return offset >= 0.0f && offset < 5.0f;
+  }
+  return entry.firstYear <= date && date <= entry.lastYear;
+}
+
+std::int32_t offeredModel(const ModelCatalogue& catalogue, float date) {
+  if (catalogue.modelCount < 2) return 1;
+  for (std::int32_t r = 1; r <= catalogue.modelCount; ++r) {
+    if (coversDate(catalogue.row(r), date)) return r;
   }
   return 0;
 }

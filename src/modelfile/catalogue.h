@@ -12,15 +12,8 @@
 
 namespace corvane {
 
-constexpr int catalogueCapacity = 20;
-
-/// Refusals of a scanned file, shown after "error #:" like opening failures.
-constexpr std::int32_t refuseTooManyModels = 6420;
-constexpr std::int32_t refuseNoModel = 6421;
-constexpr std::int32_t refuseDegree = 6422;
-
 struct ModelEntry {
-  std::string name = std::string(8, ' ');
+  std::string name = std::string(static_cast<size_t>(headerField::name.width), ' ');
   float epoch = 0;
   std::int32_t mainDegree = 0;
   std::int32_t secularDegree = 0;
@@ -34,7 +27,7 @@ struct ModelEntry {
 
 struct ModelCatalogue {
   std::string fileName = std::string(20, ' ');
-  std::array<ModelEntry, catalogueCapacity> models{};
+  std::array<ModelEntry, maxModelCount> models{};
   std::int32_t modelCount = 0;
   float earliestYear = 0;
   float latestYear = 0;
@@ -44,6 +37,16 @@ struct ModelCatalogue {
   ModelEntry& row(int r) { return models[r - 1]; }
   const ModelEntry& row(int r) const { return models[r - 1]; }
 };
+
+/// Whether a row covers a date: a row whose first and last years are equal
+/// covers the five years from its first year on, the end excluded; any
+/// other row its years, both ends included.
+bool coversDate(const ModelEntry& entry, float date);
+
+/// The row a point of that date is computed with when nobody chooses: the
+/// only row of a one-model file, else the first row that covers the date
+/// (the first one listed when several do), or 0 when none does.
+std::int32_t offeredModel(const ModelCatalogue& catalogue, float date);
 
 /// Outcome of a scan: either the catalogue, or a header field that is not a
 /// number (the line number and the field's name, for the run-time error

@@ -9,11 +9,11 @@
 #include <array>
 #include <cstdint>
 
+#include "modelfile/line_layout.h"
+
 namespace corvane {
 
-/// Highest degree a model may have; the file scan refuses higher ones.
-constexpr std::int32_t maxModelDegree = 14;
-constexpr int coefficientCapacity = maxModelDegree * (maxModelDegree + 2);
+constexpr int coefficientCapacity = packedLength(maxModelDegree);
 
 struct CoefficientArray {
   std::array<float, coefficientCapacity> values{};
@@ -21,8 +21,5 @@ struct CoefficientArray {
   float& at(int position) { return values[position - 1]; }
   float at(int position) const { return values[position - 1]; }
 };
-
-/// Number of packed positions of a model of degree n.
-constexpr int packedLength(std::int32_t n) { return n * (n + 2); }
 
 }  // namespace corvane

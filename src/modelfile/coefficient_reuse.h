@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "modelfile/catalogue.h"
 #include "modelfile/coefficient_array.h"
 #include "modelfile/coefficients.h"
 #include "modelfile/model_file.h"
@@ -44,7 +43,7 @@ class CoefficientReuse {
   static constexpr std::int32_t spanCapacity = 2 * maxCoefficientLines + 1;
   /// Sets whose last parse is kept: the main field and the rates of every
   /// model a file may hold. Past that the oldest is replaced.
-  static constexpr size_t parsedCapacity = 2 * catalogueCapacity;
+  static constexpr size_t parsedCapacity = 2 * maxModelCount;
 
   /// Where a request's lines lie in the bytes read, and how many exist.
   struct Lines {

@@ -3,17 +3,25 @@
 #include <array>
 #include <string_view>
 
-#include "console/field_parse.h"
+#include "text/field_parse.h"
 
 namespace corvane {
+
+namespace {
+
+bool parseReal(std::string_view line, LineField field, float& value) {
+  return parseRealField(fieldText(line, field), field.impliedDecimals, value);
+}
+
+}  // namespace
 
 std::int32_t parseCoefficientLines(const char* bytes, std::int32_t available, std::int32_t layout,
                                    std::int32_t degree, CoefficientArray& coefficients) {
   if (degree <= 0) return coefficientsOk;
   if (degree > maxModelDegree) return coefficientsUnreadable;
   const bool mainField = layout == mainFieldLayout;
-  const int valueColumn = mainField ? 5 : 21;
-  const int impliedDecimals = mainField ? 1 : 2;
+  const LineField gField = mainField ? coefficientField::g : coefficientField::gRate;
+  const LineField hField = mainField ? coefficientField::h : coefficientField::hRate;
 
   // The lines are checked one by one, so the status is the one the first
   // offending line gives.
@@ -25,10 +33,9 @@ std::int32_t parseCoefficientLines(const char* bytes, std::int32_t available, st
       std::string_view line(bytes + static_cast<size_t>(index) * modelLineStride, modelLineWidth);
       std::int32_t order = 0, lineDegree = 0;
       float first = 0, second = 0;
-      if (!parseIntegerField(lineColumns(line, 1, 2), order) ||
-          !parseIntegerField(lineColumns(line, 3, 2), lineDegree) ||
-          !parseRealField(lineColumns(line, valueColumn, 8), impliedDecimals, first) ||
-          !parseRealField(lineColumns(line, valueColumn + 8, 8), impliedDecimals, second))
+      if (!parseIntegerField(fieldText(line, coefficientField::order), order) ||
+          !parseIntegerField(fieldText(line, coefficientField::degree), lineDegree) ||
+          !parseReal(line, gField, first) || !parseReal(line, hField, second))
         return coefficientsUnreadable;
       if (lineDegree != n || order != m) return coefficientsOutOfStep;
       coefficients.at(++position) = first;
@@ -44,8 +51,8 @@ std::int32_t readCoefficients(const ModelFile& file, std::int32_t layout, std::i
   if (degree > maxModelDegree) return coefficientsUnreadable;
   // One read of the whole range.
   std::array<char, lineSpanLength(maxCoefficientLines)> bytes;
-  const std::int32_t lineCount = coefficientLineCount(degree);
-  const std::int32_t available = file.readLineSpan(headerLine + 1, lineCount, bytes.data());
+  const std::int32_t available =
+      file.readLineSpan(headerLine + 1, coefficientLineCount(degree), bytes.data());
   if (available < 0) return coefficientsUnreadable;
   return parseCoefficientLines(bytes.data(), available, layout, degree, coefficients);
 }

@@ -11,8 +11,8 @@
 
 namespace corvane {
 
-/// Layout 1 reads the main field (columns 5-20, one implied decimal); any
-/// other layout the yearly rates (columns 21-36, two implied decimals).
+/// Layout 1 reads the main field (g and h), any other layout the yearly
+/// rates (the rates of g and h); modelfile/line_layout.h gives the columns.
 constexpr std::int32_t mainFieldLayout = 1;
 constexpr std::int32_t secularLayout = 0;
 
@@ -20,8 +20,7 @@ constexpr std::int32_t coefficientsOk = 0;
 constexpr std::int32_t coefficientsOutOfStep = -2;
 constexpr std::int32_t coefficientsUnreadable = 1;
 
-/// Coefficient lines of a model of degree n, and of the highest degree.
-constexpr std::int32_t coefficientLineCount(std::int32_t n) { return n * (n + 3) / 2; }
+/// Coefficient lines of a model of the highest degree.
 constexpr std::int32_t maxCoefficientLines = coefficientLineCount(maxModelDegree);
 
 /// Gives 0 when all N * (N + 3) / 2 lines were read, -2 when a line does not

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <utility>
 
+#include "text/error_numbers.h"
+
 namespace corvane {
 
 namespace {
@@ -16,12 +18,12 @@ std::int32_t openFailureCode(int error) {
   switch (error) {
     case ENOENT:
     case ENOTDIR:
-      return openNoSuchFile;
+      return errorNoSuchFile;
     case EACCES:
     case EPERM:
-      return openAccessDenied;
+      return errorAccessRefused;
     default:
-      return openOtherFailure;
+      return errorOtherFailure;
   }
 }
 
@@ -31,7 +33,7 @@ ModelFile::~ModelFile() { close(); }
 
 std::int32_t ModelFile::open(const std::string& name) {
   close();
-  if (name.find('\0') != std::string::npos) return openOtherFailure;
+  if (name.find('\0') != std::string::npos) return errorOtherFailure;
   // Non-blocking, so that naming a FIFO cannot hang the open; only regular
   // files are accepted, since a device could be read without end.
   int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -39,7 +41,7 @@ std::int32_t ModelFile::open(const std::string& name) {
   struct stat status;
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     ::close(fd);
-    return openOtherFailure;
+    return errorOtherFailure;
   }
   fd_ = fd;
   return 0;

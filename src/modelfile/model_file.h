@@ -9,20 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "modelfile/line_layout.h"
+
 namespace corvane {
-
-constexpr int modelLineWidth = 80;
-constexpr int modelLineStride = 82;
-
-/// Opening failures, shown after "error #:".
-constexpr std::int32_t openNoSuchFile = 6416;
-constexpr std::int32_t openAccessDenied = 6414;
-constexpr std::int32_t openOtherFailure = 6418;
-
-/// The `width` characters of a line from column `first` (counted from 1).
-inline std::string_view lineColumns(std::string_view line, int first, int width) {
-  return line.substr(static_cast<size_t>(first - 1), static_cast<size_t>(width));
-}
 
 enum class LineRead { ok, pastEnd, failed };
 
@@ -33,7 +22,7 @@ class ModelFile {
   ModelFile(const ModelFile&) = delete;
   ModelFile& operator=(const ModelFile&) = delete;
 
-  /// Opens an existing regular file; gives 0 or a failure code.
+  /// Opens an existing regular file; gives 0 or the error number (text/error_numbers.h).
   std::int32_t open(const std::string& name);
   /// Serves the given bytes as the file's contents.
   void openBytes(std::string bytes);

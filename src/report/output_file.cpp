@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "text/error_numbers.h"
+
 namespace corvane {
 
 namespace {
@@ -12,21 +14,21 @@ namespace {
 std::int32_t creationFailure(int error) {
   switch (error) {
     case EEXIST:
-      return createExists;
+      return errorFileExists;
     case EACCES:
     case EPERM:
     case EROFS:
-      return createAccessDenied;
+      return errorAccessRefused;
     case ENOENT:
     case ENOTDIR:
-      return createNoSuchPath;
+      return errorNoSuchFile;
     case EMFILE:
     case ENFILE:
-      return createTooManyFiles;
+      return errorTooManyOpenFiles;
     case ENAMETOOLONG:
-      return createInvalidName;
+      return errorInvalidName;
     default:
-      return createOtherFailure;
+      return errorOtherFailure;
   }
 }
 
@@ -36,7 +38,7 @@ OutputFile::~OutputFile() { close(); }
 
 std::int32_t OutputFile::create(const std::string& name) {
   // The system would see only the part before a NUL byte.
-  if (name.find('\0') != std::string::npos) return createInvalidName;
+  if (name.find('\0') != std::string::npos) return errorInvalidName;
   int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return creationFailure(errno);
   close();

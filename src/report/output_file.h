@@ -11,15 +11,6 @@
 
 namespace corvane {
 
-/// Creation failures, shown after "error #:".
-constexpr std::int32_t createInvalidName = 6412;
-constexpr std::int32_t createSameAsModelFile = 6413;
-constexpr std::int32_t createAccessDenied = 6414;
-constexpr std::int32_t createExists = 6415;
-constexpr std::int32_t createNoSuchPath = 6416;
-constexpr std::int32_t createTooManyFiles = 6417;
-constexpr std::int32_t createOtherFailure = 6418;
-
 class OutputFile {
  public:
   OutputFile() = default;
@@ -27,7 +18,7 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  /// Creates a new file; gives 0 or a creation failure. An open file is
+  /// Creates a new file; gives 0 or the error number (text/error_numbers.h). An open file is
   /// closed first only when the creation succeeds.
   std::int32_t create(const std::string& name);
   void close();

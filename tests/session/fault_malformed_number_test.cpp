@@ -145,17 +145,6 @@ TEST(FaultMalformedHeader, PastTheTwentiethHeaderIsNotReadAndTheFileIsRefused) {
       << tail(run.out);
 }
 
-// Columns of a coefficient line, each field given as text.
-std::string rawCoefficientLine(const std::string& order, const std::string& degree,
-                               const std::string& g, const std::string& h, const std::string& gRate,
-                               const std::string& hRate) {
-  auto right = [](const std::string& text, std::size_t width) {
-    return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
-  };
-  return line80(right(order, 2) + right(degree, 2) + right(g, 8) + right(h, 8) + right(gRate, 8) +
-                right(hRate, 8));
-}
-
 struct CoefficientCase {
   const char* name;
   std::vector<std::string> lines;  // the coefficient lines of a model of degree 1 with rates
@@ -178,30 +167,26 @@ TEST_P(FaultMalformedCoefficient, StopsInPlaceOfTheReport) {
       << tail(run.out);
 }
 
-const std::string secondLine = rawCoefficientLine("1", "1", "0.0", "0.0", "0.0", "0.0");
+const std::string secondLine = coefficientLine("1", "1", "0.0", "0.0", "0.0", "0.0");
 
 INSTANTIATE_TEST_SUITE_P(
     EveryCoefficientField, FaultMalformedCoefficient,
     ::testing::Values(
-        CoefficientCase{
-            "OrderLetter",
-            {rawCoefficientLine("x", "1", "-30000.0", "0.0", "0.0", "0.0"), secondLine}},
-        CoefficientCase{
-            "DegreeWithDecimalPoint",
-            {rawCoefficientLine("0", "1.", "-30000.0", "0.0", "0.0", "0.0"), secondLine}},
-        CoefficientCase{
-            "MainFieldG",
-            {rawCoefficientLine("0", "1", "-3OOOO.0", "0.0", "0.0", "0.0"), secondLine}},
-        CoefficientCase{
-            "MainFieldHNotKeptForOrderZero",
-            {rawCoefficientLine("0", "1", "-30000.0", "0..0", "0.0", "0.0"), secondLine}},
+        CoefficientCase{"OrderLetter",
+                        {coefficientLine("x", "1", "-30000.0", "0.0", "0.0", "0.0"), secondLine}},
+        CoefficientCase{"DegreeWithDecimalPoint",
+                        {coefficientLine("0", "1.", "-30000.0", "0.0", "0.0", "0.0"), secondLine}},
+        CoefficientCase{"MainFieldG",
+                        {coefficientLine("0", "1", "-3OOOO.0", "0.0", "0.0", "0.0"), secondLine}},
+        CoefficientCase{"MainFieldHNotKeptForOrderZero",
+                        {coefficientLine("0", "1", "-30000.0", "0..0", "0.0", "0.0"), secondLine}},
         CoefficientCase{"RateOfG",
-                        {rawCoefficientLine("0", "1", "-30000.0", "0.0", "1e", "0.0"), secondLine}},
+                        {coefficientLine("0", "1", "-30000.0", "0.0", "1e", "0.0"), secondLine}},
         CoefficientCase{"RateOfHNotKeptForOrderZero",
-                        {rawCoefficientLine("0", "1", "-30000.0", "0.0", "0.0", "-"), secondLine}},
+                        {coefficientLine("0", "1", "-30000.0", "0.0", "0.0", "-"), secondLine}},
         CoefficientCase{"SecondLine",
-                        {rawCoefficientLine("0", "1", "-30000.0", "0.0", "0.0", "0.0"),
-                         rawCoefficientLine("1", "1", "0.0", "+.", "0.0", "0.0")}}),
+                        {coefficientLine("0", "1", "-30000.0", "0.0", "0.0", "0.0"),
+                         coefficientLine("1", "1", "0.0", "+.", "0.0", "0.0")}}),
     [](const ::testing::TestParamInfo<CoefficientCase>& tested) { return tested.param.name; });
 
 // Rates are read only up to the secular degree: malformed rate columns on
@@ -211,11 +196,11 @@ TEST(FaultMalformedCoefficient, RatesPastTheSecularDegreeAreNotRead) {
   writeFile(directory + "/fault.dat",
             modelFileBytes(
                 {headerLine("FAULT", "1990.00", "2", "1", "1945.00", "1995.00", "-1.0", "600.0"),
-                 rawCoefficientLine("0", "1", "-30000.0", "0.0", "0.0", "0.0"),
-                 rawCoefficientLine("1", "1", "0.0", "0.0", "0.0", "0.0"),
-                 rawCoefficientLine("0", "2", "0.0", "0.0", "bad", "bad"),
-                 rawCoefficientLine("1", "2", "0.0", "0.0", "bad", "bad"),
-                 rawCoefficientLine("2", "2", "0.0", "0.0", "bad", "bad")}));
+                 coefficientLine("0", "1", "-30000.0", "0.0", "0.0", "0.0"),
+                 coefficientLine("1", "1", "0.0", "0.0", "0.0", "0.0"),
+                 coefficientLine("0", "2", "0.0", "0.0", "bad", "bad"),
+                 coefficientLine("1", "2", "0.0", "0.0", "bad", "bad"),
+                 coefficientLine("2", "2", "0.0", "0.0", "bad", "bad")}));
   ProgramRun run = runBinary({}, "\nfault.dat\nn\ny\n1990\n2\nk6371.2\ny\n0\n0\ny\n0\n", directory);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "modelfile/line_layout.h"
 #include "session/dialog_transcript.h"
 #include "session/session_fixtures.h"
 #include "support/model_lines.h"
@@ -80,7 +81,7 @@ TEST(FaultModelFile, RefusedOrTakenAtTheOpening) {
 
 TEST(FaultModelFile, GarbageInAHeaderLineEndsTheRun) {
   std::string bytes = "   " + garbage(500, 3);
-  bytes[12] = 'x';  // column 13, the first column of the epoch
+  bytes[headerField::epoch.first - 1] = 'x';
   std::string directory = makeTempDirectory();
   writeFile(directory + "/garbage.dat", bytes);
   ProgramRun run = runBinary({}, "\ngarbage.dat\nn\n", directory);
@@ -103,28 +104,34 @@ struct ComputedCase {
   bool computed;  // the report is shown; else the stop
 };
 
-std::string withoutLastLine(const std::string& bytes) { return bytes.substr(0, 2 * 82); }
+std::string withoutLastLine(const std::string& bytes) {
+  return bytes.substr(0, 2 * modelLineStride);
+}
 
 TEST(FaultModelFile, ReadForAPoint) {
   const std::string dipole = dipoleBytes();
   std::string lfOnly;
   for (char c : dipole)
     if (c != '\r') lfOnly += c;
-  const std::string header = dipole.substr(0, 82);
-  const std::string firstCoefficient = dipole.substr(82, 82);
-  const std::string secondCoefficient = dipole.substr(164, 82);
+  const std::string header = dipole.substr(0, modelLineStride);
+  const std::string firstCoefficient = dipole.substr(modelLineStride, modelLineStride);
+  const std::string secondCoefficient = dipole.substr(2 * modelLineStride, modelLineStride);
+  // The end of the last value's columns.
+  const size_t valuesEnd = coefficientField::hRate.first - 1 + coefficientField::hRate.width;
   const ComputedCase cases[] = {
       // Lines of 81 bytes are read out of step: line 2 starts one byte into
       // the first coefficient line, whose degree field then holds "1-".
       {"lf-only.dat", lfOnly, false},
       // The last line without its blanks and its line end is padded.
-      {"short-last.dat", withoutLastLine(dipole) + secondCoefficient.substr(0, 36), true},
+      {"short-last.dat", withoutLastLine(dipole) + secondCoefficient.substr(0, valuesEnd), true},
       // Only its order is left: the degree is blank, 0, not 1.
       {"cut-last.dat", withoutLastLine(dipole) + " 1", false},
       {"missing-last.dat", withoutLastLine(dipole), false},
       {"out-of-order.dat", header + secondCoefficient + firstCoefficient, false},
       {"swapped.dat",
-       header + modelFileBytes({line80(" 1 0" + firstCoefficient.substr(4, 76))}) +
+       header +
+           modelFileBytes(
+               {line80(" 1 0" + firstCoefficient.substr(coefficientField::g.first - 1))}) +
            secondCoefficient,
        false},
       // Binary bytes after the last model are never read as coefficients.

@@ -1,17 +1,11 @@
 #include "support/model_lines.h"
 
+#include "modelfile/line_layout.h"
+
 namespace corvane::testing {
 
-namespace {
-
-std::string right(const std::string& text, size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
-}  // namespace
-
 std::string line80(std::string text) {
-  text.resize(80, ' ');
+  text.resize(modelLineWidth, ' ');
   return text;
 }
 
@@ -21,16 +15,36 @@ std::string headerLine(const std::string& name, const std::string& epoch,
                        const std::string& minAltitude, const std::string& maxAltitude,
                        const std::string& reserved) {
   std::string padded = name;
-  padded.resize(8, ' ');
-  return line80("    " + padded + right(epoch, 8) + right(mainDegree, 3) + right(secularDegree, 3) +
-                right(reserved, 3) + right(firstYear, 8) + right(lastYear, 8) +
-                right(minAltitude, 7) + right(maxAltitude, 7));
+  padded.resize(static_cast<size_t>(headerField::name.width), ' ');
+  std::string line;
+  appendField(line, headerField::name, padded);
+  appendField(line, headerField::epoch, epoch);
+  appendField(line, headerField::mainDegree, mainDegree);
+  appendField(line, headerField::secularDegree, secularDegree);
+  appendField(line, headerField::reserved, reserved);
+  appendField(line, headerField::firstYear, firstYear);
+  appendField(line, headerField::lastYear, lastYear);
+  appendField(line, headerField::minAltitude, minAltitude);
+  appendField(line, headerField::maxAltitude, maxAltitude);
+  return line80(line);
+}
+
+std::string coefficientLine(const std::string& order, const std::string& degree,
+                            const std::string& g, const std::string& h, const std::string& gRate,
+                            const std::string& hRate) {
+  std::string line;
+  appendField(line, coefficientField::order, order);
+  appendField(line, coefficientField::degree, degree);
+  appendField(line, coefficientField::g, g);
+  appendField(line, coefficientField::h, h);
+  appendField(line, coefficientField::gRate, gRate);
+  appendField(line, coefficientField::hRate, hRate);
+  return line80(line);
 }
 
 std::string coefficientLine(int order, int degree, const std::string& g, const std::string& h,
                             const std::string& gRate, const std::string& hRate) {
-  return line80(right(std::to_string(order), 2) + right(std::to_string(degree), 2) + right(g, 8) +
-                right(h, 8) + right(gRate, 8) + right(hRate, 8));
+  return coefficientLine(std::to_string(order), std::to_string(degree), g, h, gRate, hRate);
 }
 
 std::vector<std::string> modelLines(int degree, const std::string& header,

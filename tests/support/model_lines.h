@@ -20,6 +20,10 @@ std::string headerLine(const std::string& name, const std::string& epoch,
 /// A coefficient line: order, degree, g, h, g rate, h rate as texts.
 std::string coefficientLine(int order, int degree, const std::string& g, const std::string& h,
                             const std::string& gRate = "", const std::string& hRate = "");
+/// The same with the order and degree as texts too, for malformed ones.
+std::string coefficientLine(const std::string& order, const std::string& degree,
+                            const std::string& g, const std::string& h, const std::string& gRate,
+                            const std::string& hRate);
 
 /// The lines of a whole model of degree `degree`, every coefficient blank
 /// except those set by `value(n, m, isH)` (texts with a decimal point).
@@ -28,7 +32,7 @@ std::vector<std::string> modelLines(int degree, const std::string& header,
 
 std::string modelFileBytes(const std::vector<std::string>& lines);
 
-/// Pads or cuts to 80 characters.
+/// Pads or cuts to the 80 characters of a line.
 std::string line80(std::string text);
 
 }  // namespace corvane::testing

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/model_lines.h"
+#include "text/error_numbers.h"
 
 namespace corvane {
 namespace {
@@ -111,10 +112,10 @@ TEST(CatalogueCheck, RefusesTooManyModelsThenNoModelThenBadDegrees) {
   EXPECT_TRUE(result.ok);  // header lines past the 20th are counted, not parsed
   EXPECT_EQ(result.headerCount, 22);
   EXPECT_EQ(catalogue.modelCount, 20);
-  EXPECT_EQ(checkCatalogue(catalogue, result), refuseTooManyModels);
+  EXPECT_EQ(checkCatalogue(catalogue, result), errorTooManyModels);
 
   result = scan({"1 0 coefficients only"}, catalogue);
-  EXPECT_EQ(checkCatalogue(catalogue, result), refuseNoModel);
+  EXPECT_EQ(checkCatalogue(catalogue, result), errorNoModel);
 
   for (const char* degrees : {"15 0", "-1 0", "1 15", "1 -1"}) {
     std::string main(degrees, 0, std::string(degrees).find(' '));
@@ -122,7 +123,7 @@ TEST(CatalogueCheck, RefusesTooManyModelsThenNoModelThenBadDegrees) {
     result = scan({headerLine("A", "1990.0", "1", "0", "1990.0", "1995.0", "0", "0"),
                    headerLine("B", "1990.0", main, secular, "1990.0", "1995.0", "0", "0")},
                   catalogue);
-    EXPECT_EQ(checkCatalogue(catalogue, result), refuseDegree) << degrees;
+    EXPECT_EQ(checkCatalogue(catalogue, result), errorDegree) << degrees;
   }
   result = scan({headerLine("A", "1990.0", "14", "14", "1990.0", "1995.0", "0", "0")}, catalogue);
   EXPECT_EQ(checkCatalogue(catalogue, result), 0);

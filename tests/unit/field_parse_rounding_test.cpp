@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "console/field_parse.h"
+#include "text/field_parse.h"
 
 namespace corvane {
 namespace {

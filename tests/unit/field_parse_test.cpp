@@ -1,4 +1,4 @@
-#include "console/field_parse.h"
+#include "text/field_parse.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/program_run.h"
+#include "text/error_numbers.h"
 
 namespace corvane {
 namespace {
@@ -42,17 +43,17 @@ TEST(ModelFile, ShortLastLineIsPaddedAndLfOnlyLinesReadOutOfStep) {
 TEST(ModelFile, OpeningFailuresHaveTheirCodes) {
   std::string dir = makeTempDirectory();
   ModelFile file;
-  EXPECT_EQ(file.open(dir + "/absent.dat"), openNoSuchFile);
-  EXPECT_EQ(file.open(dir + "/no/such/dir.dat"), openNoSuchFile);
-  EXPECT_EQ(file.open(dir), openOtherFailure);  // a directory
-  EXPECT_EQ(file.open(std::string("a\0b", 3)), openOtherFailure);
-  EXPECT_EQ(file.open("/dev/zero"), openOtherFailure);  // endless, not a file
+  EXPECT_EQ(file.open(dir + "/absent.dat"), errorNoSuchFile);
+  EXPECT_EQ(file.open(dir + "/no/such/dir.dat"), errorNoSuchFile);
+  EXPECT_EQ(file.open(dir), errorOtherFailure);  // a directory
+  EXPECT_EQ(file.open(std::string("a\0b", 3)), errorOtherFailure);
+  EXPECT_EQ(file.open("/dev/zero"), errorOtherFailure);  // endless, not a file
   writeFile(dir + "/model.dat", std::string(80, ' ') + "\r\n");
   EXPECT_EQ(file.open(dir + "/model.dat"), 0);
   EXPECT_TRUE(file.isOpen());
   if (geteuid() != 0) {
     chmod((dir + "/model.dat").c_str(), 0);
-    EXPECT_EQ(file.open(dir + "/model.dat"), openAccessDenied);
+    EXPECT_EQ(file.open(dir + "/model.dat"), errorAccessRefused);
   }
 }
 

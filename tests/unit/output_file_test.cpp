@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/program_run.h"
+#include "text/error_numbers.h"
 
 namespace corvane {
 namespace {
@@ -47,7 +48,7 @@ TEST(OutputFile, ExistingFileIsRefusedAndLeftAsItWas) {
   OutputFile file;
   ASSERT_EQ(file.create(current), 0);
 
-  EXPECT_EQ(file.create(kept), createExists);
+  EXPECT_EQ(file.create(kept), errorFileExists);
   EXPECT_EQ(readFile(kept), "old report\r\n");
   // A refused creation leaves the file in use open.
   EXPECT_TRUE(file.isOpen());
@@ -73,10 +74,10 @@ TEST(OutputFile, CreationFailures) {
     std::string name;
     std::int32_t status;
   } cases[] = {
-      {directory + "/missing/out.txt", createNoSuchPath},
-      {directory + "/plain/out.txt", createNoSuchPath},
-      {directory + "/" + std::string(300, 'n'), createInvalidName},
-      {directory + std::string("/nul\0name", 9), createInvalidName},
+      {directory + "/missing/out.txt", errorNoSuchFile},
+      {directory + "/plain/out.txt", errorNoSuchFile},
+      {directory + "/" + std::string(300, 'n'), errorInvalidName},
+      {directory + std::string("/nul\0name", 9), errorInvalidName},
   };
   for (const Case& c : cases) {
     OutputFile file;
@@ -92,7 +93,7 @@ TEST(OutputFile, UnwritableDirectoryIsAccessDenied) {
   std::string directory = makeTempDirectory();
   ASSERT_EQ(chmod(directory.c_str(), 0555), 0);
   OutputFile file;
-  EXPECT_EQ(file.create(directory + "/out.txt"), createAccessDenied);
+  EXPECT_EQ(file.create(directory + "/out.txt"), errorAccessRefused);
   chmod(directory.c_str(), 0755);
 }
 
@@ -109,7 +110,7 @@ TEST(OutputFile, NoFreeDescriptorIsTooManyFiles) {
   OutputFile file;
   std::int32_t status = file.create(directory + "/out.txt");
   setrlimit(RLIMIT_NOFILE, &saved);
-  EXPECT_EQ(status, createTooManyFiles);
+  EXPECT_EQ(status, errorTooManyOpenFiles);
   EXPECT_FALSE(exists(directory + "/out.txt"));
 }
 
