@@ -85,13 +85,16 @@ ScanResult scanModelFile(const ModelFile& file, ModelCatalogue& catalogue) {
   }
 }
 
+bool degreesInRange(const ModelEntry& entry) {
+  return entry.mainDegree >= 0 && entry.mainDegree <= maxModelDegree && entry.secularDegree >= 0 &&
+         entry.secularDegree <= maxModelDegree;
+}
+
 std::int32_t checkCatalogue(const ModelCatalogue& catalogue, const ScanResult& scan) {
   if (scan.headerCount > maxModelCount) return errorTooManyModels;
   if (catalogue.modelCount == 0) return errorNoModel;
   for (std::int32_t r = 1; r <= catalogue.modelCount; ++r) {
-    const ModelEntry& entry = catalogue.row(r);
-    if (entry.mainDegree < 0 || entry.mainDegree > maxModelDegree) return errorDegree;
-    if (entry.secularDegree < 0 || entry.secularDegree > maxModelDegree) return errorDegree;
+    if (!degreesInRange(catalogue.row(r))) return errorDegree;
   }
   return 0;
 }

@@ -62,6 +62,9 @@ struct ScanResult {
 /// first; header lines past the 20th are counted but not parsed.
 ScanResult scanModelFile(const ModelFile& file, ModelCatalogue& catalogue);
 
+/// Whether both degrees of a row lie within 0 to maxModelDegree.
+bool degreesInRange(const ModelEntry& entry);
+
 /// Whether a scanned catalogue can be used: 0, or 6420 (more than 20 header
 /// lines), 6421 (no header line), 6422 (a degree outside 0 to 14), tested in
 /// that order.

@@ -58,7 +58,8 @@ std::int32_t CoefficientReuse::parseOrReuse(const CoefficientRequest& request, L
                                             CoefficientArray& coefficients) {
   const std::int32_t count = linesOf(request);
   if (count == 0) {
-    return parseCoefficientLines(span_.data(), 0, request.layout, request.degree, coefficients);
+    return parseCoefficientLines(span_.data(), 0, request.layout, request.headerLine,
+                                 request.degree, coefficients);
   }
   const char* bytes = span_.data() + static_cast<size_t>(lines.offset) * modelLineStride;
   const size_t length = static_cast<size_t>(lineSpanLength(count));
@@ -71,8 +72,8 @@ std::int32_t CoefficientReuse::parseOrReuse(const CoefficientRequest& request, L
     return coefficientsOk;
   }
 
-  std::int32_t status =
-      parseCoefficientLines(bytes, lines.available, request.layout, request.degree, coefficients);
+  std::int32_t status = parseCoefficientLines(bytes, lines.available, request.layout,
+                                              request.headerLine, request.degree, coefficients);
   if (status != coefficientsOk) {
     // Only a whole parse is kept.
     if (kept != parsed_.end()) kept->request = CoefficientRequest{};
