@@ -5,7 +5,7 @@
 #include "field/single_math.h"
 #include "field/synthesis.h"
 #include "field/time_adjust.h"
-#include "modelfile/coefficients.h"
+#include "modelfile/coefficient_reuse.h"
 
 namespace corvane {
 
@@ -132,17 +132,15 @@ PointOutcome planPoint(float date, const ModelCatalogue& catalogue, std::int32_t
 }
 
 PointOutcome readPlannedCoefficients(const ModelFile& file, const ModelCatalogue& catalogue,
-                                     const PointPlan& plan, CoefficientArray& first,
-                                     CoefficientArray& second) {
+                                     const PointPlan& plan, CoefficientReuse& reuse,
+                                     CoefficientArray& first, CoefficientArray& second) {
   const ModelEntry& row = catalogue.row(plan.row);
   const ModelEntry& other = catalogue.row(plan.second);
-  if (readCoefficients(file, mainFieldLayout, row.headerLine, row.mainDegree, first) != 0) {
-    return PointOutcome::unreadable;
-  }
-  std::int32_t status =
-      plan.extrapolation
-          ? readCoefficients(file, secularLayout, row.headerLine, row.secularDegree, second)
-          : readCoefficients(file, mainFieldLayout, other.headerLine, other.mainDegree, second);
+  const CoefficientRequest secondRequest =
+      plan.extrapolation ? CoefficientRequest{secularLayout, row.headerLine, row.secularDegree}
+                         : CoefficientRequest{mainFieldLayout, other.headerLine, other.mainDegree};
+  std::int32_t status = reuse.read(file, {mainFieldLayout, row.headerLine, row.mainDegree},
+                                   secondRequest, first, second);
   return status == 0 ? PointOutcome::computed : PointOutcome::unreadable;
 }
 
@@ -155,13 +153,14 @@ void completePoint(const PointOfInterest& point, const ModelCatalogue& catalogue
 }
 
 PointOutcome computePoint(const PointOfInterest& point, const ModelCatalogue& catalogue,
-                          std::int32_t selectedModel, const ModelFile& file, PointResult& result) {
+                          std::int32_t selectedModel, const ModelFile& file,
+                          CoefficientReuse& reuse, PointResult& result) {
   PointPlan plan;
   PointOutcome outcome = planPoint(point.decimalDate, catalogue, selectedModel, plan);
   if (outcome != PointOutcome::computed) return outcome;
   CoefficientArray first;
   CoefficientArray second;
-  outcome = readPlannedCoefficients(file, catalogue, plan, first, second);
+  outcome = readPlannedCoefficients(file, catalogue, plan, reuse, first, second);
   if (outcome != PointOutcome::computed) return outcome;
   completePoint(point, catalogue, plan, first, second, result);
   return PointOutcome::computed;

@@ -71,12 +71,13 @@ TEST(LoadedModelFile, SameResultsAsReadingTheFileForEachPoint) {
     ASSERT_EQ(models.load(path), "");
     ModelFile file;
     ASSERT_EQ(file.open(path), 0);
+    CoefficientReuse reuse;
     for (const PointOfInterest& point : randomPoints(c.firstYear, c.lastYear, 300)) {
       PointEvaluation e = models.evaluate(point);
       ASSERT_EQ(e.status, PointStatus::computed) << c.file << " " << point.decimalDate;
       ASSERT_EQ(e.model, offeredModel(models.catalogue(), point.decimalDate));
       PointResult direct;
-      ASSERT_EQ(computePoint(point, models.catalogue(), e.model, file, direct),
+      ASSERT_EQ(computePoint(point, models.catalogue(), e.model, file, reuse, direct),
                 PointOutcome::computed);
       expectSameBits(e.result, direct);
     }
