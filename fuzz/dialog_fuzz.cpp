@@ -24,6 +24,7 @@
 
 #include "console/console.h"
 #include "console/descriptor_buffer.h"
+#include "console/run_end.h"
 #include "dialog/run_loop.h"
 
 namespace {
@@ -163,7 +164,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string input(reinterpret_cast<const char*>(data), size);
   if (couldLeaveDirectory(input)) return 0;
   Outcome inMemory = runInMemory(input);
-  if (inMemory.status < 0 || inMemory.status > 2) std::abort();
+  if (inMemory.status != corvane::quitStatus && inMemory.status != corvane::runTimeErrorStatus &&
+      inMemory.status != corvane::stopStatus)
+    std::abort();
   removeCreatedFiles();
   Outcome onDescriptors = runOnDescriptors(input);
   removeCreatedFiles();

@@ -2,22 +2,12 @@
 #include <string>
 
 #include "dialog/dialogs.h"
+#include "field/typed_values.h"
 #include "report/point_lines.h"
 
 namespace corvane {
 
 namespace {
-
-/// A row whose first and last years are equal covers the five years from
-/// its first year on, the end excluded; any other row its years, both ends
-/// included.
-bool coversDate(const ModelEntry& entry, float date) {
-  if (entry.firstYear == entry.lastYear) {
-    float offset = date - entry.firstYear;
-    return offset >= 0.0f && offset < 5.0f;
-  }
-  return entry.firstYear <= date && date <= entry.lastYear;
-}
 
 void showListHead(Session& session) {
   Console& console = session.console;
@@ -63,10 +53,8 @@ std::int32_t selectListedModel(Session& session) {
 }
 
 bool elevationCovered(const Session& session) {
-  if (session.point.coordinateSystem != '1') return true;
-  const ModelEntry& entry = session.catalogue.row(session.state.selectedModel);
-  float elevation = session.point.elevationKm;
-  return !(entry.maxAltitude < elevation || entry.minAltitude > elevation);
+  return modelCoversElevation(session.catalogue.row(session.state.selectedModel),
+                              session.point.coordinateSystem, session.point.elevationKm);
 }
 
 void showElevationOutOfRange(Console& console) {
@@ -81,15 +69,11 @@ void showElevationOutOfRange(Console& console) {
 
 ModelChoice chooseModel(Session& session) {
   RunState& state = session.state;
-  if (session.catalogue.modelCount < 2) {
-    state.selectedModel = 1;
-  } else {
+  state.selectedModel = offeredModel(session.catalogue, session.point.decimalDate);
+  if (session.catalogue.modelCount >= 2) {
     matchModels(session);
-    if (state.matchCount == 0) {
-      state.selectedModel = 0;
-      return ModelChoice::noModel;
-    }
-    state.selectedModel = state.matchCount == 1 ? state.firstMatch : selectListedModel(session);
+    if (state.matchCount == 0) return ModelChoice::noModel;
+    if (state.matchCount >= 2) state.selectedModel = selectListedModel(session);
   }
   if (!elevationCovered(session)) {
     showElevationOutOfRange(session.console);

@@ -20,11 +20,24 @@ constexpr std::int32_t coefficientsOk = 0;
 constexpr std::int32_t coefficientsOutOfStep = -2;
 constexpr std::int32_t coefficientsUnreadable = 1;
 
+/// Coefficient lines of a model of the highest degree.
+constexpr std::int32_t maxCoefficientLines = coefficientLineCount(maxModelDegree);
+
 /// Gives 0 when all N * (N + 3) / 2 lines were read, -2 when a line does not
 /// carry the expected pair (or lies past the end of the file), and a
 /// positive status when a line cannot be read or a field is not a number.
-/// N must not exceed maxModelDegree.
+/// N must not exceed maxModelDegree. When the status is not 0 and
+/// `faultLine` is given, it is set to the number of the line at fault.
 std::int32_t readCoefficients(const ModelFile& file, std::int32_t layout, std::int32_t headerLine,
-                              std::int32_t degree, CoefficientArray& coefficients);
+                              std::int32_t degree, CoefficientArray& coefficients,
+                              std::int32_t* faultLine = nullptr);
+
+/// The same checks and parse on the lines after `headerLine` already read,
+/// laid out as ModelFile::readLineSpan gives them (line i at bytes[i * 82]),
+/// of which `available` exist.
+std::int32_t parseCoefficientLines(const char* bytes, std::int32_t available, std::int32_t layout,
+                                   std::int32_t headerLine, std::int32_t degree,
+                                   CoefficientArray& coefficients,
+                                   std::int32_t* faultLine = nullptr);
 
 }  // namespace corvane
