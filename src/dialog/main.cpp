@@ -42,20 +42,23 @@ const char* const usage =
     "\n"
     "The answers, the model data file and the exit statuses: corvane(1).\n";
 
+// The usage or the version on standard output; a write that fails (a full
+// disk) is said and is not a success.
+int showText(const char* text) {
+  if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+  std::fputs("corvane: cannot write the standard output\n", stderr);
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!corvane::openClosedStandardDescriptors()) return corvane::runTimeErrorStatus;
   // Only these two exact words as the first argument are options; any other
   // argument is a file name for a blank answer.
-  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(usage, stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-  }
-  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-    std::fputs("corvane " CORVANE_VERSION "\n", stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-  }
+  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) return showText(usage);
+  if (argc > 1 && std::strcmp(argv[1], "--version") == 0)
+    return showText("corvane " CORVANE_VERSION "\n");
   // A file-size limit must show as a failed write, not end the process.
   // SIGPIPE keeps the disposition it was given: by default a closed pipe
   // ends the program quietly, as in any pipeline.
