@@ -26,7 +26,7 @@ void showDateRange(Console& console, const ModelCatalogue& catalogue, YearRange 
 void enterDecimalDate(Session& session, YearRange range) {
   Console& console = session.console;
   PointOfInterest& point = session.point;
-  point.dateEnteredDecimal = 1;
+  point.dateEnteredDecimal = true;
   for (;;) {
     console.showPrompt("Enter the date in decimal years: ");
     point.decimalDate = console.readFreeReal(point.decimalDate, "the decimal date");
@@ -72,7 +72,7 @@ float enterMonthOrDay(Console& console, const char* prompt, const char* what, st
 void enterCalendarDate(Session& session, YearRange range) {
   Console& console = session.console;
   PointOfInterest& point = session.point;
-  point.dateEnteredDecimal = 0;
+  point.dateEnteredDecimal = false;
   point.dateYear = enterYear(console, range);
   point.dateMonth = enterMonthOrDay(console, "Enter month (integer): ", "the month", 12,
                                     "Invalid month, please re-enter.");
@@ -88,7 +88,7 @@ void enterCalendarDate(Session& session, YearRange range) {
 
 bool enterDate(Session& session) {
   session.console.clearScreen();
-  if (session.state.reusePoint == 1) return true;
+  if (session.state.reusePoint) return true;
   enterDateQuestions(session);
   return false;
 }

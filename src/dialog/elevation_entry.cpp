@@ -108,9 +108,13 @@ void enterElevation(Session& session) {
     console.showLine("    1 - geodetic: from the surface of the Earth");
     console.showLine("    2 - geocentric: from the center of the Earth");
     console.showPrompt("Enter coordinate preference: ");
-    session.point.coordinateSystem = console.readCharAnswer("the coordinate preference");
+    char answer = console.readCharAnswer("the coordinate preference");
     console.showBlankLine();
-    if (session.point.coordinateSystem == '1' || session.point.coordinateSystem == '2') break;
+    if (answer == '1' || answer == '2') {
+      session.point.coordinateSystem =
+          answer == '1' ? CoordinateSystem::geodetic : CoordinateSystem::geocentric;
+      break;
+    }
     console.showLine("Invalid selection, please re-select.");
     console.showBlankLine();
   }
@@ -118,7 +122,7 @@ void enterElevation(Session& session) {
 }
 
 void enterElevationBlock(Session& session) {
-  ElevationRange range = session.point.coordinateSystem == '2'
+  ElevationRange range = session.point.coordinateSystem == CoordinateSystem::geocentric
                              ? showGeocentricBlock(session.console)
                              : showGeodeticBlock(session.console, session.catalogue);
   enterElevationValue(session.console, session.point, range);

@@ -63,7 +63,7 @@ std::int32_t selectListedModel(Session& session) {
 }
 
 bool elevationCovered(const Session& session) {
-  if (session.point.coordinateSystem != '1') return true;
+  if (session.point.coordinateSystem != CoordinateSystem::geodetic) return true;
   const ModelEntry& entry = session.catalogue.row(session.state.selectedModel);
   float elevation = session.point.elevationKm;
   return !(entry.maxAltitude < elevation || entry.minAltitude > elevation);

@@ -37,8 +37,8 @@ void openModelFileDialog(Session& session) {
     console.showPrompt("Enter name of model data file (20 chars max):");
     std::string typed = console.readTextAnswer(20, "the model data file name");
     session.catalogue.fileName = typed;
-    std::string name =
-        isBlank(typed) ? console.resolveBlankFileName(typed, 10) : withoutOuterBlanks(typed);
+    std::string name = isBlank(typed) ? console.resolveBlankFileName(typed, FileChannel::modelFile)
+                                      : withoutOuterBlanks(typed);
     std::int32_t code = openAndScan(session, name);
     if (code == 0) {
       session.modelFileOpenedName = name;

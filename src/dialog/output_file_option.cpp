@@ -23,7 +23,7 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
 /// The name to create: the typed name without its trailing blanks, or the
 /// name the blank-name rule finds.
 std::string nameToCreate(Console& console, const std::string& typed) {
-  if (isBlank(typed)) return console.resolveBlankFileName(typed, 3);
+  if (isBlank(typed)) return console.resolveBlankFileName(typed, FileChannel::outputFile);
   return typed.substr(0, typed.find_last_not_of(' ') + 1);
 }
 

@@ -104,12 +104,12 @@ void run(Session& session) {
           return;
         case MenuChoice::newModelFile:
           session.modelFile.close();
-          session.state.reusePoint = 1;
+          session.state.reusePoint = true;
           session.state.outputFileOpen = 0;
           samePoint = false;
           break;
         case MenuChoice::newPoint:
-          session.state.reusePoint = 0;
+          session.state.reusePoint = false;
           break;
       }
     }

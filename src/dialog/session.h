@@ -18,7 +18,7 @@
 namespace corvane {
 
 struct RunState {
-  std::int32_t reusePoint = 0;
+  bool reusePoint = false;
   std::int32_t outputFileOpen = 0;
   std::string outputFileName = std::string(20, ' ');
   std::int32_t selectedModel = 0;

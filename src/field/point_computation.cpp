@@ -32,10 +32,12 @@ PointOutcome extrapolateModel(const ModelEntry& row, float date, const ModelFile
   if (row.firstYear > date || row.lastYear < date) return PointOutcome::dateOutOfRange;
   CoefficientArray main;
   CoefficientArray rates;
-  if (readCoefficients(file, mainFieldLayout, row.headerLine, row.mainDegree, main) != 0) {
+  if (readCoefficients(file, CoefficientLayout::mainField, row.headerLine, row.mainDegree, main) !=
+      CoefficientRead::ok) {
     return PointOutcome::unreadable;
   }
-  if (readCoefficients(file, secularLayout, row.headerLine, row.secularDegree, rates) != 0) {
+  if (readCoefficients(file, CoefficientLayout::rates, row.headerLine, row.secularDegree, rates) !=
+      CoefficientRead::ok) {
     return PointOutcome::unreadable;
   }
   extrapolateCoefficients(date, row.epoch, row.mainDegree, main, row.secularDegree, rates,
@@ -58,10 +60,12 @@ PointOutcome interpolateModel(const ModelCatalogue& catalogue, std::int32_t sele
   const ModelEntry& next = catalogue.row(selected + 1);
   CoefficientArray first;
   CoefficientArray second;
-  if (readCoefficients(file, mainFieldLayout, row.headerLine, row.mainDegree, first) != 0) {
+  if (readCoefficients(file, CoefficientLayout::mainField, row.headerLine, row.mainDegree, first) !=
+      CoefficientRead::ok) {
     return PointOutcome::unreadable;
   }
-  if (readCoefficients(file, mainFieldLayout, next.headerLine, next.mainDegree, second) != 0) {
+  if (readCoefficients(file, CoefficientLayout::mainField, next.headerLine, next.mainDegree,
+                       second) != CoefficientRead::ok) {
     return PointOutcome::unreadable;
   }
   interpolateCoefficients(date, firstEpoch, row.mainDegree, first, secondEpoch, next.mainDegree,
@@ -97,9 +101,7 @@ void setAngle(float atDate, float nextYear, Wrap wrap, float& angle, float& chan
 
 void fillResult(const DatedCoefficients& dated, const PointOfInterest& point, PointResult& result) {
   FieldVector v, v1;
-  synthesizeFieldPair(point.coordinateSystem, point.latitude, point.longitude, point.elevationKm,
-                      referenceRadius, equatorialRadiusSquared, polarRadiusSquared, dated.degree,
-                      dated.atDate, dated.nextYear, v, v1);
+  synthesizeFieldPair(fieldPoint(point), dated.degree, dated.atDate, dated.nextYear, v, v1);
   FieldElements e = computeFieldElements(v.x, v.y, v.z);
   FieldElements e1 = computeFieldElements(v1.x, v1.y, v1.z);
 

@@ -18,11 +18,12 @@ bool parseReal(std::string_view line, LineField field, float& value) {
 
 }  // namespace
 
-std::int32_t readCoefficients(const ModelFile& file, std::int32_t layout, std::int32_t headerLine,
-                              std::int32_t degree, CoefficientArray& coefficients) {
-  if (degree <= 0) return coefficientsOk;
-  if (degree > maxModelDegree) return coefficientsUnreadable;
-  const bool mainField = layout == mainFieldLayout;
+CoefficientRead readCoefficients(const ModelFile& file, CoefficientLayout layout,
+                                 std::int32_t headerLine, std::int32_t degree,
+                                 CoefficientArray& coefficients) {
+  if (degree <= 0) return CoefficientRead::ok;
+  if (degree > maxModelDegree) return CoefficientRead::unreadable;
+  const bool mainField = layout == CoefficientLayout::mainField;
   const LineField gField = mainField ? coefficientField::g : coefficientField::gRate;
   const LineField hField = mainField ? coefficientField::h : coefficientField::hRate;
   const std::int32_t lineCount = coefficientLineCount(degree);
@@ -31,13 +32,13 @@ std::int32_t readCoefficients(const ModelFile& file, std::int32_t layout, std::i
   // the status is the one the first offending line gives.
   std::array<char, lineSpanLength(maxLineCount)> bytes;
   const std::int32_t available = file.readLineSpan(headerLine + 1, lineCount, bytes.data());
-  if (available < 0) return coefficientsUnreadable;
+  if (available < 0) return CoefficientRead::unreadable;
 
   int position = 0;
   std::int32_t index = 0;
   for (std::int32_t n = 1; n <= degree; ++n) {
     for (std::int32_t m = 0; m <= n; ++m, ++index) {
-      if (index >= available) return coefficientsOutOfStep;
+      if (index >= available) return CoefficientRead::outOfStep;
       std::string_view line(bytes.data() + static_cast<size_t>(index) * modelLineStride,
                             modelLineWidth);
       std::int32_t order = 0, lineDegree = 0;
@@ -45,13 +46,13 @@ std::int32_t readCoefficients(const ModelFile& file, std::int32_t layout, std::i
       if (!parseIntegerField(fieldText(line, coefficientField::order), order) ||
           !parseIntegerField(fieldText(line, coefficientField::degree), lineDegree) ||
           !parseReal(line, gField, first) || !parseReal(line, hField, second))
-        return coefficientsUnreadable;
-      if (lineDegree != n || order != m) return coefficientsOutOfStep;
+        return CoefficientRead::unreadable;
+      if (lineDegree != n || order != m) return CoefficientRead::outOfStep;
       coefficients.at(++position) = first;
       if (order != 0) coefficients.at(++position) = second;
     }
   }
-  return coefficientsOk;
+  return CoefficientRead::ok;
 }
 
 }  // namespace corvane

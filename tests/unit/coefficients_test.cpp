@@ -31,7 +31,8 @@ TEST(ReadCoefficients, Degree10Fills120PositionsInPackedOrder) {
   file.openBytes(modelFileBytes(numberedModel(10)));
   CoefficientArray array;
   array.values.fill(7.0f);
-  ASSERT_EQ(readCoefficients(file, mainFieldLayout, 1, 10, array), coefficientsOk);
+  ASSERT_EQ(readCoefficients(file, CoefficientLayout::mainField, 1, 10, array),
+            CoefficientRead::ok);
   EXPECT_EQ(array.at(1), 1.0f);      // g(1,0)
   EXPECT_EQ(array.at(2), 1.1f);      // g(1,1)
   EXPECT_EQ(array.at(3), -1.1f);     // h(1,1)
@@ -50,11 +51,11 @@ TEST(ReadCoefficients, RatesReadTheirOwnColumnsAndStopAtTheirDegree) {
   ModelFile file;
   file.openBytes(modelFileBytes(lines));
   CoefficientArray array;
-  ASSERT_EQ(readCoefficients(file, secularLayout, 1, 8, array), coefficientsOk);
+  ASSERT_EQ(readCoefficients(file, CoefficientLayout::rates, 1, 8, array), CoefficientRead::ok);
   EXPECT_EQ(array.at(1), 1.00f);
   EXPECT_EQ(array.at(3), -1.01f);
   EXPECT_EQ(array.at(80), -8.08f);
-  EXPECT_NE(readCoefficients(file, mainFieldLayout, 1, 8, array), coefficientsOk);
+  EXPECT_NE(readCoefficients(file, CoefficientLayout::mainField, 1, 8, array), CoefficientRead::ok);
 }
 
 TEST(ReadCoefficients, Degree8ReadsTheFirst44LinesOfADegree10Model) {
@@ -63,8 +64,9 @@ TEST(ReadCoefficients, Degree8ReadsTheFirst44LinesOfADegree10Model) {
   ModelFile file;
   file.openBytes(modelFileBytes(lines));
   CoefficientArray array;
-  EXPECT_EQ(readCoefficients(file, mainFieldLayout, 1, 8, array), coefficientsOk);
-  EXPECT_EQ(readCoefficients(file, mainFieldLayout, 1, 9, array), coefficientsOutOfStep);
+  EXPECT_EQ(readCoefficients(file, CoefficientLayout::mainField, 1, 8, array), CoefficientRead::ok);
+  EXPECT_EQ(readCoefficients(file, CoefficientLayout::mainField, 1, 9, array),
+            CoefficientRead::outOfStep);
 }
 
 TEST(ReadCoefficients, Degree12Fills168Positions) {
@@ -72,7 +74,8 @@ TEST(ReadCoefficients, Degree12Fills168Positions) {
   file.openBytes(modelFileBytes(numberedModel(12)));
   CoefficientArray array;
   array.values.fill(7.0f);
-  ASSERT_EQ(readCoefficients(file, mainFieldLayout, 1, 12, array), coefficientsOk);
+  ASSERT_EQ(readCoefficients(file, CoefficientLayout::mainField, 1, 12, array),
+            CoefficientRead::ok);
   EXPECT_EQ(array.at(168), -12.12f);
   EXPECT_EQ(array.at(169), 7.0f);
 }
@@ -81,13 +84,14 @@ TEST(ReadCoefficients, StatusesForOutOfStepAndUnreadableLines) {
   struct Case {
     const char* what;
     std::string secondLine;
-    std::int32_t status;
+    CoefficientRead status;
   };
   const Case cases[] = {
-      {"order and degree swapped", line80(" 1 0 -29556.8     0.0"), coefficientsOutOfStep},
-      {"blank degree", line80(" 0   -29556.8     0.0"), coefficientsOutOfStep},
-      {"letters in h of order 0", coefficientLine(0, 1, "-29556.8", "abc"), coefficientsUnreadable},
-      {"letters in the order", line80(" x 1 -29556.8     0.0"), coefficientsUnreadable},
+      {"order and degree swapped", line80(" 1 0 -29556.8     0.0"), CoefficientRead::outOfStep},
+      {"blank degree", line80(" 0   -29556.8     0.0"), CoefficientRead::outOfStep},
+      {"letters in h of order 0", coefficientLine(0, 1, "-29556.8", "abc"),
+       CoefficientRead::unreadable},
+      {"letters in the order", line80(" x 1 -29556.8     0.0"), CoefficientRead::unreadable},
   };
   for (const Case& c : cases) {
     ModelFile file;
@@ -95,7 +99,8 @@ TEST(ReadCoefficients, StatusesForOutOfStepAndUnreadableLines) {
         modelFileBytes({headerLine("A", "1990.0", "1", "0", "1990.0", "1995.0", "0", "0"),
                         c.secondLine, coefficientLine(1, 1, "1.0", "2.0")}));
     CoefficientArray array;
-    EXPECT_EQ(readCoefficients(file, mainFieldLayout, 1, 1, array), c.status) << c.what;
+    EXPECT_EQ(readCoefficients(file, CoefficientLayout::mainField, 1, 1, array), c.status)
+        << c.what;
   }
 }
 
@@ -104,20 +109,23 @@ TEST(ReadCoefficients, LinePastTheEndIsOutOfStep) {
   file.openBytes(modelFileBytes({headerLine("A", "1990.0", "2", "0", "1990.0", "1995.0", "0", "0"),
                                  coefficientLine(0, 1, "1.0", "")}));
   CoefficientArray array;
-  EXPECT_EQ(readCoefficients(file, mainFieldLayout, 1, 2, array), coefficientsOutOfStep);
+  EXPECT_EQ(readCoefficients(file, CoefficientLayout::mainField, 1, 2, array),
+            CoefficientRead::outOfStep);
   EXPECT_EQ(array.at(1), 1.0f);  // what was read before stays
 }
 
-TEST(ReadCoefficients, LayoutZeroIgnoresTheMainFieldColumns) {
+TEST(ReadCoefficients, RatesLayoutIgnoresTheMainFieldColumns) {
   std::string line = coefficientLine(0, 1, "", "", "12.34", "");
-  for (int c = 4; c < 20; ++c) line[static_cast<size_t>(c)] = '?';
+  for (int c = coefficientField::g.first; c < coefficientField::gRate.first; ++c)
+    line[static_cast<size_t>(c - 1)] = '?';
   ModelFile file;
   file.openBytes(modelFileBytes({line80(""), line}));
   CoefficientArray array;
-  ASSERT_EQ(readCoefficients(file, secularLayout, 1, 1, array), coefficientsOutOfStep);
+  ASSERT_EQ(readCoefficients(file, CoefficientLayout::rates, 1, 1, array),
+            CoefficientRead::outOfStep);
   // Degree 1 needs two lines; with the second present the read succeeds.
   file.openBytes(modelFileBytes({line80(""), line, coefficientLine(1, 1, "??", "??", "1", "2")}));
-  ASSERT_EQ(readCoefficients(file, secularLayout, 1, 1, array), coefficientsOk);
+  ASSERT_EQ(readCoefficients(file, CoefficientLayout::rates, 1, 1, array), CoefficientRead::ok);
   EXPECT_EQ(array.at(1), 12.34f);
   EXPECT_EQ(array.at(2), 0.01f);  // "1" with two implied decimals
   EXPECT_EQ(array.at(3), 0.02f);
@@ -128,7 +136,7 @@ TEST(ReadCoefficients, DegreeZeroReadsNothing) {
   file.openBytes("");
   CoefficientArray array;
   array.values.fill(3.0f);
-  EXPECT_EQ(readCoefficients(file, mainFieldLayout, 1, 0, array), coefficientsOk);
+  EXPECT_EQ(readCoefficients(file, CoefficientLayout::mainField, 1, 0, array), CoefficientRead::ok);
   EXPECT_EQ(array.at(1), 3.0f);
 }
 
