@@ -16,9 +16,9 @@ void showSummary(Session& session) {
   console.showRecord(boxLine);
   console.showLine("Data Entered:");
   console.showLine("-------------");
-  console.showLine("Model data file: " + session.catalogue.fileName);
-  if (session.state.outputFileOpen == 1)
-    console.showLine("Save data to disk as: " + session.state.outputFileName);
+  console.showLine("Model data file: " + session.catalogue.typedFileName);
+  if (session.outputFile.receivesReports())
+    console.showLine("Save data to disk as: " + session.outputFile.typedName());
   else
     console.showLine("Do not save data to disk.");
   console.showBlankLine();

@@ -17,7 +17,7 @@ struct YearRange {
 
 void showDateRange(Console& console, const ModelCatalogue& catalogue, YearRange range) {
   console.showBlankLine();
-  console.showLine("The date range for model data file " + catalogue.fileName);
+  console.showLine("The date range for model data file " + catalogue.typedFileName);
   console.showLine("  is " + formatInteger(range.earliest, 4) + " to " +
                    formatInteger(range.latest, 4));
   console.showBlankLine();
@@ -86,11 +86,11 @@ void enterCalendarDate(Session& session, YearRange range) {
 
 }  // namespace
 
-bool enterDate(Session& session) {
+DateEntry enterDate(Session& session) {
   session.console.clearScreen();
-  if (session.state.reusePoint) return true;
+  if (session.state.reusePoint) return DateEntry::pointKept;
   enterDateQuestions(session);
-  return false;
+  return DateEntry::dateEntered;
 }
 
 void enterDateQuestions(Session& session) {

@@ -46,7 +46,7 @@ ElevationRange showGeodeticBlock(Console& console, const ModelCatalogue& catalog
   console.showLine("GEODETIC COORDINATE SYSTEM");
   console.showLine(std::string(26, '-'));
   console.showLine("Enter elevation above sea level.");
-  console.showLine("The elevation range for model data file " + catalogue.fileName);
+  console.showLine("The elevation range for model data file " + catalogue.typedFileName);
   console.showLine("   is " + formatInteger(lowest, 4) + "km to " + formatInteger(highest, 4) +
                    "km");
   console.showBlankLine();

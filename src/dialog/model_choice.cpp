@@ -27,22 +27,27 @@ void showListHead(Session& session) {
   console.showRecord(ruleLine());
 }
 
+struct Matches {
+  std::int32_t count = 0;
+  std::int32_t first = 0;  // the first row that covers the date
+};
+
 /// Counts the rows that cover the date, listing them from the second match
 /// on.
-void matchModels(Session& session) {
-  RunState& state = session.state;
+Matches matchModels(Session& session) {
   const ModelCatalogue& catalogue = session.catalogue;
-  state.matchCount = 0;
+  Matches matches;
   for (int r = 1; r <= catalogue.modelCount; ++r) {
     if (!coversDate(catalogue.row(r), session.point.decimalDate)) continue;
-    ++state.matchCount;
-    if (state.matchCount == 1) state.firstMatch = r;
-    if (state.matchCount == 2) {
+    ++matches.count;
+    if (matches.count == 1) matches.first = r;
+    if (matches.count == 2) {
       showListHead(session);
-      session.console.showRecord(modelTableRow(state.firstMatch, catalogue.row(state.firstMatch)));
+      session.console.showRecord(modelTableRow(matches.first, catalogue.row(matches.first)));
     }
-    if (state.matchCount >= 2) session.console.showRecord(modelTableRow(r, catalogue.row(r)));
+    if (matches.count >= 2) session.console.showRecord(modelTableRow(r, catalogue.row(r)));
   }
+  return matches;
 }
 
 /// Asks until the number names a row of the file.
@@ -84,12 +89,12 @@ ModelChoice chooseModel(Session& session) {
   if (session.catalogue.modelCount < 2) {
     state.selectedModel = 1;
   } else {
-    matchModels(session);
-    if (state.matchCount == 0) {
+    Matches matches = matchModels(session);
+    if (matches.count == 0) {
       state.selectedModel = 0;
       return ModelChoice::noModel;
     }
-    state.selectedModel = state.matchCount == 1 ? state.firstMatch : selectListedModel(session);
+    state.selectedModel = matches.count == 1 ? matches.first : selectListedModel(session);
   }
   if (!elevationCovered(session)) {
     showElevationOutOfRange(session.console);

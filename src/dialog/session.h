@@ -18,12 +18,8 @@
 namespace corvane {
 
 struct RunState {
-  bool reusePoint = false;
-  std::int32_t outputFileOpen = 0;
-  std::string outputFileName = std::string(20, ' ');
+  bool reusePoint = false;  // the next point is the one kept from the last
   std::int32_t selectedModel = 0;
-  std::int32_t firstMatch = 0;
-  std::int32_t matchCount = 0;
 };
 
 struct Session {
@@ -35,7 +31,6 @@ struct Session {
   PointOfInterest point;
   PointResult result;
   ModelFile modelFile;
-  std::string modelFileOpenedName;  // the name the model file was opened with
   OutputFile outputFile;
 };
 
