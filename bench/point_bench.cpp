@@ -34,8 +34,9 @@ void computeOnShippedFile(benchmark::State& state, float date) {
   point.latitude = 51.5f;
   point.longitude = -0.1f;
   corvane::PointResult result;
+  corvane::CoefficientReuse reuse;
   for (auto _ : state) {
-    if (corvane::computePoint(point, catalogue, row, file, result) !=
+    if (corvane::computePoint(point, catalogue, row, file, reuse, result) !=
         corvane::PointOutcome::computed) {
       state.SkipWithError("the point was not computed");
       return;

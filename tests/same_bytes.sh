@@ -5,18 +5,20 @@
 # output file kept, replaced or declined) through each binary given, on
 # each shipped model file, and compares the console output and the output
 # files byte for byte.
+# POINTS sets the number of points (2000 by default).
 #
-#   tests/same_bytes.sh BINARY BINARY...
+#   [POINTS=2000] tests/same_bytes.sh BINARY BINARY...
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+points=${POINTS:-2000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for model in igrf14 wmm2025; do
-  awk -v model="$model" 'BEGIN {
+  awk -v model="$model" -v n="$points" 'BEGIN {
     srand(11)
     printf "\n\ny\nreport.txt\n"
     last = "report.txt"
-    for (i = 1; i <= 2000; i++) {
+    for (i = 1; i <= n; i++) {
       if (model == "wmm2025") date = 2025.001 + rand() * 4.99; else date = 1945.001 + rand() * 84.99
       if (i % 3 == 0) printf "n\n%d\n%d\n%d\n", int(date), 1 + int(rand() * 12), 1 + int(rand() * 28)
       else printf "y\n%.3f\n", date
@@ -31,7 +33,7 @@ for model in igrf14 wmm2025; do
         if (k == 2) last = "r" i ".txt"
         if (k == 0) printf "n\n"; else printf "y\n%s\n", last
       }
-      printf "y\n%s\n", (i < 2000 ? "2" : "0")
+      printf "y\n%s\n", (i < n ? "2" : "0")
     }
   }' > "$work/answers"
   first=""

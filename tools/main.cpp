@@ -1,7 +1,8 @@
 // corvane-model: converts a published IGRF table (SHC layout) or WMM
-// coefficient file into a model data file. Exit status 0 when written, 1
-// when a file cannot be read or written or the output exists, 2 when the
-// command line or the input is refused.
+// coefficient file into a model data file, and lists or checks a model data
+// file. Exit status 0 when written, listed or checked clean; 1 when a file
+// cannot be read or written, the output exists or the checked file has
+// problems; 2 when the command line or the input is refused.
 
 #include <cstdio>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "command_line.h"
 #include "convert_input.h"
+#include "model_listing.h"
 #include "model_writer.h"
 #include "new_file.h"
 
@@ -70,9 +72,19 @@ int main(int argc, char** argv) {
   std::string error;
   if (!parseCommandLine({argv + 1, argv + argc}, options, error))
     return complain(error + " (see corvane-model --help)", exitRefused);
-  if (options.help) {
-    std::fputs(toolUsage, stdout);
-    return exitWritten;
+  switch (options.action) {
+    case ToolAction::help:
+      std::fputs(toolUsage, stdout);
+      return exitWritten;
+    case ToolAction::version:
+      std::fputs("corvane-model " CORVANE_VERSION "\n", stdout);
+      return exitWritten;
+    case ToolAction::list:
+      return listModelFile(options.input);
+    case ToolAction::check:
+      return checkModelFile(options.input);
+    case ToolAction::convert:
+      break;
   }
   return convert(options);
 }

@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -15,7 +16,42 @@
 #include "console/console.h"
 #include "dialog/run_loop.h"
 
+namespace {
+
+const char* const usage =
+    "Usage: corvane [FILE]...\n"
+    "       corvane --help | --version\n"
+    "\n"
+    "Computes the Earth's main magnetic field and its yearly change at one place\n"
+    "and date from a spherical harmonic model data file, asking its questions one\n"
+    "at a time at the console: the model data file, whether to save the output,\n"
+    "the date, the coordinate system and elevation, the latitude and longitude.\n"
+    "Each report shows D, I, H, X, Y, Z and F with their annual changes.\n"
+    "\n"
+    "A file name answered with a blank line takes the next unused FILE, so\n"
+    "'corvane igrf14.dat' opens that model data file at the first question.\n"
+    "A file literally named --help or --version is given as ./--help or\n"
+    "./--version.\n"
+    "\n"
+    "Options (only as the first argument):\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "The answers, the model data file and the exit statuses: corvane(1).\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // Only these two exact words as the first argument are options; any other
+  // argument is a file name for a blank answer.
+  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(usage, stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+    std::fputs("corvane " CORVANE_VERSION "\n", stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   std::ios::sync_with_stdio(false);
   // A file-size limit must show as a failed write, not end the process.
   std::signal(SIGXFSZ, SIG_IGN);

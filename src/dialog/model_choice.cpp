@@ -2,22 +2,12 @@
 #include <string>
 
 #include "dialog/dialogs.h"
+#include "field/typed_values.h"
 #include "report/point_lines.h"
 
 namespace corvane {
 
 namespace {
-
-/// A row whose first and last years are equal covers the five years from
-/// its first year on, the end excluded; any other row its years, both ends
-/// included.
-bool coversDate(const ModelEntry& entry, float date) {
-  if (entry.firstYear == entry.lastYear) {
-    float offset = date - entry.firstYear;
-    return offset >= 0.0f && offset < 5.0f;
-  }
-  return entry.firstYear <= date && date <= entry.lastYear;
-}
 
 void showListHead(Session& session) {
   Console& console = session.console;
@@ -27,27 +17,23 @@ void showListHead(Session& session) {
   console.showRecord(ruleLine());
 }
 
-struct Matches {
-  std::int32_t count = 0;
-  std::int32_t first = 0;  // the first row that covers the date
-};
-
 /// Counts the rows that cover the date, listing them from the second match
 /// on.
-Matches matchModels(Session& session) {
+std::int32_t matchModels(Session& session) {
   const ModelCatalogue& catalogue = session.catalogue;
-  Matches matches;
+  std::int32_t matchCount = 0;
+  std::int32_t firstMatch = 0;
   for (int r = 1; r <= catalogue.modelCount; ++r) {
     if (!coversDate(catalogue.row(r), session.point.decimalDate)) continue;
-    ++matches.count;
-    if (matches.count == 1) matches.first = r;
-    if (matches.count == 2) {
+    ++matchCount;
+    if (matchCount == 1) firstMatch = r;
+    if (matchCount == 2) {
       showListHead(session);
-      session.console.showRecord(modelTableRow(matches.first, catalogue.row(matches.first)));
+      session.console.showRecord(modelTableRow(firstMatch, catalogue.row(firstMatch)));
     }
-    if (matches.count >= 2) session.console.showRecord(modelTableRow(r, catalogue.row(r)));
+    if (matchCount >= 2) session.console.showRecord(modelTableRow(r, catalogue.row(r)));
   }
-  return matches;
+  return matchCount;
 }
 
 /// Asks until the number names a row of the file.
@@ -68,10 +54,8 @@ std::int32_t selectListedModel(Session& session) {
 }
 
 bool elevationCovered(const Session& session) {
-  if (session.point.coordinateSystem != CoordinateSystem::geodetic) return true;
-  const ModelEntry& entry = session.catalogue.row(session.state.selectedModel);
-  float elevation = session.point.elevationKm;
-  return !(entry.maxAltitude < elevation || entry.minAltitude > elevation);
+  return modelCoversElevation(session.catalogue.row(session.state.selectedModel),
+                              session.point.coordinateSystem, session.point.elevationKm);
 }
 
 void showElevationOutOfRange(Console& console) {
@@ -86,15 +70,11 @@ void showElevationOutOfRange(Console& console) {
 
 ModelChoice chooseModel(Session& session) {
   RunState& state = session.state;
-  if (session.catalogue.modelCount < 2) {
-    state.selectedModel = 1;
-  } else {
-    Matches matches = matchModels(session);
-    if (matches.count == 0) {
-      state.selectedModel = 0;
-      return ModelChoice::noModel;
-    }
-    state.selectedModel = matches.count == 1 ? matches.first : selectListedModel(session);
+  state.selectedModel = offeredModel(session.catalogue, session.point.decimalDate);
+  if (session.catalogue.modelCount >= 2) {
+    std::int32_t matchCount = matchModels(session);
+    if (matchCount == 0) return ModelChoice::noModel;
+    if (matchCount >= 2) state.selectedModel = selectListedModel(session);
   }
   if (!elevationCovered(session)) {
     showElevationOutOfRange(session.console);

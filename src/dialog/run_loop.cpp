@@ -67,7 +67,7 @@ void computeOnePoint(Session& session) {
     PointOutcome outcome = PointOutcome::dateOutOfRange;
     if (choice == ModelChoice::accepted)
       outcome = computePoint(session.point, session.catalogue, session.state.selectedModel,
-                             session.modelFile, session.result);
+                             session.modelFile, session.coefficientReuse, session.result);
     if (outcome == PointOutcome::unreadable) session.console.stopRun();
     if (outcome == PointOutcome::dateOutOfRange) {
       showDateOutOfRange(session.console);

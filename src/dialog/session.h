@@ -12,6 +12,7 @@
 #include "field/point_of_interest.h"
 #include "field/point_result.h"
 #include "modelfile/catalogue.h"
+#include "modelfile/coefficient_reuse.h"
 #include "modelfile/model_file.h"
 #include "report/output_file.h"
 
@@ -31,6 +32,7 @@ struct Session {
   PointOfInterest point;
   PointResult result;
   ModelFile modelFile;
+  CoefficientReuse coefficientReuse;
   OutputFile outputFile;
 };
 

@@ -20,9 +20,21 @@ enum class CoefficientLayout { mainField, rates };
 /// the file cannot be read, or a field is not a number.
 enum class CoefficientRead { ok, outOfStep, unreadable };
 
-/// N must not exceed maxModelDegree.
+/// Coefficient lines of a model of the highest degree.
+constexpr std::int32_t maxCoefficientLines = coefficientLineCount(maxModelDegree);
+
+/// N must not exceed maxModelDegree. When the status is not ok and
+/// `faultLine` is given, it is set to the number of the line at fault.
 CoefficientRead readCoefficients(const ModelFile& file, CoefficientLayout layout,
                                  std::int32_t headerLine, std::int32_t degree,
-                                 CoefficientArray& coefficients);
+                                 CoefficientArray& coefficients, std::int32_t* faultLine = nullptr);
+
+/// The same checks and parse on the lines after `headerLine` already read,
+/// laid out as ModelFile::readLineSpan gives them (line i at bytes[i * 82]),
+/// of which `available` exist.
+CoefficientRead parseCoefficientLines(const char* bytes, std::int32_t available,
+                                      CoefficientLayout layout, std::int32_t headerLine,
+                                      std::int32_t degree, CoefficientArray& coefficients,
+                                      std::int32_t* faultLine = nullptr);
 
 }  // namespace corvane

@@ -1,7 +1,7 @@
 #pragma once
 
-// Runs the built model converter, corvane-model, and captures what it
-// wrote and its exit status.
+// Runs a built tool (corvane-model and the other programs run with standard
+// input at /dev/null) and captures what it wrote and its exit status.
 
 #include <string>
 #include <vector>
@@ -13,5 +13,9 @@ namespace corvane::testing {
 /// Runs the converter with `arguments` in `directory` (when not empty).
 ProgramRun runModelTool(const std::vector<std::string>& arguments,
                         const std::string& directory = "");
+
+/// Runs the program at the path `tool` the same way.
+ProgramRun runTool(const std::string& tool, const std::vector<std::string>& arguments,
+                   const std::string& directory = "");
 
 }  // namespace corvane::testing
