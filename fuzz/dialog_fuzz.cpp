@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/run_end.h"
 #include "dialog/run_loop.h"
 
 namespace {
@@ -104,7 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream out, err;
   corvane::Console console(in, out, err, {modelName, "fuzz-out.txt"});
   int status = corvane::runProgram(console);
-  if (status != 0 && status != 1) std::abort();
+  if (status != corvane::quitStatus && status != corvane::runTimeErrorStatus &&
+      status != corvane::stopStatus)
+    std::abort();
   removeCreatedFiles();
   return 0;
 }

@@ -43,6 +43,14 @@ void reportWritten(const std::string& output, const std::vector<ConvertedModel>&
               roundedValues == 1 ? "" : "s", roundedValues == 1 ? "its" : "their");
 }
 
+// What was printed must have reached standard output (a full disk, a
+// closed pipe), or the run fails.
+int finishOutput(int status) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    return complain("cannot write the standard output", exitFileFailure);
+  return status;
+}
+
 int convert(const ToolOptions& options) {
   std::string bytes, error;
   if (!readWholeFile(options.input, bytes, error))
@@ -75,14 +83,14 @@ int main(int argc, char** argv) {
   switch (options.action) {
     case ToolAction::help:
       std::fputs(toolUsage, stdout);
-      return exitWritten;
+      return finishOutput(exitWritten);
     case ToolAction::version:
       std::fputs("corvane-model " CORVANE_VERSION "\n", stdout);
-      return exitWritten;
+      return finishOutput(exitWritten);
     case ToolAction::list:
-      return listModelFile(options.input);
+      return finishOutput(listModelFile(options.input));
     case ToolAction::check:
-      return checkModelFile(options.input);
+      return finishOutput(checkModelFile(options.input));
     case ToolAction::convert:
       break;
   }

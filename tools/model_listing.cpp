@@ -79,7 +79,7 @@ std::string refusalText(const ScannedFile& scanned) {
 }
 
 /// How the coefficients of a row are brought to a date.
-std::string timeText(const ModelCatalogue& catalogue, std::int32_t row) {
+std::string methodText(const ModelCatalogue& catalogue, std::int32_t row) {
   if (catalogue.row(row).secularDegree != 0) return "extrapolated";
   if (row == catalogue.modelCount) return "interpolated, but no next model";
   return "interpolated towards model " + std::to_string(row + 1);
@@ -95,7 +95,7 @@ void printCatalogue(const ScannedFile& scanned) {
     const ModelEntry& e = catalogue.row(r);
     std::printf("%3d  %-8s  %7.2f  %4d  %5d  %10.2f  %9.2f  %6.1f to %6.1f  %s\n", r,
                 shownName(e.name).c_str(), e.epoch, e.mainDegree, e.secularDegree, e.firstYear,
-                e.lastYear, e.minAltitude, e.maxAltitude, timeText(catalogue, r).c_str());
+                e.lastYear, e.minAltitude, e.maxAltitude, methodText(catalogue, r).c_str());
   }
   std::printf("years %.2f to %.2f, altitudes %.1f to %.1f km\n", catalogue.earliestYear,
               catalogue.latestYear, catalogue.lowestAltitude, catalogue.highestAltitude);

@@ -39,19 +39,22 @@ const char* const usage =
     "\n"
     "The answers, the model data file and the exit statuses: corvane(1).\n";
 
+// The usage or the version on standard output; a write that fails (a full
+// disk) is said and is not a success.
+int showText(const char* text) {
+  if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+  std::fputs("corvane: cannot write the standard output\n", stderr);
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // Only these two exact words as the first argument are options; any other
   // argument is a file name for a blank answer.
-  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(usage, stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-  }
-  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-    std::fputs("corvane " CORVANE_VERSION "\n", stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-  }
+  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) return showText(usage);
+  if (argc > 1 && std::strcmp(argv[1], "--version") == 0)
+    return showText("corvane " CORVANE_VERSION "\n");
   std::ios::sync_with_stdio(false);
   // A file-size limit must show as a failed write, not end the process.
   std::signal(SIGXFSZ, SIG_IGN);
