@@ -157,15 +157,15 @@ struct ReadFault {
   std::string text;
 };
 
-ReadFault checkRead(const ScannedFile& scanned, const ModelEntry& entry, std::int32_t layout,
+ReadFault checkRead(const ScannedFile& scanned, const ModelEntry& entry, CoefficientLayout layout,
                     std::int32_t degree, const FileLines& lines) {
   CoefficientArray values;
   ReadFault fault;
-  std::int32_t status =
+  CoefficientRead status =
       readCoefficients(scanned.file, layout, entry.headerLine, degree, values, &fault.line);
-  if (status == coefficientsOk) {
+  if (status == CoefficientRead::ok) {
     fault.line = 0;
-  } else if (status != coefficientsOutOfStep) {
+  } else if (status != CoefficientRead::outOfStep) {
     fault.text = "a field of the line is not a number";
   } else {
     std::int32_t order = 0, lineDegree = 0;
@@ -190,10 +190,10 @@ void checkModel(const ScannedFile& scanned, std::int32_t row, const FileLines& l
                     ": the file is refused (error " + std::to_string(errorDegree) + ")");
     return;
   }
-  ReadFault main = checkRead(scanned, entry, mainFieldLayout, entry.mainDegree, lines);
+  ReadFault main = checkRead(scanned, entry, CoefficientLayout::mainField, entry.mainDegree, lines);
   ReadFault rates;
   if (entry.secularDegree != 0)
-    rates = checkRead(scanned, entry, secularLayout, entry.secularDegree, lines);
+    rates = checkRead(scanned, entry, CoefficientLayout::rates, entry.secularDegree, lines);
   if (main.line != 0 && main.line == rates.line && main.text == rates.text) {
     problems.at(main.line, label + ", main field and yearly rates: " + main.text);
     return;

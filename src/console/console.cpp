@@ -41,6 +41,8 @@ std::string_view answerField(std::string_view line, size_t start, int width) {
   return comma == std::string_view::npos ? field : field.substr(0, comma);
 }
 
+int unitNumber(FileChannel channel) { return channel == FileChannel::modelFile ? 10 : 3; }
+
 }  // namespace
 
 bool isBlank(std::string_view text) {
@@ -210,14 +212,14 @@ void Console::endRun(std::string_view description) {
   throw RunEnd{runTimeErrorStatus};
 }
 
-std::string Console::resolveBlankFileName(std::string_view typed, int channel) {
+std::string Console::resolveBlankFileName(std::string_view typed, FileChannel channel) {
   if (!isBlank(typed)) return std::string(typed);
   if (nextArgument_ <= static_cast<std::int32_t>(arguments_.size())) {
     const std::string& argument = arguments_[static_cast<size_t>(nextArgument_ - 1)];
     ++nextArgument_;
     return argument.substr(0, argumentNameLimit);
   }
-  std::string prompt = "UNIT " + std::to_string(channel) + "? ";
+  std::string prompt = "UNIT " + std::to_string(unitNumber(channel)) + "? ";
   for (;;) {
     showLine("File name missing or blank - please enter file name");
     showPrompt(prompt);

@@ -56,6 +56,7 @@ std::int32_t ModelFile::open(const std::string& name) {
     return errorOtherFailure;
   }
   fd_ = fd;
+  name_ = name;
   return 0;
 }
 
@@ -70,6 +71,7 @@ void ModelFile::close() {
   fd_ = -1;
   inMemory_ = false;
   bytes_.clear();
+  name_.clear();
 }
 
 long ModelFile::readAt(std::int64_t offset, char* buffer, long length) const {

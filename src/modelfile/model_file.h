@@ -28,6 +28,8 @@ class ModelFile {
   void openBytes(std::string bytes);
   void close();
   bool isOpen() const { return fd_ >= 0 || inMemory_; }
+  /// The name the file was opened with ("" for bytes in memory).
+  const std::string& name() const { return name_; }
 
   /// Reads `count` consecutive lines starting at line `first` into `lines`
   /// (80 characters each). A line of which fewer than 80 bytes exist is
@@ -50,6 +52,7 @@ class ModelFile {
   int fd_ = -1;
   bool inMemory_ = false;
   std::string bytes_;
+  std::string name_;
 };
 
 /// The most lines a model data file may hold. Reads form line numbers up to

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "text/error_numbers.h"
 
@@ -52,6 +53,13 @@ void OutputFile::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   name_.clear();
+  typedName_.clear();
+  receivesReports_ = false;
+}
+
+void OutputFile::receiveReports(std::string typedName) {
+  typedName_ = std::move(typedName);
+  receivesReports_ = isOpen();
 }
 
 bool OutputFile::writeRecords(std::string_view records) {

@@ -201,12 +201,13 @@ TEST(Console, BlankFileNameTakesEachArgumentOnceThenAsks) {
   std::string longArgument(100, 'a');
   MemoryConsole m("\n\nfrom.unit\n", {"first.dat", longArgument});
   std::string blank(20, ' ');
-  EXPECT_EQ(m.console.resolveBlankFileName("named               ", 10), "named               ");
-  EXPECT_EQ(m.console.resolveBlankFileName(blank, 10), "first.dat");
-  EXPECT_EQ(m.console.resolveBlankFileName(blank, 3), std::string(79, 'a'));
+  EXPECT_EQ(m.console.resolveBlankFileName("named               ", FileChannel::modelFile),
+            "named               ");
+  EXPECT_EQ(m.console.resolveBlankFileName(blank, FileChannel::modelFile), "first.dat");
+  EXPECT_EQ(m.console.resolveBlankFileName(blank, FileChannel::outputFile), std::string(79, 'a'));
   m.console.showPrompt("Enter filename to output to (20 chars max):");
   m.console.readTextAnswer(20, "x");  // the blank answer itself
-  EXPECT_EQ(m.console.resolveBlankFileName(blank, 3), "from.unit");
+  EXPECT_EQ(m.console.resolveBlankFileName(blank, FileChannel::outputFile), "from.unit");
   EXPECT_EQ(m.shown(),
             "Enter filename to output to (20 chars max):"
             "File name missing or blank - please enter file name\r\nUNIT 3? "

@@ -30,12 +30,12 @@ void splitAngle(float angle, std::int32_t& degrees, float& minutes) {
 PointOfInterest examplePoint() {
   PointOfInterest point;
   point.decimalDate = 1993.5f;
-  point.dateEnteredDecimal = 1;
+  point.dateEnteredDecimal = true;
   point.elevationEntered = 100.5f;
   point.elevationUnits = 'k';
   point.latitude = 40.0f;
   point.longitude = -105.25f;
-  point.locationEnteredDms = 0;
+  point.locationEnteredDms = false;
   return point;
 }
 
@@ -117,11 +117,11 @@ TEST(ResultsReport, ConsoleReportOfTheExample) {
 
 TEST(ResultsReport, ConsoleReportWithCalendarDateAndDms) {
   PointOfInterest point = examplePoint();
-  point.dateEnteredDecimal = 0;
+  point.dateEnteredDecimal = false;
   point.dateYear = 1993;
   point.dateMonth = 7;
   point.dateDay = 15;
-  point.locationEnteredDms = 1;
+  point.locationEnteredDms = true;
   point.latitudeDegrees = 40;
   point.latitudeMinutes = 0;
   point.latitudeSeconds = 30;
