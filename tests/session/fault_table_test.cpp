@@ -1,10 +1,13 @@
 // Faults injected on purpose, one row each: how the fault is produced,
-// what must happen, and that nothing else changed. Every row runs the built
-// program on the dipole fixture with an output file and compares what it
-// left with a run without the fault: the console output is the same or a
-// prefix of it, the report file holds whole reports only, and no other file
-// appears. A row that fails names itself; the last line printed tells how
-// many rows held. CORVANE_BINARY=<path> runs the table on another build.
+// what must happen, and that nothing else changed. The program's rows run
+// it on the dipole fixture with an output file and compare what it left
+// with a run without the fault: the console output is the same or a prefix
+// of it, the report file holds whole reports only, and no other file
+// appears. The converter's rows check that OUTPUT is the old file or the
+// whole new one and that no other path is touched. A row that fails names
+// itself; the last line printed tells how many rows held.
+// CORVANE_BINARY=<path> and CORVANE_MODEL_TOOL=<path> run the tables on
+// another build.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -24,6 +27,7 @@
 #include <string>
 
 #include "session/session_fixtures.h"
+#include "support/tool_run.h"
 
 namespace corvane::testing {
 namespace {
@@ -337,21 +341,201 @@ const FaultRow rows[] = {
      }},
 };
 
-TEST(FaultTable, EveryRow) {
-  ASSERT_EQ(baseline().run.status, 0) << baseline().run.err;
+// The converter: a directory holding the WMM fixture as in.cof and,
+// where a row needs one, an existing out.dat.
+const std::string kept = "an earlier file, to be kept\n";
+
+std::string converterDirectory() {
+  std::string directory = makeTempDirectory();
+  writeFile(directory + "/in.cof", readFile(sourcePath("tests/fixtures/tiny.cof")));
+  return directory;
+}
+
+// What the converter writes from in.cof, made into a fresh name.
+std::string convertedFixture() {
+  static const std::string bytes = [] {
+    std::string directory = converterDirectory();
+    runModelTool({"in.cof", "fresh.dat"}, directory);
+    return readFile(directory + "/fresh.dat");
+  }();
+  return bytes;
+}
+
+// The write of the model data file (492 bytes) fails; the messages fit.
+bool limitBelowTheModelFile() { return limitFileSize(300); }
+
+// Ends the converter if it hangs, so the table goes on.
+bool endIfHanging() {
+  alarm(10);
+  return true;
+}
+
+std::string linkTarget(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::read_symlink(path, error).string();
+}
+
+const FaultRow converterRows[] = {
+    {"--force onto an existing OUTPUT, the write failing (file-size limit, as on a full disk)",
+     "\"cannot write out.dat: File too large\", exit status 1; OUTPUT as it was, no other file",
+     [] {
+       std::string directory = converterDirectory();
+       writeFile(directory + "/out.dat", kept);
+       ProgramRun run =
+           runModelTool({"--force", "in.cof", "out.dat"}, directory, limitBelowTheModelFile);
+       EXPECT_EQ(run.status, 1);
+       EXPECT_EQ(run.err, "corvane-model: " + withError("cannot write out.dat", EFBIG) + "\n");
+       EXPECT_EQ(readFile(directory + "/out.dat"), kept);
+       EXPECT_EQ(filesIn(directory), (std::set<std::string>{"in.cof", "out.dat"}));
+     }},
+    {"--force onto a symbolic link to a regular file",
+     "the file it points to is replaced whole; the link stays",
+     [] {
+       std::string directory = converterDirectory();
+       writeFile(directory + "/target.dat", kept);
+       ASSERT_EQ(symlink("target.dat", (directory + "/out.dat").c_str()), 0);
+       ProgramRun run = runModelTool({"--force", "in.cof", "out.dat"}, directory);
+       EXPECT_EQ(run.status, 0) << run.err;
+       EXPECT_EQ(linkTarget(directory + "/out.dat"), "target.dat");
+       EXPECT_EQ(readFile(directory + "/target.dat"), convertedFixture());
+       EXPECT_EQ(filesIn(directory), (std::set<std::string>{"in.cof", "out.dat", "target.dat"}));
+     }},
+    {"--force onto a symbolic link to a regular file, the write failing",
+     "exit status 1; the file pointed to as it was, the link kept, no other file",
+     [] {
+       std::string directory = converterDirectory();
+       writeFile(directory + "/target.dat", kept);
+       ASSERT_EQ(symlink("target.dat", (directory + "/out.dat").c_str()), 0);
+       ProgramRun run =
+           runModelTool({"--force", "in.cof", "out.dat"}, directory, limitBelowTheModelFile);
+       EXPECT_EQ(run.status, 1);
+       EXPECT_EQ(linkTarget(directory + "/out.dat"), "target.dat");
+       EXPECT_EQ(readFile(directory + "/target.dat"), kept);
+       EXPECT_EQ(filesIn(directory), (std::set<std::string>{"in.cof", "out.dat", "target.dat"}));
+     }},
+    {"--force onto a symbolic link to a device (/dev/full)",
+     "refused: \"it is a device\", exit status 1; the link and the device kept",
+     [] {
+       std::string directory = converterDirectory();
+       ASSERT_EQ(symlink("/dev/full", (directory + "/out.dat").c_str()), 0);
+       ProgramRun run = runModelTool({"--force", "in.cof", "out.dat"}, directory);
+       EXPECT_EQ(run.status, 1);
+       EXPECT_EQ(run.err,
+                 "corvane-model: cannot replace out.dat: it is a device; only a regular file is "
+                 "replaced\n");
+       EXPECT_EQ(linkTarget(directory + "/out.dat"), "/dev/full");
+       struct stat status;
+       EXPECT_TRUE(stat("/dev/full", &status) == 0 && S_ISCHR(status.st_mode));
+     }},
+    {"--force onto a FIFO", "refused at once: \"it is a FIFO\", exit status 1; the FIFO kept",
+     [] {
+       std::string directory = converterDirectory();
+       ASSERT_EQ(mkfifo((directory + "/out.dat").c_str(), 0600), 0);
+       ProgramRun run = runModelTool({"--force", "in.cof", "out.dat"}, directory, endIfHanging);
+       EXPECT_EQ(run.status, 1);
+       EXPECT_EQ(run.err,
+                 "corvane-model: cannot replace out.dat: it is a FIFO; only a regular file is "
+                 "replaced\n");
+       struct stat status;
+       EXPECT_TRUE(lstat((directory + "/out.dat").c_str(), &status) == 0 &&
+                   S_ISFIFO(status.st_mode));
+     }},
+    {"--force onto a directory",
+     "refused: \"it is a directory\", exit status 1; the directory kept",
+     [] {
+       std::string directory = converterDirectory();
+       ASSERT_EQ(mkdir((directory + "/out.dat").c_str(), 0700), 0);
+       ProgramRun run = runModelTool({"--force", "in.cof", "out.dat"}, directory);
+       EXPECT_EQ(run.status, 1);
+       EXPECT_EQ(run.err,
+                 "corvane-model: cannot replace out.dat: it is a directory; only a regular file "
+                 "is replaced\n");
+       EXPECT_TRUE(std::filesystem::is_directory(directory + "/out.dat"));
+     }},
+    {"a new OUTPUT, the write failing (file-size limit)",
+     "\"cannot write out.dat: File too large\", exit status 1; no partial file, no other file",
+     [] {
+       std::string directory = converterDirectory();
+       ProgramRun run = runModelTool({"in.cof", "out.dat"}, directory, limitBelowTheModelFile);
+       EXPECT_EQ(run.status, 1);
+       EXPECT_EQ(run.err, "corvane-model: " + withError("cannot write out.dat", EFBIG) + "\n");
+       EXPECT_EQ(filesIn(directory), std::set<std::string>{"in.cof"});
+     }},
+    {"INPUT a device (/dev/null)",
+     "refused before reading: \"it is a device, not a coefficient file\", exit status 1",
+     [] {
+       std::string directory = converterDirectory();
+       ProgramRun run = runModelTool({"/dev/null", "out.dat"}, directory, endIfHanging);
+       EXPECT_EQ(run.status, 1);
+       EXPECT_EQ(run.err,
+                 "corvane-model: cannot read /dev/null: it is a device, not a coefficient file\n");
+       EXPECT_EQ(filesIn(directory), std::set<std::string>{"in.cof"});
+     }},
+    {"INPUT a regular file of 5 MiB", "refused: \"larger than 4 MiB\", exit status 1",
+     [] {
+       std::string directory = converterDirectory();
+       writeFile(directory + "/big.cof", std::string(5 << 20, ' '));
+       ProgramRun run = runModelTool({"big.cof", "out.dat"}, directory);
+       EXPECT_EQ(run.status, 1);
+       EXPECT_EQ(run.err,
+                 "corvane-model: cannot read big.cof: larger than 4 MiB, more than any "
+                 "coefficient file\n");
+       EXPECT_EQ(filesIn(directory), (std::set<std::string>{"big.cof", "in.cof"}));
+     }},
+    {"a number word of 20 digits in an SHC table",
+     "refused as not a decimal number, naming its line, exit status 2 (no overflow)",
+     [] {
+       std::string directory = converterDirectory();
+       std::string table = readFile(sourcePath("tests/fixtures/tiny.shc"));
+       table.replace(table.find("-29496.57"), 9, "99999999999999999999");
+       writeFile(directory + "/in.shc", table);
+       ProgramRun run = runModelTool({"in.shc", "out.dat"}, directory);
+       EXPECT_EQ(run.status, 2);
+       EXPECT_EQ(run.err,
+                 "corvane-model: in.shc:4: value '99999999999999999999' is not a decimal "
+                 "number\n");
+       EXPECT_EQ(filesIn(directory), (std::set<std::string>{"in.cof", "in.shc"}));
+     }},
+    {"a WMM file cut after a whole degree (no closing lines)",
+     "refused as incomplete, naming its last line, exit status 2",
+     [] {
+       std::string directory = converterDirectory();
+       std::string cof = readFile(directory + "/in.cof");
+       writeFile(directory + "/in.cof", cof.substr(0, cof.find("  2  0")));
+       ProgramRun run = runModelTool({"in.cof", "out.dat"}, directory);
+       EXPECT_EQ(run.status, 2);
+       EXPECT_EQ(run.err,
+                 "corvane-model: in.cof:3: the file ends after degree 1 without its two closing "
+                 "lines of 9s: it is incomplete\n");
+       EXPECT_EQ(filesIn(directory), std::set<std::string>{"in.cof"});
+     }},
+};
+
+// Runs each row, naming it in failures, and prints which rows held.
+void runRows(const FaultRow* first, const FaultRow* last) {
+  const auto* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
   int held = 0;
-  for (const FaultRow& row : rows) {
-    SCOPED_TRACE(std::string(row.fault) + " -> " + row.expected);
-    const auto* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+  for (const FaultRow* row = first; row != last; ++row) {
+    SCOPED_TRACE(std::string(row->fault) + " -> " + row->expected);
     const int partsBefore = result->total_part_count();
-    row.check();
+    row->check();
     bool ok = true;
     for (int i = partsBefore; i < result->total_part_count(); ++i)
       ok = ok && !result->GetTestPartResult(i).failed();
     held += ok ? 1 : 0;
-    std::cout << (ok ? "held:   " : "FAILED: ") << row.fault << "\n";
+    std::cout << (ok ? "held:   " : "FAILED: ") << row->fault << "\n";
   }
-  std::cout << held << " of " << std::size(rows) << " fault rows held\n";
+  std::cout << held << " of " << (last - first) << " fault rows held\n";
+}
+
+TEST(FaultTable, Program) {
+  ASSERT_EQ(baseline().run.status, 0) << baseline().run.err;
+  runRows(std::begin(rows), std::end(rows));
+}
+
+TEST(FaultTable, Converter) {
+  ASSERT_FALSE(convertedFixture().empty());
+  runRows(std::begin(converterRows), std::end(converterRows));
 }
 
 }  // namespace
