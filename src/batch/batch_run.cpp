@@ -80,7 +80,7 @@ std::string statusText(const RunContext& c, const PointEvaluation& e,
              std::to_string(years.highest);
     }
     case PointStatus::elevationOutsideFile: {
-      if (point.coordinateSystem == '2') {
+      if (point.coordinateSystem == CoordinateSystem::geocentric) {
         return "distance from the centre outside 6370.2 to 6971.2 km";
       }
       WholeRange altitudes = fileAltitudes(c.models.catalogue());

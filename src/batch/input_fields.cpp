@@ -258,13 +258,13 @@ FieldError makePoint(const TypedDate& date, const TypedAngle& latitude, const Ty
     std::int32_t day = truncateToInt32(date.day);
     if (month < 1 || month > lastMonth) return FieldError::month;
     if (day < 1 || day > lastDay) return FieldError::day;
-    point.dateEnteredDecimal = 0;
+    point.dateEnteredDecimal = false;
     point.dateYear = date.year;
     point.dateMonth = date.month;
     point.dateDay = date.day;
     point.decimalDate = computeDecimalYear(truncateToInt32(date.year), month, day);
   } else {
-    point.dateEnteredDecimal = 1;
+    point.dateEnteredDecimal = true;
     point.decimalDate = date.decimalYear;
   }
   const AngleLimits latitudeLimits{lowestLatitude, highestLatitude, isLatitudeEnd,
@@ -276,9 +276,10 @@ FieldError makePoint(const TypedDate& date, const TypedAngle& latitude, const Ty
   error = makeAngle(longitude, longitudeLimits, point.longitude);
   if (error != FieldError::none) return error;
   if (!longitude.dms) point.longitude = westernLongitude(point.longitude);
-  point.locationEnteredDms = latitude.dms || longitude.dms ? 1 : 0;
+  point.locationEnteredDms = latitude.dms || longitude.dms;
 
-  point.coordinateSystem = conventions.geocentric ? '2' : '1';
+  point.coordinateSystem =
+      conventions.geocentric ? CoordinateSystem::geocentric : CoordinateSystem::geodetic;
   point.elevationEntered = height.value;
   point.elevationUnits = designator(height.unit);
   if (height.unit == HeightUnit::metres) {

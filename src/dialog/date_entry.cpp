@@ -12,7 +12,7 @@ namespace {
 
 void showDateRange(Console& console, const ModelCatalogue& catalogue, WholeRange range) {
   console.showBlankLine();
-  console.showLine("The date range for model data file " + catalogue.fileName);
+  console.showLine("The date range for model data file " + catalogue.typedFileName);
   console.showLine("  is " + formatInteger(range.lowest, 4) + " to " +
                    formatInteger(range.highest, 4));
   console.showBlankLine();
@@ -21,7 +21,7 @@ void showDateRange(Console& console, const ModelCatalogue& catalogue, WholeRange
 void enterDecimalDate(Session& session, WholeRange range) {
   Console& console = session.console;
   PointOfInterest& point = session.point;
-  point.dateEnteredDecimal = 1;
+  point.dateEnteredDecimal = true;
   for (;;) {
     console.showPrompt("Enter the date in decimal years: ");
     point.decimalDate = console.readFreeReal(point.decimalDate, "the decimal date");
@@ -64,7 +64,7 @@ float enterMonthOrDay(Console& console, const char* prompt, const char* what, st
 void enterCalendarDate(Session& session, WholeRange range) {
   Console& console = session.console;
   PointOfInterest& point = session.point;
-  point.dateEnteredDecimal = 0;
+  point.dateEnteredDecimal = false;
   point.dateYear = enterYear(console, range);
   point.dateMonth = enterMonthOrDay(console, "Enter month (integer): ", "the month", lastMonth,
                                     "Invalid month, please re-enter.");
@@ -78,11 +78,11 @@ void enterCalendarDate(Session& session, WholeRange range) {
 
 }  // namespace
 
-bool enterDate(Session& session) {
+DateEntry enterDate(Session& session) {
   session.console.clearScreen();
-  if (session.state.reusePoint == 1) return true;
+  if (session.state.reusePoint) return DateEntry::pointKept;
   enterDateQuestions(session);
-  return false;
+  return DateEntry::dateEntered;
 }
 
 void enterDateQuestions(Session& session) {

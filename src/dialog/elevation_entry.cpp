@@ -36,7 +36,7 @@ void showGeodeticBlock(Console& console, const ModelCatalogue& catalogue) {
   console.showLine("GEODETIC COORDINATE SYSTEM");
   console.showLine(std::string(26, '-'));
   console.showLine("Enter elevation above sea level.");
-  console.showLine("The elevation range for model data file " + catalogue.fileName);
+  console.showLine("The elevation range for model data file " + catalogue.typedFileName);
   console.showLine("   is " + formatInteger(lowest, 4) + "km to " + formatInteger(highest, 4) +
                    "km");
   console.showBlankLine();
@@ -77,9 +77,13 @@ void enterElevation(Session& session) {
     console.showLine("    1 - geodetic: from the surface of the Earth");
     console.showLine("    2 - geocentric: from the center of the Earth");
     console.showPrompt("Enter coordinate preference: ");
-    session.point.coordinateSystem = console.readCharAnswer("the coordinate preference");
+    char answer = console.readCharAnswer("the coordinate preference");
     console.showBlankLine();
-    if (session.point.coordinateSystem == '1' || session.point.coordinateSystem == '2') break;
+    if (answer == '1' || answer == '2') {
+      session.point.coordinateSystem =
+          answer == '1' ? CoordinateSystem::geodetic : CoordinateSystem::geocentric;
+      break;
+    }
     console.showLine("Invalid selection, please re-select.");
     console.showBlankLine();
   }
@@ -87,7 +91,7 @@ void enterElevation(Session& session) {
 }
 
 void enterElevationBlock(Session& session) {
-  if (session.point.coordinateSystem == '2') {
+  if (session.point.coordinateSystem == CoordinateSystem::geocentric) {
     showGeocentricBlock(session.console);
   } else {
     showGeodeticBlock(session.console, session.catalogue);

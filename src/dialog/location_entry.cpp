@@ -36,7 +36,7 @@ float enterDecimalValue(Console& console, std::string_view prompt, int width, st
 }
 
 void enterDecimalLocation(Console& console, PointOfInterest& point) {
-  point.locationEnteredDms = 0;
+  point.locationEnteredDms = false;
   point.latitude =
       enterDecimalValue(console, "Enter decimal latitude: ", 7, "the latitude", lowestLatitude,
                         highestLatitude, "Invalid latitude, please re-enter.");
@@ -135,7 +135,7 @@ void enterLatitudeLongitude(Session& session) {
     console.showBlankLine();
     showRangeNotice(console);
     if (answer == 'n' || answer == 'N') {
-      point.locationEnteredDms = 1;
+      point.locationEnteredDms = true;
       enterDmsLatitude(console, point);
       enterDmsLongitude(console, point);
       break;

@@ -5,7 +5,7 @@
 #include "field/single_math.h"
 #include "field/synthesis.h"
 #include "field/time_adjust.h"
-#include "modelfile/coefficients.h"
+#include "modelfile/coefficient_reuse.h"
 
 namespace corvane {
 
@@ -59,9 +59,7 @@ void setAngle(float atDate, float nextYear, Wrap wrap, float& angle, float& chan
 
 void fillResult(const DatedCoefficients& dated, const PointOfInterest& point, PointResult& result) {
   FieldVector v, v1;
-  synthesizeFieldPair(point.coordinateSystem, point.latitude, point.longitude, point.elevationKm,
-                      referenceRadius, equatorialRadiusSquared, polarRadiusSquared, dated.degree,
-                      dated.atDate, dated.nextYear, v, v1);
+  synthesizeFieldPair(fieldPoint(point), dated.degree, dated.atDate, dated.nextYear, v, v1);
   FieldElements e = computeFieldElements(v.x, v.y, v.z);
   FieldElements e1 = computeFieldElements(v1.x, v1.y, v1.z);
 
@@ -132,18 +130,18 @@ PointOutcome planPoint(float date, const ModelCatalogue& catalogue, std::int32_t
 }
 
 PointOutcome readPlannedCoefficients(const ModelFile& file, const ModelCatalogue& catalogue,
-                                     const PointPlan& plan, CoefficientArray& first,
-                                     CoefficientArray& second) {
+                                     const PointPlan& plan, CoefficientReuse& reuse,
+                                     CoefficientArray& first, CoefficientArray& second) {
   const ModelEntry& row = catalogue.row(plan.row);
   const ModelEntry& other = catalogue.row(plan.second);
-  if (readCoefficients(file, mainFieldLayout, row.headerLine, row.mainDegree, first) != 0) {
-    return PointOutcome::unreadable;
-  }
-  std::int32_t status =
+  const CoefficientRequest secondRequest =
       plan.extrapolation
-          ? readCoefficients(file, secularLayout, row.headerLine, row.secularDegree, second)
-          : readCoefficients(file, mainFieldLayout, other.headerLine, other.mainDegree, second);
-  return status == 0 ? PointOutcome::computed : PointOutcome::unreadable;
+          ? CoefficientRequest{CoefficientLayout::rates, row.headerLine, row.secularDegree}
+          : CoefficientRequest{CoefficientLayout::mainField, other.headerLine, other.mainDegree};
+  CoefficientRead status =
+      reuse.read(file, {CoefficientLayout::mainField, row.headerLine, row.mainDegree},
+                 secondRequest, first, second);
+  return status == CoefficientRead::ok ? PointOutcome::computed : PointOutcome::unreadable;
 }
 
 void completePoint(const PointOfInterest& point, const ModelCatalogue& catalogue,
@@ -155,13 +153,14 @@ void completePoint(const PointOfInterest& point, const ModelCatalogue& catalogue
 }
 
 PointOutcome computePoint(const PointOfInterest& point, const ModelCatalogue& catalogue,
-                          std::int32_t selectedModel, const ModelFile& file, PointResult& result) {
+                          std::int32_t selectedModel, const ModelFile& file,
+                          CoefficientReuse& reuse, PointResult& result) {
   PointPlan plan;
   PointOutcome outcome = planPoint(point.decimalDate, catalogue, selectedModel, plan);
   if (outcome != PointOutcome::computed) return outcome;
   CoefficientArray first;
   CoefficientArray second;
-  outcome = readPlannedCoefficients(file, catalogue, plan, first, second);
+  outcome = readPlannedCoefficients(file, catalogue, plan, reuse, first, second);
   if (outcome != PointOutcome::computed) return outcome;
   completePoint(point, catalogue, plan, first, second, result);
   return PointOutcome::computed;

@@ -11,6 +11,7 @@
 /// each point through exactly the same arithmetic without reading the file
 /// again: planPoint makes the date check and says which coefficients are
 /// needed, readPlannedCoefficients reads them, completePoint does the rest.
+/// `reuse` keeps the parse of the coefficient lines for the points after.
 
 #include <cstdint>
 
@@ -18,6 +19,7 @@
 #include "field/point_result.h"
 #include "modelfile/catalogue.h"
 #include "modelfile/coefficient_array.h"
+#include "modelfile/coefficient_reuse.h"
 #include "modelfile/model_file.h"
 
 namespace corvane {
@@ -25,7 +27,8 @@ namespace corvane {
 enum class PointOutcome { computed, dateOutOfRange, unreadable };
 
 PointOutcome computePoint(const PointOfInterest& point, const ModelCatalogue& catalogue,
-                          std::int32_t selectedModel, const ModelFile& file, PointResult& result);
+                          std::int32_t selectedModel, const ModelFile& file,
+                          CoefficientReuse& reuse, PointResult& result);
 
 /// How the chosen row is brought to the date: with its own rates from its
 /// epoch (extrapolation), or towards the next row of the file, taken to be
@@ -47,8 +50,8 @@ PointOutcome planPoint(float date, const ModelCatalogue& catalogue, std::int32_t
 
 /// The two coefficient sets the plan needs, from the file.
 PointOutcome readPlannedCoefficients(const ModelFile& file, const ModelCatalogue& catalogue,
-                                     const PointPlan& plan, CoefficientArray& first,
-                                     CoefficientArray& second);
+                                     const PointPlan& plan, CoefficientReuse& reuse,
+                                     CoefficientArray& first, CoefficientArray& second);
 
 /// The planned row's coefficients brought to `date` (by its rates, or
 /// towards the next row); gives their degree.

@@ -10,6 +10,12 @@ namespace corvane {
 
 namespace {
 
+/// The reference radius of the models, and the squares of the ellipsoid's
+/// semi-axes, km.
+constexpr float referenceRadius = 6371.2f;
+constexpr float equatorialRadiusSquared = 40680924.0f;
+constexpr float polarRadiusSquared = 40408588.0f;
+
 constexpr float degreesToRadians = 0.01745329f;
 /// Entries (n, m) for 1 <= n <= 14, 0 <= m <= n, numbered k = n(n+1)/2 + m.
 constexpr int termCount = coefficientLineCount(maxModelDegree);
@@ -262,15 +268,15 @@ void sumTerms(const PointTables& p, const std::array<const CoefficientArray*, se
   }
 }
 
-void preparePoint(char coordinateSystem, float latitude, float longitude, float elevation,
-                  float radius, float a2, float b2, std::int32_t degree, PointTables& p) {
-  p.pos.slat = singleSin(latitude * degreesToRadians);
-  p.pos.clat = singleCos(guardedLatitude(latitude) * degreesToRadians);
-  float sl1 = singleSin(longitude * degreesToRadians);
-  float cl1 = singleCos(longitude * degreesToRadians);
-  p.pos.r = elevation;
-  if (coordinateSystem == '1') toGeocentric(elevation, a2, b2, p.pos);
-  float ratio = radius / p.pos.r;
+void preparePoint(const FieldPoint& point, std::int32_t degree, PointTables& p) {
+  p.pos.slat = singleSin(point.latitude * degreesToRadians);
+  p.pos.clat = singleCos(guardedLatitude(point.latitude) * degreesToRadians);
+  float sl1 = singleSin(point.longitude * degreesToRadians);
+  float cl1 = singleCos(point.longitude * degreesToRadians);
+  p.pos.r = point.elevation;
+  if (point.system == CoordinateSystem::geodetic)
+    toGeocentric(point.elevation, equatorialRadiusSquared, polarRadiusSquared, p.pos);
+  float ratio = referenceRadius / p.pos.r;
   p.slat = p.pos.slat;
   p.clat = p.pos.clat;
   p.degree = degree;
@@ -306,20 +312,18 @@ std::array<FieldVector, sets> evaluate(const PointTables& p,
 
 }  // namespace
 
-FieldVector synthesizeField(char coordinateSystem, float latitude, float longitude, float elevation,
-                            float radius, float a2, float b2, std::int32_t degree,
+FieldVector synthesizeField(const FieldPoint& point, std::int32_t degree,
                             const CoefficientArray& coefficients) {
   PointTables tables;
-  preparePoint(coordinateSystem, latitude, longitude, elevation, radius, a2, b2, degree, tables);
+  preparePoint(point, degree, tables);
   return evaluate<1>(tables, {&coefficients})[0];
 }
 
-void synthesizeFieldPair(char coordinateSystem, float latitude, float longitude, float elevation,
-                         float radius, float a2, float b2, std::int32_t degree,
+void synthesizeFieldPair(const FieldPoint& point, std::int32_t degree,
                          const CoefficientArray& first, const CoefficientArray& second,
                          FieldVector& firstField, FieldVector& secondField) {
   PointTables tables;
-  preparePoint(coordinateSystem, latitude, longitude, elevation, radius, a2, b2, degree, tables);
+  preparePoint(point, degree, tables);
   std::array<FieldVector, 2> fields = evaluate<2>(tables, {&first, &second});
   firstField = fields[0];
   secondField = fields[1];

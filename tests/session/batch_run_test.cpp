@@ -188,12 +188,12 @@ TEST(BatchRun, EveryFormatReadsBackToTheEngineValues) {
       }
       EXPECT_EQ(row["error"], "");
       PointOfInterest point;
-      point.dateEnteredDecimal = 1;
+      point.dateEnteredDecimal = true;
       point.decimalDate = number(row["date"]);
       point.latitude = number(row["lat"]);
       point.longitude = number(row["lon"]);
       point.elevationKm = number(row["height_km"]);
-      point.coordinateSystem = '1';
+      point.coordinateSystem = CoordinateSystem::geodetic;
       PointEvaluation e = models.evaluate(point);
       ASSERT_EQ(e.status, PointStatus::computed);
       const PointResult& r = e.result;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,9 +19,14 @@
 
 namespace corvane::testing {
 
+std::string programUnderTest() {
+  const char* named = std::getenv("CORVANE_BINARY");
+  return named && *named ? named : CORVANE_BINARY;
+}
+
 ProgramRun runBinary(const std::vector<std::string>& arguments, const std::string& input,
                      const std::string& directory, const std::function<bool()>& inChild) {
-  return runProgram(CORVANE_BINARY, arguments, input, directory, inChild);
+  return runProgram(programUnderTest(), arguments, input, directory, inChild);
 }
 
 ProgramRun runBatchProgram(const std::vector<std::string>& arguments, const std::string& input) {
@@ -114,7 +120,9 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
   if (outOpen) close(outPipe[0]);
   if (errOpen) close(errPipe[0]);
   int status = 0;
-  waitpid(pid, &status, 0);
+  struct rusage usage = {};
+  wait4(pid, &status, 0, &usage);
+  run.peakMemoryKb = usage.ru_maxrss;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
 }

@@ -108,7 +108,7 @@ TEST(BatchInput, LinesAndTheirValues) {
     EXPECT_EQ(fields.point.latitude, c.latitude) << c.line;
     EXPECT_EQ(fields.point.longitude, c.longitude) << c.line;
     EXPECT_EQ(fields.point.elevationKm, c.km) << c.line;
-    EXPECT_EQ(fields.point.coordinateSystem, '1') << c.line;
+    EXPECT_EQ(fields.point.coordinateSystem, CoordinateSystem::geodetic) << c.line;
   }
 }
 
@@ -155,7 +155,7 @@ TEST(BatchInput, GeocentricPointsTakeTheDistanceFromTheCentre) {
   PointConventions conventions;
   conventions.geocentric = true;
   LineFields fields = readPointLine("2026 45 90 6371.2", conventions);
-  EXPECT_EQ(fields.point.coordinateSystem, '2');
+  EXPECT_EQ(fields.point.coordinateSystem, CoordinateSystem::geocentric);
   EXPECT_EQ(fields.point.elevationKm, 6371.2f);
 }
 

@@ -4,7 +4,9 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,12 +30,12 @@ void splitAngle(float angle, std::int32_t& degrees, float& minutes) {
 PointOfInterest examplePoint() {
   PointOfInterest point;
   point.decimalDate = 1993.5f;
-  point.dateEnteredDecimal = 1;
+  point.dateEnteredDecimal = true;
   point.elevationEntered = 100.5f;
   point.elevationUnits = 'k';
   point.latitude = 40.0f;
   point.longitude = -105.25f;
-  point.locationEnteredDms = 0;
+  point.locationEnteredDms = false;
   return point;
 }
 
@@ -115,11 +117,11 @@ TEST(ResultsReport, ConsoleReportOfTheExample) {
 
 TEST(ResultsReport, ConsoleReportWithCalendarDateAndDms) {
   PointOfInterest point = examplePoint();
-  point.dateEnteredDecimal = 0;
+  point.dateEnteredDecimal = false;
   point.dateYear = 1993;
   point.dateMonth = 7;
   point.dateDay = 15;
-  point.locationEnteredDms = 1;
+  point.locationEnteredDms = true;
   point.latitudeDegrees = 40;
   point.latitudeMinutes = 0;
   point.latitudeSeconds = 30;
@@ -218,7 +220,8 @@ TEST(ResultsReport, FileHoldingTwoReports) {
   EXPECT_EQ(bytes.find('\xF8'), std::string::npos);
 }
 
-// A file-size limit makes the second report's write fail part-way.
+// A file-size limit makes the second report's write fail part-way: the
+// file is cut back to the first report.
 TEST(ResultsReport, FailedFileWriteIsTheRunTimeErrorReport) {
   std::string path = makeTempDirectory() + "/limited.txt";
   OutputFile file;
@@ -244,10 +247,9 @@ TEST(ResultsReport, FailedFileWriteIsTheRunTimeErrorReport) {
 
   EXPECT_EQ(status, 1);
   EXPECT_EQ(run.err.str().rfind("\r\nrun-time error ", 0), 0u);
-  EXPECT_NE(run.err.str().find("writing the output file " + path), std::string::npos);
-  std::string bytes = readFile(path);
-  EXPECT_EQ(bytes.size(), firstReport.size() + 10);
-  EXPECT_EQ(bytes.substr(0, firstReport.size()), firstReport);
+  EXPECT_NE(run.err.str().find("writing the output file " + path + ": " + std::strerror(EFBIG)),
+            std::string::npos);
+  EXPECT_EQ(readFile(path), firstReport);
 }
 
 }  // namespace
