@@ -13,9 +13,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "console/console.h"
-#include "dialog/run_loop.h"
-
 namespace corvane::testing {
 
 ProgramRun runBinary(const std::vector<std::string>& arguments, const std::string& input,
@@ -106,17 +103,6 @@ ProgramRun runBinary(const std::vector<std::string>& arguments, const std::strin
   int status = 0;
   waitpid(pid, &status, 0);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
-}
-
-ProgramRun runInMemory(const std::vector<std::string>& arguments, const std::string& input) {
-  std::istringstream in(input);
-  std::ostringstream out, err;
-  Console console(in, out, err, arguments);
-  ProgramRun run;
-  run.status = corvane::runProgram(console);
-  run.out = out.str();
-  run.err = err.str();
   return run;
 }
 
