@@ -2,8 +2,11 @@
 // hand from the model data file's columns, and its refusals.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,12 +51,22 @@ const std::vector<std::string> tinyCofModel = {
     " 2 2  1649.3  -815.1    -8.0   -12.1",
 };
 
+std::string tinyShc() { return readFile(sourcePath("tests/fixtures/tiny.shc")); }
+std::string tinyCof() { return readFile(sourcePath("tests/fixtures/tiny.cof")); }
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
 struct GoodCase {
   const char* name;
   const char* fixture;
   std::vector<std::string> options;
   std::vector<std::string> lines;
   std::string out;
+  std::string contents = "";  // when given, read in place of the fixture's
 };
 
 TEST(ModelTool, WritesTheModelDataFileOfEachInput) {
@@ -76,12 +89,25 @@ TEST(ModelTool, WritesTheModelDataFileOfEachInput) {
        tinyCofModel,
        "corvane-model: wrote out.dat: 1 model (WMM2025), 2025.00 to 2030.00\n"
        "corvane-model: 0 values rounded to fit their columns\n"},
+      // Six decimals are read; the value is rounded to its 8 columns.
+      {"cof value of six decimals",
+       "tiny.cof",
+       {},
+       tinyCofModel,
+       "corvane-model: wrote out.dat: 1 model (WMM2025), 2025.00 to 2030.00\n"
+       "corvane-model: 1 value rounded to fit its columns\n",
+       replaced(tinyCof(), "-29351.8", "-29351.812345")},
   };
   for (const GoodCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::string dir = makeTempDirectory();
     std::vector<std::string> arguments = c.options;
-    arguments.push_back(sourcePath(std::string("tests/fixtures/") + c.fixture));
+    if (c.contents.empty()) {
+      arguments.push_back(sourcePath(std::string("tests/fixtures/") + c.fixture));
+    } else {
+      writeFile(dir + "/" + c.fixture, c.contents);
+      arguments.push_back(c.fixture);
+    }
     arguments.push_back("out.dat");
     ProgramRun run = runModelTool(arguments, dir);
     EXPECT_EQ(run.status, 0);
@@ -115,15 +141,6 @@ std::string degreeFifteenCof() {
   for (int n = 1; n <= 15; ++n)
     for (int m = 0; m <= n; ++m) file << n << " " << m << " 1.0 1.0 0.1 0.1\n";
   return file.str();
-}
-
-std::string tinyShc() { return readFile(sourcePath("tests/fixtures/tiny.shc")); }
-std::string tinyCof() { return readFile(sourcePath("tests/fixtures/tiny.cof")); }
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
 struct BadCase {
@@ -217,6 +234,11 @@ TEST(ModelTool, RefusesBadInputNamingFileAndLine) {
        {"--to", "2025"},
        "corvane-model: in.cof:1: --from and --to choose epochs of an IGRF table; a WMM file holds "
        "one model\n"},
+      {"cof value of seven decimals",
+       "in.cof",
+       replaced(tinyCof(), "-29351.8", "-29351.8123456"),
+       {},
+       "corvane-model: in.cof:2: value '-29351.8123456' is not a decimal number\n"},
       {"cof value too large",
        "in.cof",
        replaced(tinyCof(), "-29351.8", "-1234567.8"),
@@ -280,6 +302,25 @@ TEST(ModelTool, NeverOverwritesWithoutForce) {
   ProgramRun forced = runModelTool({"--force", input, "out.dat"}, dir);
   EXPECT_EQ(forced.status, 0) << forced.err;
   EXPECT_EQ(readFile(dir + "/out.dat"), modelFileBytes(tinyCofModel));
+}
+
+// A write that fails part-way (a file-size limit, with the signal it
+// raises ignored, as a full disk would) leaves neither the output nor any
+// other file behind.
+TEST(ModelTool, FailedWriteLeavesNoFile) {
+  std::string dir = makeTempDirectory();
+  writeFile(dir + "/in.shc", tinyShc());
+  ProgramRun run = runModelTool({"in.shc", "out.dat"}, dir, [] {
+    const rlimit small{100, 100};
+    return signal(SIGXFSZ, SIG_IGN) != SIG_ERR && setrlimit(RLIMIT_FSIZE, &small) == 0;
+  });
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err, "");
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"in.shc"});
 }
 
 TEST(ModelTool, SaysWhenTheInputCannotBeRead) {
