@@ -26,15 +26,10 @@ struct ScannedFile {
   ScanResult scan;
 };
 
-/// A model name as it may be shown on a terminal: control characters as
-/// "?", trailing blanks dropped.
+/// A model name without its trailing blanks (the scan has already made
+/// its control characters harmless).
 std::string shownName(const std::string& name) {
-  std::string shown = name;
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-  }
-  shown.erase(shown.find_last_not_of(' ') + 1);
-  return shown;
+  return name.substr(0, name.find_last_not_of(' ') + 1);
 }
 
 std::string modelLabel(std::int32_t row, const ModelEntry& entry) {

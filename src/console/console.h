@@ -69,6 +69,8 @@ class Console {
   /// The degree sign as the console shows it.
   std::string_view degreeMark() const;
 
+  /// Writes out the buffered output. A write that fails ends the run with
+  /// the run-time error report.
   void flush();
 
   bool lineOpen() const { return lineOpen_; }
@@ -78,6 +80,8 @@ class Console {
   const std::string& readLine(std::string_view what);
   bool getLine();
   void lineBreak();
+  bool writeOut();
+  [[noreturn]] void endRun(std::string_view description);
 
   std::istream& in_;
   std::ostream& out_;

@@ -40,7 +40,7 @@ void writeEmptyLine(Session& session) {
   std::string group;
   OutputFile::appendRecord(group, "");
   if (!session.outputFile.writeRecords(group))
-    session.console.reportRunTimeError("writing the output file " + session.outputFile.name());
+    session.console.reportRunTimeError(session.outputFile.writeFailure());
 }
 
 }  // namespace

@@ -55,6 +55,11 @@ class ModelFile {
   std::string name_;
 };
 
+/// The most lines a model data file may hold. Reads form line numbers up to
+/// a few hundred past the last line (a chunk of the scan, a model's
+/// coefficient lines), and every one must fit 32 bits.
+constexpr std::int32_t modelLineLimit = INT32_MAX - 65536;
+
 /// Bytes of `count` consecutive lines up to the end of the last one's 80
 /// characters.
 constexpr long lineSpanLength(std::int32_t count) {

@@ -41,8 +41,12 @@ class OutputFile {
   const std::string& typedName() const { return typedName_; }
 
   /// Appends a group of records built with appendRecord, all of it. Gives
-  /// false when the write fails; what was written before stays in the file.
+  /// false when the write fails; the file is then cut back to where the
+  /// group began, so it holds whole groups only, those written before
+  /// byte for byte.
   bool writeRecords(std::string_view records);
+  /// The run-time error report's description of the write that failed.
+  std::string writeFailure() const;
 
   /// Adds a record and its CR LF to a group for writeRecords (an empty
   /// record is an empty line).
@@ -50,6 +54,7 @@ class OutputFile {
 
  private:
   int fd_ = -1;
+  int error_ = 0;
   std::string name_;
   std::string typedName_;
   bool receivesReports_ = false;

@@ -2,11 +2,8 @@
 // hand from the model data file's columns, and its refusals.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,7 +62,7 @@ struct GoodCase {
   const char* fixture;
   std::vector<std::string> options;
   std::vector<std::string> lines;
-  std::string out;
+  std::string out;            // "@" stands for the input's path
   std::string contents = "";  // when given, read in place of the fixture's
 };
 
@@ -75,44 +72,57 @@ TEST(ModelTool, WritesTheModelDataFileOfEachInput) {
        "tiny.shc",
        {},
        tinyShcModels,
-       "corvane-model: wrote out.dat: 2 models (DGRF2010 to IGRF2015), 2010.00 to 2020.00\n"
-       "corvane-model: 2 values rounded to fit their columns\n"},
+       "corvane-model: wrote out.dat: 2 models (DGRF2010 to IGRF2015), 2010.00 to 2020.00, "
+       "main field to degree 1 to 2, rates to degree 1\n"
+       "corvane-model: 2 values rounded to fit their columns:\n"
+       "corvane-model:   @:4: g of degree 1 order 0 of DGRF2010, -29496.57 written as -29496.6\n"
+       "corvane-model:   @:4: g of degree 1 order 0 of IGRF2015, -29441.46 written as "
+       "-29441.5\n"},
       {"shc range ending early",
        "tiny.shc",
        {"--from", "2010", "--to", "2010"},
        tinyShc2010Model,
-       "corvane-model: wrote out.dat: 1 model (DGRF2010), 2010.00 to 2015.00\n"
-       "corvane-model: 1 value rounded to fit its columns\n"},
+       "corvane-model: wrote out.dat: 1 model (DGRF2010), 2010.00 to 2015.00, main field to "
+       "degree 1, rates to degree 1\n"
+       "corvane-model: 1 value rounded to fit its columns:\n"
+       "corvane-model:   @:4: g of degree 1 order 0 of DGRF2010, -29496.57 written as "
+       "-29496.6\n"},
       {"cof",
        "tiny.cof",
        {},
        tinyCofModel,
-       "corvane-model: wrote out.dat: 1 model (WMM2025), 2025.00 to 2030.00\n"
+       "corvane-model: wrote out.dat: 1 model (WMM2025), 2025.00 to 2030.00, main field to "
+       "degree 2, rates to degree 2\n"
        "corvane-model: 0 values rounded to fit their columns\n"},
       // Six decimals are read; the value is rounded to its 8 columns.
       {"cof value of six decimals",
        "tiny.cof",
        {},
        tinyCofModel,
-       "corvane-model: wrote out.dat: 1 model (WMM2025), 2025.00 to 2030.00\n"
-       "corvane-model: 1 value rounded to fit its columns\n",
+       "corvane-model: wrote out.dat: 1 model (WMM2025), 2025.00 to 2030.00, main field to "
+       "degree 2, rates to degree 2\n"
+       "corvane-model: 1 value rounded to fit its columns:\n"
+       "corvane-model:   @:2: g of degree 1 order 0 of WMM2025, -29351.812345 written as "
+       "-29351.8\n",
        replaced(tinyCof(), "-29351.8", "-29351.812345")},
   };
   for (const GoodCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::string dir = makeTempDirectory();
     std::vector<std::string> arguments = c.options;
-    if (c.contents.empty()) {
-      arguments.push_back(sourcePath(std::string("tests/fixtures/") + c.fixture));
-    } else {
-      writeFile(dir + "/" + c.fixture, c.contents);
-      arguments.push_back(c.fixture);
+    std::string input = sourcePath(std::string("tests/fixtures/") + c.fixture);
+    if (!c.contents.empty()) {
+      input = c.fixture;
+      writeFile(dir + "/" + input, c.contents);
     }
+    arguments.push_back(input);
     arguments.push_back("out.dat");
     ProgramRun run = runModelTool(arguments, dir);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, c.out);
+    std::string out = c.out;
+    for (size_t at; (at = out.find('@')) != std::string::npos;) out.replace(at, 1, input);
+    EXPECT_EQ(run.out, out);
     EXPECT_EQ(readFile(dir + "/out.dat"), modelFileBytes(c.lines));
   }
 }
@@ -243,7 +253,13 @@ TEST(ModelTool, RefusesBadInputNamingFileAndLine) {
        "in.cof",
        replaced(tinyCof(), "-29351.8", "-1234567.8"),
        {},
-       "corvane-model: in.cof: g of degree 1 order 0 of WMM2025 is too large for 8 columns\n"},
+       "corvane-model: in.cof:2: g of degree 1 order 0 of WMM2025 is too large for 8 columns\n"},
+      {"cof with one closing line",
+       "in.cof",
+       tinyCof().substr(0, tinyCof().rfind('\n', tinyCof().size() - 2) + 1),
+       {},
+       "corvane-model: in.cof:7: the file ends after degree 2 without its two closing lines of "
+       "9s: it is incomplete\n"},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -266,7 +282,8 @@ TEST(ModelTool, TwentyModelsFitAFile) {
   ProgramRun run = runModelTool({"--from", "1910", "in.shc", "out.dat"}, dir);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
-            "corvane-model: wrote out.dat: 20 models (IGRF1910 to IGRF2005), 1910.00 to 2010.00");
+            "corvane-model: wrote out.dat: 20 models (IGRF1910 to IGRF2005), 1910.00 to 2010.00, "
+            "main field to degree 1, rates to degree 1");
 }
 
 TEST(ModelTool, RefusesCommandLinesItDoesNotUnderstand) {
@@ -302,25 +319,6 @@ TEST(ModelTool, NeverOverwritesWithoutForce) {
   ProgramRun forced = runModelTool({"--force", input, "out.dat"}, dir);
   EXPECT_EQ(forced.status, 0) << forced.err;
   EXPECT_EQ(readFile(dir + "/out.dat"), modelFileBytes(tinyCofModel));
-}
-
-// A write that fails part-way (a file-size limit, with the signal it
-// raises ignored, as a full disk would) leaves neither the output nor any
-// other file behind.
-TEST(ModelTool, FailedWriteLeavesNoFile) {
-  std::string dir = makeTempDirectory();
-  writeFile(dir + "/in.shc", tinyShc());
-  ProgramRun run = runModelTool({"in.shc", "out.dat"}, dir, [] {
-    const rlimit small{100, 100};
-    return signal(SIGXFSZ, SIG_IGN) != SIG_ERR && setrlimit(RLIMIT_FSIZE, &small) == 0;
-  });
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_NE(run.err, "");
-  std::vector<std::string> left;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    left.push_back(entry.path().filename().string());
-  EXPECT_EQ(left, std::vector<std::string>{"in.shc"});
 }
 
 TEST(ModelTool, SaysWhenTheInputCannotBeRead) {

@@ -12,8 +12,14 @@ namespace corvane::testing {
 struct ProgramRun {
   std::string out;
   std::string err;
-  int status = -1;  // exit status, or 128 + signal number
+  int status = -1;        // exit status, or 128 + signal number
+  long peakMemoryKb = 0;  // the child's largest resident set
 };
+
+/// The program the whole-program tests run: the built binary, or the one
+/// named by the environment variable CORVANE_BINARY (to run the same tests
+/// on an earlier build).
+std::string programUnderTest();
 
 /// Runs the built binary with `arguments`, in `directory` when not empty,
 /// feeding `input` on standard input. `inChild`, when given, runs in the

@@ -4,13 +4,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace corvane::testing {
 
 ProgramRun runModelTool(const std::vector<std::string>& arguments, const std::string& directory,
                         const std::function<bool()>& inChild) {
-  return runTool(CORVANE_MODEL_TOOL, arguments, directory, inChild);
+  const char* named = std::getenv("CORVANE_MODEL_TOOL");
+  return runTool(named && *named ? named : CORVANE_MODEL_TOOL, arguments, directory, inChild);
 }
 
 ProgramRun runTool(const std::string& tool, const std::vector<std::string>& arguments,

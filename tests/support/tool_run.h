@@ -11,9 +11,10 @@
 
 namespace corvane::testing {
 
-/// Runs the converter with `arguments` in `directory` (when not empty).
-/// `inChild`, when given, runs in the child just before the program starts;
-/// it gives false when it failed, and the child ends with 126.
+/// Runs the converter with `arguments` in `directory` (when not empty):
+/// the built one, or the one named by the environment variable
+/// CORVANE_MODEL_TOOL. `inChild`, when given, runs in the child just before
+/// the program starts, as for runBinary.
 ProgramRun runModelTool(const std::vector<std::string>& arguments,
                         const std::string& directory = "",
                         const std::function<bool()>& inChild = {});

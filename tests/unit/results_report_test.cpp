@@ -4,7 +4,9 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -223,7 +225,8 @@ TEST(ResultsReport, FileHoldingTwoReports) {
   EXPECT_EQ(bytes.find('\xF8'), std::string::npos);
 }
 
-// A file-size limit makes the second report's write fail part-way.
+// A file-size limit makes the second report's write fail part-way: the
+// file is cut back to the first report.
 TEST(ResultsReport, FailedFileWriteIsTheRunTimeErrorReport) {
   std::string path = makeTempDirectory() + "/limited.txt";
   OutputFile file;
@@ -249,10 +252,9 @@ TEST(ResultsReport, FailedFileWriteIsTheRunTimeErrorReport) {
 
   EXPECT_EQ(status, 1);
   EXPECT_EQ(run.err.str().rfind("\r\nrun-time error ", 0), 0u);
-  EXPECT_NE(run.err.str().find("writing the output file " + path), std::string::npos);
-  std::string bytes = readFile(path);
-  EXPECT_EQ(bytes.size(), firstReport.size() + 10);
-  EXPECT_EQ(bytes.substr(0, firstReport.size()), firstReport);
+  EXPECT_NE(run.err.str().find("writing the output file " + path + ": " + std::strerror(EFBIG)),
+            std::string::npos);
+  EXPECT_EQ(readFile(path), firstReport);
 }
 
 }  // namespace
