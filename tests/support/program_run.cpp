@@ -14,9 +14,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "console/console.h"
-#include "dialog/run_loop.h"
-
 namespace corvane::testing {
 
 std::string programUnderTest() {
@@ -124,17 +121,6 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
   wait4(pid, &status, 0, &usage);
   run.peakMemoryKb = usage.ru_maxrss;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
-}
-
-ProgramRun runInMemory(const std::vector<std::string>& arguments, const std::string& input) {
-  std::istringstream in(input);
-  std::ostringstream out, err;
-  Console console(in, out, err, arguments);
-  ProgramRun run;
-  run.status = corvane::runProgram(console);
-  run.out = out.str();
-  run.err = err.str();
   return run;
 }
 
