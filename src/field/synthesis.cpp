@@ -261,8 +261,17 @@ void sumTerms(const PointTables& p, const std::array<const CoefficientArray*, se
 }
 
 void preparePoint(const FieldPoint& point, std::int32_t degree, PointTables& p) {
-  p.pos.slat = singleSin(point.latitude * degreesToRadians);
-  p.pos.clat = singleCos(guardedLatitude(point.latitude) * degreesToRadians);
+  const float latitude = point.latitude * degreesToRadians;
+  const float guarded = guardedLatitude(point.latitude) * degreesToRadians;
+  // Away from the poles both take the same argument, and the compiler can
+  // take them in one call.
+  if (guarded == latitude) {
+    p.pos.slat = singleSin(latitude);
+    p.pos.clat = singleCos(latitude);
+  } else {
+    p.pos.slat = singleSin(latitude);
+    p.pos.clat = singleCos(guarded);
+  }
   float sl1 = singleSin(point.longitude * degreesToRadians);
   float cl1 = singleCos(point.longitude * degreesToRadians);
   p.pos.r = point.elevation;
