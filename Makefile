@@ -2,17 +2,34 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 MODEL ?= data/igrf14.dat
+PREFIX ?= /usr/local
 
-.PHONY: all build run test check bench clean
+.PHONY: all configure build run test check bench install deb clean
 
 all: build
 
-build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+# The programs without the tests, so neither needs GoogleTest.
+configure:
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=OFF >/dev/null
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	./$(BUILD)/corvane $(MODEL)
+# Builds only the program, quietly: the compiler's lines are kept in
+# $(BUILD)/run-build.log and shown only when the build fails.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target corvane >$(BUILD)/run-build.log 2>&1 || \
+	  { cat $(BUILD)/run-build.log; exit 1; }
+	@echo "built $(BUILD)/corvane; starting it on $(MODEL)"
+	@./$(BUILD)/corvane $(MODEL)
+
+# PREFIX/bin, PREFIX/share/corvane and PREFIX/share/man/man1.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the same files, installed under /usr.
+deb: build
+	cd $(BUILD) && cpack
 
 test:
 	cmake -S . -B $(BUILD)-test -DCMAKE_BUILD_TYPE=Release -DCORVANE_WERROR=ON >/dev/null

@@ -29,13 +29,14 @@ void computeOnShippedFile(benchmark::State& state, float date) {
   }
   corvane::PointOfInterest point;
   point.decimalDate = date;
-  point.coordinateSystem = '1';
+  point.coordinateSystem = corvane::CoordinateSystem::geodetic;
   point.elevationKm = 0.5f;
   point.latitude = 51.5f;
   point.longitude = -0.1f;
   corvane::PointResult result;
+  corvane::CoefficientReuse reuse;
   for (auto _ : state) {
-    if (corvane::computePoint(point, catalogue, row, file, result) !=
+    if (corvane::computePoint(point, catalogue, row, file, reuse, result) !=
         corvane::PointOutcome::computed) {
       state.SkipWithError("the point was not computed");
       return;

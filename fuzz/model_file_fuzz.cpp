@@ -21,9 +21,9 @@ namespace {
 using namespace corvane;
 
 void computeAndReport(const ModelCatalogue& catalogue, std::int32_t row, const ModelFile& file,
-                      PointOfInterest& point) {
+                      CoefficientReuse& reuse, PointOfInterest& point) {
   PointResult result;
-  if (computePoint(point, catalogue, row, file, result) != PointOutcome::computed) return;
+  if (computePoint(point, catalogue, row, file, reuse, result) != PointOutcome::computed) return;
   std::istringstream in;
   std::ostringstream out, err;
   Console console(in, out, err, {});
@@ -42,20 +42,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string table = modelTableHead();
   for (std::int32_t row = 1; row <= catalogue.modelCount; ++row)
     table += modelTableRow(row, catalogue.row(row));
+  // One reuse for all the points, as in a run: later points reuse the
+  // parses of earlier ones.
+  CoefficientReuse reuse;
   for (std::int32_t row = 0; row <= catalogue.modelCount + 1; ++row) {
     const ModelEntry& entry = catalogue.row(row >= 1 && row <= catalogue.modelCount ? row : 1);
     for (float date : {entry.firstYear, entry.lastYear}) {
-      for (char system : {'1', '2'}) {
+      for (CoordinateSystem system : {CoordinateSystem::geodetic, CoordinateSystem::geocentric}) {
         PointOfInterest point;
         point.coordinateSystem = system;
-        point.dateEnteredDecimal = 1;
+        point.dateEnteredDecimal = true;
         point.decimalDate = date;
-        point.elevationEntered = system == '1' ? 100.0f : 6500.0f;
+        point.elevationEntered = system == CoordinateSystem::geodetic ? 100.0f : 6500.0f;
         point.elevationUnits = 'k';
         point.elevationKm = point.elevationEntered;
         point.latitude = 45.0f;
         point.longitude = -100.0f;
-        computeAndReport(catalogue, row, file, point);
+        computeAndReport(catalogue, row, file, reuse, point);
       }
     }
   }

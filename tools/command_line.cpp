@@ -6,7 +6,9 @@ namespace corvane::tool {
 
 const char* const toolUsage =
     "Usage: corvane-model [--from YEAR] [--to YEAR] [--force] INPUT OUTPUT\n"
-    "       corvane-model --help\n"
+    "       corvane-model --list FILE\n"
+    "       corvane-model --check FILE\n"
+    "       corvane-model --help | --version\n"
     "\n"
     "Converts published Gauss coefficients into a model data file for corvane\n"
     "(80-character lines ended by CR LF). INPUT is recognised by its contents:\n"
@@ -25,14 +27,22 @@ const char* const toolUsage =
     "  --to YEAR    last epoch of an IGRF table (default the table's last)\n"
     "  --force      replace OUTPUT when it exists; otherwise it is never\n"
     "               overwritten\n"
+    "  --list FILE  show the models of a model data file as corvane reads\n"
+    "               them: row, name, epoch, degrees, years, altitudes, and\n"
+    "               whether interpolated or extrapolated; then the file-wide\n"
+    "               years and altitudes\n"
+    "  --check FILE read every line of every model as corvane reads it and\n"
+    "               list the problems with their line numbers\n"
     "  --help       show this text\n"
+    "  --version    show the version\n"
     "\n"
     "Values with more digits than their 8 columns hold are rounded to fit (to\n"
     "0.1 nT for main-field values of five digits before the point); the count\n"
     "is reported.\n"
     "\n"
-    "Exit status: 0 written; 1 a file could not be read or written, or OUTPUT\n"
-    "exists; 2 the command line or the input was refused.\n";
+    "Exit status: 0 written, listed or checked without a problem; 1 a file\n"
+    "could not be read or written, OUTPUT exists, or FILE has problems; 2 the\n"
+    "command line or the input was refused.\n";
 
 namespace {
 
@@ -51,23 +61,58 @@ bool readYear(const std::vector<std::string>& arguments, size_t& i, int& year, s
   return true;
 }
 
+// Converting takes INPUT and OUTPUT; listing and checking one model data
+// file, and none of the converter's options.
+bool takeFiles(const std::vector<std::string>& files, bool convertOptionGiven, ToolOptions& options,
+               std::string& error) {
+  if (options.action == ToolAction::convert) {
+    if (files.size() != 2) {
+      error = "expected an input file and an output file";
+      return false;
+    }
+    options.input = files[0];
+    options.output = files[1];
+    return true;
+  }
+  if (convertOptionGiven) {
+    error = "--from, --to and --force are for converting, not with --list or --check";
+    return false;
+  }
+  if (files.size() != 1) {
+    error = "expected one model data file";
+    return false;
+  }
+  options.input = files[0];
+  return true;
+}
+
 }  // namespace
 
 bool parseCommandLine(const std::vector<std::string>& arguments, ToolOptions& options,
                       std::string& error) {
   std::vector<std::string> files;
+  bool convertOptionGiven = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
-    if (a == "--help") {
-      options.help = true;
+    if (a == "--help" || a == "--version") {
+      options.action = a == "--help" ? ToolAction::help : ToolAction::version;
       return true;
     }
-    if (a == "--force") {
+    if (a == "--list" || a == "--check") {
+      ToolAction action = a == "--list" ? ToolAction::list : ToolAction::check;
+      if (options.action != ToolAction::convert && options.action != action) {
+        error = "--list and --check cannot be given together";
+        return false;
+      }
+      options.action = action;
+    } else if (a == "--force") {
+      convertOptionGiven = true;
       options.replace = true;
     } else if (a == "--from" || a == "--to") {
       int& year = a == "--from" ? options.range.from : options.range.to;
       if (!readYear(arguments, i, year, error)) return false;
       options.rangeGiven = true;
+      convertOptionGiven = true;
     } else if (a.size() > 1 && a[0] == '-') {
       error = "unknown option " + a;
       return false;
@@ -75,13 +120,7 @@ bool parseCommandLine(const std::vector<std::string>& arguments, ToolOptions& op
       files.push_back(a);
     }
   }
-  if (files.size() != 2) {
-    error = "expected an input file and an output file";
-    return false;
-  }
-  options.input = files[0];
-  options.output = files[1];
-  return true;
+  return takeFiles(files, convertOptionGiven, options, error);
 }
 
 }  // namespace corvane::tool

@@ -1,6 +1,7 @@
 #pragma once
 
-/// parseCommandLine: the converter's options and its two file names.
+/// parseCommandLine: what the tool is asked to do (convert, list or check a
+/// model data file, or show its usage or version) and the files named.
 
 #include <string>
 #include <vector>
@@ -9,12 +10,14 @@
 
 namespace corvane::tool {
 
+enum class ToolAction { convert, list, check, help, version };
+
 struct ToolOptions {
-  bool help = false;
+  ToolAction action = ToolAction::convert;
   bool replace = false;
   bool rangeGiven = false;
   EpochRange range;
-  std::string input;
+  std::string input;  // also the model data file listed or checked
   std::string output;
 };
 

@@ -16,14 +16,15 @@ void showSummary(Session& session) {
   console.showRecord(boxLine);
   console.showLine("Data Entered:");
   console.showLine("-------------");
-  console.showLine("Model data file: " + session.catalogue.fileName);
-  if (session.state.outputFileOpen == 1)
-    console.showLine("Save data to disk as: " + session.state.outputFileName);
+  console.showLine("Model data file: " + session.catalogue.typedFileName);
+  if (session.outputFile.receivesReports())
+    console.showLine("Save data to disk as: " + session.outputFile.typedName());
   else
     console.showLine("Do not save data to disk.");
   console.showBlankLine();
-  if (point.coordinateSystem == '1') console.showLine("Geodetic coordinate system");
-  if (point.coordinateSystem == '2') console.showLine("Geocentric coordinate system");
+  console.showLine(point.coordinateSystem == CoordinateSystem::geodetic
+                       ? "Geodetic coordinate system"
+                       : "Geocentric coordinate system");
   console.showBlankLine();
   console.showRecord(dateLine(point));
   console.showRecord(elevationLine(point));
@@ -43,7 +44,7 @@ bool showDataEntered(Session& session) {
     console.showPrompt("Is this correct? (y/n): ");
     char answer = console.readCharAnswer("the answer to the data entered");
     if (answer == 'n' || answer == 'N') {
-      session.state.reusePoint = 0;
+      session.state.reusePoint = false;
       return false;
     }
     if (answer == 'y' || answer == 'Y') {

@@ -1,50 +1,42 @@
 #include <cstdint>
 
 #include "dialog/dialogs.h"
-#include "dialog/whole_number.h"
 #include "field/decimal_year.h"
 #include "field/single_math.h"
+#include "field/typed_values.h"
 #include "report/number_layout.h"
 
 namespace corvane {
 
 namespace {
 
-struct YearRange {
-  std::int32_t earliest;  // E: the file's earliest year, truncated
-  std::int32_t latest;    // L: the file's latest year, truncated
-};
-
-void showDateRange(Console& console, const ModelCatalogue& catalogue, YearRange range) {
+void showDateRange(Console& console, const ModelCatalogue& catalogue, WholeRange range) {
   console.showBlankLine();
-  console.showLine("The date range for model data file " + catalogue.fileName);
-  console.showLine("  is " + formatInteger(range.earliest, 4) + " to " +
-                   formatInteger(range.latest, 4));
+  console.showLine("The date range for model data file " + catalogue.typedFileName);
+  console.showLine("  is " + formatInteger(range.lowest, 4) + " to " +
+                   formatInteger(range.highest, 4));
   console.showBlankLine();
 }
 
-void enterDecimalDate(Session& session, YearRange range) {
+void enterDecimalDate(Session& session, WholeRange range) {
   Console& console = session.console;
   PointOfInterest& point = session.point;
-  point.dateEnteredDecimal = 1;
+  point.dateEnteredDecimal = true;
   for (;;) {
     console.showPrompt("Enter the date in decimal years: ");
     point.decimalDate = console.readFreeReal(point.decimalDate, "the decimal date");
-    if (!(static_cast<float>(range.earliest) > point.decimalDate ||
-          static_cast<float>(range.latest) < point.decimalDate))
-      break;
+    if (yearsCoverDate(range, point.decimalDate)) break;
     console.showLine("Date out of range, please re-enter.");
     console.showBlankLine();
   }
   console.showBlankLine();
 }
 
-float enterYear(Console& console, YearRange range) {
+float enterYear(Console& console, WholeRange range) {
   for (;;) {
     console.showPrompt("Enter year (integer): ");
     float year = console.readRealField(6, "the year");
-    std::int32_t whole = truncateToInt32(year);
-    if (whole < range.earliest || whole > range.latest)
+    if (!yearsCoverYear(range, year))
       console.showLine("Year out of range, please re-enter.");
     else if (!isWholeNumber(year))
       console.showLine("Integer expected, please re-enter.");
@@ -69,14 +61,14 @@ float enterMonthOrDay(Console& console, const char* prompt, const char* what, st
   }
 }
 
-void enterCalendarDate(Session& session, YearRange range) {
+void enterCalendarDate(Session& session, WholeRange range) {
   Console& console = session.console;
   PointOfInterest& point = session.point;
-  point.dateEnteredDecimal = 0;
+  point.dateEnteredDecimal = false;
   point.dateYear = enterYear(console, range);
-  point.dateMonth = enterMonthOrDay(console, "Enter month (integer): ", "the month", 12,
+  point.dateMonth = enterMonthOrDay(console, "Enter month (integer): ", "the month", lastMonth,
                                     "Invalid month, please re-enter.");
-  point.dateDay = enterMonthOrDay(console, "Enter day (integer): ", "the day", 31,
+  point.dateDay = enterMonthOrDay(console, "Enter day (integer): ", "the day", lastDay,
                                   "Invalid day, please re-enter.");
   console.showBlankLine();
   point.decimalDate =
@@ -86,17 +78,16 @@ void enterCalendarDate(Session& session, YearRange range) {
 
 }  // namespace
 
-bool enterDate(Session& session) {
+DateEntry enterDate(Session& session) {
   session.console.clearScreen();
-  if (session.state.reusePoint == 1) return true;
+  if (session.state.reusePoint) return DateEntry::pointKept;
   enterDateQuestions(session);
-  return false;
+  return DateEntry::dateEntered;
 }
 
 void enterDateQuestions(Session& session) {
   Console& console = session.console;
-  const YearRange range{truncateToInt32(session.catalogue.earliestYear),
-                        truncateToInt32(session.catalogue.latestYear)};
+  const WholeRange range = fileYears(session.catalogue);
   for (;;) {
     console.showPrompt("Date of interest in decimal years (y/n): ");
     char answer = console.readCharAnswer("the answer to the date form");

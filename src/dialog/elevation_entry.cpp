@@ -2,22 +2,12 @@
 #include <string>
 
 #include "dialog/dialogs.h"
-#include "field/single_math.h"
+#include "field/typed_values.h"
 #include "report/number_layout.h"
 
 namespace corvane {
 
 namespace {
-
-constexpr float kilometresPerMile = 1.60935f;
-constexpr float kilometresPerFoot = 0.0003048f;
-constexpr float lowestGeocentric = 6370.2f;
-constexpr float highestGeocentric = 6971.2f;
-
-struct ElevationRange {
-  float lowest;
-  float highest;
-};
 
 void showUnitsHelp(Console& console) {
   console.showLine(
@@ -25,7 +15,7 @@ void showUnitsHelp(Console& console) {
       " (k=kilometers, m=miles, f=feet).");
 }
 
-ElevationRange showGeocentricBlock(Console& console) {
+void showGeocentricBlock(Console& console) {
   console.showLine("GEOCENTRIC COORDINATE SYSTEM");
   console.showLine(std::string(28, '-'));
   console.showLine("Enter elevation from the center of the earth.");
@@ -36,17 +26,17 @@ ElevationRange showGeocentricBlock(Console& console) {
   showUnitsHelp(console);
   console.showLine("Example: k6370.2");
   console.showBlankLine();
-  return {lowestGeocentric, highestGeocentric};
 }
 
 /// The geodetic range is the file-wide altitude range, truncated.
-ElevationRange showGeodeticBlock(Console& console, const ModelCatalogue& catalogue) {
-  std::int32_t lowest = truncateToInt32(catalogue.lowestAltitude);
-  std::int32_t highest = truncateToInt32(catalogue.highestAltitude);
+void showGeodeticBlock(Console& console, const ModelCatalogue& catalogue) {
+  const WholeRange altitudes = fileAltitudes(catalogue);
+  const std::int32_t lowest = altitudes.lowest;
+  const std::int32_t highest = altitudes.highest;
   console.showLine("GEODETIC COORDINATE SYSTEM");
   console.showLine(std::string(26, '-'));
   console.showLine("Enter elevation above sea level.");
-  console.showLine("The elevation range for model data file " + catalogue.fileName);
+  console.showLine("The elevation range for model data file " + catalogue.typedFileName);
   console.showLine("   is " + formatInteger(lowest, 4) + "km to " + formatInteger(highest, 4) +
                    "km");
   console.showBlankLine();
@@ -58,27 +48,6 @@ ElevationRange showGeodeticBlock(Console& console, const ModelCatalogue& catalog
   console.showLine("Example: k100.5 for 100.5 kilometers");
   console.showBlankLine();
   console.showBlankLine();
-  return {static_cast<float>(lowest), static_cast<float>(highest)};
-}
-
-/// Converts the elevation to kilometres; false for an unknown designator.
-bool toKilometres(char units, float entered, float& kilometres) {
-  switch (units) {
-    case 'm':
-    case 'M':
-      kilometres = entered * kilometresPerMile;
-      return true;
-    case 'f':
-    case 'F':
-      kilometres = entered * kilometresPerFoot;
-      return true;
-    case 'k':
-    case 'K':
-      kilometres = entered;
-      return true;
-    default:
-      return false;
-  }
 }
 
 void enterElevationValue(Console& console, PointOfInterest& point, ElevationRange range) {
@@ -86,9 +55,9 @@ void enterElevationValue(Console& console, PointOfInterest& point, ElevationRang
     console.showPrompt("Enter elevation: ");
     console.readCharAndRealField(15, "the elevation", point.elevationUnits, point.elevationEntered);
     console.showBlankLine();
-    if (!toKilometres(point.elevationUnits, point.elevationEntered, point.elevationKm)) {
+    if (!elevationInKilometres(point.elevationUnits, point.elevationEntered, point.elevationKm)) {
       console.showLine("Invalid input, try again.");
-    } else if (point.elevationKm < range.lowest || point.elevationKm > range.highest) {
+    } else if (!rangeCoversElevation(range, point.elevationKm)) {
       console.showLine("Elevation out of range, please re-enter.");
     } else {
       console.showBlankLine();
@@ -108,9 +77,13 @@ void enterElevation(Session& session) {
     console.showLine("    1 - geodetic: from the surface of the Earth");
     console.showLine("    2 - geocentric: from the center of the Earth");
     console.showPrompt("Enter coordinate preference: ");
-    session.point.coordinateSystem = console.readCharAnswer("the coordinate preference");
+    char answer = console.readCharAnswer("the coordinate preference");
     console.showBlankLine();
-    if (session.point.coordinateSystem == '1' || session.point.coordinateSystem == '2') break;
+    if (answer == '1' || answer == '2') {
+      session.point.coordinateSystem =
+          answer == '1' ? CoordinateSystem::geodetic : CoordinateSystem::geocentric;
+      break;
+    }
     console.showLine("Invalid selection, please re-select.");
     console.showBlankLine();
   }
@@ -118,10 +91,13 @@ void enterElevation(Session& session) {
 }
 
 void enterElevationBlock(Session& session) {
-  ElevationRange range = session.point.coordinateSystem == '2'
-                             ? showGeocentricBlock(session.console)
-                             : showGeodeticBlock(session.console, session.catalogue);
-  enterElevationValue(session.console, session.point, range);
+  if (session.point.coordinateSystem == CoordinateSystem::geocentric) {
+    showGeocentricBlock(session.console);
+  } else {
+    showGeodeticBlock(session.console, session.catalogue);
+  }
+  enterElevationValue(session.console, session.point,
+                      elevationRange(session.catalogue, session.point.coordinateSystem));
 }
 
 }  // namespace corvane

@@ -2,7 +2,7 @@
 #include <string_view>
 
 #include "dialog/dialogs.h"
-#include "dialog/whole_number.h"
+#include "field/typed_values.h"
 #include "report/point_lines.h"
 
 namespace corvane {
@@ -36,13 +36,15 @@ float enterDecimalValue(Console& console, std::string_view prompt, int width, st
 }
 
 void enterDecimalLocation(Console& console, PointOfInterest& point) {
-  point.locationEnteredDms = 0;
-  point.latitude = enterDecimalValue(console, "Enter decimal latitude: ", 7, "the latitude", -90.0f,
-                                     90.0f, "Invalid latitude, please re-enter.");
+  point.locationEnteredDms = false;
+  point.latitude =
+      enterDecimalValue(console, "Enter decimal latitude: ", 7, "the latitude", lowestLatitude,
+                        highestLatitude, "Invalid latitude, please re-enter.");
   console.showBlankLine();
-  point.longitude = enterDecimalValue(console, "Enter decimal longitude: ", 8, "the longitude",
-                                      -180.0f, 360.0f, "Invalid longitude, please re-enter.");
-  if (point.longitude > 180.0f) point.longitude = point.longitude - 360.0f;
+  point.longitude =
+      enterDecimalValue(console, "Enter decimal longitude: ", 8, "the longitude", lowestLongitude,
+                        highestLongitude, "Invalid longitude, please re-enter.");
+  point.longitude = westernLongitude(point.longitude);
 }
 
 /// One degrees, minutes or seconds value: the whole-number test comes
@@ -74,37 +76,26 @@ constexpr std::string_view integerExpected = "Integer expected, please re-enter.
 constexpr std::string_view invalidMinutes = "Invalid minutes, please re-enter.";
 constexpr std::string_view invalidSeconds = "Invalid seconds, please re-enter.";
 
-/// Degrees, minutes and seconds to decimal degrees, each step rounded to
-/// single precision. Minutes and seconds count away from zero in the
-/// direction of the degrees' sign; degrees above 180 are east longitudes
-/// beyond 180 and are brought into the western range.
-float toDecimalDegrees(float degrees, float minutes, float seconds) {
-  if (degrees < 0.0f) return (degrees - minutes / 60.0f) - seconds / 3600.0f;
-  float value = (degrees + minutes / 60.0f) + seconds / 3600.0f;
-  if (degrees > 180.0f) value = value - 360.0f;
-  return value;
-}
-
 void enterDmsLatitude(Console& console, PointOfInterest& point) {
   console.showLine("Latitude (DEGREES, MINUTES, SECONDS)");
   console.showLine(std::string(36, '-'));
-  point.latitudeDegrees =
-      enterWholeValue(console, {"Degrees (integer): ", 5, "the latitude degrees", -90.0f, 90.0f,
-                                integerExpected, "Invalid latitude, please re-enter."});
-  if (point.latitudeDegrees == 90.0f || point.latitudeDegrees == -90.0f) {
+  point.latitudeDegrees = enterWholeValue(
+      console, {"Degrees (integer): ", 5, "the latitude degrees", lowestLatitude, highestLatitude,
+                integerExpected, "Invalid latitude, please re-enter."});
+  if (isLatitudeEnd(point.latitudeDegrees)) {
     point.latitudeMinutes = 0.0f;
     point.latitudeSeconds = 0.0f;
-    point.latitude = point.latitudeDegrees;
+    point.latitude = decimalDegrees(point.latitudeDegrees, 0.0f, 0.0f);
   } else {
     point.latitudeMinutes =
-        enterWholeValue(console, {"Minutes (integer): ", 4, "the latitude minutes", -59.0f, 59.0f,
-                                  integerExpected, invalidMinutes});
-    point.latitudeSeconds =
-        enterWholeValue(console, {"Seconds (integer): ", 4, "the latitude seconds", -59.0f, 59.0f,
-                                  "Integer expected, please re-enter", invalidSeconds});
+        enterWholeValue(console, {"Minutes (integer): ", 4, "the latitude minutes", -largestMinutes,
+                                  largestMinutes, integerExpected, invalidMinutes});
+    point.latitudeSeconds = enterWholeValue(
+        console, {"Seconds (integer): ", 4, "the latitude seconds", -largestMinutes, largestMinutes,
+                  "Integer expected, please re-enter", invalidSeconds});
     console.showBlankLine();
     point.latitude =
-        toDecimalDegrees(point.latitudeDegrees, point.latitudeMinutes, point.latitudeSeconds);
+        decimalDegrees(point.latitudeDegrees, point.latitudeMinutes, point.latitudeSeconds);
   }
   console.showBlankLine();
 }
@@ -112,24 +103,24 @@ void enterDmsLatitude(Console& console, PointOfInterest& point) {
 void enterDmsLongitude(Console& console, PointOfInterest& point) {
   console.showLine("Longitude (DEGREES, MINUTES, SECONDS)");
   console.showLine(std::string(37, '-'));
-  point.longitudeDegrees =
-      enterWholeValue(console, {"Degrees (integer):", 5, "the longitude degrees", -180.0f, 360.0f,
-                                integerExpected, "Invalid longitude, please re-enter."});
+  point.longitudeDegrees = enterWholeValue(
+      console, {"Degrees (integer):", 5, "the longitude degrees", lowestLongitude, highestLongitude,
+                integerExpected, "Invalid longitude, please re-enter."});
   float degrees = point.longitudeDegrees;
-  if (degrees == 180.0f || degrees == -180.0f || degrees == 360.0f) {
+  if (isLongitudeEnd(degrees)) {
     point.longitudeMinutes = 0.0f;
     point.longitudeSeconds = 0.0f;
-    point.longitude = degrees;
+    point.longitude = decimalDegrees(degrees, 0.0f, 0.0f);
     return;
   }
   point.longitudeMinutes =
-      enterWholeValue(console, {"Minutes (integer):", 4, "the longitude minutes", -59.0f, 59.0f,
-                                integerExpected, invalidMinutes});
+      enterWholeValue(console, {"Minutes (integer):", 4, "the longitude minutes", -largestMinutes,
+                                largestMinutes, integerExpected, invalidMinutes});
   point.longitudeSeconds =
-      enterWholeValue(console, {"Seconds (integer):", 4, "the longitude seconds", -59.0f, 59.0f,
-                                integerExpected, invalidSeconds});
+      enterWholeValue(console, {"Seconds (integer):", 4, "the longitude seconds", -largestMinutes,
+                                largestMinutes, integerExpected, invalidSeconds});
   console.showBlankLine();
-  point.longitude = toDecimalDegrees(degrees, point.longitudeMinutes, point.longitudeSeconds);
+  point.longitude = decimalDegrees(degrees, point.longitudeMinutes, point.longitudeSeconds);
 }
 
 }  // namespace
@@ -144,7 +135,7 @@ void enterLatitudeLongitude(Session& session) {
     console.showBlankLine();
     showRangeNotice(console);
     if (answer == 'n' || answer == 'N') {
-      point.locationEnteredDms = 1;
+      point.locationEnteredDms = true;
       enterDmsLatitude(console, point);
       enterDmsLongitude(console, point);
       break;

@@ -6,24 +6,74 @@
 
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
-#include <iostream>
+#include <istream>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "console/console.h"
+#include "console/descriptor_buffer.h"
+#include "console/run_end.h"
 #include "dialog/run_loop.h"
 
+namespace {
+
+const char* const usage =
+    "Usage: corvane [FILE]...\n"
+    "       corvane --help | --version\n"
+    "\n"
+    "Computes the Earth's main magnetic field and its yearly change at one place\n"
+    "and date from a spherical harmonic model data file, asking its questions one\n"
+    "at a time at the console: the model data file, whether to save the output,\n"
+    "the date, the coordinate system and elevation, the latitude and longitude.\n"
+    "Each report shows D, I, H, X, Y, Z and F with their annual changes.\n"
+    "\n"
+    "A file name answered with a blank line takes the next unused FILE, so\n"
+    "'corvane igrf14.dat' opens that model data file at the first question.\n"
+    "A file literally named --help or --version is given as ./--help or\n"
+    "./--version.\n"
+    "\n"
+    "Options (only as the first argument):\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "The answers, the model data file and the exit statuses: corvane(1).\n";
+
+// The usage or the version on standard output; a write that fails (a full
+// disk) is said and is not a success.
+int showText(const char* text) {
+  if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+  std::fputs("corvane: cannot write the standard output\n", stderr);
+  return 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  std::ios::sync_with_stdio(false);
+  if (!corvane::openClosedStandardDescriptors()) return corvane::runTimeErrorStatus;
+  // Only these two exact words as the first argument are options; any other
+  // argument is a file name for a blank answer.
+  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) return showText(usage);
+  if (argc > 1 && std::strcmp(argv[1], "--version") == 0)
+    return showText("corvane " CORVANE_VERSION "\n");
   // A file-size limit must show as a failed write, not end the process.
+  // SIGPIPE keeps the disposition it was given: by default a closed pipe
+  // ends the program quietly, as in any pipeline.
   std::signal(SIGXFSZ, SIG_IGN);
   std::setlocale(LC_CTYPE, "");
   corvane::ConsoleOptions options;
   options.terminal = isatty(STDOUT_FILENO) == 1;
   options.utf8 = options.terminal && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  corvane::Console console(std::cin, std::cout, std::cerr, std::move(arguments), options);
+  corvane::DescriptorBuffer inBuffer(STDIN_FILENO);
+  corvane::DescriptorBuffer outBuffer(STDOUT_FILENO);
+  corvane::DescriptorBuffer errBuffer(STDERR_FILENO);
+  std::istream in(&inBuffer);
+  std::ostream out(&outBuffer);
+  std::ostream err(&errBuffer);
+  corvane::Console console(in, out, err, std::move(arguments), options);
   return corvane::runProgram(console);
 }

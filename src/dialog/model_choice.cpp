@@ -2,22 +2,12 @@
 #include <string>
 
 #include "dialog/dialogs.h"
+#include "field/typed_values.h"
 #include "report/point_lines.h"
 
 namespace corvane {
 
 namespace {
-
-/// A row whose first and last years are equal covers the five years from
-/// its first year on, the end excluded; any other row its years, both ends
-/// included.
-bool coversDate(const ModelEntry& entry, float date) {
-  if (entry.firstYear == entry.lastYear) {
-    float offset = date - entry.firstYear;
-    return offset >= 0.0f && offset < 5.0f;
-  }
-  return entry.firstYear <= date && date <= entry.lastYear;
-}
 
 void showListHead(Session& session) {
   Console& console = session.console;
@@ -29,20 +19,21 @@ void showListHead(Session& session) {
 
 /// Counts the rows that cover the date, listing them from the second match
 /// on.
-void matchModels(Session& session) {
-  RunState& state = session.state;
+std::int32_t matchModels(Session& session) {
   const ModelCatalogue& catalogue = session.catalogue;
-  state.matchCount = 0;
+  std::int32_t matchCount = 0;
+  std::int32_t firstMatch = 0;
   for (int r = 1; r <= catalogue.modelCount; ++r) {
     if (!coversDate(catalogue.row(r), session.point.decimalDate)) continue;
-    ++state.matchCount;
-    if (state.matchCount == 1) state.firstMatch = r;
-    if (state.matchCount == 2) {
+    ++matchCount;
+    if (matchCount == 1) firstMatch = r;
+    if (matchCount == 2) {
       showListHead(session);
-      session.console.showRecord(modelTableRow(state.firstMatch, catalogue.row(state.firstMatch)));
+      session.console.showRecord(modelTableRow(firstMatch, catalogue.row(firstMatch)));
     }
-    if (state.matchCount >= 2) session.console.showRecord(modelTableRow(r, catalogue.row(r)));
+    if (matchCount >= 2) session.console.showRecord(modelTableRow(r, catalogue.row(r)));
   }
+  return matchCount;
 }
 
 /// Asks until the number names a row of the file.
@@ -63,10 +54,8 @@ std::int32_t selectListedModel(Session& session) {
 }
 
 bool elevationCovered(const Session& session) {
-  if (session.point.coordinateSystem != '1') return true;
-  const ModelEntry& entry = session.catalogue.row(session.state.selectedModel);
-  float elevation = session.point.elevationKm;
-  return !(entry.maxAltitude < elevation || entry.minAltitude > elevation);
+  return modelCoversElevation(session.catalogue.row(session.state.selectedModel),
+                              session.point.coordinateSystem, session.point.elevationKm);
 }
 
 void showElevationOutOfRange(Console& console) {
@@ -81,15 +70,11 @@ void showElevationOutOfRange(Console& console) {
 
 ModelChoice chooseModel(Session& session) {
   RunState& state = session.state;
-  if (session.catalogue.modelCount < 2) {
-    state.selectedModel = 1;
-  } else {
-    matchModels(session);
-    if (state.matchCount == 0) {
-      state.selectedModel = 0;
-      return ModelChoice::noModel;
-    }
-    state.selectedModel = state.matchCount == 1 ? state.firstMatch : selectListedModel(session);
+  state.selectedModel = offeredModel(session.catalogue, session.point.decimalDate);
+  if (session.catalogue.modelCount >= 2) {
+    std::int32_t matchCount = matchModels(session);
+    if (matchCount == 0) return ModelChoice::noModel;
+    if (matchCount >= 2) state.selectedModel = selectListedModel(session);
   }
   if (!elevationCovered(session)) {
     showElevationOutOfRange(session.console);

@@ -52,10 +52,10 @@ void enterPlace(Session& session) {
 // One point, from the date dialog to its report. The ways back of the
 // model choice and the date check re-enter the dialogs part-way.
 void computeOnePoint(Session& session) {
-  if (!enterDate(session)) enterPlace(session);
+  if (enterDate(session) == DateEntry::dateEntered) enterPlace(session);
   for (;;) {
     if (!showDataEntered(session)) {
-      if (!enterDate(session)) enterPlace(session);
+      if (enterDate(session) == DateEntry::dateEntered) enterPlace(session);
       continue;
     }
     ModelChoice choice = chooseModel(session);
@@ -67,7 +67,7 @@ void computeOnePoint(Session& session) {
     PointOutcome outcome = PointOutcome::dateOutOfRange;
     if (choice == ModelChoice::accepted)
       outcome = computePoint(session.point, session.catalogue, session.state.selectedModel,
-                             session.modelFile, session.result);
+                             session.modelFile, session.coefficientReuse, session.result);
     if (outcome == PointOutcome::unreadable) session.console.stopRun();
     if (outcome == PointOutcome::dateOutOfRange) {
       showDateOutOfRange(session.console);
@@ -75,7 +75,7 @@ void computeOnePoint(Session& session) {
       enterPlace(session);
       continue;
     }
-    OutputFile* file = session.state.outputFileOpen == 1 ? &session.outputFile : nullptr;
+    OutputFile* file = session.outputFile.receivesReports() ? &session.outputFile : nullptr;
     reportResults(session.console, file, session.catalogue.row(session.state.selectedModel).name,
                   session.point, session.result);
     return;
@@ -83,7 +83,7 @@ void computeOnePoint(Session& session) {
 }
 
 void quit(Session& session) {
-  if (session.state.outputFileOpen == 1) session.outputFile.close();
+  session.outputFile.close();
   session.modelFile.close();
   session.console.showBlankLine();
   session.console.showLine("Velmarch");
@@ -104,12 +104,12 @@ void run(Session& session) {
           return;
         case MenuChoice::newModelFile:
           session.modelFile.close();
-          session.state.reusePoint = 1;
-          session.state.outputFileOpen = 0;
+          session.state.reusePoint = true;
+          session.outputFile.setAside();
           samePoint = false;
           break;
         case MenuChoice::newPoint:
-          session.state.reusePoint = 0;
+          session.state.reusePoint = false;
           break;
       }
     }

@@ -12,18 +12,15 @@
 #include "field/point_of_interest.h"
 #include "field/point_result.h"
 #include "modelfile/catalogue.h"
+#include "modelfile/coefficient_reuse.h"
 #include "modelfile/model_file.h"
 #include "report/output_file.h"
 
 namespace corvane {
 
 struct RunState {
-  std::int32_t reusePoint = 0;
-  std::int32_t outputFileOpen = 0;
-  std::string outputFileName = std::string(20, ' ');
+  bool reusePoint = false;  // the next point is the one kept from the last
   std::int32_t selectedModel = 0;
-  std::int32_t firstMatch = 0;
-  std::int32_t matchCount = 0;
 };
 
 struct Session {
@@ -35,7 +32,7 @@ struct Session {
   PointOfInterest point;
   PointResult result;
   ModelFile modelFile;
-  std::string modelFileOpenedName;  // the name the model file was opened with
+  CoefficientReuse coefficientReuse;
   OutputFile outputFile;
 };
 

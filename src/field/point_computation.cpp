@@ -5,7 +5,7 @@
 #include "field/single_math.h"
 #include "field/synthesis.h"
 #include "field/time_adjust.h"
-#include "modelfile/coefficients.h"
+#include "modelfile/coefficient_reuse.h"
 
 namespace corvane {
 
@@ -26,49 +26,11 @@ struct DatedCoefficients {
   CoefficientArray nextYear;
 };
 
-/// A model with rates: extrapolated from its epoch within its own years.
-PointOutcome extrapolateModel(const ModelEntry& row, float date, const ModelFile& file,
-                              DatedCoefficients& dated) {
-  if (row.firstYear > date || row.lastYear < date) return PointOutcome::dateOutOfRange;
-  CoefficientArray main;
-  CoefficientArray rates;
-  if (readCoefficients(file, mainFieldLayout, row.headerLine, row.mainDegree, main) != 0) {
-    return PointOutcome::unreadable;
-  }
-  if (readCoefficients(file, secularLayout, row.headerLine, row.secularDegree, rates) != 0) {
-    return PointOutcome::unreadable;
-  }
-  extrapolateCoefficients(date, row.epoch, row.mainDegree, main, row.secularDegree, rates,
-                          dated.degree, dated.atDate);
-  extrapolateCoefficients(date + 1.0f, row.epoch, row.mainDegree, main, row.secularDegree, rates,
-                          dated.degree, dated.nextYear);
-  return PointOutcome::computed;
-}
-
-/// A model without rates: interpolated towards the next model of the file,
-/// which is taken to be the model five years later. Without a next model
-/// there is nothing to interpolate towards, and the date is refused.
-PointOutcome interpolateModel(const ModelCatalogue& catalogue, std::int32_t selected, float date,
-                              const ModelFile& file, DatedCoefficients& dated) {
-  const ModelEntry& row = catalogue.row(selected);
-  float firstEpoch = intervalYears * static_cast<float>(truncateToInt32(date / intervalYears));
-  float secondEpoch = firstEpoch + intervalYears;
-  if (row.firstYear != firstEpoch) return PointOutcome::dateOutOfRange;
-  if (selected >= catalogue.modelCount) return PointOutcome::dateOutOfRange;
-  const ModelEntry& next = catalogue.row(selected + 1);
-  CoefficientArray first;
-  CoefficientArray second;
-  if (readCoefficients(file, mainFieldLayout, row.headerLine, row.mainDegree, first) != 0) {
-    return PointOutcome::unreadable;
-  }
-  if (readCoefficients(file, mainFieldLayout, next.headerLine, next.mainDegree, second) != 0) {
-    return PointOutcome::unreadable;
-  }
-  interpolateCoefficients(date, firstEpoch, row.mainDegree, first, secondEpoch, next.mainDegree,
-                          second, dated.degree, dated.atDate);
-  interpolateCoefficients(date + 1.0f, firstEpoch, row.mainDegree, first, secondEpoch,
-                          next.mainDegree, second, dated.degree, dated.nextYear);
-  return PointOutcome::computed;
+void adjustToDate(float date, const ModelCatalogue& catalogue, const PointPlan& plan,
+                  const CoefficientArray& first, const CoefficientArray& second,
+                  DatedCoefficients& dated) {
+  dated.degree = coefficientsAtDate(date, catalogue, plan, first, second, dated.atDate);
+  coefficientsAtDate(date + 1.0f, catalogue, plan, first, second, dated.nextYear);
 }
 
 enum class Wrap { none, shortWay };
@@ -97,9 +59,7 @@ void setAngle(float atDate, float nextYear, Wrap wrap, float& angle, float& chan
 
 void fillResult(const DatedCoefficients& dated, const PointOfInterest& point, PointResult& result) {
   FieldVector v, v1;
-  synthesizeFieldPair(point.coordinateSystem, point.latitude, point.longitude, point.elevationKm,
-                      referenceRadius, equatorialRadiusSquared, polarRadiusSquared, dated.degree,
-                      dated.atDate, dated.nextYear, v, v1);
+  synthesizeFieldPair(fieldPoint(point), dated.degree, dated.atDate, dated.nextYear, v, v1);
   FieldElements e = computeFieldElements(v.x, v.y, v.z);
   FieldElements e1 = computeFieldElements(v1.x, v1.y, v1.z);
 
@@ -127,19 +87,82 @@ void fillResult(const DatedCoefficients& dated, const PointOfInterest& point, Po
 
 }  // namespace
 
-PointOutcome computePoint(const PointOfInterest& point, const ModelCatalogue& catalogue,
-                          std::int32_t selectedModel, const ModelFile& file, PointResult& result) {
+std::int32_t coefficientsAtDate(float date, const ModelCatalogue& catalogue, const PointPlan& plan,
+                                const CoefficientArray& first, const CoefficientArray& second,
+                                CoefficientArray& result) {
+  const ModelEntry& row = catalogue.row(plan.row);
+  std::int32_t degree = 0;
+  if (plan.extrapolation) {
+    extrapolateCoefficients(date, plan.firstEpoch, row.mainDegree, first, row.secularDegree, second,
+                            degree, result);
+  } else {
+    interpolateCoefficients(date, plan.firstEpoch, row.mainDegree, first, plan.secondEpoch,
+                            catalogue.row(plan.second).mainDegree, second, degree, result);
+  }
+  return degree;
+}
+
+PointOutcome planPoint(float date, const ModelCatalogue& catalogue, std::int32_t selectedModel,
+                       PointPlan& plan) {
   if (selectedModel < 1 || selectedModel > catalogue.modelCount) {
     return PointOutcome::dateOutOfRange;
   }
   const ModelEntry& row = catalogue.row(selectedModel);
+  plan.row = selectedModel;
+  if (row.secularDegree != 0) {
+    // A model with rates: extrapolated from its epoch within its own years.
+    if (row.firstYear > date || row.lastYear < date) return PointOutcome::dateOutOfRange;
+    plan.extrapolation = true;
+    plan.second = selectedModel;
+    plan.firstEpoch = row.epoch;
+    return PointOutcome::computed;
+  }
+  // A model without rates: interpolated towards the next model of the file.
+  // Without a next model there is nothing to interpolate towards, and the
+  // date is refused.
+  plan.extrapolation = false;
+  plan.firstEpoch = intervalYears * static_cast<float>(truncateToInt32(date / intervalYears));
+  plan.secondEpoch = plan.firstEpoch + intervalYears;
+  if (row.firstYear != plan.firstEpoch) return PointOutcome::dateOutOfRange;
+  if (selectedModel >= catalogue.modelCount) return PointOutcome::dateOutOfRange;
+  plan.second = selectedModel + 1;
+  return PointOutcome::computed;
+}
+
+PointOutcome readPlannedCoefficients(const ModelFile& file, const ModelCatalogue& catalogue,
+                                     const PointPlan& plan, CoefficientReuse& reuse,
+                                     CoefficientArray& first, CoefficientArray& second) {
+  const ModelEntry& row = catalogue.row(plan.row);
+  const ModelEntry& other = catalogue.row(plan.second);
+  const CoefficientRequest secondRequest =
+      plan.extrapolation
+          ? CoefficientRequest{CoefficientLayout::rates, row.headerLine, row.secularDegree}
+          : CoefficientRequest{CoefficientLayout::mainField, other.headerLine, other.mainDegree};
+  CoefficientRead status =
+      reuse.read(file, {CoefficientLayout::mainField, row.headerLine, row.mainDegree},
+                 secondRequest, first, second);
+  return status == CoefficientRead::ok ? PointOutcome::computed : PointOutcome::unreadable;
+}
+
+void completePoint(const PointOfInterest& point, const ModelCatalogue& catalogue,
+                   const PointPlan& plan, const CoefficientArray& first,
+                   const CoefficientArray& second, PointResult& result) {
   DatedCoefficients dated;
-  PointOutcome outcome =
-      row.secularDegree != 0
-          ? extrapolateModel(row, point.decimalDate, file, dated)
-          : interpolateModel(catalogue, selectedModel, point.decimalDate, file, dated);
-  if (outcome != PointOutcome::computed) return outcome;
+  adjustToDate(point.decimalDate, catalogue, plan, first, second, dated);
   fillResult(dated, point, result);
+}
+
+PointOutcome computePoint(const PointOfInterest& point, const ModelCatalogue& catalogue,
+                          std::int32_t selectedModel, const ModelFile& file,
+                          CoefficientReuse& reuse, PointResult& result) {
+  PointPlan plan;
+  PointOutcome outcome = planPoint(point.decimalDate, catalogue, selectedModel, plan);
+  if (outcome != PointOutcome::computed) return outcome;
+  CoefficientArray first;
+  CoefficientArray second;
+  outcome = readPlannedCoefficients(file, catalogue, plan, reuse, first, second);
+  if (outcome != PointOutcome::computed) return outcome;
+  completePoint(point, catalogue, plan, first, second, result);
   return PointOutcome::computed;
 }
 

@@ -8,6 +8,12 @@ namespace corvane {
 
 namespace {
 
+/// The reference radius of the models, and the squares of the ellipsoid's
+/// semi-axes, km.
+constexpr float referenceRadius = 6371.2f;
+constexpr float equatorialRadiusSquared = 40680924.0f;
+constexpr float polarRadiusSquared = 40408588.0f;
+
 constexpr float degreesToRadians = 0.01745329f;
 /// Entries (n, m) for 1 <= n <= 14, 0 <= m <= n, numbered k = n(n+1)/2 + m.
 constexpr int termCount = coefficientLineCount(maxModelDegree);
@@ -158,100 +164,127 @@ void recurseLegendre(int k, const Term& term, const DegreeValues& d, float slat,
   }
 }
 
-/// The sums over the terms in the order of the packed coefficients. They
-/// read the Legendre tables only, so the tables are filled first.
-FieldVector sumTerms(std::int32_t kmax, float slat, float clat, const DegreeValues& d,
-                     const Legendre& t, const CoefficientArray& coefficients) {
-  const TermTable& table = terms();
-  FieldVector v;
-  int l = 1;
-  for (int k = 1; k <= kmax; ++k) {
-    const Term& term = table[k];
-    float rr = d.rr[term.n];
-    float g = rr * coefficients.at(l);
-    if (term.m == 0) {
-      v.x = v.x + g * t.q[k];
-      v.z = v.z - g * t.p[k];
-      l = l + 1;
-      continue;
-    }
-    float h = rr * coefficients.at(l + 1);
-    float cosM = t.cosM[term.m];
-    float sinM = t.sinM[term.m];
-    float w = g * cosM + h * sinM;
-    v.x = v.x + w * t.q[k];
-    v.z = v.z - w * t.p[k];
-    if (clat > 0.0f) {
-      v.y = v.y + (g * sinM - h * cosM) * term.fm * t.p[k] / d.eastDivisor[term.n];
-    } else {
-      v.y = v.y + (g * sinM - h * cosM) * t.q[k] * slat;
-    }
-    l = l + 2;
-  }
-  return v;
-}
-
 /// Everything of one evaluation that depends on the point and the degree
 /// but not on the coefficients.
 struct PointTables {
   Position pos;
   float slat = 0;
   float clat = 0;
-  std::int32_t kmax = 0;
+  std::int32_t degree = 0;
   DegreeValues d;
   Legendre t;
 };
 
-void preparePoint(char coordinateSystem, float latitude, float longitude, float elevation,
-                  float radius, float a2, float b2, std::int32_t degree, PointTables& p) {
-  p.pos.slat = singleSin(latitude * degreesToRadians);
-  p.pos.clat = singleCos(guardedLatitude(latitude) * degreesToRadians);
-  float sl1 = singleSin(longitude * degreesToRadians);
-  float cl1 = singleCos(longitude * degreesToRadians);
-  p.pos.r = elevation;
-  if (coordinateSystem == '1') toGeocentric(elevation, a2, b2, p.pos);
-  float ratio = radius / p.pos.r;
+/// The sums over the terms, for one or more coefficient sets at once: each
+/// set's sums take exactly the steps, in exactly the order, that they take
+/// alone, and the values of the point are loaded once for all sets. Terms
+/// go by degree n and order m; k = n(n+1)/2 + m numbers them in the
+/// tables, and the coefficients of degree n start at position n * n.
+/// Away from the poles the east sum divides by (n + 1) cos(latitude); at a
+/// pole it takes the limit form instead.
+template <bool eastByDivision, std::size_t sets>
+void sumTerms(const PointTables& p, const std::array<const CoefficientArray*, sets>& coefficients,
+              std::array<FieldVector, sets>& v) {
+  const float slat = p.slat;
+  for (std::int32_t n = 1; n <= p.degree; ++n) {
+    const int k0 = n * (n + 1) / 2;
+    const int l0 = n * n;
+    const float rr = p.d.rr[n];
+    const float divisor = p.d.eastDivisor[n];
+    {
+      const float pk = p.t.p[k0];
+      const float qk = p.t.q[k0];
+      for (std::size_t s = 0; s < sets; ++s) {
+        float g = rr * coefficients[s]->at(l0);
+        v[s].x = v[s].x + g * qk;
+        v[s].z = v[s].z - g * pk;
+      }
+    }
+    for (std::int32_t m = 1; m <= n; ++m) {
+      const int k = k0 + m;
+      const int l = l0 + 2 * m - 1;
+      const float pk = p.t.p[k];
+      const float qk = p.t.q[k];
+      const float cosM = p.t.cosM[m];
+      const float sinM = p.t.sinM[m];
+      const float fm = static_cast<float>(m);
+      for (std::size_t s = 0; s < sets; ++s) {
+        float g = rr * coefficients[s]->at(l);
+        float h = rr * coefficients[s]->at(l + 1);
+        float w = g * cosM + h * sinM;
+        v[s].x = v[s].x + w * qk;
+        v[s].z = v[s].z - w * pk;
+        if constexpr (eastByDivision) {
+          v[s].y = v[s].y + (g * sinM - h * cosM) * fm * pk / divisor;
+        } else {
+          v[s].y = v[s].y + (g * sinM - h * cosM) * qk * slat;
+        }
+      }
+    }
+  }
+}
+
+void preparePoint(const FieldPoint& point, std::int32_t degree, PointTables& p) {
+  p.pos.slat = singleSin(point.latitude * degreesToRadians);
+  p.pos.clat = singleCos(guardedLatitude(point.latitude) * degreesToRadians);
+  float sl1 = singleSin(point.longitude * degreesToRadians);
+  float cl1 = singleCos(point.longitude * degreesToRadians);
+  p.pos.r = point.elevation;
+  if (point.system == CoordinateSystem::geodetic)
+    toGeocentric(point.elevation, equatorialRadiusSquared, polarRadiusSquared, p.pos);
+  float ratio = referenceRadius / p.pos.r;
   p.slat = p.pos.slat;
   p.clat = p.pos.clat;
-  p.kmax = degree * (degree + 3) / 2;
+  p.degree = degree;
 
   fillDegreeValues(degree, ratio, p.slat, p.clat, p.d);
   p.t.sinM[1] = sl1;
   p.t.cosM[1] = cl1;
   seedLegendre(p.slat, p.clat, p.t);
   const TermTable& table = terms();
-  for (int k = 5; k <= p.kmax; ++k)
-    recurseLegendre(k, table[k], p.d, p.slat, p.clat, sl1, cl1, p.t);
+  const int kmax = degree * (degree + 3) / 2;
+  for (int k = 5; k <= kmax; ++k) recurseLegendre(k, table[k], p.d, p.slat, p.clat, sl1, cl1, p.t);
 }
 
-FieldVector evaluate(const PointTables& p, const CoefficientArray& coefficients) {
-  FieldVector v = sumTerms(p.kmax, p.slat, p.clat, p.d, p.t, coefficients);
-  // Back into the frame of the input; nothing changes in the geocentric one.
-  FieldVector turned;
-  turned.x = v.x * p.pos.cd + v.z * p.pos.sd;
-  turned.y = v.y;
-  turned.z = v.z * p.pos.cd - v.x * p.pos.sd;
-  return turned;
+/// Back into the frame of the input; nothing changes in the geocentric one.
+FieldVector turned(const PointTables& p, const FieldVector& v) {
+  FieldVector t;
+  t.x = v.x * p.pos.cd + v.z * p.pos.sd;
+  t.y = v.y;
+  t.z = v.z * p.pos.cd - v.x * p.pos.sd;
+  return t;
+}
+
+template <std::size_t sets>
+std::array<FieldVector, sets> evaluate(const PointTables& p,
+                                       const std::array<const CoefficientArray*, sets>& c) {
+  std::array<FieldVector, sets> v{};
+  if (p.clat > 0.0f) {
+    sumTerms<true>(p, c, v);
+  } else {
+    sumTerms<false>(p, c, v);
+  }
+  for (FieldVector& each : v) each = turned(p, each);
+  return v;
 }
 
 }  // namespace
 
-FieldVector synthesizeField(char coordinateSystem, float latitude, float longitude, float elevation,
-                            float radius, float a2, float b2, std::int32_t degree,
+FieldVector synthesizeField(const FieldPoint& point, std::int32_t degree,
                             const CoefficientArray& coefficients) {
   PointTables tables;
-  preparePoint(coordinateSystem, latitude, longitude, elevation, radius, a2, b2, degree, tables);
-  return evaluate(tables, coefficients);
+  preparePoint(point, degree, tables);
+  return evaluate<1>(tables, {&coefficients})[0];
 }
 
-void synthesizeFieldPair(char coordinateSystem, float latitude, float longitude, float elevation,
-                         float radius, float a2, float b2, std::int32_t degree,
+void synthesizeFieldPair(const FieldPoint& point, std::int32_t degree,
                          const CoefficientArray& first, const CoefficientArray& second,
                          FieldVector& firstField, FieldVector& secondField) {
   PointTables tables;
-  preparePoint(coordinateSystem, latitude, longitude, elevation, radius, a2, b2, degree, tables);
-  firstField = evaluate(tables, first);
-  secondField = evaluate(tables, second);
+  preparePoint(point, degree, tables);
+  std::array<FieldVector, 2> fields = evaluate<2>(tables, {&first, &second});
+  firstField = fields[0];
+  secondField = fields[1];
 }
 
 }  // namespace corvane

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
+#include "batch/parallel.h"
+#include "batch/point_sets.h"
 #include "map/colour.h"
 #include "map/svg.h"
 
@@ -96,20 +97,15 @@ PolePoint polePoint(const View& view, const Poles& poles) {
 void traceAll(ChartData& data, const PolePoint& pole, unsigned threads) {
   data.lines.resize(data.levels.size());
   size_t jobs = data.levels.size() + (data.hasWrap ? 1 : 0);
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-  auto work = [&](size_t first) {
-    for (size_t i = first; i < jobs; i += threads) {
+  runInBlocks(jobs, threads, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
       if (i < data.levels.size()) {
         data.lines[i] = traceLevel(data.values, data.levels[i], pole);
       } else {
         data.wrap = traceLevel(data.values, 180, pole);
       }
     }
-  };
-  std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads && t < jobs; ++t) pool.emplace_back(work, t);
-  work(0);
-  for (std::thread& t : pool) t.join();
+  });
 }
 
 class ChartWriter {
@@ -546,6 +542,34 @@ class ChartWriter {
   SvgWriter svg_;
 };
 
+/// The field at every node of the view: a grid of latitudes and
+/// longitudes for a cylindrical view, the nodes of the plane for a cap.
+std::vector<PointEvaluation> evaluateNodes(const View& view, const FieldSource& field,
+                                           const DatedModel& model, unsigned threads) {
+  PointOfInterest base = FieldSource::pointAt(model, 0, 0);
+  if (!view.polar()) {
+    const ViewSpec& box = view.spec();
+    Grid grid;
+    grid.latitudes = {box.north, box.south, (box.north - box.south) / (view.rows() - 1)};
+    grid.longitudes = {box.west, box.east, (box.east - box.west) / (view.columns() - 1)};
+    return evaluateGrid(field.models(), grid, base, model.row, threads);
+  }
+  std::vector<PointRequest> requests;
+  requests.reserve(static_cast<size_t>(view.columns()) * view.rows());
+  for (int r = 0; r < view.rows(); ++r) {
+    for (int c = 0; c < view.columns(); ++c) {
+      GeoPoint node = view.node(c, r);
+      PointOfInterest point = base;
+      point.latitude = static_cast<float>(node.latitude);
+      point.longitude = static_cast<float>(node.longitude);
+      requests.push_back({point, model.row});
+    }
+  }
+  std::vector<PointEvaluation> results(requests.size());
+  evaluatePoints(field.models(), requests, results, threads);
+  return results;
+}
+
 }  // namespace
 
 std::vector<double> contourLevels(const ElementInfo& info, double interval,
@@ -581,21 +605,15 @@ std::string drawChart(const ChartRequest& request, const FieldSource& field,
   const ElementInfo& info = elementInfo(request.element);
   double interval = request.interval > 0 ? request.interval : info.interval;
 
-  std::vector<GeoPoint> nodes;
-  nodes.reserve(static_cast<size_t>(view.columns()) * view.rows());
-  for (int r = 0; r < view.rows(); ++r) {
-    for (int c = 0; c < view.columns(); ++c) nodes.push_back(view.node(c, r));
-  }
-  std::vector<PointResult> results;
-  field.evaluate(model, nodes, results, request.threads);
+  std::vector<PointEvaluation> results = evaluateNodes(view, field, model, request.threads);
 
   ChartData data;
   data.values.columns = data.negatedHorizontal.columns = view.columns();
   data.values.rows = data.negatedHorizontal.rows = view.rows();
   data.values.circular = info.angle;
-  for (const PointResult& r : results) {
-    data.values.values.push_back(elementValue(request.element, r));
-    data.negatedHorizontal.values.push_back(-r.horizontalIntensity);
+  for (const PointEvaluation& e : results) {
+    data.values.values.push_back(elementValue(request.element, e.result));
+    data.negatedHorizontal.values.push_back(-e.result.horizontalIntensity);
   }
   data.levels = contourLevels(info, interval, data.values.values);
   data.hasWrap = info.angle;

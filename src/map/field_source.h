@@ -1,18 +1,18 @@
 #pragma once
 
 /// The field that charts and pole searches are computed from: a model data
-/// file, and for one date and height its model, evaluated point by point
-/// exactly as the dialog computes a geodetic point.
+/// file loaded once, and for one date and height its model, with every
+/// point computed as the dialog computes a geodetic point (the loaded
+/// model file's evaluation, and its threaded point sets and grids).
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "field/loaded_model_file.h"
+#include "field/point_of_interest.h"
 #include "field/point_result.h"
-#include "map/view.h"
-#include "modelfile/catalogue.h"
-#include "modelfile/model_file.h"
 
 namespace corvane::map {
 
@@ -29,22 +29,22 @@ struct DatedModel {
 
 class FieldSource {
  public:
-  /// Opens and scans the file; "" or why it cannot be used.
-  std::string load(const std::string& path);
-  const ModelCatalogue& catalogue() const { return catalogue_; }
+  /// Loads the file; "" or why it cannot be used.
+  std::string load(const std::string& path) { return models_.load(path); }
+  const LoadedModelFile& models() const { return models_; }
+  const ModelCatalogue& catalogue() const { return models_.catalogue(); }
 
-  /// The row the dialog offers first for the date, checked against the
-  /// date and the height as the dialog checks them; "" or why not.
+  /// The row the dialog offers first for the date, with the dialog's
+  /// checks of the date and the height; "" or why the point is refused.
   std::string prepare(float date, float height, DatedModel& model) const;
 
+  /// The point of interest the dialog would hold for a place of the model.
+  static PointOfInterest pointAt(const DatedModel& model, float latitude, float longitude);
+
   PointResult evaluate(const DatedModel& model, float latitude, float longitude) const;
-  /// out[i] for points[i], on `threads` threads (0: every core).
-  void evaluate(const DatedModel& model, const std::vector<GeoPoint>& points,
-                std::vector<PointResult>& out, unsigned threads) const;
 
  private:
-  ModelFile file_;
-  ModelCatalogue catalogue_;
+  LoadedModelFile models_;
 };
 
 }  // namespace corvane::map

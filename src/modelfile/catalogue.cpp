@@ -24,10 +24,20 @@ bool parseInteger(std::string_view line, LineField field, std::int32_t& value) {
   return parseIntegerField(fieldText(line, field), value);
 }
 
+// The model name as it is shown: control characters become "?", so that a
+// model file cannot send escape sequences to the terminal.
+std::string shownName(std::string_view text) {
+  std::string name(text);
+  for (char& c : name) {
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  }
+  return name;
+}
+
 // Parses one header line into `entry`; gives the name of the first field
 // that is not a number, or nullptr.
 const char* parseHeader(std::string_view line, ModelEntry& entry) {
-  entry.name = std::string(fieldText(line, headerField::name));
+  entry.name = shownName(fieldText(line, headerField::name));
   if (!parseReal(line, headerField::epoch, entry.epoch)) return "epoch";
   if (!parseInteger(line, headerField::mainDegree, entry.mainDegree)) return "main degree";
   if (!parseInteger(line, headerField::secularDegree, entry.secularDegree)) return "secular degree";
@@ -85,13 +95,32 @@ ScanResult scanModelFile(const ModelFile& file, ModelCatalogue& catalogue) {
   }
 }
 
+bool degreesInRange(const ModelEntry& entry) {
+  return entry.mainDegree >= 0 && entry.mainDegree <= maxModelDegree && entry.secularDegree >= 0 &&
+         entry.secularDegree <= maxModelDegree;
+}
+
 std::int32_t checkCatalogue(const ModelCatalogue& catalogue, const ScanResult& scan) {
   if (scan.headerCount > maxModelCount) return errorTooManyModels;
   if (catalogue.modelCount == 0) return errorNoModel;
   for (std::int32_t r = 1; r <= catalogue.modelCount; ++r) {
-    const ModelEntry& entry = catalogue.row(r);
-    if (entry.mainDegree < 0 || entry.mainDegree > maxModelDegree) return errorDegree;
-    if (entry.secularDegree < 0 || entry.secularDegree > maxModelDegree) return errorDegree;
+    if (!degreesInRange(catalogue.row(r))) return errorDegree;
+  }
+  return 0;
+}
+
+bool coversDate(const ModelEntry& entry, float date) {
+  if (entry.firstYear == entry.lastYear) {
+    float offset = date - entry.firstYear;
+    return offset >= 0.0f && offset < 5.0f;
+  }
+  return entry.firstYear <= date && date <= entry.lastYear;
+}
+
+std::int32_t offeredModel(const ModelCatalogue& catalogue, float date) {
+  if (catalogue.modelCount < 2) return 1;
+  for (std::int32_t r = 1; r <= catalogue.modelCount; ++r) {
+    if (coversDate(catalogue.row(r), date)) return r;
   }
   return 0;
 }

@@ -26,7 +26,9 @@ struct ModelEntry {
 };
 
 struct ModelCatalogue {
-  std::string fileName = std::string(20, ' ');
+  /// The file's name as typed at the prompt (20 characters, blanks kept),
+  /// shown in the dialogs; the file itself knows the name it was opened with.
+  std::string typedFileName = std::string(20, ' ');
   std::array<ModelEntry, maxModelCount> models{};
   std::int32_t modelCount = 0;
   float earliestYear = 0;
@@ -37,6 +39,16 @@ struct ModelCatalogue {
   ModelEntry& row(int r) { return models[r - 1]; }
   const ModelEntry& row(int r) const { return models[r - 1]; }
 };
+
+/// Whether a row covers a date: a row whose first and last years are equal
+/// covers the five years from its first year on, the end excluded; any
+/// other row its years, both ends included.
+bool coversDate(const ModelEntry& entry, float date);
+
+/// The row a point of that date is computed with when nobody chooses: the
+/// only row of a one-model file, else the first row that covers the date
+/// (the first one listed when several do), or 0 when none does.
+std::int32_t offeredModel(const ModelCatalogue& catalogue, float date);
 
 /// Outcome of a scan: either the catalogue, or a header field that is not a
 /// number (the line number and the field's name, for the run-time error
@@ -51,6 +63,9 @@ struct ScanResult {
 /// Scans every line of the open file into the catalogue. The rows are reset
 /// first; header lines past the 20th are counted but not parsed.
 ScanResult scanModelFile(const ModelFile& file, ModelCatalogue& catalogue);
+
+/// Whether both degrees of a row lie within 0 to maxModelDegree.
+bool degreesInRange(const ModelEntry& entry);
 
 /// Whether a scanned catalogue can be used: 0, or 6420 (more than 20 header
 /// lines), 6421 (no header line), 6422 (a degree outside 0 to 14), tested in

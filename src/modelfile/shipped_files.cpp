@@ -24,7 +24,7 @@ bool isReadable(const std::string& path) { return access(path.c_str(), R_OK) == 
 }  // namespace
 
 std::string shippedModelFile(std::string_view name) {
-  std::string installed = executableDirectory() + "/../" CORVANE_INSTALLED_DATA_DIR "/";
+  std::string installed = executableDirectory() + "/" CORVANE_DATA_FROM_BIN "/";
   installed += name;
   if (isReadable(installed)) return installed;
   return std::string(CORVANE_SOURCE_DATA_DIR "/") + std::string(name);

@@ -20,7 +20,7 @@ std::string dmsFields(float degrees, float minutes, float seconds, std::string_v
 std::string modelLine(std::string_view name) { return " Model: " + rightAligned(name, 20); }
 
 std::string dateLine(const PointOfInterest& point) {
-  if (point.dateEnteredDecimal == 1) return " Date: " + formatFixed(point.decimalDate, 8, 3);
+  if (point.dateEnteredDecimal) return " Date: " + formatFixed(point.decimalDate, 8, 3);
   return " Year: " + formatTruncated(point.dateYear, 5) +
          " Month: " + formatTruncated(point.dateMonth, 2) +
          " Day: " + formatTruncated(point.dateDay, 2);
@@ -32,13 +32,13 @@ std::string elevationLine(const PointOfInterest& point) {
 }
 
 std::string latitudeLine(const PointOfInterest& point, std::string_view degreeMark) {
-  if (point.locationEnteredDms == 0) return " Latitude:  " + formatFixed(point.latitude, 8, 3);
+  if (!point.locationEnteredDms) return " Latitude:  " + formatFixed(point.latitude, 8, 3);
   return " Latitude:  " +
          dmsFields(point.latitudeDegrees, point.latitudeMinutes, point.latitudeSeconds, degreeMark);
 }
 
 std::string longitudeLine(const PointOfInterest& point, std::string_view degreeMark) {
-  if (point.locationEnteredDms == 0) return " Longitude: " + formatFixed(point.longitude, 8, 3);
+  if (!point.locationEnteredDms) return " Longitude: " + formatFixed(point.longitude, 8, 3);
   return " Longitude: " + dmsFields(point.longitudeDegrees, point.longitudeMinutes,
                                     point.longitudeSeconds, degreeMark);
 }

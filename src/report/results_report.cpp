@@ -117,7 +117,7 @@ void reportResults(Console& console, OutputFile* file, std::string_view modelNam
   showConsoleReport(console, modelName, point, result);
   if (file == nullptr) return;
   if (!file->writeRecords(fileReport(modelName, point, result))) {
-    console.reportRunTimeError("writing the output file " + file->name());
+    console.reportRunTimeError(file->writeFailure());
   }
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 std::string exampleSection() {
   const std::string readme = readFile(sourcePath("README.md"));
-  const std::size_t start = readme.find("## Example session\n");
+  const std::size_t start = readme.find("## Example session: corvane\n");
   if (start == std::string::npos) return "";
   return readme.substr(start, readme.find("\n## ", start) - start);
 }

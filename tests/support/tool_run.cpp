@@ -4,11 +4,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace corvane::testing {
 
-ProgramRun runModelTool(const std::vector<std::string>& arguments, const std::string& directory) {
+ProgramRun runModelTool(const std::vector<std::string>& arguments, const std::string& directory,
+                        const std::function<bool()>& inChild) {
+  const char* named = std::getenv("CORVANE_MODEL_TOOL");
+  return runTool(named && *named ? named : CORVANE_MODEL_TOOL, arguments, directory, inChild);
+}
+
+ProgramRun runTool(const std::string& tool, const std::vector<std::string>& arguments,
+                   const std::string& directory, const std::function<bool()>& inChild) {
   // The outputs are small: files in a directory of their own are simpler
   // than pipes.
   std::string capture = makeTempDirectory();
@@ -24,12 +32,13 @@ ProgramRun runModelTool(const std::vector<std::string>& arguments, const std::st
     dup2(out, 1);
     dup2(err, 2);
     if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
-    std::string tool = CORVANE_MODEL_TOOL;
+    if (inChild && !inChild()) _exit(126);
+    std::string program = tool;
     std::vector<std::string> copies = arguments;
-    std::vector<char*> argv{tool.data()};
+    std::vector<char*> argv{program.data()};
     for (auto& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
-    execv(tool.c_str(), argv.data());
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
   int status = 0;

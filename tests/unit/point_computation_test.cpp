@@ -37,6 +37,7 @@ std::vector<std::string> joined(std::vector<std::vector<std::string>> models) {
 struct ModelSetup {
   ModelFile file;
   ModelCatalogue catalogue;
+  CoefficientReuse reuse;
 
   explicit ModelSetup(const std::vector<std::string>& lines) {
     file.openBytes(modelFileBytes(lines));
@@ -48,7 +49,7 @@ struct ModelSetup {
 PointOfInterest equatorPoint(float date) {
   PointOfInterest point;
   point.decimalDate = date;
-  point.coordinateSystem = '2';
+  point.coordinateSystem = CoordinateSystem::geocentric;
   point.elevationKm = 6371.2f;
   return point;
 }
@@ -73,13 +74,13 @@ TEST(ComputePoint, ExtrapolationDateLimitsAreInclusive) {
   ModelSetup setup(ratesModel());
   for (float date : {1990.0f, 1995.0f}) {
     PointResult result;
-    EXPECT_EQ(computePoint(equatorPoint(date), setup.catalogue, 1, setup.file, result),
+    EXPECT_EQ(computePoint(equatorPoint(date), setup.catalogue, 1, setup.file, setup.reuse, result),
               PointOutcome::computed)
         << date;
   }
   for (float date : {1989.99f, 1995.01f}) {
     PointResult result = sentinelResult();
-    EXPECT_EQ(computePoint(equatorPoint(date), setup.catalogue, 1, setup.file, result),
+    EXPECT_EQ(computePoint(equatorPoint(date), setup.catalogue, 1, setup.file, setup.reuse, result),
               PointOutcome::dateOutOfRange)
         << date;
     expectUntouched(result);
@@ -89,7 +90,7 @@ TEST(ComputePoint, ExtrapolationDateLimitsAreInclusive) {
 TEST(ComputePoint, ExtrapolatedFieldAndChanges) {
   ModelSetup setup(ratesModel());
   PointResult r;
-  ASSERT_EQ(computePoint(equatorPoint(1992.0f), setup.catalogue, 1, setup.file, r),
+  ASSERT_EQ(computePoint(equatorPoint(1992.0f), setup.catalogue, 1, setup.file, setup.reuse, r),
             PointOutcome::computed);
   // g(1,0) at 1992 is -30000 + 2 * 20; one year later -29940.
   EXPECT_EQ(r.northComponent, 29960.0f);
@@ -135,7 +136,7 @@ TEST(ComputePoint, DeclinationChangeAcrossSouthTakesTheShortWay) {
     SCOPED_TRACE(c.name);
     ModelSetup setup(c.lines);
     PointResult r;
-    ASSERT_EQ(computePoint(equatorPoint(1990.0f), setup.catalogue, 1, setup.file, r),
+    ASSERT_EQ(computePoint(equatorPoint(1990.0f), setup.catalogue, 1, setup.file, setup.reuse, r),
               PointOutcome::computed);
     EXPECT_NEAR(r.declination, c.declination, 1e-3);
     EXPECT_NEAR(r.declinationChange, c.change, 0.1);
@@ -152,7 +153,7 @@ std::vector<std::string> interpolatedModels() {
 TEST(ComputePoint, InterpolatesTowardsTheNextModel) {
   ModelSetup setup(interpolatedModels());
   PointResult r;
-  ASSERT_EQ(computePoint(equatorPoint(1947.3f), setup.catalogue, 1, setup.file, r),
+  ASSERT_EQ(computePoint(equatorPoint(1947.3f), setup.catalogue, 1, setup.file, setup.reuse, r),
             PointOutcome::computed);
   // 2.3 of 5 years from -30000 to -29000, then 0.2 of the way more.
   EXPECT_NEAR(r.northComponent, 29540.0f, 0.05f);
@@ -163,7 +164,7 @@ TEST(ComputePoint, InterpolationRefusesADateOutsideTheModelsInterval) {
   ModelSetup setup(interpolatedModels());
   PointResult r = sentinelResult();
   // 1950.0 starts the next interval, which the 1945 model does not.
-  EXPECT_EQ(computePoint(equatorPoint(1950.0f), setup.catalogue, 1, setup.file, r),
+  EXPECT_EQ(computePoint(equatorPoint(1950.0f), setup.catalogue, 1, setup.file, setup.reuse, r),
             PointOutcome::dateOutOfRange);
   expectUntouched(r);
 }
@@ -172,7 +173,7 @@ TEST(ComputePoint, InterpolationFromTheLastRowIsOutOfRange) {
   ModelSetup setup(joined({dipoleModel("M1945", "1945.0", "0", "-30000.0", ""),
                            dipoleModel("M1950", "1950.0", "0", "-29000.0", "")}));
   PointResult r = sentinelResult();
-  EXPECT_EQ(computePoint(equatorPoint(1952.0f), setup.catalogue, 2, setup.file, r),
+  EXPECT_EQ(computePoint(equatorPoint(1952.0f), setup.catalogue, 2, setup.file, setup.reuse, r),
             PointOutcome::dateOutOfRange);
   expectUntouched(r);
 }
@@ -181,7 +182,7 @@ TEST(ComputePoint, SelectedRowOutsideTheCatalogueIsOutOfRange) {
   ModelSetup setup(ratesModel());
   for (std::int32_t row : {0, 2}) {
     PointResult r = sentinelResult();
-    EXPECT_EQ(computePoint(equatorPoint(1992.0f), setup.catalogue, row, setup.file, r),
+    EXPECT_EQ(computePoint(equatorPoint(1992.0f), setup.catalogue, row, setup.file, setup.reuse, r),
               PointOutcome::dateOutOfRange)
         << row;
     expectUntouched(r);
@@ -213,16 +214,16 @@ TEST(ComputePoint, InterpolatedVectorChangesAreTheSameAcrossTheInterval) {
         step.at(k++) = (std::stof(laterValue(n, m, isH)) - std::stof(earlierValue(n, m, isH))) / 5;
       }
   PointOfInterest point;
-  point.coordinateSystem = '1';
+  point.coordinateSystem = CoordinateSystem::geodetic;
   point.latitude = 45.0f;
   point.longitude = 30.0f;
   point.elevationKm = 100.0f;
-  FieldVector expected = synthesizeField('1', 45.0f, 30.0f, 100.0f, referenceRadius,
-                                         equatorialRadiusSquared, polarRadiusSquared, 2, step);
+  FieldVector expected = synthesizeField(fieldPoint(point), 2, step);
   for (float date : {1945.0f, 1946.7f, 1948.2f, 1949.5f, 1949.99f}) {
     point.decimalDate = date;
     PointResult r;
-    ASSERT_EQ(computePoint(point, setup.catalogue, 1, setup.file, r), PointOutcome::computed)
+    ASSERT_EQ(computePoint(point, setup.catalogue, 1, setup.file, setup.reuse, r),
+              PointOutcome::computed)
         << date;
     EXPECT_NEAR(r.northChange, expected.x, 0.02f) << date;
     EXPECT_NEAR(r.eastChange, expected.y, 0.02f) << date;
@@ -233,7 +234,7 @@ TEST(ComputePoint, InterpolatedVectorChangesAreTheSameAcrossTheInterval) {
 TEST(ComputePoint, AllZeroModelHasNoDirections) {
   ModelSetup setup(dipoleModel("ZERO", "1990.0", "1", "0.0", "0.00"));
   PointResult r;
-  ASSERT_EQ(computePoint(equatorPoint(1992.0f), setup.catalogue, 1, setup.file, r),
+  ASSERT_EQ(computePoint(equatorPoint(1992.0f), setup.catalogue, 1, setup.file, setup.reuse, r),
             PointOutcome::computed);
   EXPECT_EQ(r.horizontalIntensity, 0.0f);
   EXPECT_EQ(r.totalIntensity, 0.0f);
@@ -267,7 +268,7 @@ TEST(ComputePoint, UnreadableCoefficientsStopTheComputation) {
   for (const auto& c : cases) {
     ModelSetup setup(c.lines);
     PointResult r = sentinelResult();
-    EXPECT_EQ(computePoint(equatorPoint(c.date), setup.catalogue, 1, setup.file, r),
+    EXPECT_EQ(computePoint(equatorPoint(c.date), setup.catalogue, 1, setup.file, setup.reuse, r),
               PointOutcome::unreadable)
         << c.name;
     expectUntouched(r);

@@ -1,0 +1,63 @@
+#include "batch/point_sets.h"
+
+#include <cmath>
+
+#include "batch/parallel.h"
+#include "field/typed_values.h"
+
+namespace corvane {
+
+namespace {
+
+/// Steps that land within this fraction of a step of `last` reach it, so
+/// that a step such as 0.1 does not lose the last value to rounding.
+constexpr double stepTolerance = 1e-9;
+
+}  // namespace
+
+void evaluatePoints(const LoadedModelFile& models, std::span<const PointRequest> points,
+                    std::span<PointEvaluation> out, unsigned threads) {
+  runInBlocks(points.size(), threads, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      out[i] = models.evaluate(points[i].point, points[i].model);
+    }
+  });
+}
+
+std::size_t GridAxis::count() const {
+  double size = std::fabs(step);
+  if (!(size > 0.0) || !std::isfinite(first) || !std::isfinite(last)) return 0;
+  return static_cast<std::size_t>(std::floor(std::fabs(last - first) / size + stepTolerance)) + 1;
+}
+
+float GridAxis::at(std::size_t i) const {
+  double size = last < first ? -std::fabs(step) : std::fabs(step);
+  return static_cast<float>(first + static_cast<double>(i) * size);
+}
+
+float Grid::latitudeOfRow(std::size_t r) const {
+  bool northward = latitudes.last > latitudes.first;
+  return latitudes.at(northward ? rows() - 1 - r : r);
+}
+
+PointOfInterest Grid::pointAt(const PointOfInterest& base, std::size_t i) const {
+  PointOfInterest point = base;
+  point.latitude = latitudeOfRow(i / columns());
+  point.longitude = westernLongitude(longitudeOfColumn(i % columns()));
+  point.locationEnteredDms = false;
+  return point;
+}
+
+std::vector<PointEvaluation> evaluateGrid(const LoadedModelFile& models, const Grid& grid,
+                                          const PointOfInterest& base, std::int32_t model,
+                                          unsigned threads) {
+  std::vector<PointEvaluation> out(grid.size());
+  runInBlocks(out.size(), threads, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      out[i] = models.evaluate(grid.pointAt(base, i), model);
+    }
+  });
+  return out;
+}
+
+}  // namespace corvane

@@ -1,0 +1,130 @@
+#include "field/loaded_model_file.h"
+
+#include "field/point_computation.h"
+#include "field/typed_values.h"
+#include "modelfile/coefficients.h"
+#include "modelfile/model_file.h"
+#include "text/error_numbers.h"
+
+namespace corvane {
+
+namespace {
+
+std::string openFailure(std::int32_t code) {
+  switch (code) {
+    case errorNoSuchFile:
+      return "no such file or directory";
+    case errorAccessRefused:
+      return "access refused";
+    default:
+      return "not a readable regular file";
+  }
+}
+
+std::string catalogueFailure(std::int32_t code) {
+  switch (code) {
+    case errorTooManyModels:
+      return "more than 20 models";
+    case errorNoModel:
+      return "no model (no header line)";
+    default:
+      return "a model whose degree is outside 0 to 14";
+  }
+}
+
+std::string_view trimmed(std::string_view text) {
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+bool dateInFile(const PointOfInterest& point, WholeRange years) {
+  if (point.dateEnteredDecimal) return yearsCoverDate(years, point.decimalDate);
+  return yearsCoverYear(years, point.dateYear);
+}
+
+}  // namespace
+
+std::string LoadedModelFile::load(const std::string& fileName) {
+  ModelFile file;
+  std::int32_t code = file.open(fileName);
+  if (code != 0) return openFailure(code) + " (error " + std::to_string(code) + ")";
+  ScanResult scan = scanModelFile(file, catalogue_);
+  if (!scan.ok) {
+    return "header line " + std::to_string(scan.badLine) + ": the " + scan.badField +
+           " is not a number";
+  }
+  code = checkCatalogue(catalogue_, scan);
+  if (code != 0) return catalogueFailure(code) + " (error " + std::to_string(code) + ")";
+  for (std::int32_t r = 1; r <= catalogue_.modelCount; ++r) {
+    const ModelEntry& row = catalogue_.row(r);
+    mainReadable_[r - 1] = readCoefficients(file, CoefficientLayout::mainField, row.headerLine,
+                                            row.mainDegree, main_[r - 1]) == CoefficientRead::ok;
+    ratesReadable_[r - 1] =
+        readCoefficients(file, CoefficientLayout::rates, row.headerLine, row.secularDegree,
+                         rates_[r - 1]) == CoefficientRead::ok;
+  }
+  return "";
+}
+
+std::int32_t LoadedModelFile::findModel(std::string_view name) const {
+  for (std::int32_t r = 1; r <= catalogue_.modelCount; ++r) {
+    if (trimmed(catalogue_.row(r).name) == trimmed(name)) return r;
+  }
+  return 0;
+}
+
+PointEvaluation LoadedModelFile::evaluate(const PointOfInterest& point, std::int32_t model) const {
+  PointEvaluation e;
+  if (!dateInFile(point, fileYears(catalogue_))) {
+    e.status = PointStatus::dateOutsideFile;
+    return e;
+  }
+  if (!rangeCoversElevation(elevationRange(catalogue_, point.coordinateSystem),
+                            point.elevationKm)) {
+    e.status = PointStatus::elevationOutsideFile;
+    return e;
+  }
+  e.model = model != 0 ? model : offeredModel(catalogue_, point.decimalDate);
+  if (e.model < 1 || e.model > catalogue_.modelCount) {
+    e.model = 0;
+    e.status = PointStatus::noModel;
+    return e;
+  }
+  const ModelEntry& row = catalogue_.row(e.model);
+  if (!modelCoversElevation(row, point.coordinateSystem, point.elevationKm)) {
+    e.status = PointStatus::elevationOutsideModel;
+    return e;
+  }
+  PointPlan plan;
+  if (planPoint(point.decimalDate, catalogue_, e.model, plan) != PointOutcome::computed) {
+    e.status = PointStatus::dateOutsideModel;
+    return e;
+  }
+  const std::size_t first = static_cast<std::size_t>(plan.row - 1);
+  const std::size_t second = static_cast<std::size_t>(plan.second - 1);
+  const bool readable =
+      mainReadable_[first] && (plan.extrapolation ? ratesReadable_[second] : mainReadable_[second]);
+  if (!readable) {
+    e.status = PointStatus::unreadable;
+    return e;
+  }
+  completePoint(point, catalogue_, plan, main_[first],
+                plan.extrapolation ? rates_[second] : main_[second], e.result);
+  e.predicted = plan.extrapolation && point.decimalDate > row.epoch;
+  return e;
+}
+
+bool LoadedModelFile::coefficientsAt(float date, std::int32_t model, std::int32_t& degree,
+                                     CoefficientArray& coefficients) const {
+  PointPlan plan;
+  if (planPoint(date, catalogue_, model, plan) != PointOutcome::computed) return false;
+  const std::size_t first = static_cast<std::size_t>(plan.row - 1);
+  const std::size_t second = static_cast<std::size_t>(plan.second - 1);
+  degree = coefficientsAtDate(date, catalogue_, plan, main_[first],
+                              plan.extrapolation ? rates_[second] : main_[second], coefficients);
+  return true;
+}
+
+}  // namespace corvane

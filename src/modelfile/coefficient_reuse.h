@@ -1,0 +1,71 @@
+#pragma once
+
+/// CoefficientReuse: the coefficient reads of one point (two sets, each as
+/// readCoefficients gives it) made with one positioned read of the lines
+/// they cover. The parse of a set is reused when the bytes of its lines just
+/// read equal the bytes last parsed for the same set, so the file is still
+/// read for every point and a model file rewritten during a run gives
+/// exactly what the rewritten file gives; only parsing the same bytes again
+/// is saved. Each set (a model's main field or its rates) keeps its own last
+/// parse, so points that move between the models of a file reuse them too.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "modelfile/coefficient_array.h"
+#include "modelfile/coefficients.h"
+#include "modelfile/model_file.h"
+
+namespace corvane {
+
+/// One set of coefficients to read: readCoefficients' arguments.
+struct CoefficientRequest {
+  CoefficientLayout layout = CoefficientLayout::mainField;
+  std::int32_t headerLine = 0;
+  std::int32_t degree = 0;
+
+  bool operator==(const CoefficientRequest&) const = default;
+};
+
+class CoefficientReuse {
+ public:
+  /// Fills `first` and `second` as readCoefficients would for each request,
+  /// in that order, and gives the first status that is not ok (or ok).
+  CoefficientRead read(const ModelFile& file, CoefficientRequest firstRequest,
+                       CoefficientRequest secondRequest, CoefficientArray& first,
+                       CoefficientArray& second);
+
+ private:
+  /// Lines one read may cover: both sets of the highest degree and the
+  /// header line between them.
+  static constexpr std::int32_t spanCapacity = 2 * maxCoefficientLines + 1;
+  /// Sets whose last parse is kept: the main field and the rates of every
+  /// model a file may hold. Past that the oldest is replaced.
+  static constexpr size_t parsedCapacity = 2 * maxModelCount;
+
+  /// Where a request's lines lie in the bytes read, and how many exist.
+  struct Lines {
+    std::int32_t offset = 0;  // line index in span_
+    std::int32_t available = 0;
+  };
+
+  /// The last successful parse of one set and the bytes it was parsed from.
+  struct Parsed {
+    CoefficientRequest request;
+    std::int32_t available = 0;
+    std::array<char, lineSpanLength(maxCoefficientLines)> bytes;
+    CoefficientArray coefficients;
+  };
+
+  bool readSpan(const ModelFile& file, const CoefficientRequest (&requests)[2], Lines (&lines)[2]);
+  CoefficientRead parseOrReuse(const CoefficientRequest& request, Lines lines,
+                               CoefficientArray& coefficients);
+
+  std::array<char, lineSpanLength(spanCapacity)> span_;  // the bytes just read
+  std::vector<Parsed> parsed_;
+  size_t nextReplaced_ = 0;
+};
+
+}  // namespace corvane

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Installs the build tree into a temporary prefix, moves the prefix, and
+# runs each installed program from there on its installed data; then builds
+# the Debian package and checks that it holds the same files.
+#
+#   tests/install.sh BUILD-DIR SOURCE-DIR
+set -euo pipefail
+build=$1
+source=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "install test: $*" >&2
+  exit 1
+}
+
+cmake --install "$build" --prefix "$work/staged" >/dev/null
+# The installed programs find their data relative to themselves, so the
+# prefix still works once moved.
+mv "$work/staged" "$work/prefix"
+prefix=$work/prefix
+share=$prefix/share/corvane
+
+expected_files="bin/corvane
+bin/corvane-model
+share/corvane/SOURCES.md
+share/corvane/igrf14-1900.dat
+share/corvane/igrf14.dat
+share/corvane/wmm2025.dat
+share/man/man1/corvane-model.1
+share/man/man1/corvane.1"
+installed_files=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+[ "$installed_files" = "$expected_files" ] || fail "installed files:"$'\n'"$installed_files"
+for file in igrf14.dat igrf14-1900.dat wmm2025.dat published/SOURCES.md; do
+  cmp "$source/data/$file" "$share/$(basename "$file")"
+done
+for program in "$prefix"/bin/*; do
+  [ -f "$prefix/share/man/man1/$(basename "$program").1" ] || fail "no manual page for $program"
+done
+
+mkdir "$work/elsewhere"
+cd "$work/elsewhere"
+
+version=$(sed -n 's/^project(corvane VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
+for program in "$prefix"/bin/*; do
+  [ "$("$program" --version)" = "$(basename "$program") $version" ] || fail "$program --version"
+done
+
+# corvane: the session of the README's example on the installed IGRF-14
+# file (the blank file name takes the argument). Its report is the one the
+# README shows (0xF8 is the degree mark on the console); the whole console
+# output is the one the build tree's program gives on the source tree's file.
+answers=$'\n\nn\ny\n2027\n1\nk0.5\ny\n40\n-105.25\ny\n0\n'
+"$prefix/bin/corvane" "$share/igrf14.dat" <<<"$answers" >installed.out ||
+  fail "corvane exit status $?"
+"$build/corvane" "$source/data/igrf14.dat" <<<"$answers" >built.out
+cmp installed.out built.out
+grep -q $'^Model:             IGRF2025\r$' installed.out || fail "no IGRF2025 model line"
+grep -q $'^   7\xf8  37.5\'   65\xf8  59.7\'   20771    20588     2756    46642    51058\r$' \
+  installed.out || fail "not the README's report"
+
+# corvane-model: the catalogue of the installed file, as data/README.md
+# describes it, and no problems.
+"$prefix/bin/corvane-model" --list "$share/igrf14.dat" >list.out
+[ "$(head -1 list.out)" = "$share/igrf14.dat: 17 models" ] || fail "--list: $(head -1 list.out)"
+[ "$(awk '$1 == 17 {print $2, $4, $5, $6, $7}' list.out)" = "IGRF2025 13 8 2025.00 2030.00" ] ||
+  fail "--list: no IGRF2025 row"
+"$prefix/bin/corvane-model" --check "$share/igrf14.dat" >/dev/null
+
+# The installed manual pages are found under the prefix.
+if command -v man >/dev/null; then
+  LC_ALL=C.UTF-8 MANWIDTH=80 man -M "$prefix/share/man" corvane-model 2>&1 | grep -q -- --check ||
+    fail "man corvane-model not found under the prefix"
+fi
+
+# The Debian package: the same files under /usr, and its programs run.
+if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null &&
+  command -v dpkg-shlibdeps >/dev/null; then
+  cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
+    fail "cpack: $(cat "$work/cpack.log")"
+  deb=$(echo "$work"/package/corvane_*.deb)
+  [ -f "$deb" ] || fail "no package in $work/package"
+  packaged_files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' |
+    LC_ALL=C sort)
+  [ "$packaged_files" = "$expected_files" ] || fail "packaged files:"$'\n'"$packaged_files"
+  dpkg-deb -x "$deb" "$work/root"
+  "$work/root/usr/bin/corvane-model" --check "$work/root/usr/share/corvane/wmm2025.dat" >/dev/null
+fi
+echo "installed, moved and run from $prefix"

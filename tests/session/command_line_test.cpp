@@ -1,0 +1,104 @@
+// --help and --version of every program, and corvane's rule that only its
+// first argument, and only these exact words, are options.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "support/program_run.h"
+#include "support/tool_run.h"
+
+namespace corvane::testing {
+namespace {
+
+struct ProgramOptions {
+  std::string path;
+  std::string name;
+  std::vector<std::string> options;  // every option the program has
+};
+
+const std::vector<ProgramOptions> programs = {
+    {CORVANE_BINARY, "corvane", {"--help", "--version"}},
+    {CORVANE_MODEL_TOOL,
+     "corvane-model",
+     {"--from", "--to", "--force", "--list", "--check", "--help", "--version"}},
+};
+
+TEST(CommandLine, HelpShowsTheUsageAndNamesEveryOption) {
+  for (const ProgramOptions& p : programs) {
+    SCOPED_TRACE(p.name);
+    ProgramRun run = runTool(p.path, {"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.rfind("Usage: " + p.name + " ", 0), 0u) << run.out;
+    for (const std::string& option : p.options)
+      EXPECT_NE(run.out.find("  " + option + " "), std::string::npos) << option;
+  }
+}
+
+TEST(CommandLine, VersionIsTheProjectVersion) {
+  for (const ProgramOptions& p : programs) {
+    SCOPED_TRACE(p.name);
+    ProgramRun run = runTool(p.path, {"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, p.name + " " + CORVANE_VERSION + "\n");
+  }
+}
+
+// Output that cannot be written (a full disk) is a failure, not a success.
+TEST(CommandLine, FullStandardOutputIsAFailure) {
+  const std::string model = sourcePath("data/wmm2025.dat");
+  const std::vector<std::string> commands = {
+      std::string(CORVANE_BINARY) + " --help",
+      std::string(CORVANE_BINARY) + " --version",
+      std::string(CORVANE_MODEL_TOOL) + " --help",
+      std::string(CORVANE_MODEL_TOOL) + " --list " + model,
+      std::string(CORVANE_MODEL_TOOL) + " --check " + model,
+  };
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    int status = std::system((command + " >/dev/full 2>/dev/null").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+  }
+}
+
+// A model data file literally named --help: as the first argument the word
+// is the option even so; ./--help names the file.
+TEST(CommandLine, OnlyTheExactFirstArgumentIsAnOption) {
+  std::string dir = makeTempDirectory();
+  writeFile(dir + "/--help", readFile(sourcePath("tests/fixtures/dipole.dat")));
+  const std::string usage = "Usage: corvane ";
+
+  ProgramRun help = runBinary({"--help"}, "", dir);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind(usage, 0), 0u);
+
+  // The welcome, a blank file name taking the argument, then the output
+  // file question: the file opened. The input then ends.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"./--help"}, std::vector<std::string>{"./--help", "--help"},
+        std::vector<std::string>{"./--help", "--version"}}) {
+    SCOPED_TRACE(arguments.back());
+    ProgramRun run = runBinary(arguments, "\n\n", dir);
+    EXPECT_EQ(run.out.find(usage), std::string::npos);
+    EXPECT_NE(run.out.find("Save output to disk? (y/n):"), std::string::npos) << run.out;
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(isOneRunTimeErrorReport(run.err)) << run.err;
+  }
+
+  // Words that only look like the options are file names.
+  for (const char* word : {"--help=yes", "-h", "--HELP", "--version "}) {
+    SCOPED_TRACE(word);
+    ProgramRun run = runBinary({word}, "\n\n", dir);
+    EXPECT_EQ(run.out.find(usage), std::string::npos);
+    EXPECT_NE(run.out.find("error #:6416"), std::string::npos) << run.out;
+  }
+}
+
+}  // namespace
+}  // namespace corvane::testing
