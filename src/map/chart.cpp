@@ -27,6 +27,10 @@ constexpr double edgeClearance = 14;
 constexpr double poleClearance = 36;
 constexpr double trackLabelClearance = 30;
 
+// How far from a cell, in cells, a pole may lie and still be where the
+// lines turning round the cell meet.
+constexpr double poleReach = 2;
+
 // Trimmed elements: the levels span these fractions of the sorted values.
 constexpr double trimmedLow = 0.02;
 constexpr double trimmedHigh = 0.98;
@@ -74,9 +78,10 @@ struct ChartData {
   Poles poles;
 };
 
-/// The node nearest a dip pole that falls in a cell, or the cell's
-/// middle: the lines of a circular grid that turn round the cell meet
-/// there.
+/// Where the lines of a circular grid that turn round a cell meet: the
+/// dip pole or the geographic pole nearest the cell, when one lies within
+/// two cells of it (the grid's picture of the field may put the turning
+/// in a cell beside the pole found), or else the cell's middle.
 PolePoint polePoint(const View& view, const Poles& poles) {
   std::vector<GridPoint> points;
   for (const DipPole* dip : {&poles.northDip, &poles.southDip}) {
@@ -87,10 +92,17 @@ PolePoint polePoint(const View& view, const Poles& poles) {
     points.push_back(view.chartToGrid(view.project(view.kind() == ViewKind::north ? 90 : -90, 0)));
   }
   return [points](int c, int r) {
+    GridPoint middle{c + 0.5, r + 0.5};
+    const GridPoint* nearest = nullptr;
+    double best = poleReach;
     for (const GridPoint& p : points) {
-      if (p.column >= c && p.column <= c + 1 && p.row >= r && p.row <= r + 1) return p;
+      double distance = std::hypot(p.column - middle.column, p.row - middle.row);
+      if (distance <= best) {
+        best = distance;
+        nearest = &p;
+      }
     }
-    return GridPoint{c + 0.5, r + 0.5};
+    return nearest ? *nearest : middle;
   };
 }
 

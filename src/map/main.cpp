@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
       options.modelFile.empty() ? corvane::shippedModelFile("igrf14.dat") : options.modelFile;
   FieldSource field;
   error = field.load(fileName);
-  if (!error.empty()) return failure(error, exitUsage);
+  if (!error.empty()) return failure(fileName + ": " + error, exitUsage);
   return options.poles ? printPoles(options, field, fileName)
                        : drawChartCommand(options, field, fileName);
 }
