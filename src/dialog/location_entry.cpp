@@ -90,6 +90,7 @@ void enterDmsLatitude(Console& console, PointOfInterest& point) {
     point.latitudeMinutes =
         enterWholeValue(console, {"Minutes (integer): ", 4, "the latitude minutes", -largestMinutes,
                                   largestMinutes, integerExpected, invalidMinutes});
+    // This message alone has no full stop, on purpose.
     point.latitudeSeconds = enterWholeValue(
         console, {"Seconds (integer): ", 4, "the latitude seconds", -largestMinutes, largestMinutes,
                   "Integer expected, please re-enter", invalidSeconds});
@@ -103,6 +104,7 @@ void enterDmsLatitude(Console& console, PointOfInterest& point) {
 void enterDmsLongitude(Console& console, PointOfInterest& point) {
   console.showLine("Longitude (DEGREES, MINUTES, SECONDS)");
   console.showLine(std::string(37, '-'));
+  // The three longitude prompts end at the colon, unlike the latitude's.
   point.longitudeDegrees = enterWholeValue(
       console, {"Degrees (integer):", 5, "the longitude degrees", lowestLongitude, highestLongitude,
                 integerExpected, "Invalid longitude, please re-enter."});
@@ -130,6 +132,7 @@ void enterLatitudeLongitude(Session& session) {
   PointOfInterest& point = session.point;
   console.clearScreen();
   for (;;) {
+    // No blank after the colon: the answer is typed against it.
     console.showPrompt("Latitude & longitude in decimal degrees? (y/n):");
     char answer = console.readCharAnswer("the answer to the location form");
     console.showBlankLine();

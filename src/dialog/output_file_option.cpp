@@ -52,6 +52,7 @@ void askOutputFile(Session& session) {
   char answer = console.readCharAnswer("the answer to saving output");
   if (answer != 'y' && answer != 'Y') return;
   for (;;) {
+    // No blank after the colon: the name is typed against it.
     console.showPrompt("Enter filename to output to (20 chars max):");
     std::string typed = console.readTextAnswer(20, "the output file name");
     std::int32_t status = openReportFile(session, nameToCreate(console, typed));

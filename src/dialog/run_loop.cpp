@@ -86,6 +86,7 @@ void quit(Session& session) {
   session.outputFile.close();
   session.modelFile.close();
   session.console.showBlankLine();
+  // The sign-off, the second line with its blank at the end.
   session.console.showLine("Velmarch");
   session.console.showLine("Quenmoor ");
   session.console.flush();

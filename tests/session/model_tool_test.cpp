@@ -48,12 +48,22 @@ const std::vector<std::string> tinyCofModel = {
     " 2 2  1649.3  -815.1    -8.0   -12.1",
 };
 
+std::string tinyShc() { return readFile(sourcePath("tests/fixtures/tiny.shc")); }
+std::string tinyCof() { return readFile(sourcePath("tests/fixtures/tiny.cof")); }
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
 struct GoodCase {
   const char* name;
   const char* fixture;
   std::vector<std::string> options;
   std::vector<std::string> lines;
-  std::string out;  // "@" stands for the input's path
+  std::string out;            // "@" stands for the input's path
+  std::string contents = "";  // when given, read in place of the fixture's
 };
 
 TEST(ModelTool, WritesTheModelDataFileOfEachInput) {
@@ -84,12 +94,27 @@ TEST(ModelTool, WritesTheModelDataFileOfEachInput) {
        "corvane-model: wrote out.dat: 1 model (WMM2025), 2025.00 to 2030.00, main field to "
        "degree 2, rates to degree 2\n"
        "corvane-model: 0 values rounded to fit their columns\n"},
+      // Six decimals are read; the value is rounded to its 8 columns.
+      {"cof value of six decimals",
+       "tiny.cof",
+       {},
+       tinyCofModel,
+       "corvane-model: wrote out.dat: 1 model (WMM2025), 2025.00 to 2030.00, main field to "
+       "degree 2, rates to degree 2\n"
+       "corvane-model: 1 value rounded to fit its columns:\n"
+       "corvane-model:   @:2: g of degree 1 order 0 of WMM2025, -29351.812345 written as "
+       "-29351.8\n",
+       replaced(tinyCof(), "-29351.8", "-29351.812345")},
   };
   for (const GoodCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::string dir = makeTempDirectory();
     std::vector<std::string> arguments = c.options;
-    const std::string input = sourcePath(std::string("tests/fixtures/") + c.fixture);
+    std::string input = sourcePath(std::string("tests/fixtures/") + c.fixture);
+    if (!c.contents.empty()) {
+      input = c.fixture;
+      writeFile(dir + "/" + input, c.contents);
+    }
     arguments.push_back(input);
     arguments.push_back("out.dat");
     ProgramRun run = runModelTool(arguments, dir);
@@ -126,15 +151,6 @@ std::string degreeFifteenCof() {
   for (int n = 1; n <= 15; ++n)
     for (int m = 0; m <= n; ++m) file << n << " " << m << " 1.0 1.0 0.1 0.1\n";
   return file.str();
-}
-
-std::string tinyShc() { return readFile(sourcePath("tests/fixtures/tiny.shc")); }
-std::string tinyCof() { return readFile(sourcePath("tests/fixtures/tiny.cof")); }
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
 struct BadCase {
@@ -228,6 +244,11 @@ TEST(ModelTool, RefusesBadInputNamingFileAndLine) {
        {"--to", "2025"},
        "corvane-model: in.cof:1: --from and --to choose epochs of an IGRF table; a WMM file holds "
        "one model\n"},
+      {"cof value of seven decimals",
+       "in.cof",
+       replaced(tinyCof(), "-29351.8", "-29351.8123456"),
+       {},
+       "corvane-model: in.cof:2: value '-29351.8123456' is not a decimal number\n"},
       {"cof value too large",
        "in.cof",
        replaced(tinyCof(), "-29351.8", "-1234567.8"),

@@ -14,9 +14,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "console/console.h"
-#include "dialog/run_loop.h"
-
 namespace corvane::testing {
 
 std::string programUnderTest() {
@@ -26,6 +23,16 @@ std::string programUnderTest() {
 
 ProgramRun runBinary(const std::vector<std::string>& arguments, const std::string& input,
                      const std::string& directory, const std::function<bool()>& inChild) {
+  return runProgram(programUnderTest(), arguments, input, directory, inChild);
+}
+
+ProgramRun runBatchProgram(const std::vector<std::string>& arguments, const std::string& input) {
+  return runProgram(CORVANE_BATCH_BINARY, arguments, input);
+}
+
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& input, const std::string& directory,
+                      const std::function<bool()>& inChild) {
   int inPipe[2], outPipe[2], errPipe[2];
   if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0)
     throw std::runtime_error("pipe failed");
@@ -39,7 +46,7 @@ ProgramRun runBinary(const std::vector<std::string>& arguments, const std::strin
     if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
     if (inChild && !inChild()) _exit(126);
     std::vector<char*> argv;
-    std::string binary = programUnderTest();
+    std::string binary = program;
     argv.push_back(binary.data());
     std::vector<std::string> copies = arguments;
     for (auto& a : copies) argv.push_back(a.data());
@@ -114,17 +121,6 @@ ProgramRun runBinary(const std::vector<std::string>& arguments, const std::strin
   wait4(pid, &status, 0, &usage);
   run.peakMemoryKb = usage.ru_maxrss;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
-}
-
-ProgramRun runInMemory(const std::vector<std::string>& arguments, const std::string& input) {
-  std::istringstream in(input);
-  std::ostringstream out, err;
-  Console console(in, out, err, arguments);
-  ProgramRun run;
-  run.status = corvane::runProgram(console);
-  run.out = out.str();
-  run.err = err.str();
   return run;
 }
 

@@ -242,7 +242,7 @@ TEST(CoefficientReuse, ChangedBytesAreParsedAgain) {
   file.openBytes(modelFileBytes(lines));
   EXPECT_EQ(reuse.read(file, mainField, rates, main, rate), CoefficientRead::outOfStep);
 
-  file.openBytes(original.substr(0, 40 * 82));
+  file.openBytes(original.substr(0, 40 * modelLineStride));
   EXPECT_EQ(reuse.read(file, mainField, rates, main, rate), CoefficientRead::outOfStep);
 
   file.openBytes(original);

@@ -32,7 +32,7 @@ CoefficientArray packed(const GaussCoefficients& model) {
 
 TEST(SynthesizeFieldReference, Igrf2025AgreesWithinOneNanotesla) {
   const testing::ShcTable table =
-      testing::readShcFile(testing::sourcePath("tests/fixtures/IGRF14.shc"));
+      testing::readShcFile(testing::sourcePath("data/published/IGRF14.shc"));
   const GaussCoefficients model = testing::shcCoefficients(table, 2025.0, 2025.0);
   ASSERT_EQ(model.degree, degree);
   ASSERT_EQ(model.g[1][0], -29350.0);

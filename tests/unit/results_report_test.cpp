@@ -20,11 +20,12 @@ namespace {
 using testing::makeTempDirectory;
 using testing::readFile;
 
-// The degrees and minutes of an angle as the point computation splits them.
-void splitAngle(float angle, std::int32_t& degrees, float& minutes) {
-  degrees = static_cast<std::int32_t>(angle);
-  minutes = angle * 60.0f - static_cast<float>(degrees * 60);
-}
+// An angle with its whole degrees and remaining minutes, split by hand.
+struct Angle {
+  float value;
+  std::int32_t degrees;
+  float minutes;
+};
 
 // The point of the example report: decimal date, decimal degrees.
 PointOfInterest examplePoint() {
@@ -39,12 +40,14 @@ PointOfInterest examplePoint() {
   return point;
 }
 
-PointResult resultWithAngles(float declination, float inclination) {
+PointResult resultWithAngles(Angle declination, Angle inclination) {
   PointResult result;
-  result.declination = declination;
-  result.inclination = inclination;
-  splitAngle(declination, result.declinationDegrees, result.declinationMinutes);
-  splitAngle(inclination, result.inclinationDegrees, result.inclinationMinutes);
+  result.declination = declination.value;
+  result.declinationDegrees = declination.degrees;
+  result.declinationMinutes = declination.minutes;
+  result.inclination = inclination.value;
+  result.inclinationDegrees = inclination.degrees;
+  result.inclinationMinutes = inclination.minutes;
   result.horizontalIntensity = 20123.7f;
   result.northComponent = 19650.2f;
   result.eastComponent = -4302.9f;
@@ -60,7 +63,9 @@ PointResult resultWithAngles(float declination, float inclination) {
   return result;
 }
 
-PointResult exampleResult() { return resultWithAngles(-12.345f, 65.5f); }
+PointResult exampleResult() {
+  return resultWithAngles({-12.345f, -12, -20.7f}, {65.5f, 65, 30.0f});
+}
 
 // The example report as it shows on the console, one entry per row.
 const std::vector<std::string> exampleRows = {
@@ -142,22 +147,22 @@ TEST(ResultsReport, ConsoleReportWithCalendarDateAndDms) {
 TEST(ResultsReport, ShownMinutesOfTheElementValues) {
   const std::string intensities = "   20123    19650    -4302    44216    48580";
   struct Case {
-    float declination;
-    float inclination;
+    Angle declination;
+    Angle inclination;
     std::string angles;
   } cases[] = {
-      {-0.5f, -0.25f, "   0\xF8 -30.0'    0\xF8 -15.0'"},
-      {0.5f, -65.25f, "   0\xF8  30.0'  -65\xF8  15.0'"},
-      {-12.345f, 65.5f, " -12\xF8  20.7'   65\xF8  30.0'"},
-      {10.99999f, 999.0f, "  10\xF8  60.0'  999\xF8    .0'"},
-      {999.0f, 0.25f, " 999\xF8    .0'    0\xF8  15.0'"},
+      {{-0.5f, 0, -30.0f}, {-0.25f, 0, -15.0f}, "   0\xF8 -30.0'    0\xF8 -15.0'"},
+      {{0.5f, 0, 30.0f}, {-65.25f, -65, -15.0f}, "   0\xF8  30.0'  -65\xF8  15.0'"},
+      {{-12.345f, -12, -20.7f}, {65.5f, 65, 30.0f}, " -12\xF8  20.7'   65\xF8  30.0'"},
+      {{10.99999f, 10, 59.9994f}, {999.0f, 999, 0.0f}, "  10\xF8  60.0'  999\xF8    .0'"},
+      {{999.0f, 999, 0.0f}, {0.25f, 0, 15.0f}, " 999\xF8    .0'    0\xF8  15.0'"},
   };
   for (const Case& c : cases) {
     ConsoleRun run;
     reportResults(run.console, nullptr, "EXAMPLE1", examplePoint(),
                   resultWithAngles(c.declination, c.inclination));
     EXPECT_EQ(splitRows(run.shown())[9], c.angles + intensities)
-        << c.declination << " " << c.inclination;
+        << c.declination.value << " " << c.inclination.value;
   }
 }
 
@@ -197,7 +202,7 @@ TEST(ResultsReport, FileHoldingTwoReports) {
 
   ConsoleRun run;
   reportResults(run.console, &file, "EXAMPLE1", examplePoint(), exampleResult());
-  PointResult second = resultWithAngles(-0.5f, -0.25f);
+  PointResult second = resultWithAngles({-0.5f, 0, -30.0f}, {-0.25f, 0, -15.0f});
   reportResults(run.console, &file, "EXAMPLE1", examplePoint(), second);
   file.close();
 
