@@ -1,7 +1,8 @@
+#include "dialog/elevation_entry.h"
+
 #include <cstdint>
 #include <string>
 
-#include "dialog/dialogs.h"
 #include "field/typed_values.h"
 #include "report/number_layout.h"
 

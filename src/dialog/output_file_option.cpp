@@ -1,8 +1,9 @@
+#include "dialog/output_file_option.h"
+
 #include <cctype>
 #include <string>
 #include <string_view>
 
-#include "dialog/dialogs.h"
 #include "report/number_layout.h"
 #include "text/error_numbers.h"
 

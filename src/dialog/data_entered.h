@@ -1,0 +1,12 @@
+#pragma once
+
+/// The data-entered summary and its question.
+
+#include "dialog/session.h"
+
+namespace corvane {
+
+/// Gives true when confirmed. A rejection stops reusing the kept point.
+bool showDataEntered(Session& session);
+
+}  // namespace corvane

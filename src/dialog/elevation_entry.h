@@ -1,0 +1,17 @@
+#pragma once
+
+/// The coordinate preference and the elevation in its units, within the
+/// range of the chosen coordinate system; loops on its own wrong answers.
+
+#include "dialog/session.h"
+
+namespace corvane {
+
+/// Clears the screen, asks the coordinate preference, then runs
+/// enterElevationBlock.
+void enterElevation(Session& session);
+/// From the block of the chosen coordinate system on (the re-entry after an
+/// elevation the chosen model does not cover).
+void enterElevationBlock(Session& session);
+
+}  // namespace corvane
