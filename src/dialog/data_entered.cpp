@@ -25,10 +25,10 @@ void showSummary(Session& session) {
   if (point.coordinateSystem == '1') console.showLine("Geodetic coordinate system");
   if (point.coordinateSystem == '2') console.showLine("Geocentric coordinate system");
   console.showBlankLine();
-  console.showRecord(dateLine(point));
-  console.showRecord(elevationLine(point));
-  console.showRecord(latitudeLine(point, console.degreeMark()));
-  console.showRecord(longitudeLine(point, console.degreeMark()));
+  console.showRecord(dateLine(point).view());
+  console.showRecord(elevationLine(point).view());
+  console.showRecord(latitudeLine(point, console.degreeMark()).view());
+  console.showRecord(longitudeLine(point, console.degreeMark()).view());
   console.showRecord(boxLine);
 }
 

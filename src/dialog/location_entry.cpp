@@ -11,7 +11,7 @@ namespace {
 
 void showRangeNotice(Console& console) {
   const std::string degree(console.degreeMark());
-  console.showRecord(ruleLine());
+  console.showRecord(ruleLine);
   console.showLine("Latitude range:   0" + degree + " to  90" + degree + "(Northern Hemisphere)");
   console.showLine("                  0" + degree + " to -90" + degree + "(Southern Hemisphere)");
   console.showBlankLine();
@@ -20,7 +20,7 @@ void showRangeNotice(Console& console) {
   console.showBlankLine();
   console.showLine("Please enter (-) sign for southern hemisphere latitude");
   console.showLine("                 or western hemisphere longitude input");
-  console.showRecord(ruleLine());
+  console.showRecord(ruleLine);
   console.showBlankLine();
 }
 

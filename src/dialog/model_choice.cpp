@@ -11,10 +11,10 @@ namespace {
 
 void showListHead(Session& session) {
   Console& console = session.console;
-  console.showRecord(dateLine(session.point));
+  console.showRecord(dateLine(session.point).view());
   console.showBlankLine();
-  console.showRecord(modelTableHead());
-  console.showRecord(ruleLine());
+  console.showRecord(modelTableHead);
+  console.showRecord(ruleLine);
 }
 
 /// Counts the rows that cover the date, listing them from the second match
@@ -29,16 +29,18 @@ void matchModels(Session& session) {
     if (state.matchCount == 1) state.firstMatch = r;
     if (state.matchCount == 2) {
       showListHead(session);
-      session.console.showRecord(modelTableRow(state.firstMatch, catalogue.row(state.firstMatch)));
+      session.console.showRecord(
+          modelTableRow(state.firstMatch, catalogue.row(state.firstMatch)).view());
     }
-    if (state.matchCount >= 2) session.console.showRecord(modelTableRow(r, catalogue.row(r)));
+    if (state.matchCount >= 2)
+      session.console.showRecord(modelTableRow(r, catalogue.row(r)).view());
   }
 }
 
 /// Asks until the number names a row of the file.
 std::int32_t selectListedModel(Session& session) {
   Console& console = session.console;
-  console.showRecord(ruleLine());
+  console.showRecord(ruleLine);
   console.showLine(
       "There may be multiple models for the date"
       " specified");

@@ -37,9 +37,8 @@ std::int32_t openReportFile(Session& session, const std::string& name) {
 }
 
 void writeEmptyLine(Session& session) {
-  std::string group;
-  OutputFile::appendRecord(group, "");
-  if (!session.outputFile.writeRecords(group))
+  OutputFile::appendRecord(session.outputFile.newGroup(), "");
+  if (!session.outputFile.writeGroup())
     session.console.reportRunTimeError("writing the output file " + session.outputFile.name());
 }
 

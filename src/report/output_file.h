@@ -33,9 +33,18 @@ class OutputFile {
   /// record is an empty line).
   static void appendRecord(std::string& group, std::string_view record);
 
+  /// An empty group kept in the file object for writeGroup: its room is
+  /// kept from one group to the next, so a report costs no allocation.
+  std::string& newGroup() {
+    group_.clear();
+    return group_;
+  }
+  bool writeGroup() { return writeRecords(group_); }
+
  private:
   int fd_ = -1;
   std::string name_;
+  std::string group_;
 };
 
 }  // namespace corvane
