@@ -1,4 +1,4 @@
-#include <string>
+#include <string_view>
 
 #include "dialog/dialogs.h"
 #include "report/point_lines.h"
@@ -8,20 +8,12 @@ namespace corvane {
 namespace {
 
 /// 44 hyphens: the first is the record's carriage control, 43 show.
-const std::string boxLine(44, '-');
+constexpr std::string_view boxLine = "--------------------------------------------";
 
 void showSummary(Session& session) {
   Console& console = session.console;
   const PointOfInterest& point = session.point;
-  console.showRecord(boxLine);
-  console.showLine("Data Entered:");
-  console.showLine("-------------");
-  console.showLine("Model data file: " + session.catalogue.fileName);
-  if (session.state.outputFileOpen == 1)
-    console.showLine("Save data to disk as: " + session.state.outputFileName);
-  else
-    console.showLine("Do not save data to disk.");
-  console.showBlankLine();
+  console.showLines(session.texts.summaryHead);
   if (point.coordinateSystem == '1') console.showLine("Geodetic coordinate system");
   if (point.coordinateSystem == '2') console.showLine("Geocentric coordinate system");
   console.showBlankLine();
@@ -33,6 +25,20 @@ void showSummary(Session& session) {
 }
 
 }  // namespace
+
+ShownLines summaryHeadLines(const Session& session) {
+  ShownLines lines;
+  lines.addRecord(boxLine);
+  lines.addLine("Data Entered:");
+  lines.addLine("-------------");
+  lines.addLine("Model data file: " + session.catalogue.fileName);
+  if (session.state.outputFileOpen == 1)
+    lines.addLine("Save data to disk as: " + session.state.outputFileName);
+  else
+    lines.addLine("Do not save data to disk.");
+  lines.addBlankLine();
+  return lines;
+}
 
 bool showDataEntered(Session& session) {
   Console& console = session.console;

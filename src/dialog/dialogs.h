@@ -4,9 +4,20 @@
 /// on its own wrong answers; they return to the run loop only in the ways
 /// their results say.
 
+#include <string_view>
+
 #include "dialog/session.h"
 
 namespace corvane {
+
+/// Builds session.texts for the open model data file and the output file
+/// answer.
+void prepareDialogTexts(Session& session);
+ShownLines dateRangeLines(const ModelCatalogue& catalogue);
+ShownLines geodeticLines(const ModelCatalogue& catalogue);
+ShownLines geocentricLines();
+ShownLines rangeNoticeLines(std::string_view degreeMark);
+ShownLines summaryHeadLines(const Session& session);
 
 /// Offers the output file once per model data file.
 void askOutputFile(Session& session);

@@ -96,6 +96,7 @@ void run(Session& session) {
   for (;;) {
     openModelFileDialog(session);
     askOutputFile(session);
+    prepareDialogTexts(session);
     for (bool samePoint = true; samePoint;) {
       computeOnePoint(session);
       switch (askMenuChoice(session.console)) {
@@ -117,6 +118,15 @@ void run(Session& session) {
 }
 
 }  // namespace
+
+void prepareDialogTexts(Session& session) {
+  DialogTexts& texts = session.texts;
+  texts.dateRange = dateRangeLines(session.catalogue);
+  texts.geodetic = geodeticLines(session.catalogue);
+  texts.geocentric = geocentricLines();
+  texts.rangeNotice = rangeNoticeLines(session.console.degreeMark());
+  texts.summaryHead = summaryHeadLines(session);
+}
 
 int runProgram(Console& console) {
   try {
