@@ -63,7 +63,7 @@ constexpr std::string_view invalidSeconds = "Invalid seconds, please re-enter.";
 
 void enterDmsLatitude(Console& console, PointOfInterest& point) {
   console.showLine("Latitude (DEGREES, MINUTES, SECONDS)");
-  console.showLine(std::string(36, '-'));
+  console.showLine("------------------------------------");
   point.latitudeDegrees = enterWholeValue(
       console, {"Degrees (integer): ", 5, "the latitude degrees", lowestLatitude, highestLatitude,
                 integerExpected, "Invalid latitude, please re-enter."});
@@ -87,7 +87,7 @@ void enterDmsLatitude(Console& console, PointOfInterest& point) {
 
 void enterDmsLongitude(Console& console, PointOfInterest& point) {
   console.showLine("Longitude (DEGREES, MINUTES, SECONDS)");
-  console.showLine(std::string(37, '-'));
+  console.showLine("-------------------------------------");
   point.longitudeDegrees = enterWholeValue(
       console, {"Degrees (integer):", 5, "the longitude degrees", lowestLongitude, highestLongitude,
                 integerExpected, "Invalid longitude, please re-enter."});

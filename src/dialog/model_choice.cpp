@@ -1,5 +1,5 @@
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "dialog/dialogs.h"
 #include "field/typed_values.h"
@@ -60,7 +60,7 @@ bool elevationCovered(const Session& session) {
 }
 
 void showElevationOutOfRange(Console& console) {
-  const std::string rule(34, '-');
+  constexpr std::string_view rule = "----------------------------------";
   console.showLine(rule);
   console.showLine("Elevation out of range, try again.");
   console.showLine(rule);
@@ -85,7 +85,7 @@ ModelChoice chooseModel(Session& session) {
 }
 
 void showDateOutOfRange(Console& console) {
-  const std::string rule(29, '-');
+  constexpr std::string_view rule = "-----------------------------";
   console.showLine(rule);
   console.showLine("Date out of range, try again.");
   console.showLine(rule);
