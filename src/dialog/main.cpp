@@ -55,10 +55,14 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   // A file-size limit must show as a failed write, not end the process.
   std::signal(SIGXFSZ, SIG_IGN);
-  std::setlocale(LC_CTYPE, "");
   corvane::ConsoleOptions options;
   options.terminal = isatty(STDOUT_FILENO) == 1;
-  options.utf8 = options.terminal && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  // The locale only tells the terminal's character set, so it is looked up
+  // only for a terminal.
+  if (options.terminal) {
+    std::setlocale(LC_CTYPE, "");
+    options.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  }
   std::vector<std::string> arguments(argv + 1, argv + argc);
   corvane::Console console(std::cin, std::cout, std::cerr, std::move(arguments), options);
   return corvane::runProgram(console);
