@@ -19,8 +19,7 @@ void synthesize(benchmark::State& state) {
   float latitude = -80.0f;
   for (auto _ : state) {
     corvane::FieldVector field = corvane::synthesizeField(
-        '1', latitude, 123.4f, 250.0f, corvane::referenceRadius, corvane::equatorialRadiusSquared,
-        corvane::polarRadiusSquared, degree, coefficients);
+        {corvane::CoordinateSystem::geodetic, latitude, 123.4f, 250.0f}, degree, coefficients);
     benchmark::DoNotOptimize(field);
     latitude = latitude > 80.0f ? -80.0f : latitude + 0.37f;
   }

@@ -29,7 +29,7 @@ void computeOnShippedFile(benchmark::State& state, float date) {
   }
   corvane::PointOfInterest point;
   point.decimalDate = date;
-  point.coordinateSystem = '1';
+  point.coordinateSystem = corvane::CoordinateSystem::geodetic;
   point.elevationKm = 0.5f;
   point.latitude = 51.5f;
   point.longitude = -0.1f;

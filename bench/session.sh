@@ -34,18 +34,19 @@ else
   peer=MagneticField
 fi
 
-# The file-wide years and altitudes, from the header lines (columns 30-59).
-read -r first last low high < <(awk '
-  substr($0, 1, 3) == "   " {
-    f = substr($0, 30, 8) + 0; l = substr($0, 38, 8) + 0
-    a = substr($0, 46, 7) + 0; b = substr($0, 53, 7) + 0
+# The models as the converter beside the program lists them, read from the
+# header lines as the program reads them: a row of the listing is "row name
+# epoch main rates first last low to high method".
+models=$("$(dirname "$binary")/corvane-model" --list "$model" | awk '$1 ~ /^[0-9]+$/')
+# The file-wide years and altitudes.
+read -r first last low high < <(awk '{
+    f = $6 + 0; l = $7 + 0; a = $8 + 0; b = $10 + 0
     if (n++ == 0 || f < F) F = f; if (n == 1 || l > L) L = l
     if (n == 1 || a < A) A = a; if (n == 1 || b > B) B = b
   }
-  END { printf "%f %f %f %f\n", F, L, A, B }' "$model")
+  END { printf "%f %f %f %f\n", F, L, A, B }' <<< "$models")
 # Every model's first and last year.
-bounds=$(awk 'substr($0, 1, 3) == "   " {
-  printf "%s %s ", substr($0, 30, 8) + 0, substr($0, 38, 8) + 0 }' "$model")
+bounds=$(awk '{ printf "%s %s ", $6 + 0, $7 + 0 }' <<< "$models")
 
 # The median of the run times in $work/times ("start end peak-kB" lines),
 # in seconds, and the largest peak in MB.

@@ -18,8 +18,10 @@ model=${2:-data/igrf14.dat}
 runs=${RUNS:-1000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# A date the last model of the file covers: its first year plus a half.
-date=$(awk 'substr($0, 1, 3) == "   " { y = substr($0, 30, 8) + 0 } END { print y + 0.5 }' "$model")
+# A date the last model of the file covers: its first year plus a half,
+# from the converter's listing (the sixth word of a model's row).
+date=$("$(dirname "$binary")/corvane-model" --list "$model" |
+  awk '$1 ~ /^[0-9]+$/ { y = $6 + 0 } END { print y + 0.5 }')
 printf '\n\nn\ny\n%s\n1\nk0\ny\n10\n20\ny\n0\n' "$date" > "$work/quit"
 "$binary" "$model" < "$work/quit" > /dev/null || { echo "the quitting session failed"; exit 1; }
 : > "$work/empty"

@@ -1,6 +1,8 @@
 // Fuzz target: arbitrary bytes as the console input of a whole run, over a
-// small fixed model file, in memory, until the run ends (at the latest at
-// the end of the input). Runs in a directory of its own that holds no
+// small fixed model file, until the run ends (at the latest at the end of
+// the input). Each input runs twice, on streams in memory and on the
+// descriptor buffers the program itself uses (files here), and both runs
+// must end the same way with the same bytes written. Runs in a directory of its own that holds no
 // other directory, so a name can only reach outside it from the root or
 // through "..": inputs that could name such a path are skipped. The files a
 // run creates are removed after it.
@@ -10,13 +12,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <istream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
+#include "console/descriptor_buffer.h"
+#include "console/run_end.h"
 #include "dialog/run_loop.h"
 
 namespace {
@@ -88,6 +96,61 @@ void removeDirectory() {
   if (chdir("/") == 0) rmdir(directory);
 }
 
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+const std::vector<std::string> arguments = {modelName, "fuzz-out.txt"};
+
+Outcome runInMemory(const std::string& input) {
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  corvane::Console console(in, out, err, arguments);
+  Outcome outcome;
+  outcome.status = corvane::runProgram(console);
+  outcome.out = out.str();
+  outcome.err = err.str();
+  return outcome;
+}
+
+std::string contents(std::FILE* file) {
+  std::rewind(file);
+  std::string bytes;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+    bytes.append(buffer, got);
+  return bytes;
+}
+
+Outcome runOnDescriptors(const std::string& input) {
+  std::FILE* inFile = std::tmpfile();
+  std::FILE* outFile = std::tmpfile();
+  std::FILE* errFile = std::tmpfile();
+  if (!inFile || !outFile || !errFile) std::abort();
+  if (std::fwrite(input.data(), 1, input.size(), inFile) != input.size()) std::abort();
+  std::fflush(inFile);
+  std::rewind(inFile);
+  Outcome outcome;
+  {
+    corvane::DescriptorBuffer inBuffer(fileno(inFile));
+    corvane::DescriptorBuffer outBuffer(fileno(outFile));
+    corvane::DescriptorBuffer errBuffer(fileno(errFile));
+    std::istream in(&inBuffer);
+    std::ostream out(&outBuffer);
+    std::ostream err(&errBuffer);
+    corvane::Console console(in, out, err, arguments);
+    outcome.status = corvane::runProgram(console);
+  }
+  outcome.out = contents(outFile);
+  outcome.err = contents(errFile);
+  std::fclose(inFile);
+  std::fclose(outFile);
+  std::fclose(errFile);
+  return outcome;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -100,11 +163,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string input(reinterpret_cast<const char*>(data), size);
   if (couldLeaveDirectory(input)) return 0;
-  std::istringstream in(input);
-  std::ostringstream out, err;
-  corvane::Console console(in, out, err, {modelName, "fuzz-out.txt"});
-  int status = corvane::runProgram(console);
-  if (status != 0 && status != 1) std::abort();
+  Outcome inMemory = runInMemory(input);
+  if (inMemory.status != corvane::quitStatus && inMemory.status != corvane::runTimeErrorStatus &&
+      inMemory.status != corvane::stopStatus)
+    std::abort();
   removeCreatedFiles();
+  Outcome onDescriptors = runOnDescriptors(input);
+  removeCreatedFiles();
+  if (onDescriptors.status != inMemory.status || onDescriptors.out != inMemory.out ||
+      onDescriptors.err != inMemory.err)
+    std::abort();
   return 0;
 }

@@ -48,12 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::int32_t row = 0; row <= catalogue.modelCount + 1; ++row) {
     const ModelEntry& entry = catalogue.row(row >= 1 && row <= catalogue.modelCount ? row : 1);
     for (float date : {entry.firstYear, entry.lastYear}) {
-      for (char system : {'1', '2'}) {
+      for (CoordinateSystem system : {CoordinateSystem::geodetic, CoordinateSystem::geocentric}) {
         PointOfInterest point;
         point.coordinateSystem = system;
-        point.dateEnteredDecimal = 1;
+        point.dateEnteredDecimal = true;
         point.decimalDate = date;
-        point.elevationEntered = system == '1' ? 100.0f : 6500.0f;
+        point.elevationEntered = system == CoordinateSystem::geodetic ? 100.0f : 6500.0f;
         point.elevationUnits = 'k';
         point.elevationKm = point.elevationEntered;
         point.latitude = 45.0f;

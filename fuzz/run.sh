@@ -8,10 +8,11 @@ build=$(cd "$1" && pwd)
 seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
 # Each target with its seed directory and its longest input (a model file
-# of the largest degree takes 119 coefficient lines). The dialog target
+# of the largest degree takes 119 coefficient lines; the dialog's inputs
+# may hold answer lines longer than the part the console keeps). The dialog target
 # changes its working directory, so every path handed to libFuzzer is
 # absolute.
-for entry in model_file_fuzz:model:12288 dialog_fuzz:dialog:4096; do
+for entry in model_file_fuzz:model:12288 dialog_fuzz:dialog:12288; do
   IFS=: read -r target corpus max_len <<<"$entry"
   seeds=$here/corpus/$corpus
   work=$build/corpus-$target

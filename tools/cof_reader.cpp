@@ -8,6 +8,8 @@ namespace {
 
 constexpr int validYears = 5;
 constexpr size_t nameWidth = 8;
+/// A coefficient file ends with two lines of 9s.
+constexpr int endLineCount = 2;
 
 bool isEndLine(const InputLine& line) { return line.words[0].rfind("9999", 0) == 0; }
 
@@ -50,8 +52,8 @@ bool readPair(const InputLine& line, int n, int m, ConvertedModel& model, Refusa
     if (!parseDecimalNumber(w[static_cast<size_t>(i) + 2], values[i]))
       return refuse(refusal, line.number,
                     "value '" + w[static_cast<size_t>(i) + 2] + "' is not a decimal number");
-  model.mainField.push_back({values[0], values[1]});
-  model.rates.push_back({values[2], values[3]});
+  model.mainField.push_back({values[0], values[1], line.number, line.number});
+  model.rates.push_back({values[2], values[3], line.number, line.number});
   return true;
 }
 
@@ -64,11 +66,18 @@ bool readCofModel(const InputText& text, ConvertedModel& model, Refusal& refusal
   if (i == text.lines.size()) return refuse(refusal, 1, "the file is empty");
   if (!readHeader(text.lines[i], model, refusal)) return false;
   int n = 1, m = 0, lastLine = text.lines[i].number;
-  for (++i; i < text.lines.size(); ++i) {
+  int endLines = 0;
+  for (++i; i < text.lines.size() && endLines < endLineCount; ++i) {
     const InputLine& line = text.lines[i];
     lastLine = line.number;
     if (line.words.empty()) continue;
-    if (isEndLine(line)) break;
+    if (endLines > 0 && !isEndLine(line))
+      return refuse(refusal, line.number, "expected the second closing line of 9s");
+    if (isEndLine(line)) {
+      if (endLines == 0 && (m != 0 || model.mainDegree == 0)) break;
+      ++endLines;
+      continue;
+    }
     if (!readPair(line, n, m, model, refusal)) return false;
     model.mainDegree = n;
     if (++m > n) {
@@ -79,6 +88,12 @@ bool readCofModel(const InputText& text, ConvertedModel& model, Refusal& refusal
   if (m != 0 || model.mainDegree == 0)
     return refuse(refusal, lastLine,
                   "the coefficients end before " + pairName(n, m) + ": a coefficient is missing");
+  // Without its closing lines the file may have been cut short after a
+  // whole degree.
+  if (endLines < endLineCount)
+    return refuse(refusal, lastLine,
+                  "the file ends after degree " + std::to_string(model.mainDegree) +
+                      " without its two closing lines of 9s: it is incomplete");
   model.secularDegree = model.mainDegree;
   return true;
 }

@@ -13,9 +13,13 @@
 
 namespace corvane::tool {
 
+/// g and h with the lines of the input file they come from (0 for an h of
+/// order 0, which no line holds), for messages about a value.
 struct CoefficientPair {
   DecimalNumber g;
   DecimalNumber h;
+  int gLine = 0;
+  int hLine = 0;
 };
 
 struct ConvertedModel {

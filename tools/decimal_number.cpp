@@ -48,6 +48,9 @@ std::string withDecimalPoint(std::int64_t units, int decimals) {
 }  // namespace
 
 bool parseDecimalNumber(std::string_view text, DecimalNumber& number) {
+  // A sign, the digits and a point: anything longer cannot be a number
+  // read here, and is refused before any arithmetic.
+  if (text.size() > maxDigits + 2) return false;
   size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';

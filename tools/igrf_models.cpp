@@ -8,12 +8,14 @@ namespace {
 
 constexpr int epochStep = 5;
 constexpr int firstDefinitiveEpoch = 1945;
+/// The header's year columns hold 4 digits before the point.
+constexpr int lastYearWritten = 9999;
 
 // The epochs as whole years, checked to be 5 years apart.
 bool epochYears(const ShcTable& table, std::vector<int>& years, Refusal& refusal) {
   for (const DecimalNumber& epoch : table.epochs) {
-    if (epoch.decimals != 0)
-      return refuse(refusal, table.epochsLine, "the epochs must be whole years");
+    if (epoch.decimals != 0 || epoch.units < 0 || epoch.units > lastYearWritten)
+      return refuse(refusal, table.epochsLine, "the epochs must be whole years up to 9999");
     if (!years.empty() && epoch.units != years.back() + epochStep)
       return refuse(refusal, table.epochsLine, "the epochs must be 5 years apart");
     years.push_back(static_cast<int>(epoch.units));
@@ -76,8 +78,8 @@ void giveRates(ConvertedModel& model, const std::vector<CoefficientPair>& column
   std::vector<CoefficientPair> rates;
   for (int k = 0; k < coefficientLineCount(model.mainDegree); ++k) {
     size_t i = static_cast<size_t>(k);
-    rates.push_back(
-        {fifthOfDifference(next[i].g, column[i].g), fifthOfDifference(next[i].h, column[i].h)});
+    rates.push_back({fifthOfDifference(next[i].g, column[i].g),
+                     fifthOfDifference(next[i].h, column[i].h), column[i].gLine, column[i].hLine});
   }
   // At least degree 1, so the model stays one with rates.
   int degree = highestNonzeroDegree(rates, model.mainDegree);

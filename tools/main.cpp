@@ -4,6 +4,7 @@
 // cannot be read or written, the output exists or the checked file has
 // problems; 2 when the command line or the input is refused.
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -31,16 +32,51 @@ std::string place(const std::string& file, const Refusal& refusal) {
   return refusal.line > 0 ? file + ":" + std::to_string(refusal.line) : file;
 }
 
-void reportWritten(const std::string& output, const std::vector<ConvertedModel>& models,
-                   int roundedValues) {
+// "degree 12", or "degree 10 to 13" when the models differ.
+std::string degreeRange(int lowest, int highest) {
+  std::string text = "degree " + std::to_string(lowest);
+  return lowest == highest ? text : text + " to " + std::to_string(highest);
+}
+
+// The degrees written: of the main field, and of the rates of the models
+// that have them.
+std::string degreesWritten(const std::vector<ConvertedModel>& models) {
+  int lowest = models.front().mainDegree, highest = lowest;
+  int lowestRates = 0, highestRates = 0;
+  for (const ConvertedModel& model : models) {
+    if (model.mainDegree < lowest) lowest = model.mainDegree;
+    if (model.mainDegree > highest) highest = model.mainDegree;
+    if (model.secularDegree == 0) continue;
+    if (lowestRates == 0 || model.secularDegree < lowestRates) lowestRates = model.secularDegree;
+    if (model.secularDegree > highestRates) highestRates = model.secularDegree;
+  }
+  std::string text = "main field to " + degreeRange(lowest, highest);
+  if (highestRates > 0) text += ", rates to " + degreeRange(lowestRates, highestRates);
+  return text;
+}
+
+void reportWritten(const std::string& input, const std::string& output,
+                   const std::vector<ConvertedModel>& models, const RenderedFile& file) {
   std::string names =
       models.size() == 1 ? models.front().name : models.front().name + " to " + models.back().name;
-  std::printf("corvane-model: wrote %s: %zu model%s (%s), %s to %s\n", output.c_str(),
+  std::printf("corvane-model: wrote %s: %zu model%s (%s), %s to %s, %s\n", output.c_str(),
               models.size(), models.size() == 1 ? "" : "s", names.c_str(),
               decimalText(models.front().firstYear, 2).c_str(),
-              decimalText(models.back().lastYear, 2).c_str());
-  std::printf("corvane-model: %d value%s rounded to fit %s columns\n", roundedValues,
-              roundedValues == 1 ? "" : "s", roundedValues == 1 ? "its" : "their");
+              decimalText(models.back().lastYear, 2).c_str(), degreesWritten(models).c_str());
+  size_t count = file.rounded.size();
+  std::printf("corvane-model: %zu value%s rounded to fit %s columns%s\n", count,
+              count == 1 ? "" : "s", count == 1 ? "its" : "their", count == 0 ? "" : ":");
+  for (const RoundedValue& value : file.rounded)
+    std::printf("corvane-model:   %s:%d: %s, %s written as %s\n", input.c_str(), value.line,
+                value.what.c_str(), value.published.c_str(), value.written.c_str());
+}
+
+// What was printed must have reached standard output (a full disk, a
+// closed pipe), or the run fails.
+int finishOutput(int status) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    return complain("cannot write the standard output", exitFileFailure);
+  return status;
 }
 
 int convert(const ToolOptions& options) {
@@ -56,18 +92,23 @@ int convert(const ToolOptions& options) {
     case FileOutcome::exists:
       return complain(options.output + " exists; it is replaced only with --force",
                       exitFileFailure);
+    case FileOutcome::refused:
+      return complain("cannot replace " + options.output + ": " + error, exitFileFailure);
     case FileOutcome::failed:
       return complain("cannot write " + options.output + ": " + error, exitFileFailure);
     case FileOutcome::done:
       break;
   }
-  reportWritten(options.output, models, file.roundedValues);
-  return exitWritten;
+  reportWritten(options.input, options.output, models, file);
+  return finishOutput(exitWritten);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit must show as a failed write, reported, not end the
+  // program with the output half written.
+  std::signal(SIGXFSZ, SIG_IGN);
   ToolOptions options;
   std::string error;
   if (!parseCommandLine({argv + 1, argv + argc}, options, error))
@@ -75,14 +116,14 @@ int main(int argc, char** argv) {
   switch (options.action) {
     case ToolAction::help:
       std::fputs(toolUsage, stdout);
-      return exitWritten;
+      return finishOutput(exitWritten);
     case ToolAction::version:
       std::fputs("corvane-model " CORVANE_VERSION "\n", stdout);
-      return exitWritten;
+      return finishOutput(exitWritten);
     case ToolAction::list:
-      return listModelFile(options.input);
+      return finishOutput(listModelFile(options.input));
     case ToolAction::check:
-      return checkModelFile(options.input);
+      return finishOutput(checkModelFile(options.input));
     case ToolAction::convert:
       break;
   }

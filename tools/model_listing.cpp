@@ -26,15 +26,10 @@ struct ScannedFile {
   ScanResult scan;
 };
 
-/// A model name as it may be shown on a terminal: control characters as
-/// "?", trailing blanks dropped.
+/// A model name without its trailing blanks (the scan has already made
+/// its control characters harmless).
 std::string shownName(const std::string& name) {
-  std::string shown = name;
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-  }
-  shown.erase(shown.find_last_not_of(' ') + 1);
-  return shown;
+  return name.substr(0, name.find_last_not_of(' ') + 1);
 }
 
 std::string modelLabel(std::int32_t row, const ModelEntry& entry) {
@@ -79,7 +74,7 @@ std::string refusalText(const ScannedFile& scanned) {
 }
 
 /// How the coefficients of a row are brought to a date.
-std::string timeText(const ModelCatalogue& catalogue, std::int32_t row) {
+std::string methodText(const ModelCatalogue& catalogue, std::int32_t row) {
   if (catalogue.row(row).secularDegree != 0) return "extrapolated";
   if (row == catalogue.modelCount) return "interpolated, but no next model";
   return "interpolated towards model " + std::to_string(row + 1);
@@ -95,7 +90,7 @@ void printCatalogue(const ScannedFile& scanned) {
     const ModelEntry& e = catalogue.row(r);
     std::printf("%3d  %-8s  %7.2f  %4d  %5d  %10.2f  %9.2f  %6.1f to %6.1f  %s\n", r,
                 shownName(e.name).c_str(), e.epoch, e.mainDegree, e.secularDegree, e.firstYear,
-                e.lastYear, e.minAltitude, e.maxAltitude, timeText(catalogue, r).c_str());
+                e.lastYear, e.minAltitude, e.maxAltitude, methodText(catalogue, r).c_str());
   }
   std::printf("years %.2f to %.2f, altitudes %.1f to %.1f km\n", catalogue.earliestYear,
               catalogue.latestYear, catalogue.lowestAltitude, catalogue.highestAltitude);
@@ -157,15 +152,15 @@ struct ReadFault {
   std::string text;
 };
 
-ReadFault checkRead(const ScannedFile& scanned, const ModelEntry& entry, std::int32_t layout,
+ReadFault checkRead(const ScannedFile& scanned, const ModelEntry& entry, CoefficientLayout layout,
                     std::int32_t degree, const FileLines& lines) {
   CoefficientArray values;
   ReadFault fault;
-  std::int32_t status =
+  CoefficientRead status =
       readCoefficients(scanned.file, layout, entry.headerLine, degree, values, &fault.line);
-  if (status == coefficientsOk) {
+  if (status == CoefficientRead::ok) {
     fault.line = 0;
-  } else if (status != coefficientsOutOfStep) {
+  } else if (status != CoefficientRead::outOfStep) {
     fault.text = "a field of the line is not a number";
   } else {
     std::int32_t order = 0, lineDegree = 0;
@@ -190,10 +185,10 @@ void checkModel(const ScannedFile& scanned, std::int32_t row, const FileLines& l
                     ": the file is refused (error " + std::to_string(errorDegree) + ")");
     return;
   }
-  ReadFault main = checkRead(scanned, entry, mainFieldLayout, entry.mainDegree, lines);
+  ReadFault main = checkRead(scanned, entry, CoefficientLayout::mainField, entry.mainDegree, lines);
   ReadFault rates;
   if (entry.secularDegree != 0)
-    rates = checkRead(scanned, entry, secularLayout, entry.secularDegree, lines);
+    rates = checkRead(scanned, entry, CoefficientLayout::rates, entry.secularDegree, lines);
   if (main.line != 0 && main.line == rates.line && main.text == rates.text) {
     problems.at(main.line, label + ", main field and yearly rates: " + main.text);
     return;

@@ -52,16 +52,22 @@ struct ValuePlace {
   LineField field;
 };
 
-bool appendValue(const DecimalNumber& value, const ValuePlace& place, std::string& line,
-                 RenderedFile& file, Refusal& refusal) {
+std::string valueName(const ValuePlace& place) {
+  return std::string(place.what) + " of " + pairName(place.n, place.m) + " of " + place.model.name;
+}
+
+bool appendValue(const DecimalNumber& value, int inputLine, const ValuePlace& place,
+                 std::string& line, RenderedFile& file, Refusal& refusal) {
   FittedNumber fitted;
-  if (!fitDecimalNumber(value, place.field.width, coefficientDecimals, fitted)) {
-    refusal.message = std::string(place.what) + " of degree " + std::to_string(place.n) +
-                      " order " + std::to_string(place.m) + " of " + place.model.name +
-                      " is too large for " + std::to_string(place.field.width) + " columns";
-    return false;
+  if (!fitDecimalNumber(value, place.field.width, coefficientDecimals, fitted))
+    return refuse(
+        refusal, inputLine,
+        valueName(place) + " is too large for " + std::to_string(place.field.width) + " columns");
+  if (fitted.rounded) {
+    std::string written = fitted.text.substr(fitted.text.find_first_not_of(' '));
+    file.rounded.push_back(
+        {inputLine, valueName(place), decimalText(value, coefficientDecimals), written});
   }
-  if (fitted.rounded) ++file.roundedValues;
   appendField(line, place.field, fitted.text);
   return true;
 }
@@ -69,8 +75,8 @@ bool appendValue(const DecimalNumber& value, const ValuePlace& place, std::strin
 // The h of order 0 does not exist; its columns hold 0.
 bool appendPair(const CoefficientPair& pair, const ValuePlace& g, const ValuePlace& h,
                 std::string& line, RenderedFile& file, Refusal& refusal) {
-  return appendValue(pair.g, g, line, file, refusal) &&
-         appendValue(g.m == 0 ? DecimalNumber{} : pair.h, h, line, file, refusal);
+  return appendValue(pair.g, pair.gLine, g, line, file, refusal) &&
+         appendValue(g.m == 0 ? DecimalNumber{} : pair.h, pair.hLine, h, line, file, refusal);
 }
 
 bool appendModel(const ConvertedModel& model, RenderedFile& file, Refusal& refusal) {

@@ -10,7 +10,7 @@
 /// is taken for a header line. Rate columns beyond the rates' degree, and
 /// all rate columns of a model without rates, stay blank. A value with more
 /// digits than its 8 columns hold is rounded to fit (to 0.1 nT for a
-/// main-field value of five digits before the point) and counted.
+/// main-field value of five digits before the point) and listed.
 
 #include <string>
 #include <vector>
@@ -20,13 +20,22 @@
 
 namespace corvane::tool {
 
+/// A value rounded to fit its columns: which one, the line of the input it
+/// comes from, and the value before and after.
+struct RoundedValue {
+  int line = 0;
+  std::string what;  // "g of degree 1 order 0 of DGRF2005"
+  std::string published;
+  std::string written;
+};
+
 struct RenderedFile {
   std::string bytes;
-  int roundedValues = 0;
+  std::vector<RoundedValue> rounded;
 };
 
 /// Gives false when a value does not fit its columns even without
-/// decimals; the refusal then names the model and the value.
+/// decimals; the refusal then names the value and its line.
 bool renderModelFile(const std::vector<ConvertedModel>& models, RenderedFile& file,
                      Refusal& refusal);
 

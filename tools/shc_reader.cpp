@@ -69,6 +69,7 @@ bool readRow(const InputLine& line, int n, int m, ShcTable& table, Refusal& refu
       return refuse(refusal, line.number, "value '" + w[c + 2] + "' is not a decimal number");
     CoefficientPair& pair = table.columns[c][static_cast<size_t>(index)];
     (m < 0 ? pair.h : pair.g) = value;
+    (m < 0 ? pair.hLine : pair.gLine) = line.number;
   }
   return true;
 }

@@ -44,7 +44,7 @@ PointOfInterest Grid::pointAt(const PointOfInterest& base, std::size_t i) const 
   PointOfInterest point = base;
   point.latitude = latitudeOfRow(i / columns());
   point.longitude = westernLongitude(longitudeOfColumn(i % columns()));
-  point.locationEnteredDms = 0;
+  point.locationEnteredDms = false;
   return point;
 }
 

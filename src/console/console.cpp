@@ -1,10 +1,12 @@
 #include "console/console.h"
 
+#include <cstring>
 #include <istream>
 #include <ostream>
 #include <streambuf>
 #include <utility>
 
+#include "console/descriptor_buffer.h"
 #include "console/run_end.h"
 #include "text/field_parse.h"
 
@@ -18,6 +20,17 @@ constexpr size_t unitNameLimit = 80;
 constexpr size_t argumentNameLimit = 79;
 /// Output held back while answers typed ahead are read.
 constexpr size_t bufferLimit = 32768;
+/// The part of an answer line that is kept; the rest of a longer line is
+/// read and discarded, so memory does not grow with the line. The longest
+/// answer taken is 80 characters.
+constexpr size_t answerLimit = 4096;
+
+// What a failed read or write of a console stream reports after its
+// error number, when the stream keeps one.
+std::string errorText(const std::ios& stream) {
+  int error = streamError(stream);
+  return error != 0 ? std::strerror(error) : "the stream failed";
+}
 
 // The field of a numeric answer: at most `width` characters from `start`,
 // ending earlier at the end of the line or just before a comma.
@@ -27,6 +40,8 @@ std::string_view answerField(std::string_view line, size_t start, int width) {
   size_t comma = field.find(',');
   return comma == std::string_view::npos ? field : field.substr(0, comma);
 }
+
+int unitNumber(FileChannel channel) { return channel == FileChannel::modelFile ? 10 : 3; }
 
 }  // namespace
 
@@ -79,11 +94,16 @@ void Console::showLines(const ShownLines& lines) {
   if (!lines.empty()) showLine(lines.text());
 }
 
-void Console::flush() {
-  if (buffer_.empty()) return;
+bool Console::writeOut() {
+  if (buffer_.empty()) return true;
   out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
   out_.flush();
   buffer_.clear();
+  return static_cast<bool>(out_);
+}
+
+void Console::flush() {
+  if (!writeOut()) endRun("writing the console: " + errorText(out_));
 }
 
 bool Console::getLine() {
@@ -101,7 +121,7 @@ bool Console::getLine() {
       return !line_.empty();
     }
     if (c == '\n') return true;
-    line_.push_back(static_cast<char>(c));
+    if (line_.size() < answerLimit) line_.push_back(static_cast<char>(c));
   }
 }
 
@@ -110,8 +130,13 @@ const std::string& Console::readLine(std::string_view what) {
   lineOpen_ = false;
   promptPending_ = false;
   if (!getLine()) {
-    std::string description = "end of console input while reading ";
-    description.append(what);
+    std::string description;
+    if (streamError(in_) != 0) {
+      description.append("console input failed while reading ").append(what);
+      description.append(": ").append(errorText(in_));
+    } else {
+      description.append("end of console input while reading ").append(what);
+    }
     reportRunTimeError(description);
   }
   if (!line_.empty() && line_.back() == '\r') line_.pop_back();
@@ -194,6 +219,10 @@ void Console::stopRun() {
 
 void Console::reportRunTimeError(std::string_view description) {
   flush();
+  endRun(description);
+}
+
+void Console::endRun(std::string_view description) {
   std::string report(lineBreakBytes);
   report.append("run-time error ").append(description).append(lineBreakBytes);
   err_.write(report.data(), static_cast<std::streamsize>(report.size()));
@@ -201,14 +230,14 @@ void Console::reportRunTimeError(std::string_view description) {
   throw RunEnd{runTimeErrorStatus};
 }
 
-std::string Console::resolveBlankFileName(std::string_view typed, int channel) {
+std::string Console::resolveBlankFileName(std::string_view typed, FileChannel channel) {
   if (!isBlank(typed)) return std::string(typed);
   if (nextArgument_ <= static_cast<std::int32_t>(arguments_.size())) {
     const std::string& argument = arguments_[static_cast<size_t>(nextArgument_ - 1)];
     ++nextArgument_;
     return argument.substr(0, argumentNameLimit);
   }
-  std::string prompt = "UNIT " + std::to_string(channel) + "? ";
+  std::string prompt = "UNIT " + std::to_string(unitNumber(channel)) + "? ";
   for (;;) {
     showLine("File name missing or blank - please enter file name");
     showPrompt(prompt);

@@ -28,6 +28,10 @@ struct ConsoleOptions {
   bool utf8 = false;      // the terminal's character set is UTF-8
 };
 
+/// The two files named at the console; a blank name is asked for again by
+/// the file's unit number (10 or 3).
+enum class FileChannel { modelFile, outputFile };
+
 /// Whether a text holds only blanks, as a file name answered with blanks.
 bool isBlank(std::string_view text);
 
@@ -77,11 +81,13 @@ class Console {
   /// command-line argument (at most 79 characters of it), or a name asked
   /// for after "File name missing or blank". A name that is not blank is
   /// returned unchanged.
-  std::string resolveBlankFileName(std::string_view typed, int channel);
+  std::string resolveBlankFileName(std::string_view typed, FileChannel channel);
 
   /// The degree sign as the console shows it.
   std::string_view degreeMark() const;
 
+  /// Writes out the buffered output. A write that fails ends the run with
+  /// the run-time error report.
   void flush();
 
   bool lineOpen() const { return lineOpen_; }
@@ -91,6 +97,8 @@ class Console {
   const std::string& readLine(std::string_view what);
   bool getLine();
   void lineBreak();
+  bool writeOut();
+  [[noreturn]] void endRun(std::string_view description);
 
   std::istream& in_;
   std::ostream& out_;

@@ -14,8 +14,9 @@ void showSummary(Session& session) {
   Console& console = session.console;
   const PointOfInterest& point = session.point;
   console.showLines(session.texts.summaryHead);
-  if (point.coordinateSystem == '1') console.showLine("Geodetic coordinate system");
-  if (point.coordinateSystem == '2') console.showLine("Geocentric coordinate system");
+  console.showLine(point.coordinateSystem == CoordinateSystem::geodetic
+                       ? "Geodetic coordinate system"
+                       : "Geocentric coordinate system");
   console.showBlankLine();
   console.showRecord(dateLine(point).view());
   console.showRecord(elevationLine(point).view());
@@ -31,9 +32,9 @@ ShownLines summaryHeadLines(const Session& session) {
   lines.addRecord(boxLine);
   lines.addLine("Data Entered:");
   lines.addLine("-------------");
-  lines.addLine("Model data file: " + session.catalogue.fileName);
-  if (session.state.outputFileOpen == 1)
-    lines.addLine("Save data to disk as: " + session.state.outputFileName);
+  lines.addLine("Model data file: " + session.catalogue.typedFileName);
+  if (session.outputFile.receivesReports())
+    lines.addLine("Save data to disk as: " + session.outputFile.typedName());
   else
     lines.addLine("Do not save data to disk.");
   lines.addBlankLine();
@@ -49,7 +50,7 @@ bool showDataEntered(Session& session) {
     console.showPrompt("Is this correct? (y/n): ");
     char answer = console.readCharAnswer("the answer to the data entered");
     if (answer == 'n' || answer == 'N') {
-      session.state.reusePoint = 0;
+      session.state.reusePoint = false;
       return false;
     }
     if (answer == 'y' || answer == 'Y') {

@@ -13,7 +13,7 @@ namespace {
 void enterDecimalDate(Session& session, WholeRange range) {
   Console& console = session.console;
   PointOfInterest& point = session.point;
-  point.dateEnteredDecimal = 1;
+  point.dateEnteredDecimal = true;
   for (;;) {
     console.showPrompt("Enter the date in decimal years: ");
     point.decimalDate = console.readFreeReal(point.decimalDate, "the decimal date");
@@ -56,7 +56,7 @@ float enterMonthOrDay(Console& console, const char* prompt, const char* what, st
 void enterCalendarDate(Session& session, WholeRange range) {
   Console& console = session.console;
   PointOfInterest& point = session.point;
-  point.dateEnteredDecimal = 0;
+  point.dateEnteredDecimal = false;
   point.dateYear = enterYear(console, range);
   point.dateMonth = enterMonthOrDay(console, "Enter month (integer): ", "the month", lastMonth,
                                     "Invalid month, please re-enter.");
@@ -74,18 +74,18 @@ ShownLines dateRangeLines(const ModelCatalogue& catalogue) {
   const WholeRange range = fileYears(catalogue);
   ShownLines lines;
   lines.addBlankLine();
-  lines.addLine("The date range for model data file " + catalogue.fileName);
+  lines.addLine("The date range for model data file " + catalogue.typedFileName);
   lines.addLine("  is " + formatInteger(range.lowest, 4) + " to " +
                 formatInteger(range.highest, 4));
   lines.addBlankLine();
   return lines;
 }
 
-bool enterDate(Session& session) {
+DateEntry enterDate(Session& session) {
   session.console.clearScreen();
-  if (session.state.reusePoint == 1) return true;
+  if (session.state.reusePoint) return DateEntry::pointKept;
   enterDateQuestions(session);
-  return false;
+  return DateEntry::dateEntered;
 }
 
 void enterDateQuestions(Session& session) {

@@ -22,9 +22,10 @@ ShownLines summaryHeadLines(const Session& session);
 /// Offers the output file once per model data file.
 void askOutputFile(Session& session);
 
-/// Clears the screen; gives true when the kept point is reused (nothing
-/// asked), else runs enterDateQuestions.
-bool enterDate(Session& session);
+/// Clears the screen; asks nothing when the kept point is reused, else runs
+/// enterDateQuestions.
+enum class DateEntry { pointKept, dateEntered };
+DateEntry enterDate(Session& session);
 /// From the first question of the date dialog on (the re-entry after a
 /// date the chosen model does not cover).
 void enterDateQuestions(Session& session);

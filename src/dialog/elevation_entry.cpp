@@ -55,7 +55,7 @@ ShownLines geodeticLines(const ModelCatalogue& catalogue) {
   lines.addLine("GEODETIC COORDINATE SYSTEM");
   lines.addLine(std::string(26, '-'));
   lines.addLine("Enter elevation above sea level.");
-  lines.addLine("The elevation range for model data file " + catalogue.fileName);
+  lines.addLine("The elevation range for model data file " + catalogue.typedFileName);
   lines.addLine("   is " + formatInteger(altitudes.lowest, 4) + "km to " +
                 formatInteger(altitudes.highest, 4) + "km");
   lines.addBlankLine();
@@ -78,9 +78,13 @@ void enterElevation(Session& session) {
     console.showLine("    1 - geodetic: from the surface of the Earth");
     console.showLine("    2 - geocentric: from the center of the Earth");
     console.showPrompt("Enter coordinate preference: ");
-    session.point.coordinateSystem = console.readCharAnswer("the coordinate preference");
+    char answer = console.readCharAnswer("the coordinate preference");
     console.showBlankLine();
-    if (session.point.coordinateSystem == '1' || session.point.coordinateSystem == '2') break;
+    if (answer == '1' || answer == '2') {
+      session.point.coordinateSystem =
+          answer == '1' ? CoordinateSystem::geodetic : CoordinateSystem::geocentric;
+      break;
+    }
     console.showLine("Invalid selection, please re-select.");
     console.showBlankLine();
   }
@@ -88,8 +92,9 @@ void enterElevation(Session& session) {
 }
 
 void enterElevationBlock(Session& session) {
-  session.console.showLines(session.point.coordinateSystem == '2' ? session.texts.geocentric
-                                                                  : session.texts.geodetic);
+  session.console.showLines(session.point.coordinateSystem == CoordinateSystem::geocentric
+                                ? session.texts.geocentric
+                                : session.texts.geodetic);
   enterElevationValue(session.console, session.point,
                       elevationRange(session.catalogue, session.point.coordinateSystem));
 }

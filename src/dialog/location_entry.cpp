@@ -21,7 +21,7 @@ float enterDecimalValue(Console& console, std::string_view prompt, int width, st
 }
 
 void enterDecimalLocation(Console& console, PointOfInterest& point) {
-  point.locationEnteredDms = 0;
+  point.locationEnteredDms = false;
   point.latitude =
       enterDecimalValue(console, "Enter decimal latitude: ", 7, "the latitude", lowestLatitude,
                         highestLatitude, "Invalid latitude, please re-enter.");
@@ -75,6 +75,7 @@ void enterDmsLatitude(Console& console, PointOfInterest& point) {
     point.latitudeMinutes =
         enterWholeValue(console, {"Minutes (integer): ", 4, "the latitude minutes", -largestMinutes,
                                   largestMinutes, integerExpected, invalidMinutes});
+    // This message alone has no full stop, on purpose.
     point.latitudeSeconds = enterWholeValue(
         console, {"Seconds (integer): ", 4, "the latitude seconds", -largestMinutes, largestMinutes,
                   "Integer expected, please re-enter", invalidSeconds});
@@ -88,6 +89,7 @@ void enterDmsLatitude(Console& console, PointOfInterest& point) {
 void enterDmsLongitude(Console& console, PointOfInterest& point) {
   console.showLine("Longitude (DEGREES, MINUTES, SECONDS)");
   console.showLine("-------------------------------------");
+  // The three longitude prompts end at the colon, unlike the latitude's.
   point.longitudeDegrees = enterWholeValue(
       console, {"Degrees (integer):", 5, "the longitude degrees", lowestLongitude, highestLongitude,
                 integerExpected, "Invalid longitude, please re-enter."});
@@ -132,12 +134,13 @@ void enterLatitudeLongitude(Session& session) {
   PointOfInterest& point = session.point;
   console.clearScreen();
   for (;;) {
+    // No blank after the colon: the answer is typed against it.
     console.showPrompt("Latitude & longitude in decimal degrees? (y/n):");
     char answer = console.readCharAnswer("the answer to the location form");
     console.showBlankLine();
     console.showLines(session.texts.rangeNotice);
     if (answer == 'n' || answer == 'N') {
-      point.locationEnteredDms = 1;
+      point.locationEnteredDms = true;
       enterDmsLatitude(console, point);
       enterDmsLongitude(console, point);
       break;

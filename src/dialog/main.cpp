@@ -8,12 +8,15 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
+#include <istream>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "console/console.h"
+#include "console/descriptor_buffer.h"
+#include "console/run_end.h"
 #include "dialog/run_loop.h"
 
 namespace {
@@ -39,21 +42,26 @@ const char* const usage =
     "\n"
     "The answers, the model data file and the exit statuses: corvane(1).\n";
 
+// The usage or the version on standard output; a write that fails (a full
+// disk) is said and is not a success.
+int showText(const char* text) {
+  if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+  std::fputs("corvane: cannot write the standard output\n", stderr);
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!corvane::openClosedStandardDescriptors()) return corvane::runTimeErrorStatus;
   // Only these two exact words as the first argument are options; any other
   // argument is a file name for a blank answer.
-  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(usage, stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-  }
-  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-    std::fputs("corvane " CORVANE_VERSION "\n", stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-  }
-  std::ios::sync_with_stdio(false);
+  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) return showText(usage);
+  if (argc > 1 && std::strcmp(argv[1], "--version") == 0)
+    return showText("corvane " CORVANE_VERSION "\n");
   // A file-size limit must show as a failed write, not end the process.
+  // SIGPIPE keeps the disposition it was given: by default a closed pipe
+  // ends the program quietly, as in any pipeline.
   std::signal(SIGXFSZ, SIG_IGN);
   corvane::ConsoleOptions options;
   options.terminal = isatty(STDOUT_FILENO) == 1;
@@ -64,6 +72,12 @@ int main(int argc, char** argv) {
     options.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   }
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  corvane::Console console(std::cin, std::cout, std::cerr, std::move(arguments), options);
+  corvane::DescriptorBuffer inBuffer(STDIN_FILENO);
+  corvane::DescriptorBuffer outBuffer(STDOUT_FILENO);
+  corvane::DescriptorBuffer errBuffer(STDERR_FILENO);
+  std::istream in(&inBuffer);
+  std::ostream out(&outBuffer);
+  std::ostream err(&errBuffer);
+  corvane::Console console(in, out, err, std::move(arguments), options);
   return corvane::runProgram(console);
 }

@@ -19,22 +19,21 @@ void showListHead(Session& session) {
 
 /// Counts the rows that cover the date, listing them from the second match
 /// on.
-void matchModels(Session& session) {
-  RunState& state = session.state;
+std::int32_t matchModels(Session& session) {
   const ModelCatalogue& catalogue = session.catalogue;
-  state.matchCount = 0;
+  std::int32_t matchCount = 0;
+  std::int32_t firstMatch = 0;
   for (int r = 1; r <= catalogue.modelCount; ++r) {
     if (!coversDate(catalogue.row(r), session.point.decimalDate)) continue;
-    ++state.matchCount;
-    if (state.matchCount == 1) state.firstMatch = r;
-    if (state.matchCount == 2) {
+    ++matchCount;
+    if (matchCount == 1) firstMatch = r;
+    if (matchCount == 2) {
       showListHead(session);
-      session.console.showRecord(
-          modelTableRow(state.firstMatch, catalogue.row(state.firstMatch)).view());
+      session.console.showRecord(modelTableRow(firstMatch, catalogue.row(firstMatch)).view());
     }
-    if (state.matchCount >= 2)
-      session.console.showRecord(modelTableRow(r, catalogue.row(r)).view());
+    if (matchCount >= 2) session.console.showRecord(modelTableRow(r, catalogue.row(r)).view());
   }
+  return matchCount;
 }
 
 /// Asks until the number names a row of the file.
@@ -73,9 +72,9 @@ ModelChoice chooseModel(Session& session) {
   RunState& state = session.state;
   state.selectedModel = offeredModel(session.catalogue, session.point.decimalDate);
   if (session.catalogue.modelCount >= 2) {
-    matchModels(session);
-    if (state.matchCount == 0) return ModelChoice::noModel;
-    if (state.matchCount >= 2) state.selectedModel = selectListedModel(session);
+    std::int32_t matchCount = matchModels(session);
+    if (matchCount == 0) return ModelChoice::noModel;
+    if (matchCount >= 2) state.selectedModel = selectListedModel(session);
   }
   if (!elevationCovered(session)) {
     showElevationOutOfRange(session.console);

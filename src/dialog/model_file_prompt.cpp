@@ -34,16 +34,14 @@ std::int32_t openAndScan(Session& session, const std::string& name) {
 void openModelFileDialog(Session& session) {
   Console& console = session.console;
   for (;;) {
+    // No blank after the colon: the name is typed against it.
     console.showPrompt("Enter name of model data file (20 chars max):");
     std::string typed = console.readTextAnswer(20, "the model data file name");
-    session.catalogue.fileName = typed;
-    std::string name =
-        isBlank(typed) ? console.resolveBlankFileName(typed, 10) : withoutOuterBlanks(typed);
+    session.catalogue.typedFileName = typed;
+    std::string name = isBlank(typed) ? console.resolveBlankFileName(typed, FileChannel::modelFile)
+                                      : withoutOuterBlanks(typed);
     std::int32_t code = openAndScan(session, name);
-    if (code == 0) {
-      session.modelFileOpenedName = name;
-      return;
-    }
+    if (code == 0) return;
     console.showLine("Error opening file: " + typed + "error #:" + formatInteger(code, 4));
     console.showBlankLine();
   }

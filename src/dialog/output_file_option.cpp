@@ -23,42 +23,43 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
 /// The name to create: the typed name without its trailing blanks, or the
 /// name the blank-name rule finds.
 std::string nameToCreate(Console& console, const std::string& typed) {
-  if (isBlank(typed)) return console.resolveBlankFileName(typed, 3);
+  if (isBlank(typed)) return console.resolveBlankFileName(typed, FileChannel::outputFile);
   return typed.substr(0, typed.find_last_not_of(' ') + 1);
 }
 
-/// Gives 0 when the file to report into is ready, else the status shown.
+/// Gives 0 when the file to report into is open, else the error number.
 /// Naming the file still open from the previous model data file keeps it.
 std::int32_t openReportFile(Session& session, const std::string& name) {
-  if (session.outputFile.isOpen() && sameNameIgnoringCase(name, session.outputFile.name()))
-    return 0;
-  if (sameNameIgnoringCase(name, session.modelFileOpenedName)) return errorSameAsModelFile;
-  return session.outputFile.create(name);
+  OutputFile& file = session.outputFile;
+  if (file.isOpen() && sameNameIgnoringCase(name, file.name())) return 0;
+  if (sameNameIgnoringCase(name, session.modelFile.name())) return errorSameAsModelFile;
+  return file.create(name);
 }
 
 void writeEmptyLine(Session& session) {
   OutputFile::appendRecord(session.outputFile.newGroup(), "");
   if (!session.outputFile.writeGroup())
-    session.console.reportRunTimeError("writing the output file " + session.outputFile.name());
+    session.console.reportRunTimeError(session.outputFile.writeFailure());
 }
 
 }  // namespace
 
 void askOutputFile(Session& session) {
   Console& console = session.console;
-  RunState& state = session.state;
-  if (state.outputFileOpen != 0) return;
+  if (session.outputFile.receivesReports()) return;
   console.showPrompt("Save output to disk? (y/n): ");
   char answer = console.readCharAnswer("the answer to saving output");
   if (answer != 'y' && answer != 'Y') return;
   for (;;) {
+    // No blank after the colon: the name is typed against it.
     console.showPrompt("Enter filename to output to (20 chars max):");
-    state.outputFileName = console.readTextAnswer(20, "the output file name");
-    state.outputFileOpen = 1;
-    std::int32_t status = openReportFile(session, nameToCreate(console, state.outputFileName));
-    if (status == 0) break;
-    console.showLine("Error opening file: " + state.outputFileName +
-                     "error #:" + formatInteger(status, 4));
+    std::string typed = console.readTextAnswer(20, "the output file name");
+    std::int32_t status = openReportFile(session, nameToCreate(console, typed));
+    if (status == 0) {
+      session.outputFile.receiveReports(typed);
+      break;
+    }
+    console.showLine("Error opening file: " + typed + "error #:" + formatInteger(status, 4));
   }
   writeEmptyLine(session);
 }

@@ -52,10 +52,10 @@ void enterPlace(Session& session) {
 // One point, from the date dialog to its report. The ways back of the
 // model choice and the date check re-enter the dialogs part-way.
 void computeOnePoint(Session& session) {
-  if (!enterDate(session)) enterPlace(session);
+  if (enterDate(session) == DateEntry::dateEntered) enterPlace(session);
   for (;;) {
     if (!showDataEntered(session)) {
-      if (!enterDate(session)) enterPlace(session);
+      if (enterDate(session) == DateEntry::dateEntered) enterPlace(session);
       continue;
     }
     ModelChoice choice = chooseModel(session);
@@ -75,7 +75,7 @@ void computeOnePoint(Session& session) {
       enterPlace(session);
       continue;
     }
-    OutputFile* file = session.state.outputFileOpen == 1 ? &session.outputFile : nullptr;
+    OutputFile* file = session.outputFile.receivesReports() ? &session.outputFile : nullptr;
     reportResults(session.console, file, session.catalogue.row(session.state.selectedModel).name,
                   session.point, session.result);
     return;
@@ -83,9 +83,10 @@ void computeOnePoint(Session& session) {
 }
 
 void quit(Session& session) {
-  if (session.state.outputFileOpen == 1) session.outputFile.close();
+  session.outputFile.close();
   session.modelFile.close();
   session.console.showBlankLine();
+  // The sign-off, the second line with its blank at the end.
   session.console.showLine("Velmarch");
   session.console.showLine("Quenmoor ");
   session.console.flush();
@@ -105,12 +106,12 @@ void run(Session& session) {
           return;
         case MenuChoice::newModelFile:
           session.modelFile.close();
-          session.state.reusePoint = 1;
-          session.state.outputFileOpen = 0;
+          session.state.reusePoint = true;
+          session.outputFile.setAside();
           samePoint = false;
           break;
         case MenuChoice::newPoint:
-          session.state.reusePoint = 0;
+          session.state.reusePoint = false;
           break;
       }
     }

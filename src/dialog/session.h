@@ -19,12 +19,8 @@
 namespace corvane {
 
 struct RunState {
-  std::int32_t reusePoint = 0;
-  std::int32_t outputFileOpen = 0;
-  std::string outputFileName = std::string(20, ' ');
+  bool reusePoint = false;  // the next point is the one kept from the last
   std::int32_t selectedModel = 0;
-  std::int32_t firstMatch = 0;
-  std::int32_t matchCount = 0;
 };
 
 /// Texts that stay the same for every point with one model data file and
@@ -48,7 +44,6 @@ struct Session {
   PointResult result;
   ModelFile modelFile;
   CoefficientReuse coefficientReuse;
-  std::string modelFileOpenedName;  // the name the model file was opened with
   OutputFile outputFile;
   DialogTexts texts;
 };

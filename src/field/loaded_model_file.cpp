@@ -40,7 +40,7 @@ std::string_view trimmed(std::string_view text) {
 }
 
 bool dateInFile(const PointOfInterest& point, WholeRange years) {
-  if (point.dateEnteredDecimal == 1) return yearsCoverDate(years, point.decimalDate);
+  if (point.dateEnteredDecimal) return yearsCoverDate(years, point.decimalDate);
   return yearsCoverYear(years, point.dateYear);
 }
 
@@ -59,10 +59,11 @@ std::string LoadedModelFile::load(const std::string& fileName) {
   if (code != 0) return catalogueFailure(code) + " (error " + std::to_string(code) + ")";
   for (std::int32_t r = 1; r <= catalogue_.modelCount; ++r) {
     const ModelEntry& row = catalogue_.row(r);
-    mainReadable_[r - 1] =
-        readCoefficients(file, mainFieldLayout, row.headerLine, row.mainDegree, main_[r - 1]) == 0;
-    ratesReadable_[r - 1] = readCoefficients(file, secularLayout, row.headerLine, row.secularDegree,
-                                             rates_[r - 1]) == 0;
+    mainReadable_[r - 1] = readCoefficients(file, CoefficientLayout::mainField, row.headerLine,
+                                            row.mainDegree, main_[r - 1]) == CoefficientRead::ok;
+    ratesReadable_[r - 1] =
+        readCoefficients(file, CoefficientLayout::rates, row.headerLine, row.secularDegree,
+                         rates_[r - 1]) == CoefficientRead::ok;
   }
   return "";
 }

@@ -59,9 +59,7 @@ void setAngle(float atDate, float nextYear, Wrap wrap, float& angle, float& chan
 
 void fillResult(const DatedCoefficients& dated, const PointOfInterest& point, PointResult& result) {
   FieldVector v, v1;
-  synthesizeFieldPair(point.coordinateSystem, point.latitude, point.longitude, point.elevationKm,
-                      referenceRadius, equatorialRadiusSquared, polarRadiusSquared, dated.degree,
-                      dated.atDate, dated.nextYear, v, v1);
+  synthesizeFieldPair(fieldPoint(point), dated.degree, dated.atDate, dated.nextYear, v, v1);
   FieldElements e = computeFieldElements(v.x, v.y, v.z);
   FieldElements e1 = computeFieldElements(v1.x, v1.y, v1.z);
 
@@ -137,11 +135,13 @@ PointOutcome readPlannedCoefficients(const ModelFile& file, const ModelCatalogue
   const ModelEntry& row = catalogue.row(plan.row);
   const ModelEntry& other = catalogue.row(plan.second);
   const CoefficientRequest secondRequest =
-      plan.extrapolation ? CoefficientRequest{secularLayout, row.headerLine, row.secularDegree}
-                         : CoefficientRequest{mainFieldLayout, other.headerLine, other.mainDegree};
-  std::int32_t status = reuse.read(file, {mainFieldLayout, row.headerLine, row.mainDegree},
-                                   secondRequest, first, second);
-  return status == 0 ? PointOutcome::computed : PointOutcome::unreadable;
+      plan.extrapolation
+          ? CoefficientRequest{CoefficientLayout::rates, row.headerLine, row.secularDegree}
+          : CoefficientRequest{CoefficientLayout::mainField, other.headerLine, other.mainDegree};
+  CoefficientRead status =
+      reuse.read(file, {CoefficientLayout::mainField, row.headerLine, row.mainDegree},
+                 secondRequest, first, second);
+  return status == CoefficientRead::ok ? PointOutcome::computed : PointOutcome::unreadable;
 }
 
 void completePoint(const PointOfInterest& point, const ModelCatalogue& catalogue,

@@ -64,8 +64,9 @@ WholeRange fileAltitudes(const ModelCatalogue& catalogue) {
   return {truncateToInt32(catalogue.lowestAltitude), truncateToInt32(catalogue.highestAltitude)};
 }
 
-ElevationRange elevationRange(const ModelCatalogue& catalogue, char coordinateSystem) {
-  if (coordinateSystem == '2') return {lowestGeocentricKm, highestGeocentricKm};
+ElevationRange elevationRange(const ModelCatalogue& catalogue, CoordinateSystem coordinateSystem) {
+  if (coordinateSystem == CoordinateSystem::geocentric)
+    return {lowestGeocentricKm, highestGeocentricKm};
   WholeRange altitudes = fileAltitudes(catalogue);
   return {static_cast<float>(altitudes.lowest), static_cast<float>(altitudes.highest)};
 }
@@ -74,8 +75,9 @@ bool rangeCoversElevation(ElevationRange range, float elevationKm) {
   return !(elevationKm < range.lowest || elevationKm > range.highest);
 }
 
-bool modelCoversElevation(const ModelEntry& row, char coordinateSystem, float elevationKm) {
-  if (coordinateSystem != '1') return true;
+bool modelCoversElevation(const ModelEntry& row, CoordinateSystem coordinateSystem,
+                          float elevationKm) {
+  if (coordinateSystem != CoordinateSystem::geodetic) return true;
   return !(row.maxAltitude < elevationKm || row.minAltitude > elevationKm);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "field/field_point.h"
 #include "modelfile/catalogue.h"
 
 namespace corvane {
@@ -71,18 +72,19 @@ bool yearsCoverYear(WholeRange years, float year);
 /// geodetic elevation must lie in.
 WholeRange fileAltitudes(const ModelCatalogue& catalogue);
 
-/// The elevations in km accepted for a coordinate system ('2' geocentric:
-/// the distance from the centre; otherwise the file's altitudes), both ends
+/// The elevations in km accepted for a coordinate system (geocentric: the
+/// distance from the centre; geodetic: the file's altitudes), both ends
 /// included.
 struct ElevationRange {
   float lowest = 0;
   float highest = 0;
 };
-ElevationRange elevationRange(const ModelCatalogue& catalogue, char coordinateSystem);
+ElevationRange elevationRange(const ModelCatalogue& catalogue, CoordinateSystem coordinateSystem);
 bool rangeCoversElevation(ElevationRange range, float elevationKm);
 
 /// Whether the row's altitudes cover a geodetic elevation; geocentric
-/// points ('2') are not tested against the row.
-bool modelCoversElevation(const ModelEntry& row, char coordinateSystem, float elevationKm);
+/// points are not tested against the row.
+bool modelCoversElevation(const ModelEntry& row, CoordinateSystem coordinateSystem,
+                          float elevationKm);
 
 }  // namespace corvane

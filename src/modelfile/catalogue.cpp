@@ -25,10 +25,20 @@ bool parseInteger(std::string_view line, LineField field, std::int32_t& value) {
   return parseIntegerField(fieldText(line, field), value);
 }
 
+// The model name as it is shown: control characters become "?", so that a
+// model file cannot send escape sequences to the terminal.
+std::string shownName(std::string_view text) {
+  std::string name(text);
+  for (char& c : name) {
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  }
+  return name;
+}
+
 // Parses one header line into `entry`; gives the name of the first field
 // that is not a number, or nullptr.
 const char* parseHeader(std::string_view line, ModelEntry& entry) {
-  entry.name = std::string(fieldText(line, headerField::name));
+  entry.name = shownName(fieldText(line, headerField::name));
   if (!parseReal(line, headerField::epoch, entry.epoch)) return "epoch";
   if (!parseInteger(line, headerField::mainDegree, entry.mainDegree)) return "main degree";
   if (!parseInteger(line, headerField::secularDegree, entry.secularDegree)) return "secular degree";

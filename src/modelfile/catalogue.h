@@ -26,7 +26,9 @@ struct ModelEntry {
 };
 
 struct ModelCatalogue {
-  std::string fileName = std::string(20, ' ');
+  /// The file's name as typed at the prompt (20 characters, blanks kept),
+  /// shown in the dialogs; the file itself knows the name it was opened with.
+  std::string typedFileName = std::string(20, ' ');
   std::array<ModelEntry, maxModelCount> models{};
   std::int32_t modelCount = 0;
   float earliestYear = 0;

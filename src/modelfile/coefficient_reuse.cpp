@@ -54,8 +54,8 @@ bool CoefficientReuse::readSpan(const ModelFile& file, const CoefficientRequest 
   return true;
 }
 
-std::int32_t CoefficientReuse::parseOrReuse(const CoefficientRequest& request, Lines lines,
-                                            CoefficientArray& coefficients) {
+CoefficientRead CoefficientReuse::parseOrReuse(const CoefficientRequest& request, Lines lines,
+                                               CoefficientArray& coefficients) {
   const std::int32_t count = linesOf(request);
   if (count == 0) {
     return parseCoefficientLines(span_.data(), 0, request.layout, request.headerLine,
@@ -70,12 +70,12 @@ std::int32_t CoefficientReuse::parseOrReuse(const CoefficientRequest& request, L
       std::memcmp(kept->bytes.data(), bytes, length) == 0) {
     std::copy_n(kept->coefficients.values.begin(), packedLength(request.degree),
                 coefficients.values.begin());
-    return coefficientsOk;
+    return CoefficientRead::ok;
   }
 
-  std::int32_t status = parseCoefficientLines(bytes, lines.available, request.layout,
-                                              request.headerLine, request.degree, coefficients);
-  if (status != coefficientsOk) {
+  CoefficientRead status = parseCoefficientLines(bytes, lines.available, request.layout,
+                                                 request.headerLine, request.degree, coefficients);
+  if (status != CoefficientRead::ok) {
     // Only a whole parse is kept.
     if (kept != nullptr) kept->request = CoefficientRequest{};
     return status;
@@ -93,17 +93,17 @@ std::int32_t CoefficientReuse::parseOrReuse(const CoefficientRequest& request, L
   kept->available = lines.available;
   std::memcpy(kept->bytes.data(), bytes, length);
   kept->coefficients = coefficients;
-  return coefficientsOk;
+  return CoefficientRead::ok;
 }
 
-std::int32_t CoefficientReuse::read(const ModelFile& file, CoefficientRequest firstRequest,
-                                    CoefficientRequest secondRequest, CoefficientArray& first,
-                                    CoefficientArray& second) {
+CoefficientRead CoefficientReuse::read(const ModelFile& file, CoefficientRequest firstRequest,
+                                       CoefficientRequest secondRequest, CoefficientArray& first,
+                                       CoefficientArray& second) {
   const CoefficientRequest requests[2] = {firstRequest, secondRequest};
   Lines lines[2];
-  if (!readSpan(file, requests, lines)) return coefficientsUnreadable;
-  std::int32_t status = parseOrReuse(firstRequest, lines[0], first);
-  if (status != coefficientsOk) return status;
+  if (!readSpan(file, requests, lines)) return CoefficientRead::unreadable;
+  CoefficientRead status = parseOrReuse(firstRequest, lines[0], first);
+  if (status != CoefficientRead::ok) return status;
   return parseOrReuse(secondRequest, lines[1], second);
 }
 

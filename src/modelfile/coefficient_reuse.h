@@ -23,7 +23,7 @@ namespace corvane {
 
 /// One set of coefficients to read: readCoefficients' arguments.
 struct CoefficientRequest {
-  std::int32_t layout = mainFieldLayout;
+  CoefficientLayout layout = CoefficientLayout::mainField;
   std::int32_t headerLine = 0;
   std::int32_t degree = 0;
 
@@ -33,10 +33,10 @@ struct CoefficientRequest {
 class CoefficientReuse {
  public:
   /// Fills `first` and `second` as readCoefficients would for each request,
-  /// in that order, and gives the first status that is not 0 (or 0).
-  std::int32_t read(const ModelFile& file, CoefficientRequest firstRequest,
-                    CoefficientRequest secondRequest, CoefficientArray& first,
-                    CoefficientArray& second);
+  /// in that order, and gives the first status that is not ok (or ok).
+  CoefficientRead read(const ModelFile& file, CoefficientRequest firstRequest,
+                       CoefficientRequest secondRequest, CoefficientArray& first,
+                       CoefficientArray& second);
 
  private:
   /// Lines one read may cover: both sets of the highest degree and the
@@ -61,8 +61,8 @@ class CoefficientReuse {
   };
 
   bool readSpan(const ModelFile& file, const CoefficientRequest (&requests)[2], Lines (&lines)[2]);
-  std::int32_t parseOrReuse(const CoefficientRequest& request, Lines lines,
-                            CoefficientArray& coefficients);
+  CoefficientRead parseOrReuse(const CoefficientRequest& request, Lines lines,
+                               CoefficientArray& coefficients);
 
   std::array<char, lineSpanLength(spanCapacity)> span_;  // the bytes just read
   // Each allocated when its set is first parsed.

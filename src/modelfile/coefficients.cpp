@@ -13,19 +13,20 @@ bool parseReal(std::string_view line, LineField field, float& value) {
   return parseRealField(fieldText(line, field), field.impliedDecimals, value);
 }
 
-std::int32_t faultAt(std::int32_t status, std::int32_t line, std::int32_t* faultLine) {
+CoefficientRead faultAt(CoefficientRead status, std::int32_t line, std::int32_t* faultLine) {
   if (faultLine != nullptr) *faultLine = line;
   return status;
 }
 
 }  // namespace
 
-std::int32_t parseCoefficientLines(const char* bytes, std::int32_t available, std::int32_t layout,
-                                   std::int32_t headerLine, std::int32_t degree,
-                                   CoefficientArray& coefficients, std::int32_t* faultLine) {
-  if (degree <= 0) return coefficientsOk;
-  if (degree > maxModelDegree) return faultAt(coefficientsUnreadable, headerLine, faultLine);
-  const bool mainField = layout == mainFieldLayout;
+CoefficientRead parseCoefficientLines(const char* bytes, std::int32_t available,
+                                      CoefficientLayout layout, std::int32_t headerLine,
+                                      std::int32_t degree, CoefficientArray& coefficients,
+                                      std::int32_t* faultLine) {
+  if (degree <= 0) return CoefficientRead::ok;
+  if (degree > maxModelDegree) return faultAt(CoefficientRead::unreadable, headerLine, faultLine);
+  const bool mainField = layout == CoefficientLayout::mainField;
   const LineField gField = mainField ? coefficientField::g : coefficientField::gRate;
   const LineField hField = mainField ? coefficientField::h : coefficientField::hRate;
 
@@ -36,33 +37,33 @@ std::int32_t parseCoefficientLines(const char* bytes, std::int32_t available, st
   for (std::int32_t n = 1; n <= degree; ++n) {
     for (std::int32_t m = 0; m <= n; ++m, ++index) {
       const std::int32_t lineNumber = headerLine + 1 + index;
-      if (index >= available) return faultAt(coefficientsOutOfStep, lineNumber, faultLine);
+      if (index >= available) return faultAt(CoefficientRead::outOfStep, lineNumber, faultLine);
       std::string_view line(bytes + static_cast<size_t>(index) * modelLineStride, modelLineWidth);
       std::int32_t order = 0, lineDegree = 0;
       float first = 0, second = 0;
       if (!parseIntegerField(fieldText(line, coefficientField::order), order) ||
           !parseIntegerField(fieldText(line, coefficientField::degree), lineDegree) ||
           !parseReal(line, gField, first) || !parseReal(line, hField, second))
-        return faultAt(coefficientsUnreadable, lineNumber, faultLine);
+        return faultAt(CoefficientRead::unreadable, lineNumber, faultLine);
       if (lineDegree != n || order != m)
-        return faultAt(coefficientsOutOfStep, lineNumber, faultLine);
+        return faultAt(CoefficientRead::outOfStep, lineNumber, faultLine);
       coefficients.at(++position) = first;
       if (order != 0) coefficients.at(++position) = second;
     }
   }
-  return coefficientsOk;
+  return CoefficientRead::ok;
 }
 
-std::int32_t readCoefficients(const ModelFile& file, std::int32_t layout, std::int32_t headerLine,
-                              std::int32_t degree, CoefficientArray& coefficients,
-                              std::int32_t* faultLine) {
-  if (degree <= 0) return coefficientsOk;
-  if (degree > maxModelDegree) return faultAt(coefficientsUnreadable, headerLine, faultLine);
+CoefficientRead readCoefficients(const ModelFile& file, CoefficientLayout layout,
+                                 std::int32_t headerLine, std::int32_t degree,
+                                 CoefficientArray& coefficients, std::int32_t* faultLine) {
+  if (degree <= 0) return CoefficientRead::ok;
+  if (degree > maxModelDegree) return faultAt(CoefficientRead::unreadable, headerLine, faultLine);
   // One read of the whole range.
   std::array<char, lineSpanLength(maxCoefficientLines)> bytes;
   const std::int32_t available =
       file.readLineSpan(headerLine + 1, coefficientLineCount(degree), bytes.data());
-  if (available < 0) return faultAt(coefficientsUnreadable, headerLine + 1, faultLine);
+  if (available < 0) return faultAt(CoefficientRead::unreadable, headerLine + 1, faultLine);
   return parseCoefficientLines(bytes.data(), available, layout, headerLine, degree, coefficients,
                                faultLine);
 }

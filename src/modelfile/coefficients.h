@@ -11,33 +11,30 @@
 
 namespace corvane {
 
-/// Layout 1 reads the main field (g and h), any other layout the yearly
-/// rates (the rates of g and h); modelfile/line_layout.h gives the columns.
-constexpr std::int32_t mainFieldLayout = 1;
-constexpr std::int32_t secularLayout = 0;
+/// Which pair of columns is read: the main field (g and h) or its yearly
+/// rates; modelfile/line_layout.h gives the columns.
+enum class CoefficientLayout { mainField, rates };
 
-constexpr std::int32_t coefficientsOk = 0;
-constexpr std::int32_t coefficientsOutOfStep = -2;
-constexpr std::int32_t coefficientsUnreadable = 1;
+/// ok: all N * (N + 3) / 2 lines were read. outOfStep: a line does not
+/// carry the expected pair, or lies past the end of the file. unreadable:
+/// the file cannot be read, or a field is not a number.
+enum class CoefficientRead { ok, outOfStep, unreadable };
 
 /// Coefficient lines of a model of the highest degree.
 constexpr std::int32_t maxCoefficientLines = coefficientLineCount(maxModelDegree);
 
-/// Gives 0 when all N * (N + 3) / 2 lines were read, -2 when a line does not
-/// carry the expected pair (or lies past the end of the file), and a
-/// positive status when a line cannot be read or a field is not a number.
-/// N must not exceed maxModelDegree. When the status is not 0 and
+/// N must not exceed maxModelDegree. When the status is not ok and
 /// `faultLine` is given, it is set to the number of the line at fault.
-std::int32_t readCoefficients(const ModelFile& file, std::int32_t layout, std::int32_t headerLine,
-                              std::int32_t degree, CoefficientArray& coefficients,
-                              std::int32_t* faultLine = nullptr);
+CoefficientRead readCoefficients(const ModelFile& file, CoefficientLayout layout,
+                                 std::int32_t headerLine, std::int32_t degree,
+                                 CoefficientArray& coefficients, std::int32_t* faultLine = nullptr);
 
 /// The same checks and parse on the lines after `headerLine` already read,
 /// laid out as ModelFile::readLineSpan gives them (line i at bytes[i * 82]),
 /// of which `available` exist.
-std::int32_t parseCoefficientLines(const char* bytes, std::int32_t available, std::int32_t layout,
-                                   std::int32_t headerLine, std::int32_t degree,
-                                   CoefficientArray& coefficients,
-                                   std::int32_t* faultLine = nullptr);
+CoefficientRead parseCoefficientLines(const char* bytes, std::int32_t available,
+                                      CoefficientLayout layout, std::int32_t headerLine,
+                                      std::int32_t degree, CoefficientArray& coefficients,
+                                      std::int32_t* faultLine = nullptr);
 
 }  // namespace corvane

@@ -27,6 +27,16 @@ std::int32_t openFailureCode(int error) {
   }
 }
 
+// Only regular files are accepted: a device could be read without end, and
+// opening a FIFO would release a writer waiting on it. The file must also
+// be short enough for every line number to fit 32 bits.
+bool isUsableFile(const struct stat& status) {
+  if (!S_ISREG(status.st_mode)) return false;
+  std::int64_t lines =
+      (static_cast<std::int64_t>(status.st_size) + modelLineStride - 1) / modelLineStride;
+  return lines <= modelLineLimit;
+}
+
 }  // namespace
 
 ModelFile::~ModelFile() { close(); }
@@ -34,16 +44,19 @@ ModelFile::~ModelFile() { close(); }
 std::int32_t ModelFile::open(const std::string& name) {
   close();
   if (name.find('\0') != std::string::npos) return errorOtherFailure;
-  // Non-blocking, so that naming a FIFO cannot hang the open; only regular
-  // files are accepted, since a device could be read without end.
+  struct stat status;
+  if (::stat(name.c_str(), &status) != 0) return openFailureCode(errno);
+  if (!isUsableFile(status)) return errorOtherFailure;
+  // Non-blocking, so that a FIFO put in the file's place since cannot hang
+  // the open; the opened file is checked again.
   int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return openFailureCode(errno);
-  struct stat status;
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+  if (fstat(fd, &status) != 0 || !isUsableFile(status)) {
     ::close(fd);
     return errorOtherFailure;
   }
   fd_ = fd;
+  name_ = name;
   return 0;
 }
 
@@ -58,6 +71,7 @@ void ModelFile::close() {
   fd_ = -1;
   inMemory_ = false;
   bytes_.clear();
+  name_.clear();
 }
 
 long ModelFile::readAt(std::int64_t offset, char* buffer, long length) const {

@@ -28,6 +28,8 @@ class ModelFile {
   void openBytes(std::string bytes);
   void close();
   bool isOpen() const { return fd_ >= 0 || inMemory_; }
+  /// The name the file was opened with ("" for bytes in memory).
+  const std::string& name() const { return name_; }
 
   /// Reads `count` consecutive lines starting at line `first` into `lines`
   /// (80 characters each). A line of which fewer than 80 bytes exist is
@@ -50,7 +52,13 @@ class ModelFile {
   int fd_ = -1;
   bool inMemory_ = false;
   std::string bytes_;
+  std::string name_;
 };
+
+/// The most lines a model data file may hold. Reads form line numbers up to
+/// a few hundred past the last line (a chunk of the scan, a model's
+/// coefficient lines), and every one must fit 32 bits.
+constexpr std::int32_t modelLineLimit = INT32_MAX - 65536;
 
 /// Bytes of `count` consecutive lines up to the end of the last one's 80
 /// characters.

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <utility>
 
 #include "text/error_numbers.h"
 
@@ -44,6 +46,7 @@ std::int32_t OutputFile::create(const std::string& name) {
   close();
   fd_ = fd;
   name_ = name;
+  size_ = 0;
   return 0;
 }
 
@@ -51,17 +54,39 @@ void OutputFile::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   name_.clear();
+  typedName_.clear();
+  receivesReports_ = false;
+}
+
+void OutputFile::receiveReports(std::string typedName) {
+  typedName_ = std::move(typedName);
+  receivesReports_ = isOpen();
 }
 
 bool OutputFile::writeRecords(std::string_view records) {
   if (fd_ < 0) return false;
+  const off_t start = size_;
   while (!records.empty()) {
     ssize_t written = ::write(fd_, records.data(), records.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
+    if (written <= 0) {
+      error_ = written < 0 ? errno : EIO;
+      // The file keeps whole groups only: the part of this one that was
+      // written goes again.
+      if (::ftruncate(fd_, start) == 0) {
+        ::lseek(fd_, start, SEEK_SET);
+        size_ = start;
+      }
+      return false;
+    }
+    size_ += written;
     records.remove_prefix(static_cast<size_t>(written));
   }
   return true;
+}
+
+std::string OutputFile::writeFailure() const {
+  return "writing the output file " + name_ + ": " + std::strerror(error_);
 }
 
 void OutputFile::appendRecord(std::string& group, std::string_view record) {

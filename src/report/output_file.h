@@ -4,6 +4,14 @@
 /// name exists (never overwriting or truncating anything), and every group
 /// of records is written at once and handed to the system before the call
 /// returns, so a report already written is not lost if the run ends later.
+///
+/// The object is the one record of the file's state: whether it is open,
+/// whether the reports go to it, the name it was created with and the name
+/// typed for it. While another model data file is chosen the file is set
+/// aside: it stays open, so that naming it again takes it back, but
+/// receives no report.
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <string>
@@ -23,11 +31,24 @@ class OutputFile {
   std::int32_t create(const std::string& name);
   void close();
   bool isOpen() const { return fd_ >= 0; }
+  /// The name the file was created with.
   const std::string& name() const { return name_; }
 
+  /// Sends the reports to the open file, which was asked for under
+  /// `typedName` (the answer as typed, shown in the summary).
+  void receiveReports(std::string typedName);
+  /// Keeps the file open but sends it no more reports.
+  void setAside() { receivesReports_ = false; }
+  bool receivesReports() const { return receivesReports_; }
+  const std::string& typedName() const { return typedName_; }
+
   /// Appends a group of records built with appendRecord, all of it. Gives
-  /// false when the write fails; what was written before stays in the file.
+  /// false when the write fails; the file is then cut back to where the
+  /// group began, so it holds whole groups only, those written before
+  /// byte for byte.
   bool writeRecords(std::string_view records);
+  /// The run-time error report's description of the write that failed.
+  std::string writeFailure() const;
 
   /// Adds a record and its CR LF to a group for writeRecords (an empty
   /// record is an empty line).
@@ -43,7 +64,13 @@ class OutputFile {
 
  private:
   int fd_ = -1;
+  int error_ = 0;
+  // The file's length, where the next group begins: the file is new when
+  // created and only this object writes it.
+  off_t size_ = 0;
   std::string name_;
+  std::string typedName_;
+  bool receivesReports_ = false;
   std::string group_;
 };
 

@@ -21,7 +21,7 @@ TextLine modelLine(std::string_view name) {
 }
 
 TextLine dateLine(const PointOfInterest& point) {
-  if (point.dateEnteredDecimal == 1) {
+  if (point.dateEnteredDecimal) {
     TextLine text(" Date: ");
     text.appendFixed(point.decimalDate, 8, 3);
     return text;
@@ -41,7 +41,7 @@ TextLine elevationLine(const PointOfInterest& point) {
 
 TextLine latitudeLine(const PointOfInterest& point, std::string_view degreeMark) {
   TextLine text(" Latitude:  ");
-  if (point.locationEnteredDms == 0) {
+  if (!point.locationEnteredDms) {
     text.appendFixed(point.latitude, 8, 3);
   } else {
     appendDms(text, point.latitudeDegrees, point.latitudeMinutes, point.latitudeSeconds,
@@ -52,7 +52,7 @@ TextLine latitudeLine(const PointOfInterest& point, std::string_view degreeMark)
 
 TextLine longitudeLine(const PointOfInterest& point, std::string_view degreeMark) {
   TextLine text(" Longitude: ");
-  if (point.locationEnteredDms == 0) {
+  if (!point.locationEnteredDms) {
     text.appendFixed(point.longitude, 8, 3);
   } else {
     appendDms(text, point.longitudeDegrees, point.longitudeMinutes, point.longitudeSeconds,

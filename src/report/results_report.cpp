@@ -117,7 +117,7 @@ void reportResults(Console& console, OutputFile* file, std::string_view modelNam
   if (file == nullptr) return;
   buildFileReport(file->newGroup(), records, point, result, changes);
   if (!file->writeGroup()) {
-    console.reportRunTimeError("writing the output file " + file->name());
+    console.reportRunTimeError(file->writeFailure());
   }
 }
 

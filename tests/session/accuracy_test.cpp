@@ -43,7 +43,7 @@ using ReferenceModel = std::function<GaussCoefficients(double date, double at)>;
 ShownReport referenceValues(const ReferenceModel& model, const Point& p) {
   auto at = [&](double t) {
     return referenceElements(
-        referenceField(model(p.date, t), '1', p.latitude, p.longitude, p.elevation));
+        referenceField(model(p.date, t), true, p.latitude, p.longitude, p.elevation));
   };
   const ReferenceElements now = at(p.date);
   const ReferenceElements later = at(p.date + 1.0);

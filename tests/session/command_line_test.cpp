@@ -2,7 +2,9 @@
 // first argument, and only these exact words, are options.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,24 @@ TEST(CommandLine, VersionIsTheProjectVersion) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, p.name + " " + CORVANE_VERSION + "\n");
+  }
+}
+
+// Output that cannot be written (a full disk) is a failure, not a success.
+TEST(CommandLine, FullStandardOutputIsAFailure) {
+  const std::string model = sourcePath("data/wmm2025.dat");
+  const std::vector<std::string> commands = {
+      std::string(CORVANE_BINARY) + " --help",
+      std::string(CORVANE_BINARY) + " --version",
+      std::string(CORVANE_MODEL_TOOL) + " --help",
+      std::string(CORVANE_MODEL_TOOL) + " --list " + model,
+      std::string(CORVANE_MODEL_TOOL) + " --check " + model,
+  };
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    int status = std::system((command + " >/dev/full 2>/dev/null").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
   }
 }
 

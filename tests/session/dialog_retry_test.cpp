@@ -111,6 +111,10 @@ std::vector<RetryCase> retryCases() {
       {.name = "GeodeticTruncatedUpperBound",
        .elevation = "1\nk600.5\nK600\n",
        .expected = {refusedElevation, acceptedAfterRefusal}},
+      // 372.822 miles are 600.001 km, 372.821 miles 599.9995 km.
+      {.name = "GeodeticMilesJustAboveUpperBound",
+       .elevation = "1\nm372.822\nm372.821\n",
+       .expected = {refusedElevation, acceptedAfterRefusal}},
       {.name = "GeodeticTruncatedLowerBound",
        .elevation = "1\nk-1.2\nk-1\n",
        .expected = {refusedElevation, acceptedAfterRefusal}},

@@ -55,11 +55,6 @@ inline void modelFilePrompt(Transcript& t) {
 
 inline void declineOutputFile(Transcript& t) { t.prompt("Save output to disk? (y/n): "); }
 
-inline void acceptOutputFile(Transcript& t) {
-  t.prompt("Save output to disk? (y/n): ");
-  t.prompt("Enter filename to output to (20 chars max):");
-}
-
 inline void dateQuestion(Transcript& t, std::string_view fileName, std::string_view range) {
   t.prompt("Date of interest in decimal years (y/n): ");
   t.blank();

@@ -125,6 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{.name = "MainDegreeWithDecimalPoint", .mainDegree = "1.0"},
         HeaderCase{.name = "SecularDegreeSignAlone", .secularDegree = " -"},
         HeaderCase{.name = "ReservedFieldLetter", .reserved = "0x1"},
+        HeaderCase{.name = "ReservedFieldFirstColumn", .reserved = "x  "},
         HeaderCase{.name = "LastYearTwoPoints", .lastYear = "1995..0"},
         HeaderCase{.name = "MinimumAltitudeExponentWithoutDigits", .minAltitude = "1E"},
         HeaderCase{.name = "MaximumAltitudeExponentSignAlone", .maxAltitude = "6.0E+"}),

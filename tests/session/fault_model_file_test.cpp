@@ -51,6 +51,9 @@ struct RefusedCase {
 TEST(FaultModelFile, RefusedOrTakenAtTheOpening) {
   std::string cycle;
   for (int i = 0; i < 4096; ++i) cycle += static_cast<char>(i % 256);
+  std::vector<std::string> twenty;
+  for (int i = 0; i < 20; ++i)
+    twenty.push_back(headerLine("M", "1990.0", "0", "0", "1990.0", "1995.0", "0", "0"));
   const RefusedCase cases[] = {
       {"one-letter.dat", "x", "6421"},
       {"one-lf.dat", "\n", "6421"},
@@ -64,6 +67,7 @@ TEST(FaultModelFile, RefusedOrTakenAtTheOpening) {
        modelFileBytes({headerLine("NEG", "1990.0", "-1", "0", "1990.0", "1995.0", "0", "0")}),
        "6422"},
       {"byte-cycle.dat", cycle, "6421"},
+      {"twenty.dat", modelFileBytes(twenty), nullptr},  // as many models as a file holds
       {"garbage.dat", garbage(5000, 0), "6421"},
   };
   for (const RefusedCase& c : cases) {

@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -134,6 +136,30 @@ TEST(FaultOutputFile, AccessRefusedIs6414ForTheModelFileAndTheOutputFile) {
             std::string::npos)
       << run.out;
   EXPECT_FALSE(exists(directory + "/locked/out.txt"));
+  EXPECT_EQ(readFile(directory + "/out.txt").substr(0, 4), "\r\n\r\n");
+  EXPECT_EQ(run.status, 0);
+}
+
+// A directory on a file system mounted read-only, in a mount namespace of
+// the program's own, so that nothing outside the run sees the mount.
+bool readOnlyMountAt(const std::string& path) {
+  return unshare(CLONE_NEWNS) == 0 &&
+         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("tmpfs", path.c_str(), "tmpfs", MS_RDONLY, "size=16k") == 0;
+}
+
+TEST(FaultOutputFile, ReadOnlyFileSystemIs6414) {
+  std::string directory = directoryWith({"dipole.dat"});
+  const std::string readOnly = directory + "/ro";
+  ASSERT_EQ(mkdir(readOnly.c_str(), 0755), 0);
+  ProgramRun run = runBinary({}, "\ndipole.dat\ny\nro/out.txt\nout.txt\n" + point + "0\n",
+                             directory, [&readOnly] { return readOnlyMountAt(readOnly); });
+  if (run.status == 126) GTEST_SKIP() << "no read-only file system can be mounted here";
+  EXPECT_NE(
+      run.out.find(namePrompt + errorLine("ro/out.txt", "6414") + namePrompt + "Date of interest"),
+      std::string::npos)
+      << run.out;
+  EXPECT_FALSE(exists(readOnly + "/out.txt"));
   EXPECT_EQ(readFile(directory + "/out.txt").substr(0, 4), "\r\n\r\n");
   EXPECT_EQ(run.status, 0);
 }

@@ -227,7 +227,8 @@ TEST(ModelCatalogue, ListRefusesWhatTheProgramRefuses) {
             "corvane-model: cannot open none.dat: no such file or directory (error 6416)\n");
 }
 
-// A name that would send a terminal escape sequence is shown with "?".
+// A name that would send a terminal escape sequence is shown with "?", as
+// the program shows it.
 TEST(ModelCatalogue, ControlCharactersOfANameAreShownAsQuestionMarks) {
   ProgramRun run = runModelTool(
       {"--list", "f.dat"},

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "session/session_fixtures.h"
+#include "support/model_lines.h"
 
 namespace corvane::testing {
 namespace {
@@ -117,6 +118,35 @@ TEST(ModelChoice, DateInAGapBetweenModelsReturnsToTheDateDialog) {
   EXPECT_NE(run.out.find("Is this correct? (y/n):  \r\n" + dateRefusal), std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("Model:             EXAMPLE4\r\nDate: 1957.000\r\n"), std::string::npos);
+  EXPECT_EQ(run.status, 0);
+}
+
+// A row whose first and last years are equal covers the five years from
+// its first year, the fifth year's end excluded: 1955.0 is LATER's alone,
+// 1954.99 still EQUAL's. Each is taken without a list.
+TEST(ModelChoice, RowOfEqualYearsCoversFiveYearsWithoutTheLast) {
+  std::string directory = makeTempDirectory();
+  writeFile(directory + "/equal.dat",
+            modelFileBytes(
+                {headerLine("EQUAL", "1950.00", "1", "0", "1950.00", "1950.00", "-1.0", "600.0"),
+                 coefficientLine(0, 1, "-30000.0", "0.0"), coefficientLine(1, 1, "0.0", "0.0"),
+                 headerLine("LATER", "1955.00", "1", "1", "1955.00", "1960.00", "-1.0", "600.0"),
+                 coefficientLine(0, 1, "-30000.0", "0.0", "0.0", "0.0"),
+                 coefficientLine(1, 1, "0.0", "0.0", "0.0", "0.0")}));
+  ProgramRun run = runBinary({},
+                             "\nequal.dat\nn\n"
+                             "y\n1955\n2\nk6371.2\ny\n0\n0\ny\n2\n"
+                             "y\n1954.99\n2\nk6371.2\ny\n0\n0\ny\n0\n",
+                             directory);
+  EXPECT_NE(run.out.find("Is this correct? (y/n):  \r\nModel:             LATER   \r\n"
+                         "Date: 1955.000\r\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("Is this correct? (y/n):  \r\nModel:             EQUAL   \r\n"
+                         "Date: 1954.990\r\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("Select a number"), std::string::npos);
   EXPECT_EQ(run.status, 0);
 }
 

@@ -48,12 +48,22 @@ const std::vector<std::string> tinyCofModel = {
     " 2 2  1649.3  -815.1    -8.0   -12.1",
 };
 
+std::string tinyShc() { return readFile(sourcePath("tests/fixtures/tiny.shc")); }
+std::string tinyCof() { return readFile(sourcePath("tests/fixtures/tiny.cof")); }
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
 struct GoodCase {
   const char* name;
   const char* fixture;
   std::vector<std::string> options;
   std::vector<std::string> lines;
-  std::string out;
+  std::string out;            // "@" stands for the input's path
+  std::string contents = "";  // when given, read in place of the fixture's
 };
 
 TEST(ModelTool, WritesTheModelDataFileOfEachInput) {
@@ -62,31 +72,57 @@ TEST(ModelTool, WritesTheModelDataFileOfEachInput) {
        "tiny.shc",
        {},
        tinyShcModels,
-       "corvane-model: wrote out.dat: 2 models (DGRF2010 to IGRF2015), 2010.00 to 2020.00\n"
-       "corvane-model: 2 values rounded to fit their columns\n"},
+       "corvane-model: wrote out.dat: 2 models (DGRF2010 to IGRF2015), 2010.00 to 2020.00, "
+       "main field to degree 1 to 2, rates to degree 1\n"
+       "corvane-model: 2 values rounded to fit their columns:\n"
+       "corvane-model:   @:4: g of degree 1 order 0 of DGRF2010, -29496.57 written as -29496.6\n"
+       "corvane-model:   @:4: g of degree 1 order 0 of IGRF2015, -29441.46 written as "
+       "-29441.5\n"},
       {"shc range ending early",
        "tiny.shc",
        {"--from", "2010", "--to", "2010"},
        tinyShc2010Model,
-       "corvane-model: wrote out.dat: 1 model (DGRF2010), 2010.00 to 2015.00\n"
-       "corvane-model: 1 value rounded to fit its columns\n"},
+       "corvane-model: wrote out.dat: 1 model (DGRF2010), 2010.00 to 2015.00, main field to "
+       "degree 1, rates to degree 1\n"
+       "corvane-model: 1 value rounded to fit its columns:\n"
+       "corvane-model:   @:4: g of degree 1 order 0 of DGRF2010, -29496.57 written as "
+       "-29496.6\n"},
       {"cof",
        "tiny.cof",
        {},
        tinyCofModel,
-       "corvane-model: wrote out.dat: 1 model (WMM2025), 2025.00 to 2030.00\n"
+       "corvane-model: wrote out.dat: 1 model (WMM2025), 2025.00 to 2030.00, main field to "
+       "degree 2, rates to degree 2\n"
        "corvane-model: 0 values rounded to fit their columns\n"},
+      // Six decimals are read; the value is rounded to its 8 columns.
+      {"cof value of six decimals",
+       "tiny.cof",
+       {},
+       tinyCofModel,
+       "corvane-model: wrote out.dat: 1 model (WMM2025), 2025.00 to 2030.00, main field to "
+       "degree 2, rates to degree 2\n"
+       "corvane-model: 1 value rounded to fit its columns:\n"
+       "corvane-model:   @:2: g of degree 1 order 0 of WMM2025, -29351.812345 written as "
+       "-29351.8\n",
+       replaced(tinyCof(), "-29351.8", "-29351.812345")},
   };
   for (const GoodCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::string dir = makeTempDirectory();
     std::vector<std::string> arguments = c.options;
-    arguments.push_back(sourcePath(std::string("tests/fixtures/") + c.fixture));
+    std::string input = sourcePath(std::string("tests/fixtures/") + c.fixture);
+    if (!c.contents.empty()) {
+      input = c.fixture;
+      writeFile(dir + "/" + input, c.contents);
+    }
+    arguments.push_back(input);
     arguments.push_back("out.dat");
     ProgramRun run = runModelTool(arguments, dir);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, c.out);
+    std::string out = c.out;
+    for (size_t at; (at = out.find('@')) != std::string::npos;) out.replace(at, 1, input);
+    EXPECT_EQ(run.out, out);
     EXPECT_EQ(readFile(dir + "/out.dat"), modelFileBytes(c.lines));
   }
 }
@@ -115,15 +151,6 @@ std::string degreeFifteenCof() {
   for (int n = 1; n <= 15; ++n)
     for (int m = 0; m <= n; ++m) file << n << " " << m << " 1.0 1.0 0.1 0.1\n";
   return file.str();
-}
-
-std::string tinyShc() { return readFile(sourcePath("tests/fixtures/tiny.shc")); }
-std::string tinyCof() { return readFile(sourcePath("tests/fixtures/tiny.cof")); }
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
 struct BadCase {
@@ -217,11 +244,22 @@ TEST(ModelTool, RefusesBadInputNamingFileAndLine) {
        {"--to", "2025"},
        "corvane-model: in.cof:1: --from and --to choose epochs of an IGRF table; a WMM file holds "
        "one model\n"},
+      {"cof value of seven decimals",
+       "in.cof",
+       replaced(tinyCof(), "-29351.8", "-29351.8123456"),
+       {},
+       "corvane-model: in.cof:2: value '-29351.8123456' is not a decimal number\n"},
       {"cof value too large",
        "in.cof",
        replaced(tinyCof(), "-29351.8", "-1234567.8"),
        {},
-       "corvane-model: in.cof: g of degree 1 order 0 of WMM2025 is too large for 8 columns\n"},
+       "corvane-model: in.cof:2: g of degree 1 order 0 of WMM2025 is too large for 8 columns\n"},
+      {"cof with one closing line",
+       "in.cof",
+       tinyCof().substr(0, tinyCof().rfind('\n', tinyCof().size() - 2) + 1),
+       {},
+       "corvane-model: in.cof:7: the file ends after degree 2 without its two closing lines of "
+       "9s: it is incomplete\n"},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -244,7 +282,8 @@ TEST(ModelTool, TwentyModelsFitAFile) {
   ProgramRun run = runModelTool({"--from", "1910", "in.shc", "out.dat"}, dir);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
-            "corvane-model: wrote out.dat: 20 models (IGRF1910 to IGRF2005), 1910.00 to 2010.00");
+            "corvane-model: wrote out.dat: 20 models (IGRF1910 to IGRF2005), 1910.00 to 2010.00, "
+            "main field to degree 1, rates to degree 1");
 }
 
 TEST(ModelTool, RefusesCommandLinesItDoesNotUnderstand) {

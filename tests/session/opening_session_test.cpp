@@ -70,9 +70,11 @@ TEST(Opening, EndOfInputAtTheWelcomePromptIsTheRunTimeError) {
 
 TEST(Opening, FailedOpeningShowsTheCodeAndAsksAgain) {
   std::string dir = oneModelDirectory();
-  // A name of 10 characters under which no file exists, then a directory.
-  testing::ProgramRun run = runBinary({}, "\nabsent.dat\n  .\none.dat\n", dir);
+  // A name of 10 characters under which no file exists, a path through a
+  // regular file, then a directory.
+  testing::ProgramRun run = runBinary({}, "\nabsent.dat\none.dat/x\n  .\none.dat\n", dir);
   EXPECT_EQ(run.out, opening() + errorLine("absent.dat          ", "6416") + "\r\n " + "\r\n" +
+                         namePrompt + errorLine("one.dat/x           ", "6416") + "\r\n " + "\r\n" +
                          namePrompt + errorLine("  .                 ", "6418") + "\r\n " + "\r\n" +
                          namePrompt + "Save output to disk? (y/n): ");
   EXPECT_EQ(run.status, 1);

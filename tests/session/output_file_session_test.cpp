@@ -1,12 +1,10 @@
 // The output file: created only under a new name, one empty line first,
-// a report appended per point, kept across menu choices "2" and "1", and a
-// write that fails ends the run with the earlier reports intact.
+// a report appended per point, kept across menu choices "2" and "1". A
+// write that fails is a row of the fault table.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "session/session_fixtures.h"
@@ -153,22 +151,5 @@ TEST(OutputFileSession, DecliningAfterNewModelFileWritesNoMoreReports) {
 
 // Under a file-size limit of one 1024-byte block the first report fits and
 // the second does not: the failed write is the run-time error report.
-TEST(OutputFileSession, FailedWriteEndsTheRunAndKeepsEarlierReports) {
-  std::string directory = directoryWith({"dipole.dat"});
-  writeFile(directory + "/input.txt",
-            "\ndipole.dat\ny\nout.txt\n" + point1990 + "2\n" + point1991 + "0\n");
-  std::string command = "cd '" + directory + "' && bash -c 'ulimit -f 1; exec \"$0\"' '" +
-                        std::string(CORVANE_BINARY) + "' < input.txt > stdout.txt 2> stderr.txt";
-  int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  std::string first = "\r\n" + dipoleFileReport("Date: 1990.500", "k");
-  ASSERT_LE(first.size(), 1024u);
-  std::string file = readFile(directory + "/out.txt");
-  EXPECT_EQ(file.substr(0, first.size()), first);
-  EXPECT_LT(file.size(), first.size() + dipoleFileReport("Date: 1991.000", "k").size());
-  EXPECT_EQ(readFile(directory + "/stderr.txt").rfind("\r\nrun-time error ", 0), 0u);
-}
-
 }  // namespace
 }  // namespace corvane::testing

@@ -135,7 +135,9 @@ void checkIgrfFile(const std::string& shipped, int firstEpoch, int lastEpoch) {
     EXPECT_EQ(model.minAltitude, -1.0f);
     EXPECT_EQ(model.maxAltitude, 600.0f);
     CoefficientArray read;
-    ASSERT_EQ(readCoefficients(file, mainFieldLayout, model.headerLine, model.mainDegree, read), 0);
+    ASSERT_EQ(readCoefficients(file, CoefficientLayout::mainField, model.headerLine,
+                               model.mainDegree, read),
+              CoefficientRead::ok);
     expectCoefficients(read, model.mainDegree, mainFieldTolerance,
                        [&](int n, int m, bool h) { return published(table, n, m, h, column); });
     if (!last) {
@@ -145,8 +147,9 @@ void checkIgrfFile(const std::string& shipped, int firstEpoch, int lastEpoch) {
     // The rates run towards the next column: the forecast for 2025 (up to
     // degree 8), the next model otherwise.
     EXPECT_EQ(model.secularDegree, year == 2025 ? 8 : model.mainDegree);
-    ASSERT_EQ(readCoefficients(file, secularLayout, model.headerLine, model.secularDegree, read),
-              0);
+    ASSERT_EQ(readCoefficients(file, CoefficientLayout::rates, model.headerLine,
+                               model.secularDegree, read),
+              CoefficientRead::ok);
     expectCoefficients(read, model.secularDegree, rateTolerance, [&](int n, int m, bool h) {
       return n > model.mainDegree
                  ? 0.0
@@ -196,9 +199,11 @@ TEST(ShippedModels, Wmm2025ReadsBackThePublishedValues) {
   EXPECT_EQ(model.minAltitude, -1.0f);
   EXPECT_EQ(model.maxAltitude, 850.0f);
   CoefficientArray read;
-  ASSERT_EQ(readCoefficients(file, mainFieldLayout, model.headerLine, 12, read), 0);
+  ASSERT_EQ(readCoefficients(file, CoefficientLayout::mainField, model.headerLine, 12, read),
+            CoefficientRead::ok);
   expectCoefficients(read, 12, mainFieldTolerance, value(0));
-  ASSERT_EQ(readCoefficients(file, secularLayout, model.headerLine, 12, read), 0);
+  ASSERT_EQ(readCoefficients(file, CoefficientLayout::rates, model.headerLine, 12, read),
+            CoefficientRead::ok);
   expectCoefficients(read, 12, rateTolerance, value(2));
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,13 +14,25 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "console/console.h"
-#include "dialog/run_loop.h"
-
 namespace corvane::testing {
+
+std::string programUnderTest() {
+  const char* named = std::getenv("CORVANE_BINARY");
+  return named && *named ? named : CORVANE_BINARY;
+}
 
 ProgramRun runBinary(const std::vector<std::string>& arguments, const std::string& input,
                      const std::string& directory, const std::function<bool()>& inChild) {
+  return runProgram(programUnderTest(), arguments, input, directory, inChild);
+}
+
+ProgramRun runBatchProgram(const std::vector<std::string>& arguments, const std::string& input) {
+  return runProgram(CORVANE_BATCH_BINARY, arguments, input);
+}
+
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& input, const std::string& directory,
+                      const std::function<bool()>& inChild) {
   int inPipe[2], outPipe[2], errPipe[2];
   if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0)
     throw std::runtime_error("pipe failed");
@@ -33,7 +46,7 @@ ProgramRun runBinary(const std::vector<std::string>& arguments, const std::strin
     if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
     if (inChild && !inChild()) _exit(126);
     std::vector<char*> argv;
-    std::string binary = CORVANE_BINARY;
+    std::string binary = program;
     argv.push_back(binary.data());
     std::vector<std::string> copies = arguments;
     for (auto& a : copies) argv.push_back(a.data());
@@ -104,19 +117,10 @@ ProgramRun runBinary(const std::vector<std::string>& arguments, const std::strin
   if (outOpen) close(outPipe[0]);
   if (errOpen) close(errPipe[0]);
   int status = 0;
-  waitpid(pid, &status, 0);
+  struct rusage usage = {};
+  wait4(pid, &status, 0, &usage);
+  run.peakMemoryKb = usage.ru_maxrss;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
-}
-
-ProgramRun runInMemory(const std::vector<std::string>& arguments, const std::string& input) {
-  std::istringstream in(input);
-  std::ostringstream out, err;
-  Console console(in, out, err, arguments);
-  ProgramRun run;
-  run.status = corvane::runProgram(console);
-  run.out = out.str();
-  run.err = err.str();
   return run;
 }
 

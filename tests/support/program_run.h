@@ -1,7 +1,7 @@
 #pragma once
 
-// Runs the program, either the built binary in a child process or the run
-// loop in memory, on scripted input, and captures what it wrote.
+// Runs the built program in a child process on scripted input and captures
+// what it wrote; the files the tests make and read.
 
 #include <functional>
 #include <string>
@@ -12,8 +12,14 @@ namespace corvane::testing {
 struct ProgramRun {
   std::string out;
   std::string err;
-  int status = -1;  // exit status, or 128 + signal number
+  int status = -1;        // exit status, or 128 + signal number
+  long peakMemoryKb = 0;  // the child's largest resident set
 };
+
+/// The program the whole-program tests run: the built binary, or the one
+/// named by the environment variable CORVANE_BINARY (to run the same tests
+/// on an earlier build).
+std::string programUnderTest();
 
 /// Runs the built binary with `arguments`, in `directory` when not empty,
 /// feeding `input` on standard input. `inChild`, when given, runs in the
@@ -22,8 +28,13 @@ struct ProgramRun {
 ProgramRun runBinary(const std::vector<std::string>& arguments, const std::string& input,
                      const std::string& directory = "", const std::function<bool()>& inChild = {});
 
-/// Runs the run loop on in-memory streams (not a terminal).
-ProgramRun runInMemory(const std::vector<std::string>& arguments, const std::string& input);
+/// The same with another program, named by its path.
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& input, const std::string& directory = "",
+                      const std::function<bool()>& inChild = {});
+
+/// Runs the built corvane-batch.
+ProgramRun runBatchProgram(const std::vector<std::string>& arguments, const std::string& input);
 
 bool endsWith(const std::string& text, const std::string& end);
 
@@ -38,7 +49,7 @@ std::string makeTempDirectory();
 void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);
 
-/// Path of a file in the source tree, for example "data/test3.dat".
+/// Path of a file in the source tree, for example "data/igrf14.dat".
 std::string sourcePath(const std::string& relative);
 
 }  // namespace corvane::testing

@@ -30,12 +30,11 @@ struct ReferenceVector {
   double z = 0;
 };
 
-/// The field at a geodetic point (`system` '1': height above the
-/// ellipsoid, km) or a geocentric one (any other `system`: distance from
-/// the Earth's centre, km); latitude north and longitude east in degrees.
-/// A latitude within 1e-5 degrees of a pole is taken 1e-5 degrees from it
-/// on the meridian of the longitude, where north and east still exist.
-ReferenceVector referenceField(const GaussCoefficients& model, char system, double latitude,
+/// The field at a geodetic point (height above the ellipsoid, km) or a
+/// geocentric one (distance from the Earth's centre, km); latitude north and longitude east in
+/// degrees. A latitude within 1e-5 degrees of a pole is taken 1e-5 degrees from it on the meridian
+/// of the longitude, where north and east still exist.
+ReferenceVector referenceField(const GaussCoefficients& model, bool geodetic, double latitude,
                                double longitude, double elevation);
 
 /// The elements derived from a field vector: D and I in degrees, H and F

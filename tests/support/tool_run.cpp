@@ -4,16 +4,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace corvane::testing {
 
-ProgramRun runModelTool(const std::vector<std::string>& arguments, const std::string& directory) {
-  return runTool(CORVANE_MODEL_TOOL, arguments, directory);
+ProgramRun runModelTool(const std::vector<std::string>& arguments, const std::string& directory,
+                        const std::function<bool()>& inChild) {
+  const char* named = std::getenv("CORVANE_MODEL_TOOL");
+  return runTool(named && *named ? named : CORVANE_MODEL_TOOL, arguments, directory, inChild);
 }
 
 ProgramRun runTool(const std::string& tool, const std::vector<std::string>& arguments,
-                   const std::string& directory) {
+                   const std::string& directory, const std::function<bool()>& inChild) {
   // The outputs are small: files in a directory of their own are simpler
   // than pipes.
   std::string capture = makeTempDirectory();
@@ -29,6 +32,7 @@ ProgramRun runTool(const std::string& tool, const std::vector<std::string>& argu
     dup2(out, 1);
     dup2(err, 2);
     if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+    if (inChild && !inChild()) _exit(126);
     std::string program = tool;
     std::vector<std::string> copies = arguments;
     std::vector<char*> argv{program.data()};

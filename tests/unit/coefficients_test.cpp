@@ -32,7 +32,8 @@ TEST(ReadCoefficients, Degree10Fills120PositionsInPackedOrder) {
   file.openBytes(modelFileBytes(numberedModel(10)));
   CoefficientArray array;
   array.values.fill(7.0f);
-  ASSERT_EQ(readCoefficients(file, mainFieldLayout, 1, 10, array), coefficientsOk);
+  ASSERT_EQ(readCoefficients(file, CoefficientLayout::mainField, 1, 10, array),
+            CoefficientRead::ok);
   EXPECT_EQ(array.at(1), 1.0f);      // g(1,0)
   EXPECT_EQ(array.at(2), 1.1f);      // g(1,1)
   EXPECT_EQ(array.at(3), -1.1f);     // h(1,1)
@@ -51,11 +52,11 @@ TEST(ReadCoefficients, RatesReadTheirOwnColumnsAndStopAtTheirDegree) {
   ModelFile file;
   file.openBytes(modelFileBytes(lines));
   CoefficientArray array;
-  ASSERT_EQ(readCoefficients(file, secularLayout, 1, 8, array), coefficientsOk);
+  ASSERT_EQ(readCoefficients(file, CoefficientLayout::rates, 1, 8, array), CoefficientRead::ok);
   EXPECT_EQ(array.at(1), 1.00f);
   EXPECT_EQ(array.at(3), -1.01f);
   EXPECT_EQ(array.at(80), -8.08f);
-  EXPECT_NE(readCoefficients(file, mainFieldLayout, 1, 8, array), coefficientsOk);
+  EXPECT_NE(readCoefficients(file, CoefficientLayout::mainField, 1, 8, array), CoefficientRead::ok);
 }
 
 TEST(ReadCoefficients, Degree8ReadsTheFirst44LinesOfADegree10Model) {
@@ -64,8 +65,9 @@ TEST(ReadCoefficients, Degree8ReadsTheFirst44LinesOfADegree10Model) {
   ModelFile file;
   file.openBytes(modelFileBytes(lines));
   CoefficientArray array;
-  EXPECT_EQ(readCoefficients(file, mainFieldLayout, 1, 8, array), coefficientsOk);
-  EXPECT_EQ(readCoefficients(file, mainFieldLayout, 1, 9, array), coefficientsOutOfStep);
+  EXPECT_EQ(readCoefficients(file, CoefficientLayout::mainField, 1, 8, array), CoefficientRead::ok);
+  EXPECT_EQ(readCoefficients(file, CoefficientLayout::mainField, 1, 9, array),
+            CoefficientRead::outOfStep);
 }
 
 TEST(ReadCoefficients, Degree12Fills168Positions) {
@@ -73,7 +75,8 @@ TEST(ReadCoefficients, Degree12Fills168Positions) {
   file.openBytes(modelFileBytes(numberedModel(12)));
   CoefficientArray array;
   array.values.fill(7.0f);
-  ASSERT_EQ(readCoefficients(file, mainFieldLayout, 1, 12, array), coefficientsOk);
+  ASSERT_EQ(readCoefficients(file, CoefficientLayout::mainField, 1, 12, array),
+            CoefficientRead::ok);
   EXPECT_EQ(array.at(168), -12.12f);
   EXPECT_EQ(array.at(169), 7.0f);
 }
@@ -82,13 +85,14 @@ TEST(ReadCoefficients, StatusesForOutOfStepAndUnreadableLines) {
   struct Case {
     const char* what;
     std::string secondLine;
-    std::int32_t status;
+    CoefficientRead status;
   };
   const Case cases[] = {
-      {"order and degree swapped", line80(" 1 0 -29556.8     0.0"), coefficientsOutOfStep},
-      {"blank degree", line80(" 0   -29556.8     0.0"), coefficientsOutOfStep},
-      {"letters in h of order 0", coefficientLine(0, 1, "-29556.8", "abc"), coefficientsUnreadable},
-      {"letters in the order", line80(" x 1 -29556.8     0.0"), coefficientsUnreadable},
+      {"order and degree swapped", line80(" 1 0 -29556.8     0.0"), CoefficientRead::outOfStep},
+      {"blank degree", line80(" 0   -29556.8     0.0"), CoefficientRead::outOfStep},
+      {"letters in h of order 0", coefficientLine(0, 1, "-29556.8", "abc"),
+       CoefficientRead::unreadable},
+      {"letters in the order", line80(" x 1 -29556.8     0.0"), CoefficientRead::unreadable},
   };
   for (const Case& c : cases) {
     ModelFile file;
@@ -96,7 +100,8 @@ TEST(ReadCoefficients, StatusesForOutOfStepAndUnreadableLines) {
         modelFileBytes({headerLine("A", "1990.0", "1", "0", "1990.0", "1995.0", "0", "0"),
                         c.secondLine, coefficientLine(1, 1, "1.0", "2.0")}));
     CoefficientArray array;
-    EXPECT_EQ(readCoefficients(file, mainFieldLayout, 1, 1, array), c.status) << c.what;
+    EXPECT_EQ(readCoefficients(file, CoefficientLayout::mainField, 1, 1, array), c.status)
+        << c.what;
   }
 }
 
@@ -105,20 +110,23 @@ TEST(ReadCoefficients, LinePastTheEndIsOutOfStep) {
   file.openBytes(modelFileBytes({headerLine("A", "1990.0", "2", "0", "1990.0", "1995.0", "0", "0"),
                                  coefficientLine(0, 1, "1.0", "")}));
   CoefficientArray array;
-  EXPECT_EQ(readCoefficients(file, mainFieldLayout, 1, 2, array), coefficientsOutOfStep);
+  EXPECT_EQ(readCoefficients(file, CoefficientLayout::mainField, 1, 2, array),
+            CoefficientRead::outOfStep);
   EXPECT_EQ(array.at(1), 1.0f);  // what was read before stays
 }
 
-TEST(ReadCoefficients, LayoutZeroIgnoresTheMainFieldColumns) {
+TEST(ReadCoefficients, RatesLayoutIgnoresTheMainFieldColumns) {
   std::string line = coefficientLine(0, 1, "", "", "12.34", "");
-  for (int c = 4; c < 20; ++c) line[static_cast<size_t>(c)] = '?';
+  for (int c = coefficientField::g.first; c < coefficientField::gRate.first; ++c)
+    line[static_cast<size_t>(c - 1)] = '?';
   ModelFile file;
   file.openBytes(modelFileBytes({line80(""), line}));
   CoefficientArray array;
-  ASSERT_EQ(readCoefficients(file, secularLayout, 1, 1, array), coefficientsOutOfStep);
+  ASSERT_EQ(readCoefficients(file, CoefficientLayout::rates, 1, 1, array),
+            CoefficientRead::outOfStep);
   // Degree 1 needs two lines; with the second present the read succeeds.
   file.openBytes(modelFileBytes({line80(""), line, coefficientLine(1, 1, "??", "??", "1", "2")}));
-  ASSERT_EQ(readCoefficients(file, secularLayout, 1, 1, array), coefficientsOk);
+  ASSERT_EQ(readCoefficients(file, CoefficientLayout::rates, 1, 1, array), CoefficientRead::ok);
   EXPECT_EQ(array.at(1), 12.34f);
   EXPECT_EQ(array.at(2), 0.01f);  // "1" with two implied decimals
   EXPECT_EQ(array.at(3), 0.02f);
@@ -129,7 +137,7 @@ TEST(ReadCoefficients, DegreeZeroReadsNothing) {
   file.openBytes("");
   CoefficientArray array;
   array.values.fill(3.0f);
-  EXPECT_EQ(readCoefficients(file, mainFieldLayout, 1, 0, array), coefficientsOk);
+  EXPECT_EQ(readCoefficients(file, CoefficientLayout::mainField, 1, 0, array), CoefficientRead::ok);
   EXPECT_EQ(array.at(1), 3.0f);
 }
 
@@ -165,15 +173,31 @@ TEST(CoefficientReuse, GivesWhatTwoReadsGive) {
     CoefficientRequest first, second;
   };
   const Case cases[] = {
-      {"main field and rates", {mainFieldLayout, h[0], 10}, {secularLayout, h[0], 8}},
-      {"a model and the next", {mainFieldLayout, h[0], 10}, {mainFieldLayout, h[1], 8}},
-      {"far apart", {mainFieldLayout, h[1], 8}, {mainFieldLayout, h[2], 12}},
-      {"far apart, last first", {secularLayout, h[2], 12}, {mainFieldLayout, h[0], 10}},
-      {"no lines", {mainFieldLayout, h[0], 0}, {secularLayout, h[1], 0}},
-      {"too deep", {mainFieldLayout, h[0], 15}, {mainFieldLayout, h[1], 8}},
-      {"out of step: header as degree 10", {mainFieldLayout, h[1], 10}, {secularLayout, h[0], 8}},
-      {"rates beyond their lines", {mainFieldLayout, h[0], 10}, {secularLayout, h[0], 11}},
-      {"past the end", {mainFieldLayout, h[2], 12}, {mainFieldLayout, h[2] + 1, 12}},
+      {"main field and rates",
+       {CoefficientLayout::mainField, h[0], 10},
+       {CoefficientLayout::rates, h[0], 8}},
+      {"a model and the next",
+       {CoefficientLayout::mainField, h[0], 10},
+       {CoefficientLayout::mainField, h[1], 8}},
+      {"far apart",
+       {CoefficientLayout::mainField, h[1], 8},
+       {CoefficientLayout::mainField, h[2], 12}},
+      {"far apart, last first",
+       {CoefficientLayout::rates, h[2], 12},
+       {CoefficientLayout::mainField, h[0], 10}},
+      {"no lines", {CoefficientLayout::mainField, h[0], 0}, {CoefficientLayout::rates, h[1], 0}},
+      {"too deep",
+       {CoefficientLayout::mainField, h[0], 15},
+       {CoefficientLayout::mainField, h[1], 8}},
+      {"out of step: header as degree 10",
+       {CoefficientLayout::mainField, h[1], 10},
+       {CoefficientLayout::rates, h[0], 8}},
+      {"rates beyond their lines",
+       {CoefficientLayout::mainField, h[0], 10},
+       {CoefficientLayout::rates, h[0], 11}},
+      {"past the end",
+       {CoefficientLayout::mainField, h[2], 12},
+       {CoefficientLayout::mainField, h[2] + 1, 12}},
   };
   CoefficientReuse reuse;
   for (int round = 0; round < 2; ++round) {
@@ -182,9 +206,9 @@ TEST(CoefficientReuse, GivesWhatTwoReadsGive) {
       CoefficientArray expected[2], got[2];
       for (CoefficientArray* array : {&expected[0], &expected[1], &got[0], &got[1]})
         array->values.fill(7.0f);
-      std::int32_t status =
+      CoefficientRead status =
           readCoefficients(file, c.first.layout, c.first.headerLine, c.first.degree, expected[0]);
-      if (status == coefficientsOk)
+      if (status == CoefficientRead::ok)
         status = readCoefficients(file, c.second.layout, c.second.headerLine, c.second.degree,
                                   expected[1]);
       EXPECT_EQ(reuse.read(file, c.first, c.second, got[0], got[1]), status);
@@ -199,31 +223,31 @@ TEST(CoefficientReuse, GivesWhatTwoReadsGive) {
 TEST(CoefficientReuse, ChangedBytesAreParsedAgain) {
   std::vector<std::string> lines = numberedModel(10);
   const std::string original = modelFileBytes(lines);
-  const CoefficientRequest mainField{mainFieldLayout, 1, 10};
-  const CoefficientRequest rates{secularLayout, 1, 8};
+  const CoefficientRequest mainField{CoefficientLayout::mainField, 1, 10};
+  const CoefficientRequest rates{CoefficientLayout::rates, 1, 8};
   ModelFile file;
   CoefficientReuse reuse;
   CoefficientArray main, rate;
   file.openBytes(original);
-  ASSERT_EQ(reuse.read(file, mainField, rates, main, rate), coefficientsOk);
+  ASSERT_EQ(reuse.read(file, mainField, rates, main, rate), CoefficientRead::ok);
   EXPECT_EQ(main.at(12), 3.2f);  // g(3,2)
 
   lines[8] = coefficientLine(2, 3, "-77.7", "-3.2", "3.02", "-3.02");  // g(3,2)
   file.openBytes(modelFileBytes(lines));
-  ASSERT_EQ(reuse.read(file, mainField, rates, main, rate), coefficientsOk);
+  ASSERT_EQ(reuse.read(file, mainField, rates, main, rate), CoefficientRead::ok);
   EXPECT_EQ(main.at(12), -77.7f);
   EXPECT_EQ(rate.at(12), 3.02f);
 
   lines[8] = coefficientLine(3, 3, "3.2", "-3.2", "3.02", "-3.02");
   file.openBytes(modelFileBytes(lines));
-  EXPECT_EQ(reuse.read(file, mainField, rates, main, rate), coefficientsOutOfStep);
+  EXPECT_EQ(reuse.read(file, mainField, rates, main, rate), CoefficientRead::outOfStep);
 
-  file.openBytes(original.substr(0, 40 * 82));
-  EXPECT_EQ(reuse.read(file, mainField, rates, main, rate), coefficientsOutOfStep);
+  file.openBytes(original.substr(0, 40 * modelLineStride));
+  EXPECT_EQ(reuse.read(file, mainField, rates, main, rate), CoefficientRead::outOfStep);
 
   file.openBytes(original);
   main.values.fill(7.0f);
-  ASSERT_EQ(reuse.read(file, mainField, rates, main, rate), coefficientsOk);
+  ASSERT_EQ(reuse.read(file, mainField, rates, main, rate), CoefficientRead::ok);
   EXPECT_EQ(main.at(12), 3.2f);
   EXPECT_EQ(main.at(120), -10.1f);  // h(10,10)
   EXPECT_EQ(main.at(121), 7.0f);    // beyond N(N+2): untouched

@@ -77,6 +77,15 @@ TEST(Console, LineEndsAreLfWithOneOptionalCrAndLastLineNeedsNoLf) {
   EXPECT_EQ(m.console.readTextAnswer(3, "x"), "b  ");
 }
 
+// Only the start of a very long answer line is kept; the rest of it is
+// read and dropped, and the next line is the next answer.
+TEST(Console, VeryLongLineKeepsItsStartAndTheNextLineFollows) {
+  const std::string start = "new-report-file-long-name-that-goes-on";
+  MemoryConsole m(start + std::string(1 << 20, '9') + "\n2027\n");
+  EXPECT_EQ(m.console.readTextAnswer(20, "a file name"), start.substr(0, 20));
+  EXPECT_EQ(m.console.readRealField(6, "the year"), 2027.0f);
+}
+
 TEST(Console, RealFieldsReadOnlyTheirWidthAndStopAtComma) {
   MemoryConsole m("1990.25\n19 90\n12,5\n\n   \n");
   EXPECT_EQ(m.console.readRealField(6, "the year"), 1990.2f);
@@ -160,7 +169,7 @@ TEST(Console, FreeFormAtEndOfInputAfterBlankLinesDoesNotLoop) {
   EXPECT_EQ(endStatus([&] { m.console.readFreeReal(0, "the date"); }), 1);
 }
 
-TEST(Console, StopBreaksAnOpenRowAndEndsWithStatusZero) {
+TEST(Console, StopBreaksAnOpenRowAndEndsWithStatusTwo) {
   MemoryConsole m("");
   m.console.showLine("row");
   EXPECT_EQ(endStatus([&] { m.console.stopRun(); }), 2);
@@ -192,12 +201,13 @@ TEST(Console, BlankFileNameTakesEachArgumentOnceThenAsks) {
   std::string longArgument(100, 'a');
   MemoryConsole m("\n\nfrom.unit\n", {"first.dat", longArgument});
   std::string blank(20, ' ');
-  EXPECT_EQ(m.console.resolveBlankFileName("named               ", 10), "named               ");
-  EXPECT_EQ(m.console.resolveBlankFileName(blank, 10), "first.dat");
-  EXPECT_EQ(m.console.resolveBlankFileName(blank, 3), std::string(79, 'a'));
+  EXPECT_EQ(m.console.resolveBlankFileName("named               ", FileChannel::modelFile),
+            "named               ");
+  EXPECT_EQ(m.console.resolveBlankFileName(blank, FileChannel::modelFile), "first.dat");
+  EXPECT_EQ(m.console.resolveBlankFileName(blank, FileChannel::outputFile), std::string(79, 'a'));
   m.console.showPrompt("Enter filename to output to (20 chars max):");
   m.console.readTextAnswer(20, "x");  // the blank answer itself
-  EXPECT_EQ(m.console.resolveBlankFileName(blank, 3), "from.unit");
+  EXPECT_EQ(m.console.resolveBlankFileName(blank, FileChannel::outputFile), "from.unit");
   EXPECT_EQ(m.shown(),
             "Enter filename to output to (20 chars max):"
             "File name missing or blank - please enter file name\r\nUNIT 3? "

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "field/time_adjust.h"
 
 namespace corvane {
@@ -21,26 +23,60 @@ CoefficientArray rates() {
 
 constexpr float untouched = -7.0f;
 
+// The value expected at one packed position, worked out by hand from
+// 100 + i and i / 4.
+struct Expected {
+  int position;
+  float value;
+};
+
 struct ExtrapolationCase {
   const char* name;
   float date;
   int mainDegree;
   int rateDegree;
   int expectedDegree;
-  int lastCommon;  // positions 1 .. lastCommon: main + t * rate
-  int tailKind;    // 0 none, 1 main copied, 2 t * rate
+  std::vector<Expected> values;
 };
 
 TEST(ExtrapolateCoefficients, DegreeSplits) {
   const float epoch = 2000.0f;
+  // Degree 8 fills 80 positions, degree 10 fills 120. Up to the lower
+  // degree each value is main + t * rate; past it a longer main field is
+  // copied and longer rates start from a main field of zero.
   const ExtrapolationCase cases[] = {
-      {"equal degrees", 2002.0f, 10, 10, 10, 120, 0},
-      {"longer main field copied", 2002.0f, 10, 8, 10, 80, 1},
-      {"longer rates from zero", 2002.0f, 8, 10, 10, 80, 2},
-      {"no rates at all", 2002.0f, 10, 0, 10, 0, 1},
-      {"date before the epoch", 1998.5f, 8, 10, 10, 80, 2},
-      {"date at the epoch, main tail", 2000.0f, 10, 8, 10, 80, 1},
-      {"date at the epoch, rate tail", 2000.0f, 8, 10, 10, 80, 2},
+      {"equal degrees", 2002.0f, 10, 10, 10, {{1, 101.5f}, {80, 220.0f}, {120, 280.0f}}},
+      {"longer main field copied",
+       2002.0f,
+       10,
+       8,
+       10,
+       {{1, 101.5f}, {80, 220.0f}, {81, 181.0f}, {120, 220.0f}}},
+      {"longer rates from zero",
+       2002.0f,
+       8,
+       10,
+       10,
+       {{1, 101.5f}, {80, 220.0f}, {81, 40.5f}, {120, 60.0f}}},
+      {"no rates at all", 2002.0f, 10, 0, 10, {{1, 101.0f}, {120, 220.0f}}},
+      {"date before the epoch",
+       1998.5f,
+       8,
+       10,
+       10,
+       {{1, 100.625f}, {80, 150.0f}, {81, -30.375f}, {120, -45.0f}}},
+      {"date at the epoch, main tail",
+       2000.0f,
+       10,
+       8,
+       10,
+       {{1, 101.0f}, {80, 180.0f}, {81, 181.0f}, {120, 220.0f}}},
+      {"date at the epoch, rate tail",
+       2000.0f,
+       8,
+       10,
+       10,
+       {{1, 101.0f}, {80, 180.0f}, {81, 0.0f}, {120, 0.0f}}},
   };
   const CoefficientArray g1 = mainField();
   const CoefficientArray g2 = rates();
@@ -51,15 +87,8 @@ TEST(ExtrapolateCoefficients, DegreeSplits) {
     std::int32_t degree = -1;
     extrapolateCoefficients(c.date, epoch, c.mainDegree, g1, c.rateDegree, g2, degree, g);
     EXPECT_EQ(degree, c.expectedDegree);
-    const float t = c.date - epoch;
-    const int length = c.expectedDegree * (c.expectedDegree + 2);
-    for (int i = 1; i <= length; ++i) {
-      float expected = i <= c.lastCommon ? g1.at(i) + t * g2.at(i)
-                       : c.tailKind == 1 ? g1.at(i)
-                                         : t * g2.at(i);
-      ASSERT_EQ(g.at(i), expected) << "position " << i;
-    }
-    EXPECT_EQ(g.at(length + 1), untouched);
+    for (const Expected& e : c.values) EXPECT_EQ(g.at(e.position), e.value) << e.position;
+    EXPECT_EQ(g.at(c.expectedDegree * (c.expectedDegree + 2) + 1), untouched);
   }
 }
 

@@ -12,6 +12,8 @@ namespace corvane {
 namespace {
 
 constexpr int degree = 13;
+constexpr CoordinateSystem geodetic = CoordinateSystem::geodetic;
+constexpr CoordinateSystem geocentric = CoordinateSystem::geocentric;
 
 using testing::GaussCoefficients;
 
@@ -30,29 +32,31 @@ CoefficientArray packed(const GaussCoefficients& model) {
 
 TEST(SynthesizeFieldReference, Igrf2025AgreesWithinOneNanotesla) {
   const testing::ShcTable table =
-      testing::readShcFile(testing::sourcePath("tests/fixtures/IGRF14.shc"));
+      testing::readShcFile(testing::sourcePath("data/published/IGRF14.shc"));
   const GaussCoefficients model = testing::shcCoefficients(table, 2025.0, 2025.0);
   ASSERT_EQ(model.degree, degree);
   ASSERT_EQ(model.g[1][0], -29350.0);
   ASSERT_EQ(model.h[13][13], -0.5);
   const CoefficientArray coefficients = packed(model);
   const struct {
-    char system;
+    CoordinateSystem system;
     float latitude, longitude, elevation;
   } points[] = {
-      {'2', 0.0f, 0.0f, 6371.2f},   {'2', 45.0f, -120.0f, 6500.0f}, {'2', -60.0f, 135.0f, 7000.0f},
-      {'2', 80.5f, 10.0f, 6371.2f}, {'2', -33.9f, 18.4f, 6380.0f},  {'2', -89.0f, 45.0f, 6371.2f},
-      {'1', 50.0f, 5.0f, 0.0f},     {'1', -75.0f, 100.0f, 3.5f},    {'1', 10.0f, -110.7f, 100.0f},
-      {'1', 80.0f, -30.0f, 0.0f},   {'1', -45.5f, 170.2f, 1000.0f}, {'1', 89.5f, -60.0f, 0.0f},
+      {geocentric, 0.0f, 0.0f, 6371.2f},     {geocentric, 45.0f, -120.0f, 6500.0f},
+      {geocentric, -60.0f, 135.0f, 7000.0f}, {geocentric, 80.5f, 10.0f, 6371.2f},
+      {geocentric, -33.9f, 18.4f, 6380.0f},  {geocentric, -89.0f, 45.0f, 6371.2f},
+      {geodetic, 50.0f, 5.0f, 0.0f},         {geodetic, -75.0f, 100.0f, 3.5f},
+      {geodetic, 10.0f, -110.7f, 100.0f},    {geodetic, 80.0f, -30.0f, 0.0f},
+      {geodetic, -45.5f, 170.2f, 1000.0f},   {geodetic, 89.5f, -60.0f, 0.0f},
   };
   for (const auto& p : points) {
     FieldVector v =
-        synthesizeField(p.system, p.latitude, p.longitude, p.elevation, referenceRadius,
-                        equatorialRadiusSquared, polarRadiusSquared, degree, coefficients);
+        synthesizeField({p.system, p.latitude, p.longitude, p.elevation}, degree, coefficients);
+    const bool isGeodetic = p.system == geodetic;
     testing::ReferenceVector expected =
-        testing::referenceField(model, p.system, p.latitude, p.longitude, p.elevation);
-    SCOPED_TRACE(::testing::Message()
-                 << p.system << " " << p.latitude << " " << p.longitude << " " << p.elevation);
+        testing::referenceField(model, isGeodetic, p.latitude, p.longitude, p.elevation);
+    SCOPED_TRACE(::testing::Message() << (isGeodetic ? "geodetic " : "geocentric ") << p.latitude
+                                      << " " << p.longitude << " " << p.elevation);
     EXPECT_NEAR(v.x, expected.x, 1.0);
     EXPECT_NEAR(v.y, expected.y, 1.0);
     EXPECT_NEAR(v.z, expected.z, 1.0);

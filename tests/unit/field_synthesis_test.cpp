@@ -9,13 +9,16 @@
 namespace corvane {
 namespace {
 
-constexpr char geodetic = '1';
-constexpr char geocentric = '2';
+constexpr CoordinateSystem geodetic = CoordinateSystem::geodetic;
+constexpr CoordinateSystem geocentric = CoordinateSystem::geocentric;
 
-FieldVector evaluate(char system, float latitude, float longitude, float elevation,
+const char* systemName(CoordinateSystem system) {
+  return system == geodetic ? "geodetic" : "geocentric";
+}
+
+FieldVector evaluate(CoordinateSystem system, float latitude, float longitude, float elevation,
                      std::int32_t degree, const CoefficientArray& coefficients) {
-  return synthesizeField(system, latitude, longitude, elevation, referenceRadius,
-                         equatorialRadiusSquared, polarRadiusSquared, degree, coefficients);
+  return synthesizeField({system, latitude, longitude, elevation}, degree, coefficients);
 }
 
 CoefficientArray axialDipole() {
@@ -87,14 +90,14 @@ TEST(SynthesizeField, IsLinearInTheCoefficients) {
     b.at(i) = 300.0f * static_cast<float>((i * 5) % 13) - 1500.0f;
     difference.at(i) = a.at(i) - b.at(i);
   }
-  for (char system : {geodetic, geocentric}) {
+  for (CoordinateSystem system : {geodetic, geocentric}) {
     const float elevation = system == geodetic ? 120.0f : 6500.0f;
     FieldVector va = evaluate(system, 37.5f, -122.25f, elevation, 3, a);
     FieldVector vb = evaluate(system, 37.5f, -122.25f, elevation, 3, b);
     FieldVector vd = evaluate(system, 37.5f, -122.25f, elevation, 3, difference);
-    EXPECT_NEAR(vd.x, va.x - vb.x, 0.02f) << system;
-    EXPECT_NEAR(vd.y, va.y - vb.y, 0.02f) << system;
-    EXPECT_NEAR(vd.z, va.z - vb.z, 0.02f) << system;
+    EXPECT_NEAR(vd.x, va.x - vb.x, 0.02f) << systemName(system);
+    EXPECT_NEAR(vd.y, va.y - vb.y, 0.02f) << systemName(system);
+    EXPECT_NEAR(vd.z, va.z - vb.z, 0.02f) << systemName(system);
   }
 }
 
@@ -114,22 +117,18 @@ TEST(SynthesizeFieldPair, GivesExactlyTheSingleEvaluations) {
   }
   const float latitudes[] = {-90.0f, -89.9995f, -45.3f, 0.0f, 12.25f, 89.9995f, 90.0f};
   for (std::int32_t degree = 0; degree <= maxModelDegree; ++degree)
-    for (char system : {'1', '2'})
+    for (CoordinateSystem system : {CoordinateSystem::geodetic, CoordinateSystem::geocentric})
       for (float latitude : latitudes) {
-        float elevation = system == '1' ? 350.0f : 6700.0f;
+        float elevation = system == CoordinateSystem::geodetic ? 350.0f : 6700.0f;
+        const FieldPoint point{system, latitude, -123.4f, elevation};
         FieldVector a, b;
-        synthesizeFieldPair(system, latitude, -123.4f, elevation, referenceRadius,
-                            equatorialRadiusSquared, polarRadiusSquared, degree, first, second, a,
-                            b);
-        FieldVector singleA =
-            synthesizeField(system, latitude, -123.4f, elevation, referenceRadius,
-                            equatorialRadiusSquared, polarRadiusSquared, degree, first);
-        FieldVector singleB =
-            synthesizeField(system, latitude, -123.4f, elevation, referenceRadius,
-                            equatorialRadiusSquared, polarRadiusSquared, degree, second);
+        synthesizeFieldPair(point, degree, first, second, a, b);
+        FieldVector singleA = synthesizeField(point, degree, first);
+        FieldVector singleB = synthesizeField(point, degree, second);
         for (auto [pair, single] : {std::pair{a, singleA}, std::pair{b, singleB}}) {
           EXPECT_EQ(std::memcmp(&pair, &single, sizeof pair), 0)
-              << "degree " << degree << " system " << system << " latitude " << latitude;
+              << "degree " << degree << " system " << systemName(system) << " latitude "
+              << latitude;
         }
       }
 }

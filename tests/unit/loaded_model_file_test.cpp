@@ -15,6 +15,9 @@
 namespace corvane {
 namespace {
 
+constexpr CoordinateSystem geodetic = CoordinateSystem::geodetic;
+constexpr CoordinateSystem geocentric = CoordinateSystem::geocentric;
+
 using testing::coefficientLine;
 using testing::headerLine;
 using testing::modelFileBytes;
@@ -45,11 +48,11 @@ std::vector<PointOfInterest> randomPoints(float firstYear, float lastYear, int c
   std::vector<PointOfInterest> points(static_cast<size_t>(count));
   for (size_t i = 0; i < points.size(); ++i) {
     PointOfInterest& p = points[i];
-    p.dateEnteredDecimal = 1;
+    p.dateEnteredDecimal = true;
     p.decimalDate = firstYear + (lastYear - firstYear) * unit(random);
-    p.coordinateSystem = i % 3 == 0 ? '2' : '1';
-    p.elevationKm =
-        p.coordinateSystem == '2' ? 6371.2f + 590.0f * unit(random) : -1.0f + 600.0f * unit(random);
+    p.coordinateSystem = i % 3 == 0 ? geocentric : geodetic;
+    p.elevationKm = p.coordinateSystem == geocentric ? 6371.2f + 590.0f * unit(random)
+                                                     : -1.0f + 600.0f * unit(random);
     p.latitude = -90.0f + 180.0f * unit(random);
     p.longitude = -180.0f + 360.0f * unit(random);
   }
@@ -106,9 +109,9 @@ std::string writeModelFile(const std::string& bytes) {
 TEST(LoadedModelFile, EachCheckInTheDialogsOrder) {
   LoadedModelFile models;
   ASSERT_EQ(models.load(writeModelFile(twoModelFile(true))), "");
-  auto point = [](float date, char system, float km) {
+  auto point = [](float date, CoordinateSystem system, float km) {
     PointOfInterest p;
-    p.dateEnteredDecimal = 1;
+    p.dateEnteredDecimal = true;
     p.decimalDate = date;
     p.coordinateSystem = system;
     p.elevationKm = km;
@@ -116,8 +119,8 @@ TEST(LoadedModelFile, EachCheckInTheDialogsOrder) {
     p.longitude = 20.0f;
     return p;
   };
-  PointOfInterest calendar = point(2005.5f, '1', 0.0f);
-  calendar.dateEnteredDecimal = 0;
+  PointOfInterest calendar = point(2005.5f, geodetic, 0.0f);
+  calendar.dateEnteredDecimal = false;
   calendar.dateYear = 2005.0f;  // 2005 lies in the file's years; its 1 July does not
   struct Case {
     const char* what;
@@ -127,24 +130,27 @@ TEST(LoadedModelFile, EachCheckInTheDialogsOrder) {
     bool predicted;
   };
   const Case cases[] = {
-      {"at the epoch", point(2000.0f, '1', 0.0f), 0, PointStatus::computed, false},
-      {"past the epoch", point(2001.0f, '1', 0.0f), 0, PointStatus::computed, true},
-      {"last year", point(2005.0f, '1', 600.0f), 0, PointStatus::computed, true},
-      {"before the file", point(1999.99f, '1', 0.0f), 0, PointStatus::dateOutsideFile, false},
-      {"after the file", point(2005.01f, '1', 0.0f), 0, PointStatus::dateOutsideFile, false},
+      {"at the epoch", point(2000.0f, geodetic, 0.0f), 0, PointStatus::computed, false},
+      {"past the epoch", point(2001.0f, geodetic, 0.0f), 0, PointStatus::computed, true},
+      {"last year", point(2005.0f, geodetic, 600.0f), 0, PointStatus::computed, true},
+      {"before the file", point(1999.99f, geodetic, 0.0f), 0, PointStatus::dateOutsideFile, false},
+      {"after the file", point(2005.01f, geodetic, 0.0f), 0, PointStatus::dateOutsideFile, false},
       {"calendar year in the file", calendar, 0, PointStatus::noModel, false},
-      {"above the file", point(2001.0f, '1', 600.1f), 0, PointStatus::elevationOutsideFile, false},
-      {"below the file", point(2001.0f, '1', -1.01f), 0, PointStatus::elevationOutsideFile, false},
-      {"geocentric low", point(2001.0f, '2', 6370.1f), 0, PointStatus::elevationOutsideFile, false},
-      {"geocentric high", point(2001.0f, '2', 6971.3f), 0, PointStatus::elevationOutsideFile,
+      {"above the file", point(2001.0f, geodetic, 600.1f), 0, PointStatus::elevationOutsideFile,
        false},
-      {"geocentric", point(2001.0f, '2', 6971.2f), 1, PointStatus::computed, true},
-      {"no row 3", point(2001.0f, '1', 0.0f), 3, PointStatus::noModel, false},
-      {"above the chosen row", point(2001.0f, '1', 100.5f), 2, PointStatus::elevationOutsideModel,
+      {"below the file", point(2001.0f, geodetic, -1.01f), 0, PointStatus::elevationOutsideFile,
        false},
-      {"geocentric ignores the row", point(2001.0f, '2', 6971.2f), 2, PointStatus::unreadable,
+      {"geocentric low", point(2001.0f, geocentric, 6370.1f), 0, PointStatus::elevationOutsideFile,
        false},
-      {"damaged row", point(2001.0f, '1', 50.0f), 2, PointStatus::unreadable, false},
+      {"geocentric high", point(2001.0f, geocentric, 6971.3f), 0, PointStatus::elevationOutsideFile,
+       false},
+      {"geocentric", point(2001.0f, geocentric, 6971.2f), 1, PointStatus::computed, true},
+      {"no row 3", point(2001.0f, geodetic, 0.0f), 3, PointStatus::noModel, false},
+      {"above the chosen row", point(2001.0f, geodetic, 100.5f), 2,
+       PointStatus::elevationOutsideModel, false},
+      {"geocentric ignores the row", point(2001.0f, geocentric, 6971.2f), 2,
+       PointStatus::unreadable, false},
+      {"damaged row", point(2001.0f, geodetic, 50.0f), 2, PointStatus::unreadable, false},
   };
   for (const Case& c : cases) {
     PointEvaluation e = models.evaluate(c.point, c.model);

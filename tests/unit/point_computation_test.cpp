@@ -49,7 +49,7 @@ struct ModelSetup {
 PointOfInterest equatorPoint(float date) {
   PointOfInterest point;
   point.decimalDate = date;
-  point.coordinateSystem = '2';
+  point.coordinateSystem = CoordinateSystem::geocentric;
   point.elevationKm = 6371.2f;
   return point;
 }
@@ -214,12 +214,11 @@ TEST(ComputePoint, InterpolatedVectorChangesAreTheSameAcrossTheInterval) {
         step.at(k++) = (std::stof(laterValue(n, m, isH)) - std::stof(earlierValue(n, m, isH))) / 5;
       }
   PointOfInterest point;
-  point.coordinateSystem = '1';
+  point.coordinateSystem = CoordinateSystem::geodetic;
   point.latitude = 45.0f;
   point.longitude = 30.0f;
   point.elevationKm = 100.0f;
-  FieldVector expected = synthesizeField('1', 45.0f, 30.0f, 100.0f, referenceRadius,
-                                         equatorialRadiusSquared, polarRadiusSquared, 2, step);
+  FieldVector expected = synthesizeField(fieldPoint(point), 2, step);
   for (float date : {1945.0f, 1946.7f, 1948.2f, 1949.5f, 1949.99f}) {
     point.decimalDate = date;
     PointResult r;

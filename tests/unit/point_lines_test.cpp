@@ -12,11 +12,11 @@ namespace {
 
 PointOfInterest calendarDmsPoint() {
   PointOfInterest point;
-  point.dateEnteredDecimal = 0;
+  point.dateEnteredDecimal = false;
   point.dateYear = 1947;
   point.dateMonth = 4;
   point.dateDay = 20;
-  point.locationEnteredDms = 1;
+  point.locationEnteredDms = true;
   point.latitudeDegrees = 40;
   point.latitudeMinutes = 30;
   point.latitudeSeconds = 15;
@@ -48,7 +48,7 @@ TEST(PointLines, DateLineFollowsHowTheDateWasTyped) {
   point.dateMonth = 7;
   point.dateDay = 15;
   EXPECT_EQ(dateLine(point), " Year:  1947 Month:  7 Day: 15");
-  point.dateEnteredDecimal = 1;
+  point.dateEnteredDecimal = true;
   point.decimalDate = 1993.5f;
   EXPECT_EQ(dateLine(point), " Date: 1993.500");
 }

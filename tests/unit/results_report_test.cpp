@@ -4,7 +4,9 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,31 +20,34 @@ namespace {
 using testing::makeTempDirectory;
 using testing::readFile;
 
-// The degrees and minutes of an angle as the point computation splits them.
-void splitAngle(float angle, std::int32_t& degrees, float& minutes) {
-  degrees = static_cast<std::int32_t>(angle);
-  minutes = angle * 60.0f - static_cast<float>(degrees * 60);
-}
+// An angle with its whole degrees and remaining minutes, split by hand.
+struct Angle {
+  float value;
+  std::int32_t degrees;
+  float minutes;
+};
 
 // The point of the example report: decimal date, decimal degrees.
 PointOfInterest examplePoint() {
   PointOfInterest point;
   point.decimalDate = 1993.5f;
-  point.dateEnteredDecimal = 1;
+  point.dateEnteredDecimal = true;
   point.elevationEntered = 100.5f;
   point.elevationUnits = 'k';
   point.latitude = 40.0f;
   point.longitude = -105.25f;
-  point.locationEnteredDms = 0;
+  point.locationEnteredDms = false;
   return point;
 }
 
-PointResult resultWithAngles(float declination, float inclination) {
+PointResult resultWithAngles(Angle declination, Angle inclination) {
   PointResult result;
-  result.declination = declination;
-  result.inclination = inclination;
-  splitAngle(declination, result.declinationDegrees, result.declinationMinutes);
-  splitAngle(inclination, result.inclinationDegrees, result.inclinationMinutes);
+  result.declination = declination.value;
+  result.declinationDegrees = declination.degrees;
+  result.declinationMinutes = declination.minutes;
+  result.inclination = inclination.value;
+  result.inclinationDegrees = inclination.degrees;
+  result.inclinationMinutes = inclination.minutes;
   result.horizontalIntensity = 20123.7f;
   result.northComponent = 19650.2f;
   result.eastComponent = -4302.9f;
@@ -58,7 +63,9 @@ PointResult resultWithAngles(float declination, float inclination) {
   return result;
 }
 
-PointResult exampleResult() { return resultWithAngles(-12.345f, 65.5f); }
+PointResult exampleResult() {
+  return resultWithAngles({-12.345f, -12, -20.7f}, {65.5f, 65, 30.0f});
+}
 
 // The example report as it shows on the console, one entry per row.
 const std::vector<std::string> exampleRows = {
@@ -115,11 +122,11 @@ TEST(ResultsReport, ConsoleReportOfTheExample) {
 
 TEST(ResultsReport, ConsoleReportWithCalendarDateAndDms) {
   PointOfInterest point = examplePoint();
-  point.dateEnteredDecimal = 0;
+  point.dateEnteredDecimal = false;
   point.dateYear = 1993;
   point.dateMonth = 7;
   point.dateDay = 15;
-  point.locationEnteredDms = 1;
+  point.locationEnteredDms = true;
   point.latitudeDegrees = 40;
   point.latitudeMinutes = 0;
   point.latitudeSeconds = 30;
@@ -140,22 +147,22 @@ TEST(ResultsReport, ConsoleReportWithCalendarDateAndDms) {
 TEST(ResultsReport, ShownMinutesOfTheElementValues) {
   const std::string intensities = "   20123    19650    -4302    44216    48580";
   struct Case {
-    float declination;
-    float inclination;
+    Angle declination;
+    Angle inclination;
     std::string angles;
   } cases[] = {
-      {-0.5f, -0.25f, "   0\xF8 -30.0'    0\xF8 -15.0'"},
-      {0.5f, -65.25f, "   0\xF8  30.0'  -65\xF8  15.0'"},
-      {-12.345f, 65.5f, " -12\xF8  20.7'   65\xF8  30.0'"},
-      {10.99999f, 999.0f, "  10\xF8  60.0'  999\xF8    .0'"},
-      {999.0f, 0.25f, " 999\xF8    .0'    0\xF8  15.0'"},
+      {{-0.5f, 0, -30.0f}, {-0.25f, 0, -15.0f}, "   0\xF8 -30.0'    0\xF8 -15.0'"},
+      {{0.5f, 0, 30.0f}, {-65.25f, -65, -15.0f}, "   0\xF8  30.0'  -65\xF8  15.0'"},
+      {{-12.345f, -12, -20.7f}, {65.5f, 65, 30.0f}, " -12\xF8  20.7'   65\xF8  30.0'"},
+      {{10.99999f, 10, 59.9994f}, {999.0f, 999, 0.0f}, "  10\xF8  60.0'  999\xF8    .0'"},
+      {{999.0f, 999, 0.0f}, {0.25f, 0, 15.0f}, " 999\xF8    .0'    0\xF8  15.0'"},
   };
   for (const Case& c : cases) {
     ConsoleRun run;
     reportResults(run.console, nullptr, "EXAMPLE1", examplePoint(),
                   resultWithAngles(c.declination, c.inclination));
     EXPECT_EQ(splitRows(run.shown())[9], c.angles + intensities)
-        << c.declination << " " << c.inclination;
+        << c.declination.value << " " << c.inclination.value;
   }
 }
 
@@ -195,7 +202,7 @@ TEST(ResultsReport, FileHoldingTwoReports) {
 
   ConsoleRun run;
   reportResults(run.console, &file, "EXAMPLE1", examplePoint(), exampleResult());
-  PointResult second = resultWithAngles(-0.5f, -0.25f);
+  PointResult second = resultWithAngles({-0.5f, 0, -30.0f}, {-0.25f, 0, -15.0f});
   reportResults(run.console, &file, "EXAMPLE1", examplePoint(), second);
   file.close();
 
@@ -218,7 +225,8 @@ TEST(ResultsReport, FileHoldingTwoReports) {
   EXPECT_EQ(bytes.find('\xF8'), std::string::npos);
 }
 
-// A file-size limit makes the second report's write fail part-way.
+// A file-size limit makes the second report's write fail part-way: the
+// file is cut back to the first report.
 TEST(ResultsReport, FailedFileWriteIsTheRunTimeErrorReport) {
   std::string path = makeTempDirectory() + "/limited.txt";
   OutputFile file;
@@ -244,10 +252,9 @@ TEST(ResultsReport, FailedFileWriteIsTheRunTimeErrorReport) {
 
   EXPECT_EQ(status, 1);
   EXPECT_EQ(run.err.str().rfind("\r\nrun-time error ", 0), 0u);
-  EXPECT_NE(run.err.str().find("writing the output file " + path), std::string::npos);
-  std::string bytes = readFile(path);
-  EXPECT_EQ(bytes.size(), firstReport.size() + 10);
-  EXPECT_EQ(bytes.substr(0, firstReport.size()), firstReport);
+  EXPECT_NE(run.err.str().find("writing the output file " + path + ": " + std::strerror(EFBIG)),
+            std::string::npos);
+  EXPECT_EQ(readFile(path), firstReport);
 }
 
 }  // namespace
