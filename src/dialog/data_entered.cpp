@@ -1,6 +1,7 @@
+#include "dialog/data_entered.h"
+
 #include <string_view>
 
-#include "dialog/dialogs.h"
 #include "report/point_lines.h"
 
 namespace corvane {

@@ -1,6 +1,7 @@
+#include "dialog/date_entry.h"
+
 #include <cstdint>
 
-#include "dialog/dialogs.h"
 #include "field/decimal_year.h"
 #include "field/single_math.h"
 #include "field/typed_values.h"

@@ -1,8 +1,9 @@
+#include "dialog/elevation_entry.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "dialog/dialogs.h"
 #include "field/typed_values.h"
 #include "report/number_layout.h"
 

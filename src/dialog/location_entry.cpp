@@ -1,7 +1,8 @@
+#include "dialog/location_entry.h"
+
 #include <string>
 #include <string_view>
 
-#include "dialog/dialogs.h"
 #include "field/typed_values.h"
 #include "report/point_lines.h"
 

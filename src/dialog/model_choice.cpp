@@ -1,7 +1,8 @@
+#include "dialog/model_choice.h"
+
 #include <cstdint>
 #include <string_view>
 
-#include "dialog/dialogs.h"
 #include "field/typed_values.h"
 #include "report/point_lines.h"
 

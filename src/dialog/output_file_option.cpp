@@ -1,7 +1,8 @@
+#include "dialog/output_file_option.h"
+
 #include <string>
 #include <string_view>
 
-#include "dialog/dialogs.h"
 #include "report/number_layout.h"
 #include "text/error_numbers.h"
 
