@@ -15,4 +15,7 @@ DateEntry enterDate(Session& session);
 /// date the chosen model does not cover).
 void enterDateQuestions(Session& session);
 
+/// The file's years as the date dialog shows them, for session.texts.
+ShownLines dateRangeLines(const ModelCatalogue& catalogue);
+
 }  // namespace corvane

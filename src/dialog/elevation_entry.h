@@ -14,4 +14,9 @@ void enterElevation(Session& session);
 /// elevation the chosen model does not cover).
 void enterElevationBlock(Session& session);
 
+/// The block of each coordinate system, for session.texts; the geodetic
+/// one shows the file's altitudes.
+ShownLines geodeticLines(const ModelCatalogue& catalogue);
+ShownLines geocentricLines();
+
 }  // namespace corvane

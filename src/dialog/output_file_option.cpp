@@ -1,6 +1,5 @@
 #include "dialog/output_file_option.h"
 
-#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -11,12 +10,13 @@ namespace corvane {
 
 namespace {
 
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+/// Case is folded for the ASCII letters only, whatever the locale.
 bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
   }
   return true;
 }
@@ -38,9 +38,8 @@ std::int32_t openReportFile(Session& session, const std::string& name) {
 }
 
 void writeEmptyLine(Session& session) {
-  std::string group;
-  OutputFile::appendRecord(group, "");
-  if (!session.outputFile.writeRecords(group))
+  OutputFile::appendRecord(session.outputFile.newGroup(), "");
+  if (!session.outputFile.writeGroup())
     session.console.reportRunTimeError(session.outputFile.writeFailure());
 }
 

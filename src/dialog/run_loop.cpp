@@ -97,11 +97,23 @@ void quit(Session& session) {
   session.console.flush();
 }
 
+// The texts that stay the same while the model data file and the answer
+// to the output file question do.
+void prepareDialogTexts(Session& session) {
+  DialogTexts& texts = session.texts;
+  texts.dateRange = dateRangeLines(session.catalogue);
+  texts.geodetic = geodeticLines(session.catalogue);
+  texts.geocentric = geocentricLines();
+  texts.rangeNotice = rangeNoticeLines(session.console.degreeMark());
+  texts.summaryHead = summaryHeadLines(session);
+}
+
 void run(Session& session) {
   showOpening(session.console);
   for (;;) {
     openModelFileDialog(session);
     askOutputFile(session);
+    prepareDialogTexts(session);
     for (bool samePoint = true; samePoint;) {
       computeOnePoint(session);
       switch (askMenuChoice(session.console)) {
