@@ -34,6 +34,7 @@ std::int32_t openAndScan(Session& session, const std::string& name) {
 void openModelFileDialog(Session& session) {
   Console& console = session.console;
   for (;;) {
+    // No blank after the colon: the name is typed against it.
     console.showPrompt("Enter name of model data file (20 chars max):");
     std::string typed = console.readTextAnswer(20, "the model data file name");
     session.catalogue.typedFileName = typed;

@@ -1,6 +1,8 @@
 #include "field/synthesis.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 
 #include "field/single_math.h"
 
@@ -18,59 +20,43 @@ constexpr float degreesToRadians = 0.01745329f;
 /// Entries (n, m) for 1 <= n <= 14, 0 <= m <= n, numbered k = n(n+1)/2 + m.
 constexpr int termCount = coefficientLineCount(maxModelDegree);
 
-/// The factors of the Legendre recursion that depend only on n and m,
-/// computed once with the same single-precision steps as the recursion
+/// The factors of the Legendre recursion that depend only on n and m, by
+/// k, computed once with the same single-precision steps as the recursion
 /// itself, so the results do not depend on whether they are cached.
-struct Term {
-  std::int32_t n = 0;
-  std::int32_t m = 0;
-  float fn = 0;
-  float fm = 0;
-  float s = 0;              // sectoral: sqrt(1 - 0.5 / fm)
-  float sectoralScale = 0;  // sectoral: (1 + 1/fm) * s
-  float b = 0;              // otherwise: sqrt((fn-1)^2 - fm^2) / a
-  float c = 0;              // otherwise: (2 fn - 1) / a
-  float bOverPrevious = 0;  // otherwise: b / (fn - 1)
+struct Factors {
+  std::array<float, termCount + 1> s{};              // sectoral: sqrt(1 - 0.5 / fm)
+  std::array<float, termCount + 1> sectoralScale{};  // sectoral: (1 + 1/fm) * s
+  std::array<float, termCount + 1> b{};              // otherwise: sqrt((fn-1)^2 - fm^2) / a
+  std::array<float, termCount + 1> c{};              // otherwise: (2 fn - 1) / a
+  std::array<float, termCount + 1> bOverPrevious{};  // otherwise: b / (fn - 1)
 };
 
-using TermTable = std::array<Term, termCount + 1>;
+/// Terms (n, m) are numbered k = n(n+1)/2 + m from 1.
+constexpr int termIndex(std::int32_t n, std::int32_t m) { return n * (n + 1) / 2 + m; }
 
-void fillFactors(Term& term) {
-  float fn = term.fn;
-  float fm = term.fm;
-  if (term.m == term.n) {
-    term.s = singleSqrt(1.0f - 0.5f / fm);
-    term.sectoralScale = (1.0f + 1.0f / fm) * term.s;
-  } else {
-    float a = singleSqrt(fn * fn - fm * fm);
-    term.b = singleSqrt((fn - 1.0f) * (fn - 1.0f) - fm * fm) / a;
-    term.c = (2.0f * fn - 1.0f) / a;
-    term.bOverPrevious = term.b / (fn - 1.0f);
-  }
-}
-
-TermTable buildTerms() {
-  TermTable table{};
-  std::int32_t n = 0;
-  std::int32_t m = 1;
-  for (int k = 1; k <= termCount; ++k) {
-    if (n < m) {
-      m = 0;
-      n = n + 1;
+Factors buildFactors() {
+  Factors f;
+  for (std::int32_t n = 2; n <= maxModelDegree; ++n) {
+    float fn = static_cast<float>(n);
+    for (std::int32_t m = n == 2 ? 2 : 0; m <= n; ++m) {
+      const size_t k = static_cast<size_t>(termIndex(n, m));
+      float fm = static_cast<float>(m);
+      if (m == n) {
+        f.s[k] = singleSqrt(1.0f - 0.5f / fm);
+        f.sectoralScale[k] = (1.0f + 1.0f / fm) * f.s[k];
+      } else {
+        float a = singleSqrt(fn * fn - fm * fm);
+        f.b[k] = singleSqrt((fn - 1.0f) * (fn - 1.0f) - fm * fm) / a;
+        f.c[k] = (2.0f * fn - 1.0f) / a;
+        f.bOverPrevious[k] = f.b[k] / (fn - 1.0f);
+      }
     }
-    Term& term = table[k];
-    term.n = n;
-    term.m = m;
-    term.fn = static_cast<float>(n);
-    term.fm = static_cast<float>(m);
-    if (k >= 5) fillFactors(term);
-    m = m + 1;
   }
-  return table;
+  return f;
 }
 
-const TermTable& terms() {
-  static const TermTable table = buildTerms();
+const Factors& factors() {
+  static const Factors table = buildFactors();
   return table;
 }
 
@@ -136,31 +122,79 @@ struct DegreeValues {
   std::array<float, maxModelDegree + 1> eastDivisor{};  // (fn + 1) * clat
 };
 
+/// Units in the last place of a double within which a product of powers
+/// may lie from pow's result: fifteen roundings of 2^-53 each and pow's
+/// own error (below one unit) come to less than 17 units; this leaves room.
+constexpr std::uint64_t powerMargin = 64;
+/// The bits a double has beyond a float's, and the pattern of a halfway
+/// point between two floats in them.
+constexpr int extraBits = 52 - 23;
+constexpr std::uint64_t halfway = std::uint64_t{1} << (extraBits - 1);
+
+/// x^e (e = 3 to 16) exactly as singlePow(x, e) gives it. The power is
+/// multiplied up in double, which stays within powerMargin units of pow's
+/// double result; unless that lies so close to a halfway point between two
+/// floats that the two could round apart, both round to the same float.
+/// The rare ones that close, and anything outside the normal float range,
+/// are taken from pow itself.
+float integerPower(double product, float x, int e) {
+  double magnitude = product < 0 ? -product : product;
+  if (magnitude > 1e-37 && magnitude < 1e38) {
+    std::uint64_t bits = std::bit_cast<std::uint64_t>(product);
+    std::uint64_t low = bits & ((std::uint64_t{1} << extraBits) - 1);
+    std::uint64_t distance = low > halfway ? low - halfway : halfway - low;
+    if (distance > powerMargin) return static_cast<float>(product);
+  }
+  return singlePow(x, static_cast<float>(e));
+}
+
 void fillDegreeValues(std::int32_t degree, float ratio, float slat, float clat, DegreeValues& d) {
+  const double x = ratio;
+  double product = x * x;
   for (std::int32_t n = 1; n <= degree; ++n) {
     float fn = static_cast<float>(n);
     d.slatOverN[n] = slat / fn;
     d.clatOverN[n] = clat / fn;
-    d.rr[n] = singlePow(ratio, static_cast<float>(n + 2));
+    product = product * x;
+    d.rr[n] = integerPower(product, ratio, n + 2);
     d.eastDivisor[n] = (fn + 1.0f) * clat;
   }
 }
 
-void recurseLegendre(int k, const Term& term, const DegreeValues& d, float slat, float clat,
-                     float sl1, float cl1, Legendre& t) {
-  if (term.m == term.n) {
-    int j = k - term.n - 1;
-    t.p[k] = term.sectoralScale * clat * t.p[j];
-    t.q[k] = term.s * (clat * t.q[j] + d.slatOverN[term.n] * t.p[j]);
-    int m = term.m;
-    t.sinM[m] = t.sinM[m - 1] * cl1 + t.cosM[m - 1] * sl1;
-    t.cosM[m] = t.cosM[m - 1] * cl1 - t.sinM[m - 1] * sl1;
-  } else {
-    int i = k - term.n;
-    int j = k - 2 * term.n + 1;
-    float fn = term.fn;
-    t.p[k] = (fn + 1.0f) * (term.c * slat / fn * t.p[i] - term.bOverPrevious * t.p[j]);
-    t.q[k] = term.c * (slat * t.q[i] - d.clatOverN[term.n] * t.p[i]) - term.b * t.q[j];
+/// The tables from degree 2 on: for each degree, the terms below the
+/// sectoral one from the two degrees before (independent of each other),
+/// then the sectoral term and the sine and cosine of m times the longitude.
+void recurseLegendre(std::int32_t degree, const DegreeValues& d, float slat, float clat, float sl1,
+                     float cl1, Legendre& t) {
+  const Factors& f = factors();
+  float* p = t.p.data();
+  float* q = t.q.data();
+  for (std::int32_t n = 2; n <= degree; ++n) {
+    const int k0 = termIndex(n, 0);
+    const float fn = static_cast<float>(n);
+    if (n >= 3) {
+      // Worked into locals first, which the compiler can tell apart from
+      // the rows read, so that the terms are computed side by side.
+      const float clatOverN = d.clatOverN[n];
+      std::array<float, maxModelDegree> rowP, rowQ;
+      for (int m = 0; m < n; ++m) {
+        const int k = k0 + m;
+        const int i = k - n;
+        const int j = k - 2 * n + 1;
+        rowP[m] = (fn + 1.0f) * (f.c[k] * slat / fn * p[i] - f.bOverPrevious[k] * p[j]);
+        rowQ[m] = f.c[k] * (slat * q[i] - clatOverN * p[i]) - f.b[k] * q[j];
+      }
+      for (int m = 0; m < n; ++m) {
+        p[k0 + m] = rowP[m];
+        q[k0 + m] = rowQ[m];
+      }
+    }
+    const int k = k0 + n;
+    const int j = k - n - 1;
+    p[k] = f.sectoralScale[k] * clat * p[j];
+    q[k] = f.s[k] * (clat * q[j] + d.slatOverN[n] * p[j]);
+    t.sinM[n] = t.sinM[n - 1] * cl1 + t.cosM[n - 1] * sl1;
+    t.cosM[n] = t.cosM[n - 1] * cl1 - t.sinM[n - 1] * sl1;
   }
 }
 
@@ -200,6 +234,9 @@ void sumTerms(const PointTables& p, const std::array<const CoefficientArray*, se
         v[s].z = v[s].z - g * pk;
       }
     }
+    // Each term's shares first (independent of each other), then the sums
+    // in the order of the terms.
+    std::array<std::array<float, maxModelDegree + 1>, sets> x, y, z;
     for (std::int32_t m = 1; m <= n; ++m) {
       const int k = k0 + m;
       const int l = l0 + 2 * m - 1;
@@ -212,13 +249,20 @@ void sumTerms(const PointTables& p, const std::array<const CoefficientArray*, se
         float g = rr * coefficients[s]->at(l);
         float h = rr * coefficients[s]->at(l + 1);
         float w = g * cosM + h * sinM;
-        v[s].x = v[s].x + w * qk;
-        v[s].z = v[s].z - w * pk;
+        x[s][m] = w * qk;
+        z[s][m] = w * pk;
         if constexpr (eastByDivision) {
-          v[s].y = v[s].y + (g * sinM - h * cosM) * fm * pk / divisor;
+          y[s][m] = (g * sinM - h * cosM) * fm * pk / divisor;
         } else {
-          v[s].y = v[s].y + (g * sinM - h * cosM) * qk * slat;
+          y[s][m] = (g * sinM - h * cosM) * qk * slat;
         }
+      }
+    }
+    for (std::int32_t m = 1; m <= n; ++m) {
+      for (std::size_t s = 0; s < sets; ++s) {
+        v[s].x = v[s].x + x[s][m];
+        v[s].z = v[s].z - z[s][m];
+        v[s].y = v[s].y + y[s][m];
       }
     }
   }
@@ -241,9 +285,7 @@ void preparePoint(const FieldPoint& point, std::int32_t degree, PointTables& p) 
   p.t.sinM[1] = sl1;
   p.t.cosM[1] = cl1;
   seedLegendre(p.slat, p.clat, p.t);
-  const TermTable& table = terms();
-  const int kmax = degree * (degree + 3) / 2;
-  for (int k = 5; k <= kmax; ++k) recurseLegendre(k, table[k], p.d, p.slat, p.clat, sl1, cl1, p.t);
+  recurseLegendre(degree, p.d, p.slat, p.clat, sl1, cl1, p.t);
 }
 
 /// Back into the frame of the input; nothing changes in the geocentric one.

@@ -6,7 +6,8 @@ namespace corvane {
 
 namespace {
 
-// The tabs are written as they are; the console expands them.
+// The tabs are written as they are; the console expands them. The two
+// blanks after a full stop and the words divided at line ends are the text's.
 constexpr std::string_view welcomeLines[] = {
     "\t   Welcome to the Corvane",
     "                            Version 2.0",

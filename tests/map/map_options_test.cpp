@@ -74,7 +74,9 @@ TEST(MapOptions, RefusalsSayWhyAndEndWithTheirStatus) {
     EXPECT_EQ(run.status, r.status);
     EXPECT_EQ(run.err.rfind("corvane-map: ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find(r.message), std::string::npos) << run.err;
-    if (r.status == 2) EXPECT_EQ(run.out, "");
+    if (r.status == 2) {
+      EXPECT_EQ(run.out, "");
+    }
   }
 }
 

@@ -23,6 +23,16 @@ std::string programUnderTest() {
 
 ProgramRun runBinary(const std::vector<std::string>& arguments, const std::string& input,
                      const std::string& directory, const std::function<bool()>& inChild) {
+  return runProgram(programUnderTest(), arguments, input, directory, inChild);
+}
+
+ProgramRun runBatchProgram(const std::vector<std::string>& arguments, const std::string& input) {
+  return runProgram(CORVANE_BATCH_BINARY, arguments, input);
+}
+
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& input, const std::string& directory,
+                      const std::function<bool()>& inChild) {
   int inPipe[2], outPipe[2], errPipe[2];
   if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0)
     throw std::runtime_error("pipe failed");
@@ -36,7 +46,7 @@ ProgramRun runBinary(const std::vector<std::string>& arguments, const std::strin
     if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
     if (inChild && !inChild()) _exit(126);
     std::vector<char*> argv;
-    std::string binary = programUnderTest();
+    std::string binary = program;
     argv.push_back(binary.data());
     std::vector<std::string> copies = arguments;
     for (auto& a : copies) argv.push_back(a.data());

@@ -28,6 +28,14 @@ std::string programUnderTest();
 ProgramRun runBinary(const std::vector<std::string>& arguments, const std::string& input,
                      const std::string& directory = "", const std::function<bool()>& inChild = {});
 
+/// The same with another program, named by its path.
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& input, const std::string& directory = "",
+                      const std::function<bool()>& inChild = {});
+
+/// Runs the built corvane-batch.
+ProgramRun runBatchProgram(const std::vector<std::string>& arguments, const std::string& input);
+
 bool endsWith(const std::string& text, const std::string& end);
 
 /// Standard error holds exactly one run-time error report: CR LF,

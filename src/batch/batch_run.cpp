@@ -1,0 +1,640 @@
+#include "batch/batch_run.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "batch/parallel.h"
+#include "field/typed_values.h"
+#include "modelfile/shipped_files.h"
+
+namespace corvane {
+
+namespace {
+
+/// A chunk holds at most this many lines or points, and about this many
+/// bytes of input, so that the chunks in flight stay within a few MB.
+constexpr std::size_t chunkPoints = 1024;
+constexpr std::size_t chunkBytes = 64 * 1024;
+/// Inputs of more points than this are spread over every core by default.
+constexpr std::size_t smallInputPoints = 4 * chunkPoints;
+/// The progress line appears after this long, and is renewed this often.
+constexpr double progressDelaySeconds = 1.0;
+constexpr double progressIntervalSeconds = 0.25;
+
+/// Work and result of one chunk.
+struct Chunk {
+  // Input lines: whole lines of one file from line firstLine on.
+  std::string text;
+  std::int64_t firstLine = 0;
+  std::int64_t headerLine = 0;  // the line skipped as a header, or 0
+  const std::string* sourceName = nullptr;
+  // Generated points: indices first to first + count - 1.
+  std::size_t first = 0;
+  std::size_t count = 0;
+  // Results.
+  std::string out;
+  std::string err;
+  std::size_t points = 0;
+  std::size_t failed = 0;
+  double progress = -1;  // fraction of the whole input done at this chunk's end, or -1
+};
+
+std::string trimmedName(const std::string& name) {
+  size_t first = name.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return name.substr(first, name.find_last_not_of(' ') - first + 1);
+}
+
+/// What every chunk needs to be worked: the model file, the options and
+/// the generators' fixed parts.
+struct RunContext {
+  const BatchOptions& options;
+  LoadedModelFile models;
+  std::int32_t modelRow = 0;
+  std::vector<std::string> modelNames;  // by row, trimmed
+  PointOfInterest base;                 // series and grid: all but what varies
+  std::string generatorName;
+
+  explicit RunContext(const BatchOptions& o) : options(o) {}
+};
+
+std::string statusText(const RunContext& c, const PointEvaluation& e,
+                       const PointOfInterest& point) {
+  const std::string model = e.model > 0 ? c.modelNames[static_cast<size_t>(e.model)] : "";
+  switch (e.status) {
+    case PointStatus::computed:
+      return "";
+    case PointStatus::dateOutsideFile: {
+      WholeRange years = fileYears(c.models.catalogue());
+      return "date outside the model file's years " + std::to_string(years.lowest) + " to " +
+             std::to_string(years.highest);
+    }
+    case PointStatus::elevationOutsideFile: {
+      if (point.coordinateSystem == CoordinateSystem::geocentric) {
+        return "distance from the centre outside 6370.2 to 6971.2 km";
+      }
+      WholeRange altitudes = fileAltitudes(c.models.catalogue());
+      return "height outside the model file's altitudes " + std::to_string(altitudes.lowest) +
+             " to " + std::to_string(altitudes.highest) + " km";
+    }
+    case PointStatus::noModel:
+      return "no model of the file covers the date";
+    case PointStatus::elevationOutsideModel:
+      return "height outside the altitudes of model " + model;
+    case PointStatus::dateOutsideModel:
+      return "model " + model + " does not cover the date";
+    case PointStatus::unreadable:
+      return "the coefficients of model " + model + " cannot be read";
+  }
+  return "";
+}
+
+void addRow(const RunContext& c, Chunk& chunk, std::int64_t line, const PointOfInterest* point,
+            const char* fieldError) {
+  OutputRow row;
+  row.line = line;
+  std::string error;
+  PointEvaluation e;
+  if (point != nullptr) {
+    row.hasPoint = true;
+    row.point = *point;
+    e = c.models.evaluate(*point, c.modelRow);
+    if (e.model > 0) row.model = c.modelNames[static_cast<size_t>(e.model)];
+    if (e.status == PointStatus::computed) {
+      row.evaluation = &e;
+    } else {
+      error = statusText(c, e, *point);
+    }
+  } else {
+    error = fieldError;
+  }
+  row.error = error;
+  appendRow(c.options.style, row, chunk.out);
+  ++chunk.points;
+  if (!error.empty()) {
+    ++chunk.failed;
+    chunk.err += *chunk.sourceName + ":" + std::to_string(line) + ": " + error + "\n";
+  }
+}
+
+void workInputChunk(const RunContext& c, Chunk& chunk) {
+  std::string_view text = chunk.text;
+  std::int64_t line = chunk.firstLine;
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    std::string_view lineText = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line != chunk.headerLine) {
+      LineFields fields = readPointLine(lineText, c.options.conventions);
+      if (fields.kind == LineKind::point) {
+        addRow(c, chunk, line, &fields.point, "");
+      } else if (fields.kind == LineKind::refused) {
+        addRow(c, chunk, line, nullptr, fieldErrorText(fields.error));
+      }
+    }
+    ++line;
+  }
+}
+
+/// Point i of the series or the grid, or the reason it lies outside the
+/// dialog's ranges.
+FieldError generatedPoint(const RunContext& c, std::size_t i, PointOfInterest& point) {
+  if (c.options.source == PointSource::series) {
+    point = c.base;
+    point.decimalDate = c.options.dates.at(i);
+    return FieldError::none;
+  }
+  const Grid& grid = c.options.grid;
+  float latitude = grid.latitudeOfRow(i / grid.columns());
+  float longitude = grid.longitudeOfColumn(i % grid.columns());
+  if (latitude > highestLatitude || latitude < lowestLatitude) return FieldError::latitudeRange;
+  if (longitude > highestLongitude || longitude < lowestLongitude) {
+    return FieldError::longitudeRange;
+  }
+  point = grid.pointAt(c.base, i);
+  return FieldError::none;
+}
+
+void workGeneratedChunk(const RunContext& c, Chunk& chunk) {
+  chunk.sourceName = &c.generatorName;
+  for (std::size_t i = chunk.first; i < chunk.first + chunk.count; ++i) {
+    PointOfInterest point;
+    FieldError error = generatedPoint(c, i, point);
+    std::int64_t line = static_cast<std::int64_t>(i) + 1;
+    if (error == FieldError::none) {
+      addRow(c, chunk, line, &point, "");
+    } else {
+      addRow(c, chunk, line, nullptr, fieldErrorText(error));
+    }
+  }
+}
+
+void workChunk(const RunContext& c, Chunk& chunk) {
+  if (c.options.source == PointSource::input) {
+    workInputChunk(c, chunk);
+  } else {
+    workGeneratedChunk(c, chunk);
+  }
+}
+
+/// Gives the chunks of the run in order.
+class ChunkSource {
+ public:
+  virtual ~ChunkSource() = default;
+  /// False when there are no more; `failure` then says why the input
+  /// could not be read, or is empty at its end.
+  virtual bool next(Chunk& chunk, std::string& failure) = 0;
+};
+
+class GeneratedSource : public ChunkSource {
+ public:
+  explicit GeneratedSource(std::size_t total) : total_(total) {}
+
+  bool next(Chunk& chunk, std::string&) override {
+    if (next_ >= total_) return false;
+    chunk.first = next_;
+    chunk.count = total_ - next_ < chunkPoints ? total_ - next_ : chunkPoints;
+    next_ += chunk.count;
+    chunk.progress = static_cast<double>(next_) / static_cast<double>(total_);
+    return true;
+  }
+
+ private:
+  std::size_t total_;
+  std::size_t next_ = 0;
+};
+
+/// The lines of each input file (or standard input) in turn, cut into
+/// chunks of whole lines; the first line of a file that is neither blank
+/// nor a comment is a header when its first field is not a date.
+class InputSource : public ChunkSource {
+ public:
+  explicit InputSource(const std::vector<std::string>& names) : names_(names) {
+    if (names_.empty()) names_.push_back("-");
+    for (const std::string& name : names_) {
+      displayNames_.push_back(name == "-" ? "stdin" : name);
+    }
+    totalBytes_ = knownTotalBytes();
+  }
+  ~InputSource() override { closeFile(); }
+
+  bool next(Chunk& chunk, std::string& failure) override {
+    for (;;) {
+      if (fd_ < 0 && !openNext(failure)) return false;
+      if (fillChunk(chunk, failure)) return true;
+      if (!failure.empty()) return false;
+      closeFile();
+    }
+  }
+
+ private:
+  bool openNext(std::string& failure) {
+    if (current_ + 1 >= names_.size()) return false;
+    ++current_;
+    const std::string& name = names_[current_];
+    fd_ = name == "-" ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+      failure = name + ": " + std::strerror(errno);
+      return false;
+    }
+    line_ = 1;
+    seenData_ = false;
+    pending_.clear();
+    atEnd_ = false;
+    discarding_ = false;
+    return true;
+  }
+
+  void closeFile() {
+    if (fd_ > STDIN_FILENO) ::close(fd_);
+    fd_ = -1;
+  }
+
+  /// Reads until the pending bytes hold a chunk's worth of whole lines, or
+  /// the file ends. False when the file has no more lines.
+  bool fillChunk(Chunk& chunk, std::string& failure) {
+    while (!atEnd_ && (pending_.size() < chunkBytes || pending_.find('\n') == std::string::npos)) {
+      char buffer[chunkBytes];
+      ssize_t got = ::read(fd_, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        failure = displayNames_[current_] + ": " + std::strerror(errno);
+        return false;
+      }
+      if (got == 0) atEnd_ = true;
+      bytesRead_ += static_cast<std::uint64_t>(got);
+      append(std::string_view(buffer, static_cast<size_t>(got)));
+    }
+    if (pending_.empty()) return false;
+    size_t cut = cutPoint();
+    chunk.text.assign(pending_, 0, cut);
+    pending_.erase(0, cut);
+    chunk.firstLine = line_;
+    chunk.sourceName = &displayNames_[current_];
+    chunk.headerLine = 0;
+    findHeader(chunk);
+    for (char c : chunk.text) line_ += c == '\n' ? 1 : 0;
+    if (!chunk.text.empty() && chunk.text.back() != '\n') ++line_;
+    chunk.progress = totalBytes_ > 0 ? static_cast<double>(bytesRead_ - pending_.size()) /
+                                           static_cast<double>(totalBytes_)
+                                     : -1;
+    return true;
+  }
+
+  /// Adds read bytes to the pending ones. Of a line longer than
+  /// longestLine only one byte more is kept, so that it is refused and
+  /// memory stays bounded.
+  void append(std::string_view bytes) {
+    if (discarding_) {
+      size_t end = bytes.find('\n');
+      if (end == std::string_view::npos) return;
+      discarding_ = false;
+      bytes.remove_prefix(end);
+    }
+    pending_.append(bytes);
+    size_t lineStart = pending_.rfind('\n');
+    lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+    if (pending_.size() - lineStart > longestLine + 1) {
+      pending_.resize(lineStart + longestLine + 1);
+      discarding_ = true;
+    }
+  }
+
+  /// After at most chunkPoints whole lines; everything at the file's end.
+  size_t cutPoint() const {
+    size_t cut = 0;
+    for (std::size_t lines = 0; lines < chunkPoints; ++lines) {
+      size_t end = pending_.find('\n', cut);
+      if (end == std::string::npos) return atEnd_ ? pending_.size() : (cut > 0 ? cut : 0);
+      cut = end + 1;
+    }
+    return cut;
+  }
+
+  void findHeader(Chunk& chunk) {
+    std::string_view text = chunk.text;
+    std::int64_t line = chunk.firstLine;
+    while (!seenData_ && !text.empty()) {
+      size_t end = text.find('\n');
+      std::string_view lineText = text.substr(0, end);
+      LineFields fields = readPointLine(lineText, PointConventions{});
+      if (fields.kind != LineKind::skipped) {
+        seenData_ = true;
+        if (isHeaderLine(lineText)) chunk.headerLine = line;
+      }
+      text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+      ++line;
+    }
+  }
+
+  /// The sum of the input files' sizes when every one is a regular file,
+  /// for the time left; 0 otherwise.
+  std::uint64_t knownTotalBytes() const {
+    std::uint64_t total = 0;
+    for (const std::string& name : names_) {
+      struct stat status;
+      int got = name == "-" ? fstat(STDIN_FILENO, &status) : stat(name.c_str(), &status);
+      if (got != 0 || !S_ISREG(status.st_mode)) return 0;
+      total += static_cast<std::uint64_t>(status.st_size);
+    }
+    return total;
+  }
+
+  std::vector<std::string> names_;
+  std::vector<std::string> displayNames_;
+  size_t current_ = static_cast<size_t>(-1);
+  int fd_ = -1;
+  std::string pending_;
+  bool atEnd_ = false;
+  bool discarding_ = false;
+  bool seenData_ = false;
+  std::int64_t line_ = 1;
+  std::uint64_t bytesRead_ = 0;
+  std::uint64_t totalBytes_ = 0;
+};
+
+bool writeAll(int fd, const std::string& bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t done = ::write(fd, p, left);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    p += done;
+    left -= static_cast<size_t>(done);
+  }
+  return true;
+}
+
+/// The progress line on standard error, only when it is a terminal and
+/// the run has taken more than a second: points done, points a second and,
+/// when the input's size is known, the time left.
+class Progress {
+ public:
+  Progress() : shown_(isatty(STDERR_FILENO) == 1), start_(Clock::now()) {}
+
+  void update(std::size_t points, double fraction) {
+    if (!shown_) return;
+    double elapsed = secondsSince(start_);
+    if (elapsed < progressDelaySeconds || elapsed - lastShown_ < progressIntervalSeconds) return;
+    lastShown_ = elapsed;
+    double rate = static_cast<double>(points) / elapsed;
+    std::string text = "\r\x1b[K" + std::to_string(points) + " points, " +
+                       std::to_string(static_cast<long long>(rate)) + " points/s";
+    if (fraction > 0) {
+      double left = elapsed * (1.0 - fraction) / fraction;
+      text += ", " + std::to_string(static_cast<long long>(left + 0.5)) + " s left";
+    }
+    writeAll(STDERR_FILENO, text);
+    onScreen_ = true;
+  }
+
+  /// Clears the line before other messages and at the end.
+  void clear() {
+    if (onScreen_) writeAll(STDERR_FILENO, "\r\x1b[K");
+    onScreen_ = false;
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  static double secondsSince(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+  }
+
+  bool shown_;
+  bool onScreen_ = false;
+  Clock::time_point start_;
+  double lastShown_ = 0;
+};
+
+/// Writes finished chunks in order and keeps the counts.
+class ChunkWriter {
+ public:
+  bool write(Chunk& chunk) {
+    points_ += chunk.points;
+    failed_ += chunk.failed;
+    if (!chunk.err.empty()) {
+      progress_.clear();
+      writeAll(STDERR_FILENO, chunk.err);
+    }
+    if (!writeAll(STDOUT_FILENO, chunk.out)) return false;
+    progress_.update(points_, chunk.progress);
+    return true;
+  }
+  void finish() { progress_.clear(); }
+  std::size_t failed() const { return failed_; }
+
+ private:
+  Progress progress_;
+  std::size_t points_ = 0;
+  std::size_t failed_ = 0;
+};
+
+/// Chunks read on the calling thread, worked on `threads` workers, and
+/// written in order by a writer thread; at most `slots` chunks are in
+/// flight.
+class Pipeline {
+ public:
+  Pipeline(const RunContext& context, unsigned threads, ChunkWriter& writer)
+      : context_(context), slots_(2 * threads + 2), writer_(writer) {
+    ring_.resize(slots_);
+    for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
+    writerThread_ = std::thread([this] { writeInOrder(); });
+  }
+
+  /// Hands a read chunk over; false when writing has failed.
+  bool push(Chunk&& chunk) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    Slot& slot = ring_[read_ % slots_];
+    changed_.wait(lock, [&] { return slot.state == State::empty || writeFailed_; });
+    if (writeFailed_) return false;
+    slot.chunk = std::move(chunk);
+    slot.state = State::filled;
+    ++read_;
+    changed_.notify_all();
+    return true;
+  }
+
+  /// Waits for every chunk to be written; false when writing failed.
+  bool finish() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ended_ = true;
+      changed_.notify_all();
+    }
+    for (std::thread& worker : workers_) worker.join();
+    writerThread_.join();
+    return !writeFailed_;
+  }
+
+ private:
+  enum class State { empty, filled, working, done };
+  struct Slot {
+    State state = State::empty;
+    Chunk chunk;
+  };
+
+  void work() {
+    for (;;) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [&] { return taken_ < read_ || ended_ || writeFailed_; });
+      if (taken_ == read_ || writeFailed_) return;
+      Slot& slot = ring_[taken_ % slots_];
+      ++taken_;
+      slot.state = State::working;
+      lock.unlock();
+      workChunk(context_, slot.chunk);
+      lock.lock();
+      slot.state = State::done;
+      changed_.notify_all();
+    }
+  }
+
+  void writeInOrder() {
+    for (std::size_t next = 0;; ++next) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      Slot& slot = ring_[next % slots_];
+      changed_.wait(lock, [&] { return slot.state == State::done || (ended_ && next == read_); });
+      if (slot.state != State::done) return;
+      Chunk chunk = std::move(slot.chunk);
+      lock.unlock();
+      bool written = writer_.write(chunk);
+      lock.lock();
+      slot.chunk = Chunk{};
+      slot.state = State::empty;
+      if (!written) writeFailed_ = true;
+      changed_.notify_all();
+      if (!written) return;
+    }
+  }
+
+  const RunContext& context_;
+  std::size_t slots_;
+  ChunkWriter& writer_;
+  std::vector<Slot> ring_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t read_ = 0;
+  std::size_t taken_ = 0;
+  bool ended_ = false;
+  bool writeFailed_ = false;
+  std::vector<std::thread> workers_;
+  std::thread writerThread_;
+};
+
+/// Loads the model file and fixes what every point shares; gives "" or
+/// the message of the usage or model file error.
+std::string prepare(RunContext& c) {
+  const BatchOptions& o = c.options;
+  std::string modelFile = o.modelFile.empty() ? shippedModelFile("igrf14.dat") : o.modelFile;
+  std::string failure = c.models.load(modelFile);
+  if (!failure.empty()) return modelFile + ": " + failure;
+  const ModelCatalogue& catalogue = c.models.catalogue();
+  c.modelNames.push_back("");
+  for (std::int32_t r = 1; r <= catalogue.modelCount; ++r) {
+    c.modelNames.push_back(trimmedName(catalogue.row(r).name));
+  }
+  if (!o.modelName.empty()) {
+    c.modelRow = c.models.findModel(o.modelName);
+    if (c.modelRow == 0) return modelFile + ": no model named " + o.modelName;
+  }
+  c.generatorName = o.source == PointSource::series ? "series" : "grid";
+  if (o.source == PointSource::series) {
+    TypedDate date;
+    date.decimalYear = static_cast<float>(o.dates.first);
+    FieldError error =
+        makePoint(date, o.atLatitude, o.atLongitude, o.height, o.conventions, c.base);
+    if (error != FieldError::none) return std::string("--at: ") + fieldErrorText(error);
+  } else if (o.source == PointSource::grid) {
+    FieldError error =
+        makePoint(o.gridDate, TypedAngle{}, TypedAngle{}, o.height, o.conventions, c.base);
+    if (error != FieldError::none) return std::string("--date: ") + fieldErrorText(error);
+  }
+  return "";
+}
+
+std::unique_ptr<ChunkSource> makeSource(const BatchOptions& o) {
+  if (o.source == PointSource::series) return std::make_unique<GeneratedSource>(o.dates.count());
+  if (o.source == PointSource::grid) return std::make_unique<GeneratedSource>(o.grid.size());
+  return std::make_unique<InputSource>(o.inputs);
+}
+
+void reportFailure(const std::string& message) {
+  writeAll(STDERR_FILENO, "corvane-batch: " + message + "\n");
+}
+
+}  // namespace
+
+int runBatch(const BatchOptions& options) {
+  RunContext context(options);
+  std::string failure = prepare(context);
+  if (!failure.empty()) {
+    reportFailure(failure);
+    return 2;
+  }
+  std::unique_ptr<ChunkSource> source = makeSource(options);
+  ChunkWriter writer;
+  std::string header;
+  appendHeader(options.style, header);
+  if (!writeAll(STDOUT_FILENO, header)) {
+    reportFailure("standard output: " + std::string(std::strerror(errno)));
+    return 2;
+  }
+
+  // The first chunks are read before the number of threads is settled.
+  std::vector<Chunk> early;
+  bool more = true;
+  std::string readFailure;
+  unsigned threads = options.jobs;
+  while (more && (threads == 0 ? early.size() * chunkPoints <= smallInputPoints : early.empty())) {
+    Chunk chunk;
+    more = source->next(chunk, readFailure);
+    if (more) early.push_back(std::move(chunk));
+  }
+  if (threads == 0) threads = more ? coreCount() : 1;
+
+  bool written = true;
+  if (threads == 1) {
+    for (Chunk& chunk : early) {
+      workChunk(context, chunk);
+      written = written && writer.write(chunk);
+    }
+    Chunk chunk;
+    while (written && more && source->next(chunk, readFailure)) {
+      workChunk(context, chunk);
+      written = writer.write(chunk);
+      chunk = Chunk{};
+    }
+  } else {
+    Pipeline pipeline(context, threads, writer);
+    for (Chunk& chunk : early) written = written && pipeline.push(std::move(chunk));
+    Chunk chunk;
+    while (written && more && source->next(chunk, readFailure)) {
+      written = pipeline.push(std::move(chunk));
+      chunk = Chunk{};
+    }
+    written = pipeline.finish() && written;
+  }
+  writer.finish();
+  if (!written) {
+    reportFailure("standard output: " + std::string(std::strerror(errno)));
+    return 2;
+  }
+  if (!readFailure.empty()) {
+    reportFailure(readFailure);
+    return 2;
+  }
+  return writer.failed() > 0 ? 1 : 0;
+}
+
+}  // namespace corvane

@@ -1,0 +1,42 @@
+#pragma once
+
+/// runBatch: the whole run of corvane-batch once its command line is read.
+/// The points come from the input files (or standard input), or from the
+/// series or grid generator; they are read, computed and written a chunk
+/// at a time, on one thread or on several, and the output comes in input
+/// order whatever the number of threads. Memory stays bounded by the
+/// chunks in flight, whatever the input's length.
+
+#include <string>
+#include <vector>
+
+#include "batch/input_fields.h"
+#include "batch/output_row.h"
+#include "batch/point_sets.h"
+
+namespace corvane {
+
+enum class PointSource { input, series, grid };
+
+struct BatchOptions {
+  std::string modelFile;
+  std::string modelName;            // empty: the row offered for each date
+  std::vector<std::string> inputs;  // empty: standard input
+  PointConventions conventions;
+  OutputStyle style;
+  unsigned jobs = 0;  // 0: every core when there are more than a few thousand points
+  PointSource source = PointSource::input;
+  GridAxis dates;  // series: decimal years
+  TypedAngle atLatitude;
+  TypedAngle atLongitude;
+  TypedDate gridDate;
+  TypedHeight height;  // series and grid
+  Grid grid;
+};
+
+/// Exit status: 0 every point computed, 1 some were not, 2 the model file
+/// or an input file cannot be used or the output cannot be written (with
+/// a message on standard error).
+int runBatch(const BatchOptions& options);
+
+}  // namespace corvane
