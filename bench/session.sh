@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
 # Times scripted sessions: N points with menu choice "2" between them, random
-# dates, places and elevations, output to /dev/null. Each N is run RUNS times
-# (default 5); the median time per point and the largest peak resident memory
-# are printed. Every run must end with exit status 0, and a separate run
-# counts the N reports.
+# dates, places and elevations, the console to /dev/null, once without and
+# once with an output file. Each is run RUNS times (default 5); the median
+# time per point and the largest peak resident memory are printed. Every run
+# must end with exit status 0, and a separate run counts the N reports.
 #
-#   [RUNS=5] bench/session.sh [binary] [model file] [N ...]
+# The same points are given to GeographicLib's MagneticField (the speed
+# peer, ../shared/peer beside the source tree, see its README) in the same
+# run, and the ratios to its median are printed; without the peer or its
+# model of the same name that part is skipped with a message. PEER_DIR
+# names another directory of the peer's models.
+#
+#   [RUNS=5] [PEER_DIR=dir] bench/session.sh [binary] [model file] [N ...]
 set -euo pipefail
-binary=${1:-build/corvane}
-model=${2:-data/igrf14.dat}
+here=$(cd "$(dirname "$0")/.." && pwd)
+binary=$(realpath "${1:-build/corvane}")
+model=$(realpath "${2:-data/igrf14.dat}")
 shift $(( $# > 2 ? 2 : $# ))
 counts=("$@")
 [ ${#counts[@]} -gt 0 ] || counts=(1000 10000 100000)
@@ -16,54 +23,95 @@ runs=${RUNS:-5}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The file-wide years and altitudes, from the header lines (columns 30-59).
-read -r first last low high < <(awk '
-  substr($0, 1, 3) == "   " {
-    f = substr($0, 30, 8) + 0; l = substr($0, 38, 8) + 0
-    a = substr($0, 46, 7) + 0; b = substr($0, 53, 7) + 0
+peerDir=${PEER_DIR:-$here/../shared/peer}
+peerModel=$(basename "$model" .dat)
+peer=""
+if ! command -v MagneticField > /dev/null; then
+  echo "(MagneticField is not installed: the peer is skipped)"
+elif [ ! -f "$peerDir/$peerModel.wmm" ]; then
+  echo "(no peer model $peerDir/$peerModel.wmm: the peer is skipped)"
+else
+  peer=MagneticField
+fi
+
+# The models as the converter beside the program lists them, read from the
+# header lines as the program reads them: a row of the listing is "row name
+# epoch main rates first last low to high method".
+models=$("$(dirname "$binary")/corvane-model" --list "$model" | awk '$1 ~ /^[0-9]+$/')
+# The file-wide years and altitudes.
+read -r first last low high < <(awk '{
+    f = $6 + 0; l = $7 + 0; a = $8 + 0; b = $10 + 0
     if (n++ == 0 || f < F) F = f; if (n == 1 || l > L) L = l
     if (n == 1 || a < A) A = a; if (n == 1 || b > B) B = b
   }
-  END { printf "%f %f %f %f\n", F, L, A, B }' "$model")
+  END { printf "%f %f %f %f\n", F, L, A, B }' <<< "$models")
 # Every model's first and last year.
-bounds=$(awk 'substr($0, 1, 3) == "   " {
-  printf "%s %s ", substr($0, 30, 8) + 0, substr($0, 38, 8) + 0 }' "$model")
+bounds=$(awk '{ printf "%s %s ", $6 + 0, $7 + 0 }' <<< "$models")
 
+# The median of the run times in $work/times ("start end peak-kB" lines),
+# in seconds, and the largest peak in MB.
+median() {
+  awk '{ print $2 - $1, $3 }' "$work/times" | sort -g | awk '
+    { t[NR] = $1; if ($2 > kb) kb = $2 }
+    END { printf "%.6f %.1f\n", NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2, kb / 1024 }'
+}
+
+# Runs "$@" RUNS times with standard input from $1's file, in $work/run,
+# the output file removed before each run.
+timeRuns() {
+  local input=$1
+  shift
+  : > "$work/times"
+  for (( r = 0; r < runs; r++ )); do
+    rm -f "$work/run/report.txt"
+    local start=$EPOCHREALTIME
+    (cd "$work/run" && /usr/bin/time -f '%M' -o "$work/peak" "$@" < "$input" > /dev/null) || {
+      echo "$*: exit status $?"; exit 1; }
+    local end=$EPOCHREALTIME
+    echo "$start $end $(cat "$work/peak")" >> "$work/times"
+  done
+  median
+}
+
+mkdir -p "$work/run"
 echo "$model ($binary), median of $runs runs:"
 for n in "${counts[@]}"; do
   answers=$work/answers-$n.txt
   # Dates stop short of the last year so that every one is covered, and a
   # date on a model's first or last year, which two models may share and
   # so be offered a choice of models, is drawn again. Elevations stay
-  # within 0 to 500 km and the file's altitudes.
+  # within 0 to 500 km and the file's altitudes. The peer's lines carry the
+  # same points (height in metres).
   awk -v n="$n" -v first="$first" -v last="$last" -v low="$low" -v high="$high" \
-      -v bounds="$bounds" -v seed=42 'BEGIN {
+      -v bounds="$bounds" -v seed=42 -v peer="$work/peer-$n.txt" 'BEGIN {
     srand(seed)
     split(bounds, list, " ")
     for (b in list) boundary[sprintf("%.3f", list[b])] = 1
     bottom = low > 0 ? low : 0; top = high < 500 ? high : 500
-    printf "\n\nn\n"
     for (i = 1; i <= n; i++) {
       do date = sprintf("%.3f", first + rand() * (last - first - 0.01)); while (date in boundary)
-      printf "y\n%s\n1\nk%.1f\ny\n%.3f\n%.3f\ny\n", date, bottom + rand() * (top - bottom), \
-             rand() * 180 - 90, rand() * 360 - 180
+      elevation = sprintf("%.1f", bottom + rand() * (top - bottom))
+      latitude = sprintf("%.3f", rand() * 180 - 90); longitude = sprintf("%.3f", rand() * 360 - 180)
+      printf "y\n%s\n1\nk%s\ny\n%s\n%s\ny\n", date, elevation, latitude, longitude
       printf "%s\n", (i < n ? "2" : "0")
+      printf "%s %s %s %d\n", date, latitude, longitude, elevation * 1000 > peer
     }
-  }' > "$answers"
+  }' > "$work/points"
+  { printf '\n\nn\n'; cat "$work/points"; } > "$answers"
+  { printf '\n\ny\nreport.txt\n'; cat "$work/points"; } > "$answers.file"
   reports=$("$binary" "$model" < "$answers" | grep -c 'dD         dI' || true)
   [ "$reports" -eq "$n" ] || { echo "N=$n: $reports reports"; exit 1; }
-  : > "$work/times"
-  for (( r = 0; r < runs; r++ )); do
-    start=$EPOCHREALTIME
-    /usr/bin/time -f '%M' -o "$work/peak" "$binary" "$model" < "$answers" > /dev/null || {
-      echo "N=$n: exit status $?"; exit 1; }
-    end=$EPOCHREALTIME
-    echo "$start $end $(cat "$work/peak")" >> "$work/times"
-  done
-  awk '{ print $2 - $1, $3 }' "$work/times" | sort -g | awk -v n="$n" '
-    { t[NR] = $1; if ($2 > kb) kb = $2 }
-    END {
-      m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
-      printf "  N=%d: %.2f us per point, %.3f s in all, peak resident %.1f MB\n",
-             n, m * 1e6 / n, m, kb / 1024 }'
+
+  read -r plain plainPeak < <(timeRuns "$answers" "$binary" "$model")
+  read -r filed filedPeak < <(timeRuns "$answers.file" "$binary" "$model")
+  line=$(awk -v n="$n" -v p="$plain" -v f="$filed" -v pk="$plainPeak" -v fk="$filedPeak" 'BEGIN {
+    printf "  N=%d: %.2f us per point, %.2f us with an output file; peak resident %.1f / %.1f MB",
+           n, p * 1e6 / n, f * 1e6 / n, pk, fk }')
+  if [ -n "$peer" ]; then
+    read -r peerTime _ < <(timeRuns "$work/peer-$n.txt" MagneticField -n "$peerModel" -d "$peerDir" -r)
+    line+=$(awk -v n="$n" -v p="$plain" -v f="$filed" -v m="$peerTime" 'BEGIN {
+      printf "\n         MagneticField %.2f us per point; ratios %.3f, %.3f with an output file",
+             m * 1e6 / n, p / m, f / m }')
+  fi
+  echo "$line"
 done

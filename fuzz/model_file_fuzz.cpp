@@ -39,9 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ModelCatalogue catalogue;
   ScanResult scan = scanModelFile(file, catalogue);
   if (!scan.ok || checkCatalogue(catalogue, scan) != 0) return 0;
-  std::string table = modelTableHead();
+  std::string table(modelTableHead);
   for (std::int32_t row = 1; row <= catalogue.modelCount; ++row)
-    table += modelTableRow(row, catalogue.row(row));
+    table += modelTableRow(row, catalogue.row(row)).view();
   // One reuse for all the points, as in a run: later points reuse the
   // parses of earlier ones.
   CoefficientReuse reuse;

@@ -22,11 +22,13 @@ prefix=$work/prefix
 share=$prefix/share/corvane
 
 expected_files="bin/corvane
+bin/corvane-batch
 bin/corvane-model
 share/corvane/SOURCES.md
 share/corvane/igrf14-1900.dat
 share/corvane/igrf14.dat
 share/corvane/wmm2025.dat
+share/man/man1/corvane-batch.1
 share/man/man1/corvane-model.1
 share/man/man1/corvane.1"
 installed_files=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
@@ -66,6 +68,20 @@ grep -q $'^   7\xf8  37.5\'   65\xf8  59.7\'   20771    20588     2756    46642 
 [ "$(awk '$1 == 17 {print $2, $4, $5, $6, $7}' list.out)" = "IGRF2025 13 8 2025.00 2030.00" ] ||
   fail "--list: no IGRF2025 row"
 "$prefix/bin/corvane-model" --check "$share/igrf14.dat" >/dev/null
+
+# corvane-batch: the README's point with no model named takes the
+# installed igrf14.dat; its intensities cut toward zero are the report's.
+# With the installed file replaced by the WMM2025 one, the same command
+# names WMM2025: the installed copy is the one read.
+point="2027 40 -105.25 0.5"
+"$prefix/bin/corvane-batch" <<<"$point" >batch.out
+[ "$(awk -F, 'NR == 2 {print $6; for (i = 9; i <= 13; i++) print int($i)}' batch.out | paste -sd' ')" = \
+  "IGRF2025 20771 20588 2756 46642 51058" ] || fail "corvane-batch: $(cat batch.out)"
+cp "$share/igrf14.dat" igrf14.saved
+cp "$share/wmm2025.dat" "$share/igrf14.dat"
+"$prefix/bin/corvane-batch" <<<"$point" >batch.out
+[ "$(awk -F, 'NR == 2 {print $6}' batch.out)" = WMM2025 ] || fail "corvane-batch read $(cat batch.out)"
+cp igrf14.saved "$share/igrf14.dat"
 
 # The installed manual pages are found under the prefix.
 if command -v man >/dev/null; then

@@ -9,13 +9,21 @@
 
 namespace {
 
-void writeText(int fd, const std::string& text) {
+bool writeText(int fd, const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
     ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) return;
+    if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }
+  return true;
+}
+
+// The usage or the version; output that cannot be written is a failure.
+int showText(const std::string& text) {
+  if (writeText(STDOUT_FILENO, text)) return 0;
+  writeText(STDERR_FILENO, "corvane-batch: cannot write the standard output\n");
+  return 2;
 }
 
 }  // namespace
@@ -26,11 +34,9 @@ int main(int argc, char** argv) {
   std::string error;
   switch (corvane::readBatchCommandLine(arguments, options, error)) {
     case corvane::CommandAction::help:
-      writeText(STDOUT_FILENO, corvane::batchUsage);
-      return 0;
+      return showText(corvane::batchUsage);
     case corvane::CommandAction::version:
-      writeText(STDOUT_FILENO, "corvane-batch " CORVANE_VERSION "\n");
-      return 0;
+      return showText("corvane-batch " CORVANE_VERSION "\n");
     case corvane::CommandAction::refuse:
       writeText(STDERR_FILENO, "corvane-batch: " + error + "\nTry 'corvane-batch --help'.\n");
       return 2;

@@ -49,6 +49,18 @@ bool isBlank(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
+void ShownLines::addRecord(std::string_view record) {
+  addLine(record.empty() ? record : record.substr(1));
+}
+
+void ShownLines::addLine(std::string_view text) {
+  if (!empty_) text_.append(lineBreakBytes);
+  text_.append(text);
+  empty_ = false;
+}
+
+void ShownLines::addBlankLine() { addLine(" "); }
+
 Console::Console(std::istream& in, std::ostream& out, std::ostream& err,
                  std::vector<std::string> arguments, ConsoleOptions options)
     : in_(in), out_(out), err_(err), arguments_(std::move(arguments)), options_(options) {}
@@ -74,6 +86,12 @@ void Console::showBlankLine() { showLine(" "); }
 void Console::showPrompt(std::string_view text) {
   showLine(text);
   promptPending_ = true;
+}
+
+// The lines joined by line breaks are one line to show: the break before
+// the first and the open row after the last are as for single lines.
+void Console::showLines(const ShownLines& lines) {
+  if (!lines.empty()) showLine(lines.text());
 }
 
 bool Console::writeOut() {

@@ -35,6 +35,22 @@ enum class FileChannel { modelFile, outputFile };
 /// Whether a text holds only blanks, as a file name answered with blanks.
 bool isBlank(std::string_view text);
 
+/// ShownLines: consecutive lines built once and shown together with
+/// Console::showLines, which gives the same bytes as showing each of them
+/// in turn; for texts that stay the same from one point to the next.
+class ShownLines {
+ public:
+  void addRecord(std::string_view record);  // as showRecord
+  void addLine(std::string_view text);      // as showLine
+  void addBlankLine();                      // as showBlankLine
+  bool empty() const { return empty_; }
+  std::string_view text() const { return text_; }
+
+ private:
+  std::string text_;
+  bool empty_ = true;
+};
+
 class Console {
  public:
   Console(std::istream& in, std::ostream& out, std::ostream& err,
@@ -44,6 +60,7 @@ class Console {
   void showLine(std::string_view text);    // the record " " + text
   void showBlankLine();                    // the record "  "
   void showPrompt(std::string_view text);  // " " + text, the answer follows
+  void showLines(const ShownLines& lines);
 
   // Each read names what it reads, for the run-time error report. A field
   // that is not a number of its kind, or the end of the input, ends the run

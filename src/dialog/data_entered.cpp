@@ -1,6 +1,7 @@
-#include <string>
+#include "dialog/data_entered.h"
 
-#include "dialog/dialogs.h"
+#include <string_view>
+
 #include "report/point_lines.h"
 
 namespace corvane {
@@ -8,32 +9,38 @@ namespace corvane {
 namespace {
 
 /// 44 hyphens: the first is the record's carriage control, 43 show.
-const std::string boxLine(44, '-');
+constexpr std::string_view boxLine = "--------------------------------------------";
 
 void showSummary(Session& session) {
   Console& console = session.console;
   const PointOfInterest& point = session.point;
-  console.showRecord(boxLine);
-  console.showLine("Data Entered:");
-  console.showLine("-------------");
-  console.showLine("Model data file: " + session.catalogue.typedFileName);
-  if (session.outputFile.receivesReports())
-    console.showLine("Save data to disk as: " + session.outputFile.typedName());
-  else
-    console.showLine("Do not save data to disk.");
-  console.showBlankLine();
+  console.showLines(session.texts.summaryHead);
   console.showLine(point.coordinateSystem == CoordinateSystem::geodetic
                        ? "Geodetic coordinate system"
                        : "Geocentric coordinate system");
   console.showBlankLine();
-  console.showRecord(dateLine(point));
-  console.showRecord(elevationLine(point));
-  console.showRecord(latitudeLine(point, console.degreeMark()));
-  console.showRecord(longitudeLine(point, console.degreeMark()));
+  console.showRecord(dateLine(point).view());
+  console.showRecord(elevationLine(point).view());
+  console.showRecord(latitudeLine(point, console.degreeMark()).view());
+  console.showRecord(longitudeLine(point, console.degreeMark()).view());
   console.showRecord(boxLine);
 }
 
 }  // namespace
+
+ShownLines summaryHeadLines(const Session& session) {
+  ShownLines lines;
+  lines.addRecord(boxLine);
+  lines.addLine("Data Entered:");
+  lines.addLine("-------------");
+  lines.addLine("Model data file: " + session.catalogue.typedFileName);
+  if (session.outputFile.receivesReports())
+    lines.addLine("Save data to disk as: " + session.outputFile.typedName());
+  else
+    lines.addLine("Do not save data to disk.");
+  lines.addBlankLine();
+  return lines;
+}
 
 bool showDataEntered(Session& session) {
   Console& console = session.console;

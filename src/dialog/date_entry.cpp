@@ -1,6 +1,7 @@
+#include "dialog/date_entry.h"
+
 #include <cstdint>
 
-#include "dialog/dialogs.h"
 #include "field/decimal_year.h"
 #include "field/single_math.h"
 #include "field/typed_values.h"
@@ -9,14 +10,6 @@
 namespace corvane {
 
 namespace {
-
-void showDateRange(Console& console, const ModelCatalogue& catalogue, WholeRange range) {
-  console.showBlankLine();
-  console.showLine("The date range for model data file " + catalogue.typedFileName);
-  console.showLine("  is " + formatInteger(range.lowest, 4) + " to " +
-                   formatInteger(range.highest, 4));
-  console.showBlankLine();
-}
 
 void enterDecimalDate(Session& session, WholeRange range) {
   Console& console = session.console;
@@ -78,6 +71,17 @@ void enterCalendarDate(Session& session, WholeRange range) {
 
 }  // namespace
 
+ShownLines dateRangeLines(const ModelCatalogue& catalogue) {
+  const WholeRange range = fileYears(catalogue);
+  ShownLines lines;
+  lines.addBlankLine();
+  lines.addLine("The date range for model data file " + catalogue.typedFileName);
+  lines.addLine("  is " + formatInteger(range.lowest, 4) + " to " +
+                formatInteger(range.highest, 4));
+  lines.addBlankLine();
+  return lines;
+}
+
 DateEntry enterDate(Session& session) {
   session.console.clearScreen();
   if (session.state.reusePoint) return DateEntry::pointKept;
@@ -91,7 +95,7 @@ void enterDateQuestions(Session& session) {
   for (;;) {
     console.showPrompt("Date of interest in decimal years (y/n): ");
     char answer = console.readCharAnswer("the answer to the date form");
-    showDateRange(console, session.catalogue, range);
+    console.showLines(session.texts.dateRange);
     if (answer == 'y' || answer == 'Y') return enterDecimalDate(session, range);
     if (answer == 'n' || answer == 'N') return enterCalendarDate(session, range);
     console.showLine("Invalid input, try again.");

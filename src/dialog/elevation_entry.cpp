@@ -1,7 +1,9 @@
+#include "dialog/elevation_entry.h"
+
 #include <cstdint>
 #include <string>
+#include <string_view>
 
-#include "dialog/dialogs.h"
 #include "field/typed_values.h"
 #include "report/number_layout.h"
 
@@ -9,46 +11,9 @@ namespace corvane {
 
 namespace {
 
-void showUnitsHelp(Console& console) {
-  console.showLine(
-      "Precede value with units designator"
-      " (k=kilometers, m=miles, f=feet).");
-}
-
-void showGeocentricBlock(Console& console) {
-  console.showLine("GEOCENTRIC COORDINATE SYSTEM");
-  console.showLine(std::string(28, '-'));
-  console.showLine("Enter elevation from the center of the earth.");
-  console.showLine("The elevation range for geocentric coordinates is:");
-  console.showRecord(std::string(10, ' ') + rightAligned("6370.20 km to 6971.20 km", 40));
-  console.showRecord(std::string(10, ' ') + rightAligned("20899606.30 ft to 22871391.08 ft", 40));
-  console.showBlankLine();
-  showUnitsHelp(console);
-  console.showLine("Example: k6370.2");
-  console.showBlankLine();
-}
-
-/// The geodetic range is the file-wide altitude range, truncated.
-void showGeodeticBlock(Console& console, const ModelCatalogue& catalogue) {
-  const WholeRange altitudes = fileAltitudes(catalogue);
-  const std::int32_t lowest = altitudes.lowest;
-  const std::int32_t highest = altitudes.highest;
-  console.showLine("GEODETIC COORDINATE SYSTEM");
-  console.showLine(std::string(26, '-'));
-  console.showLine("Enter elevation above sea level.");
-  console.showLine("The elevation range for model data file " + catalogue.typedFileName);
-  console.showLine("   is " + formatInteger(lowest, 4) + "km to " + formatInteger(highest, 4) +
-                   "km");
-  console.showBlankLine();
-  console.showLine(" Note: the range is for the whole file, it is not");
-  console.showLine(" for the specific model because there may be more");
-  console.showLine(" than one model in the data file.");
-  console.showBlankLine();
-  showUnitsHelp(console);
-  console.showLine("Example: k100.5 for 100.5 kilometers");
-  console.showBlankLine();
-  console.showBlankLine();
-}
+constexpr std::string_view unitsHelp =
+    "Precede value with units designator"
+    " (k=kilometers, m=miles, f=feet).";
 
 void enterElevationValue(Console& console, PointOfInterest& point, ElevationRange range) {
   for (;;) {
@@ -68,6 +33,43 @@ void enterElevationValue(Console& console, PointOfInterest& point, ElevationRang
 }
 
 }  // namespace
+
+ShownLines geocentricLines() {
+  ShownLines lines;
+  lines.addLine("GEOCENTRIC COORDINATE SYSTEM");
+  lines.addLine(std::string(28, '-'));
+  lines.addLine("Enter elevation from the center of the earth.");
+  lines.addLine("The elevation range for geocentric coordinates is:");
+  lines.addRecord(std::string(10, ' ') + rightAligned("6370.20 km to 6971.20 km", 40));
+  lines.addRecord(std::string(10, ' ') + rightAligned("20899606.30 ft to 22871391.08 ft", 40));
+  lines.addBlankLine();
+  lines.addLine(unitsHelp);
+  lines.addLine("Example: k6370.2");
+  lines.addBlankLine();
+  return lines;
+}
+
+/// The geodetic range is the file-wide altitude range, truncated.
+ShownLines geodeticLines(const ModelCatalogue& catalogue) {
+  const WholeRange altitudes = fileAltitudes(catalogue);
+  ShownLines lines;
+  lines.addLine("GEODETIC COORDINATE SYSTEM");
+  lines.addLine(std::string(26, '-'));
+  lines.addLine("Enter elevation above sea level.");
+  lines.addLine("The elevation range for model data file " + catalogue.typedFileName);
+  lines.addLine("   is " + formatInteger(altitudes.lowest, 4) + "km to " +
+                formatInteger(altitudes.highest, 4) + "km");
+  lines.addBlankLine();
+  lines.addLine(" Note: the range is for the whole file, it is not");
+  lines.addLine(" for the specific model because there may be more");
+  lines.addLine(" than one model in the data file.");
+  lines.addBlankLine();
+  lines.addLine(unitsHelp);
+  lines.addLine("Example: k100.5 for 100.5 kilometers");
+  lines.addBlankLine();
+  lines.addBlankLine();
+  return lines;
+}
 
 void enterElevation(Session& session) {
   Console& console = session.console;
@@ -91,11 +93,9 @@ void enterElevation(Session& session) {
 }
 
 void enterElevationBlock(Session& session) {
-  if (session.point.coordinateSystem == CoordinateSystem::geocentric) {
-    showGeocentricBlock(session.console);
-  } else {
-    showGeodeticBlock(session.console, session.catalogue);
-  }
+  session.console.showLines(session.point.coordinateSystem == CoordinateSystem::geocentric
+                                ? session.texts.geocentric
+                                : session.texts.geodetic);
   enterElevationValue(session.console, session.point,
                       elevationRange(session.catalogue, session.point.coordinateSystem));
 }

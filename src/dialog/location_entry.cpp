@@ -1,28 +1,14 @@
+#include "dialog/location_entry.h"
+
 #include <string>
 #include <string_view>
 
-#include "dialog/dialogs.h"
 #include "field/typed_values.h"
 #include "report/point_lines.h"
 
 namespace corvane {
 
 namespace {
-
-void showRangeNotice(Console& console) {
-  const std::string degree(console.degreeMark());
-  console.showRecord(ruleLine());
-  console.showLine("Latitude range:   0" + degree + " to  90" + degree + "(Northern Hemisphere)");
-  console.showLine("                  0" + degree + " to -90" + degree + "(Southern Hemisphere)");
-  console.showBlankLine();
-  console.showLine("Longitude range:  0" + degree + " to  180" + degree + "(Eastern Hemisphere)");
-  console.showLine("                  0" + degree + " to -180" + degree + "(Western Hemisphere)");
-  console.showBlankLine();
-  console.showLine("Please enter (-) sign for southern hemisphere latitude");
-  console.showLine("                 or western hemisphere longitude input");
-  console.showRecord(ruleLine());
-  console.showBlankLine();
-}
 
 /// Reads a real until it lies within [lowest, highest].
 float enterDecimalValue(Console& console, std::string_view prompt, int width, std::string_view what,
@@ -78,7 +64,7 @@ constexpr std::string_view invalidSeconds = "Invalid seconds, please re-enter.";
 
 void enterDmsLatitude(Console& console, PointOfInterest& point) {
   console.showLine("Latitude (DEGREES, MINUTES, SECONDS)");
-  console.showLine(std::string(36, '-'));
+  console.showLine("------------------------------------");
   point.latitudeDegrees = enterWholeValue(
       console, {"Degrees (integer): ", 5, "the latitude degrees", lowestLatitude, highestLatitude,
                 integerExpected, "Invalid latitude, please re-enter."});
@@ -103,7 +89,7 @@ void enterDmsLatitude(Console& console, PointOfInterest& point) {
 
 void enterDmsLongitude(Console& console, PointOfInterest& point) {
   console.showLine("Longitude (DEGREES, MINUTES, SECONDS)");
-  console.showLine(std::string(37, '-'));
+  console.showLine("-------------------------------------");
   // The three longitude prompts end at the colon, unlike the latitude's.
   point.longitudeDegrees = enterWholeValue(
       console, {"Degrees (integer):", 5, "the longitude degrees", lowestLongitude, highestLongitude,
@@ -127,6 +113,23 @@ void enterDmsLongitude(Console& console, PointOfInterest& point) {
 
 }  // namespace
 
+ShownLines rangeNoticeLines(std::string_view degreeMark) {
+  const std::string degree(degreeMark);
+  ShownLines lines;
+  lines.addRecord(ruleLine);
+  lines.addLine("Latitude range:   0" + degree + " to  90" + degree + "(Northern Hemisphere)");
+  lines.addLine("                  0" + degree + " to -90" + degree + "(Southern Hemisphere)");
+  lines.addBlankLine();
+  lines.addLine("Longitude range:  0" + degree + " to  180" + degree + "(Eastern Hemisphere)");
+  lines.addLine("                  0" + degree + " to -180" + degree + "(Western Hemisphere)");
+  lines.addBlankLine();
+  lines.addLine("Please enter (-) sign for southern hemisphere latitude");
+  lines.addLine("                 or western hemisphere longitude input");
+  lines.addRecord(ruleLine);
+  lines.addBlankLine();
+  return lines;
+}
+
 void enterLatitudeLongitude(Session& session) {
   Console& console = session.console;
   PointOfInterest& point = session.point;
@@ -136,7 +139,7 @@ void enterLatitudeLongitude(Session& session) {
     console.showPrompt("Latitude & longitude in decimal degrees? (y/n):");
     char answer = console.readCharAnswer("the answer to the location form");
     console.showBlankLine();
-    showRangeNotice(console);
+    console.showLines(session.texts.rangeNotice);
     if (answer == 'n' || answer == 'N') {
       point.locationEnteredDms = true;
       enterDmsLatitude(console, point);

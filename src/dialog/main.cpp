@@ -63,10 +63,14 @@ int main(int argc, char** argv) {
   // SIGPIPE keeps the disposition it was given: by default a closed pipe
   // ends the program quietly, as in any pipeline.
   std::signal(SIGXFSZ, SIG_IGN);
-  std::setlocale(LC_CTYPE, "");
   corvane::ConsoleOptions options;
   options.terminal = isatty(STDOUT_FILENO) == 1;
-  options.utf8 = options.terminal && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  // The locale only tells the terminal's character set, so it is looked up
+  // only for a terminal.
+  if (options.terminal) {
+    std::setlocale(LC_CTYPE, "");
+    options.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  }
   std::vector<std::string> arguments(argv + 1, argv + argc);
   corvane::DescriptorBuffer inBuffer(STDIN_FILENO);
   corvane::DescriptorBuffer outBuffer(STDOUT_FILENO);

@@ -1,7 +1,8 @@
-#include <cstdint>
-#include <string>
+#include "dialog/model_choice.h"
 
-#include "dialog/dialogs.h"
+#include <cstdint>
+#include <string_view>
+
 #include "field/typed_values.h"
 #include "report/point_lines.h"
 
@@ -11,10 +12,10 @@ namespace {
 
 void showListHead(Session& session) {
   Console& console = session.console;
-  console.showRecord(dateLine(session.point));
+  console.showRecord(dateLine(session.point).view());
   console.showBlankLine();
-  console.showRecord(modelTableHead());
-  console.showRecord(ruleLine());
+  console.showRecord(modelTableHead);
+  console.showRecord(ruleLine);
 }
 
 /// Counts the rows that cover the date, listing them from the second match
@@ -29,9 +30,9 @@ std::int32_t matchModels(Session& session) {
     if (matchCount == 1) firstMatch = r;
     if (matchCount == 2) {
       showListHead(session);
-      session.console.showRecord(modelTableRow(firstMatch, catalogue.row(firstMatch)));
+      session.console.showRecord(modelTableRow(firstMatch, catalogue.row(firstMatch)).view());
     }
-    if (matchCount >= 2) session.console.showRecord(modelTableRow(r, catalogue.row(r)));
+    if (matchCount >= 2) session.console.showRecord(modelTableRow(r, catalogue.row(r)).view());
   }
   return matchCount;
 }
@@ -39,7 +40,7 @@ std::int32_t matchModels(Session& session) {
 /// Asks until the number names a row of the file.
 std::int32_t selectListedModel(Session& session) {
   Console& console = session.console;
-  console.showRecord(ruleLine());
+  console.showRecord(ruleLine);
   console.showLine(
       "There may be multiple models for the date"
       " specified");
@@ -59,7 +60,7 @@ bool elevationCovered(const Session& session) {
 }
 
 void showElevationOutOfRange(Console& console) {
-  const std::string rule(34, '-');
+  constexpr std::string_view rule = "----------------------------------";
   console.showLine(rule);
   console.showLine("Elevation out of range, try again.");
   console.showLine(rule);
@@ -84,7 +85,7 @@ ModelChoice chooseModel(Session& session) {
 }
 
 void showDateOutOfRange(Console& console) {
-  const std::string rule(29, '-');
+  constexpr std::string_view rule = "-----------------------------";
   console.showLine(rule);
   console.showLine("Date out of range, try again.");
   console.showLine(rule);

@@ -1,8 +1,8 @@
-#include <cctype>
+#include "dialog/output_file_option.h"
+
 #include <string>
 #include <string_view>
 
-#include "dialog/dialogs.h"
 #include "report/number_layout.h"
 #include "text/error_numbers.h"
 
@@ -10,12 +10,13 @@ namespace corvane {
 
 namespace {
 
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+/// Case is folded for the ASCII letters only, whatever the locale.
 bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
   }
   return true;
 }
@@ -37,9 +38,8 @@ std::int32_t openReportFile(Session& session, const std::string& name) {
 }
 
 void writeEmptyLine(Session& session) {
-  std::string group;
-  OutputFile::appendRecord(group, "");
-  if (!session.outputFile.writeRecords(group))
+  OutputFile::appendRecord(session.outputFile.newGroup(), "");
+  if (!session.outputFile.writeGroup())
     session.console.reportRunTimeError(session.outputFile.writeFailure());
 }
 

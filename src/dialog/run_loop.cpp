@@ -1,8 +1,13 @@
 #include "dialog/run_loop.h"
 
 #include "console/run_end.h"
-#include "dialog/dialogs.h"
+#include "dialog/data_entered.h"
+#include "dialog/date_entry.h"
+#include "dialog/elevation_entry.h"
+#include "dialog/location_entry.h"
+#include "dialog/model_choice.h"
 #include "dialog/model_file_prompt.h"
+#include "dialog/output_file_option.h"
 #include "field/point_computation.h"
 #include "report/results_report.h"
 #include "report/welcome.h"
@@ -92,11 +97,23 @@ void quit(Session& session) {
   session.console.flush();
 }
 
+// The texts that stay the same while the model data file and the answer
+// to the output file question do.
+void prepareDialogTexts(Session& session) {
+  DialogTexts& texts = session.texts;
+  texts.dateRange = dateRangeLines(session.catalogue);
+  texts.geodetic = geodeticLines(session.catalogue);
+  texts.geocentric = geocentricLines();
+  texts.rangeNotice = rangeNoticeLines(session.console.degreeMark());
+  texts.summaryHead = summaryHeadLines(session);
+}
+
 void run(Session& session) {
   showOpening(session.console);
   for (;;) {
     openModelFileDialog(session);
     askOutputFile(session);
+    prepareDialogTexts(session);
     for (bool samePoint = true; samePoint;) {
       computeOnePoint(session);
       switch (askMenuChoice(session.console)) {

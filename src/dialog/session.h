@@ -23,6 +23,17 @@ struct RunState {
   std::int32_t selectedModel = 0;
 };
 
+/// Texts that stay the same for every point with one model data file and
+/// one answer to the output file question, built once both are known
+/// (prepareDialogTexts).
+struct DialogTexts {
+  ShownLines dateRange;    // the file's years, in the date dialog
+  ShownLines geodetic;     // the geodetic block, with the file's altitudes
+  ShownLines geocentric;   // the geocentric block
+  ShownLines rangeNotice;  // the latitude and longitude ranges
+  ShownLines summaryHead;  // the data entered: the two files
+};
+
 struct Session {
   explicit Session(Console& c) : console(c) {}
 
@@ -34,6 +45,7 @@ struct Session {
   ModelFile modelFile;
   CoefficientReuse coefficientReuse;
   OutputFile outputFile;
+  DialogTexts texts;
 };
 
 }  // namespace corvane

@@ -1,5 +1,6 @@
 #include "modelfile/catalogue.h"
 
+#include <memory>
 #include <string_view>
 
 #include "modelfile/line_layout.h"
@@ -10,7 +11,7 @@ namespace corvane {
 
 namespace {
 
-constexpr std::int32_t scanChunkLines = 256;
+constexpr std::int32_t scanChunkLines = 1024;
 
 bool isHeaderLine(std::string_view line) {
   return line.substr(0, headerMarkWidth).find_first_not_of(' ') == std::string_view::npos;
@@ -68,15 +69,14 @@ ScanResult scanModelFile(const ModelFile& file, ModelCatalogue& catalogue) {
   for (ModelEntry& entry : catalogue.models) entry = ModelEntry{};
   catalogue.modelCount = 0;
   ScanResult result;
-  std::string chunk;
-  // Lines are read in chunks; the scan still visits every line in order
-  // and ends at the first line that cannot be read.
+  // Lines are read in chunks, straight into one buffer; the scan still
+  // visits every line in order and ends at the first line that cannot be
+  // read.
+  const std::unique_ptr<char[]> chunk(new char[lineSpanLength(scanChunkLines)]);
   for (std::int32_t first = 1;; first += scanChunkLines) {
-    LineRead read = file.readLines(first, scanChunkLines, chunk);
-    std::int32_t lines = static_cast<std::int32_t>(chunk.size() / modelLineWidth);
+    const std::int32_t lines = file.readLineSpan(first, scanChunkLines, chunk.get());
     for (std::int32_t i = 0; i < lines; ++i) {
-      std::string_view line =
-          std::string_view(chunk).substr(static_cast<size_t>(i) * modelLineWidth, modelLineWidth);
+      std::string_view line(chunk.get() + static_cast<size_t>(i) * modelLineStride, modelLineWidth);
       if (!isHeaderLine(line)) continue;
       ++result.headerCount;
       if (catalogue.modelCount == maxModelCount) continue;
@@ -91,7 +91,7 @@ ScanResult scanModelFile(const ModelFile& file, ModelCatalogue& catalogue) {
       }
       widenRanges(catalogue, entry);
     }
-    if (read != LineRead::ok) return result;
+    if (lines < scanChunkLines) return result;
   }
 }
 

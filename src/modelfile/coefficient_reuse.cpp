@@ -63,9 +63,10 @@ CoefficientRead CoefficientReuse::parseOrReuse(const CoefficientRequest& request
   }
   const char* bytes = span_.data() + static_cast<size_t>(lines.offset) * modelLineStride;
   const size_t length = static_cast<size_t>(lineSpanLength(count));
-  auto kept = std::find_if(parsed_.begin(), parsed_.end(),
-                           [&](const Parsed& p) { return p.request == request; });
-  if (kept != parsed_.end() && kept->available == lines.available &&
+  auto found = std::find_if(parsed_.begin(), parsed_.end(),
+                            [&](const auto& p) { return p->request == request; });
+  Parsed* kept = found == parsed_.end() ? nullptr : found->get();
+  if (kept != nullptr && kept->available == lines.available &&
       std::memcmp(kept->bytes.data(), bytes, length) == 0) {
     std::copy_n(kept->coefficients.values.begin(), packedLength(request.degree),
                 coefficients.values.begin());
@@ -76,15 +77,15 @@ CoefficientRead CoefficientReuse::parseOrReuse(const CoefficientRequest& request
                                                  request.headerLine, request.degree, coefficients);
   if (status != CoefficientRead::ok) {
     // Only a whole parse is kept.
-    if (kept != parsed_.end()) kept->request = CoefficientRequest{};
+    if (kept != nullptr) kept->request = CoefficientRequest{};
     return status;
   }
-  if (kept == parsed_.end()) {
+  if (kept == nullptr) {
     if (parsed_.size() < parsedCapacity) {
       if (parsed_.empty()) parsed_.reserve(parsedCapacity);
-      kept = parsed_.emplace(parsed_.end());
+      kept = parsed_.emplace_back(new Parsed).get();
     } else {
-      kept = parsed_.begin() + static_cast<std::ptrdiff_t>(nextReplaced_);
+      kept = parsed_[nextReplaced_].get();
       nextReplaced_ = (nextReplaced_ + 1) % parsedCapacity;
     }
   }

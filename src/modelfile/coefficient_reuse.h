@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "modelfile/coefficient_array.h"
@@ -64,7 +65,8 @@ class CoefficientReuse {
                                CoefficientArray& coefficients);
 
   std::array<char, lineSpanLength(spanCapacity)> span_;  // the bytes just read
-  std::vector<Parsed> parsed_;
+  // Each allocated when its set is first parsed.
+  std::vector<std::unique_ptr<Parsed>> parsed_;
   size_t nextReplaced_ = 0;
 };
 

@@ -1,96 +1,154 @@
 #include "report/number_layout.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <cstdio>
+#include <bit>
+#include <cstring>
 
 namespace corvane {
 
 namespace {
 
-// From 2^24 up every float is a whole number.
-constexpr double wholeFloats = 16777216.0;
 // Right shifts beyond this change no outcome below: with at most 9
 // decimals every scaled significand stays below 2^58.
 constexpr int shiftLimit = 60;
+// Room for the digits of any float's whole part (below 2^128: 39 digits).
+constexpr int wholeDigitRoom = 40;
 
-std::string asterisks(int width) { return std::string(static_cast<size_t>(width), '*'); }
+constexpr std::uint64_t powersOfTen[] = {1,      10,      100,      1000,      10000,
+                                         100000, 1000000, 10000000, 100000000, 1000000000};
 
-std::uint64_t powerOfTen(int exponent) {
-  std::uint64_t power = 1;
-  for (int i = 0; i < exponent; ++i) power *= 10;
-  return power;
+void fill(char* out, int count, char c) { std::memset(out, c, static_cast<size_t>(count)); }
+
+/// Writes the decimal digits of `value` so that they end just before `end`;
+/// gives where they start.
+char* digitsBefore(char* end, std::uint64_t value) {
+  do {
+    *--end = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  return end;
 }
 
-/// A magnitude rounded to d decimals, halves up, judged on its exact value.
-struct RoundedMagnitude {
-  std::string wholeDigits;     // the integer part, no digits when it is 0
-  std::uint64_t fraction = 0;  // the d decimals as a whole number
-  bool belowTenthOfLastPlace = false;
-};
-
-// Below 2^24 a float is exactly significand / 2^shift with a 24-bit
-// significand, so the rounding is done on whole numbers: no digit of the
-// exact decimal expansion is lost.
-RoundedMagnitude roundMagnitude(double magnitude, int decimals) {
-  RoundedMagnitude rounded;
-  if (magnitude >= wholeFloats) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.0f", magnitude);  // exact for whole values
-    rounded.wholeDigits = buffer;
-    return rounded;
+/// The digits of significand * 2^exponent, a whole number of up to 39
+/// digits, ending before `end`: doubled in base 10^9 parts.
+char* wholeDigitsBefore(char* end, std::uint64_t significand, int exponent) {
+  constexpr std::uint32_t base = 1000000000;
+  std::uint32_t parts[5] = {static_cast<std::uint32_t>(significand % base),
+                            static_cast<std::uint32_t>(significand / base), 0, 0, 0};
+  for (int i = 0; i < exponent; ++i) {
+    std::uint32_t carry = 0;
+    for (std::uint32_t& part : parts) {
+      std::uint32_t doubled = part * 2 + carry;
+      carry = doubled >= base ? 1 : 0;
+      part = doubled - carry * base;
+    }
   }
-  int exponent = 0;
-  double normalized = std::frexp(magnitude, &exponent);
-  auto significand = static_cast<std::uint64_t>(std::ldexp(normalized, 24));
-  int shift = std::min(24 - exponent, shiftLimit);
-  std::uint64_t scale = powerOfTen(decimals);
-  std::uint64_t scaled = significand * scale;
-  std::uint64_t units = scaled >> shift;
-  std::uint64_t rest = scaled - (units << shift);
-  if (shift > 0 && rest >= std::uint64_t{1} << (shift - 1)) ++units;
-  if (units >= scale) rounded.wholeDigits = std::to_string(units / scale);
-  rounded.fraction = units % scale;
-  rounded.belowTenthOfLastPlace = scaled * 10 < std::uint64_t{1} << shift;
-  return rounded;
+  int top = 4;
+  while (top > 0 && parts[top] == 0) --top;
+  char* start = digitsBefore(end, parts[top]);
+  for (int i = top - 1; i >= 0; --i) {
+    char* partEnd = start;
+    start = digitsBefore(partEnd, parts[i]);
+    while (partEnd - start < 9) *--start = '0';
+  }
+  return start;
 }
 
-// The d decimals of a fraction, leading zeros included.
-std::string decimalDigits(std::uint64_t fraction, int decimals) {
-  std::string digits(static_cast<size_t>(decimals), '0');
-  for (int i = decimals; i-- > 0; fraction /= 10) {
-    digits[static_cast<size_t>(i)] = static_cast<char>('0' + fraction % 10);
+/// Right-aligns `text` in `width` columns at `out`, or fills them with
+/// asterisks when it is wider.
+void alignOrFill(const char* text, int length, int width, char* out) {
+  if (length > width) {
+    fill(out, width, '*');
+    return;
   }
-  return digits;
+  fill(out, width - length, ' ');
+  std::memcpy(out + width - length, text, static_cast<size_t>(length));
 }
 
 }  // namespace
 
-std::string formatFixed(float value, int width, int decimals) {
-  if (!std::isfinite(value)) return asterisks(width);
-  RoundedMagnitude rounded = roundMagnitude(std::fabs(static_cast<double>(value)), decimals);
+// A finite float is exactly significand * 2^exponent with a 24-bit
+// significand, so the rounding is done on whole numbers: no digit of the
+// exact decimal expansion is lost.
+void layFixed(float value, int width, int decimals, char* out) {
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+  const bool negative = (bits >> 31) != 0;
+  const int biased = static_cast<int>((bits >> 23) & 0xFF);
+  if (biased == 0xFF) {  // infinite or not a number
+    fill(out, width, '*');
+    return;
+  }
+  std::uint64_t significand = bits & 0x7FFFFF;
+  int exponent = -149;
+  if (biased != 0) {
+    significand |= 0x800000;
+    exponent = biased - 150;
+  }
+
+  // The text is built from its end: decimals, point, whole digits, sign.
+  char text[wholeDigitRoom + 16];
+  char* end = text + sizeof text;
+  char* start = end - decimals;
+  bool belowTenthOfLastPlace = false;
+  if (exponent >= 0) {
+    fill(start, decimals, '0');
+    *--start = '.';
+    start = exponent <= 39 ? digitsBefore(start, significand << exponent)
+                           : wholeDigitsBefore(start, significand, exponent);
+  } else {
+    const int shift = std::min(-exponent, shiftLimit);
+    const std::uint64_t scale = powersOfTen[decimals];
+    const std::uint64_t scaled = significand * scale;
+    std::uint64_t units = scaled >> shift;
+    const std::uint64_t rest = scaled - (units << shift);
+    if (rest >= std::uint64_t{1} << (shift - 1)) ++units;
+    belowTenthOfLastPlace = scaled * 10 < std::uint64_t{1} << shift;
+    std::uint64_t fraction = units % scale;
+    for (char* digit = end; digit != start; fraction /= 10)
+      *--digit = static_cast<char>('0' + fraction % 10);
+    *--start = '.';
+    if (units >= scale) start = digitsBefore(start, units / scale);
+  }
   // The sign is dropped only below one tenth of the last decimal place.
-  bool showMinus = std::signbit(value) && !rounded.belowTenthOfLastPlace;
-  std::string text = showMinus ? "-" : "";
-  text.append(rounded.wholeDigits).append(".");
-  text.append(decimalDigits(rounded.fraction, decimals));
-  if (static_cast<int>(text.size()) > width) return asterisks(width);
-  return rightAligned(text, width);
+  if (negative && !belowTenthOfLastPlace) *--start = '-';
+  alignOrFill(start, static_cast<int>(end - start), width, out);
+}
+
+void layInteger(std::int32_t value, int width, char* out) {
+  char text[12];
+  char* end = text + sizeof text;
+  const std::uint32_t magnitude =
+      value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  char* start = digitsBefore(end, magnitude);
+  if (value < 0) *--start = '-';
+  alignOrFill(start, static_cast<int>(end - start), width, out);
+}
+
+void layTruncated(float value, int width, char* out) {
+  // Finite floats in [-2^31, 2^31) are exactly those with a 32-bit truncation.
+  if (!(value >= -2147483648.0f && value < 2147483648.0f)) {
+    fill(out, width, '*');
+    return;
+  }
+  layInteger(static_cast<std::int32_t>(value), width, out);
+}
+
+std::string formatFixed(float value, int width, int decimals) {
+  std::string text(static_cast<size_t>(width), ' ');
+  layFixed(value, width, decimals, text.data());
+  return text;
 }
 
 std::string formatInteger(std::int32_t value, int width) {
-  std::string text = std::to_string(value);
-  if (static_cast<int>(text.size()) > width) return asterisks(width);
-  return rightAligned(text, width);
+  std::string text(static_cast<size_t>(width), ' ');
+  layInteger(value, width, text.data());
+  return text;
 }
 
 std::string formatTruncated(float value, int width) {
-  // Finite floats in [-2^31, 2^31) are exactly those with a 32-bit truncation.
-  if (!std::isfinite(value) || value < -2147483648.0f || value >= 2147483648.0f) {
-    return asterisks(width);
-  }
-  return formatInteger(static_cast<std::int32_t>(value), width);
+  std::string text(static_cast<size_t>(width), ' ');
+  layTruncated(value, width, text.data());
+  return text;
 }
 
 std::string rightAligned(std::string_view text, int width) {

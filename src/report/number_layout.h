@@ -1,7 +1,10 @@
 #pragma once
 
 /// The number layouts of every report line: fixed-point reals and
-/// right-aligned integers, with asterisks when a value does not fit.
+/// right-aligned integers, with asterisks when a value does not fit. Each
+/// layout is exactly w characters; the lay* forms write them in place (no
+/// allocation, whole-number arithmetic only), the format* forms give them as
+/// a string.
 
 #include <cstdint>
 #include <string>
@@ -15,13 +18,16 @@ namespace corvane {
 /// the rounded magnitude is below 1; a minus sign for negative values unless
 /// the magnitude is below one tenth of the last decimal place; w asterisks
 /// when too wide or not finite.
+void layFixed(float value, int width, int decimals, char* out);
 std::string formatFixed(float value, int width, int decimals);
 
 /// A 32-bit integer right-aligned in w columns; w asterisks when too wide.
+void layInteger(std::int32_t value, int width, char* out);
 std::string formatInteger(std::int32_t value, int width);
 
 /// A real truncated toward zero to a 32-bit integer, then as formatInteger;
 /// w asterisks when the value is not finite or has no 32-bit truncation.
+void layTruncated(float value, int width, char* out);
 std::string formatTruncated(float value, int width);
 
 /// Text right-aligned in w columns (never cut).

@@ -46,6 +46,7 @@ std::int32_t OutputFile::create(const std::string& name) {
   close();
   fd_ = fd;
   name_ = name;
+  size_ = 0;
   return 0;
 }
 
@@ -64,7 +65,7 @@ void OutputFile::receiveReports(std::string typedName) {
 
 bool OutputFile::writeRecords(std::string_view records) {
   if (fd_ < 0) return false;
-  off_t start = ::lseek(fd_, 0, SEEK_CUR);
+  const off_t start = size_;
   while (!records.empty()) {
     ssize_t written = ::write(fd_, records.data(), records.size());
     if (written < 0 && errno == EINTR) continue;
@@ -72,9 +73,13 @@ bool OutputFile::writeRecords(std::string_view records) {
       error_ = written < 0 ? errno : EIO;
       // The file keeps whole groups only: the part of this one that was
       // written goes again.
-      if (start >= 0 && ::ftruncate(fd_, start) == 0) ::lseek(fd_, start, SEEK_SET);
+      if (::ftruncate(fd_, start) == 0) {
+        ::lseek(fd_, start, SEEK_SET);
+        size_ = start;
+      }
       return false;
     }
+    size_ += written;
     records.remove_prefix(static_cast<size_t>(written));
   }
   return true;

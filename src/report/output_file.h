@@ -11,6 +11,8 @@
 /// aside: it stays open, so that naming it again takes it back, but
 /// receives no report.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -52,12 +54,24 @@ class OutputFile {
   /// record is an empty line).
   static void appendRecord(std::string& group, std::string_view record);
 
+  /// An empty group kept in the file object for writeGroup: its room is
+  /// kept from one group to the next, so a report costs no allocation.
+  std::string& newGroup() {
+    group_.clear();
+    return group_;
+  }
+  bool writeGroup() { return writeRecords(group_); }
+
  private:
   int fd_ = -1;
   int error_ = 0;
+  // The file's length, where the next group begins: the file is new when
+  // created and only this object writes it.
+  off_t size_ = 0;
   std::string name_;
   std::string typedName_;
   bool receivesReports_ = false;
+  std::string group_;
 };
 
 }  // namespace corvane

@@ -1,59 +1,73 @@
 #include "report/point_lines.h"
 
-#include "report/number_layout.h"
-
 namespace corvane {
 
 namespace {
 
 // Degrees, minutes and seconds as typed, each truncated to 4 columns.
-std::string dmsFields(float degrees, float minutes, float seconds, std::string_view degreeMark) {
-  std::string text = formatTruncated(degrees, 4);
-  text.append(degreeMark);
-  text.append(formatTruncated(minutes, 4)).append("'");
-  text.append(formatTruncated(seconds, 4)).append("\"");
-  return text;
+void appendDms(TextLine& text, float degrees, float minutes, float seconds,
+               std::string_view degreeMark) {
+  text.appendTruncated(degrees, 4).append(degreeMark);
+  text.appendTruncated(minutes, 4).append("'");
+  text.appendTruncated(seconds, 4).append("\"");
 }
 
 }  // namespace
 
-std::string modelLine(std::string_view name) { return " Model: " + rightAligned(name, 20); }
-
-std::string dateLine(const PointOfInterest& point) {
-  if (point.dateEnteredDecimal) return " Date: " + formatFixed(point.decimalDate, 8, 3);
-  return " Year: " + formatTruncated(point.dateYear, 5) +
-         " Month: " + formatTruncated(point.dateMonth, 2) +
-         " Day: " + formatTruncated(point.dateDay, 2);
+TextLine modelLine(std::string_view name) {
+  TextLine text(" Model: ");
+  text.appendRight(name, 20);
+  return text;
 }
 
-std::string elevationLine(const PointOfInterest& point) {
-  return " Elevation: " + formatFixed(point.elevationEntered, 15, 2) +
-         rightAligned(std::string(1, point.elevationUnits), 2);
+TextLine dateLine(const PointOfInterest& point) {
+  if (point.dateEnteredDecimal) {
+    TextLine text(" Date: ");
+    text.appendFixed(point.decimalDate, 8, 3);
+    return text;
+  }
+  TextLine text(" Year: ");
+  text.appendTruncated(point.dateYear, 5).append(" Month: ").appendTruncated(point.dateMonth, 2);
+  text.append(" Day: ").appendTruncated(point.dateDay, 2);
+  return text;
 }
 
-std::string latitudeLine(const PointOfInterest& point, std::string_view degreeMark) {
-  if (!point.locationEnteredDms) return " Latitude:  " + formatFixed(point.latitude, 8, 3);
-  return " Latitude:  " +
-         dmsFields(point.latitudeDegrees, point.latitudeMinutes, point.latitudeSeconds, degreeMark);
+TextLine elevationLine(const PointOfInterest& point) {
+  TextLine text(" Elevation: ");
+  text.appendFixed(point.elevationEntered, 15, 2);
+  text.appendRight(std::string_view(&point.elevationUnits, 1), 2);
+  return text;
 }
 
-std::string longitudeLine(const PointOfInterest& point, std::string_view degreeMark) {
-  if (!point.locationEnteredDms) return " Longitude: " + formatFixed(point.longitude, 8, 3);
-  return " Longitude: " + dmsFields(point.longitudeDegrees, point.longitudeMinutes,
-                                    point.longitudeSeconds, degreeMark);
+TextLine latitudeLine(const PointOfInterest& point, std::string_view degreeMark) {
+  TextLine text(" Latitude:  ");
+  if (!point.locationEnteredDms) {
+    text.appendFixed(point.latitude, 8, 3);
+  } else {
+    appendDms(text, point.latitudeDegrees, point.latitudeMinutes, point.latitudeSeconds,
+              degreeMark);
+  }
+  return text;
 }
 
-std::string ruleLine() { return " " + std::string(72, '-'); }
+TextLine longitudeLine(const PointOfInterest& point, std::string_view degreeMark) {
+  TextLine text(" Longitude: ");
+  if (!point.locationEnteredDms) {
+    text.appendFixed(point.longitude, 8, 3);
+  } else {
+    appendDms(text, point.longitudeDegrees, point.longitudeMinutes, point.longitudeSeconds,
+              degreeMark);
+  }
+  return text;
+}
 
-std::string modelTableHead() { return " Model     Applicable years       Altitude"; }
-
-std::string modelTableRow(int rowNumber, const ModelEntry& entry) {
-  std::string text = " ";
-  text.append(formatInteger(rowNumber, 2)).append(":").append(entry.name);
-  text.append("     ").append(formatFixed(entry.firstYear, 8, 2));
-  text.append(" -").append(formatFixed(entry.lastYear, 8, 2));
-  text.append("     ").append(formatFixed(entry.minAltitude, 7, 1));
-  text.append(" -").append(formatFixed(entry.maxAltitude, 7, 1));
+TextLine modelTableRow(int rowNumber, const ModelEntry& entry) {
+  TextLine text(" ");
+  text.appendInteger(rowNumber, 2).append(":").append(entry.name);
+  text.append("     ").appendFixed(entry.firstYear, 8, 2);
+  text.append(" -").appendFixed(entry.lastYear, 8, 2);
+  text.append("     ").appendFixed(entry.minAltitude, 7, 1);
+  text.append(" -").appendFixed(entry.maxAltitude, 7, 1);
   return text;
 }
 

@@ -1,15 +1,22 @@
 #include "report/results_report.h"
 
 #include <cmath>
-#include <string>
-#include <vector>
 
-#include "report/number_layout.h"
 #include "report/point_lines.h"
+#include "report/text_line.h"
 
 namespace corvane {
 
 namespace {
+
+constexpr std::string_view elementHeads =
+    "        D          I           H        X        Y        Z        F";
+constexpr std::string_view elementUnits =
+    "      (deg)      (deg)        (nT)     (nT)     (nT)     (nT)     (nT)";
+constexpr std::string_view changeHeads =
+    "       dD         dI          dH       dX       dY       dZ       dF";
+constexpr std::string_view changeUnits =
+    "    (min/yr)   (min/yr)     (nT/yr)  (nT/yr)  (nT/yr)  (nT/yr)  (nT/yr)";
 
 // The minutes as shown: with their own sign only when there are no whole
 // degrees to carry it.
@@ -17,106 +24,99 @@ float shownMinutes(std::int32_t degrees, float minutes) {
   return degrees == 0 ? minutes : std::fabs(minutes);
 }
 
-std::string elementHeads() {
-  return "        D          I           H        X        Y        Z        F";
-}
-
-std::string elementUnits() {
-  return "      (deg)      (deg)        (nT)     (nT)     (nT)     (nT)     (nT)";
-}
-
 // Whole degrees, the degree mark and the shown minutes of one angle.
-std::string angleFields(std::int32_t degrees, float minutes, std::string_view degreeMark) {
-  std::string text = formatInteger(degrees, 4);
-  text.append(degreeMark).append(" ");
-  text.append(formatFixed(shownMinutes(degrees, minutes), 5, 1)).append("'");
-  return text;
+void appendAngle(TextLine& text, std::int32_t degrees, float minutes, std::string_view degreeMark) {
+  text.appendInteger(degrees, 4).append(degreeMark).append(" ");
+  text.appendFixed(shownMinutes(degrees, minutes), 5, 1).append("'");
 }
 
-std::string elementValues(const PointResult& result, std::string_view degreeMark) {
-  std::string text = " ";
-  text.append(angleFields(result.declinationDegrees, result.declinationMinutes, degreeMark));
+TextLine elementValues(const PointResult& result, std::string_view degreeMark) {
+  TextLine text(" ");
+  appendAngle(text, result.declinationDegrees, result.declinationMinutes, degreeMark);
   text.append(" ");
-  text.append(angleFields(result.inclinationDegrees, result.inclinationMinutes, degreeMark));
-  text.append("  ").append(formatTruncated(result.horizontalIntensity, 6));
+  appendAngle(text, result.inclinationDegrees, result.inclinationMinutes, degreeMark);
+  text.append("  ").appendTruncated(result.horizontalIntensity, 6);
   for (float value : {result.northComponent, result.eastComponent, result.verticalComponent,
                       result.totalIntensity}) {
-    text.append("   ").append(formatTruncated(value, 6));
+    text.append("   ").appendTruncated(value, 6);
   }
   return text;
 }
 
-std::string changeHeads() {
-  return "       dD         dI          dH       dX       dY       dZ       dF";
-}
-
-std::string changeUnits() {
-  return "    (min/yr)   (min/yr)     (nT/yr)  (nT/yr)  (nT/yr)  (nT/yr)  (nT/yr)";
-}
-
-std::string changeValues(const PointResult& result) {
-  std::string text = " ";
-  text.append(formatFixed(result.declinationChange, 8, 1));
-  text.append("   ").append(formatFixed(result.inclinationChange, 8, 1));
-  text.append("      ").append(formatFixed(result.horizontalChange, 6, 1));
+TextLine changeValues(const PointResult& result) {
+  TextLine text(" ");
+  text.appendFixed(result.declinationChange, 8, 1);
+  text.append("   ").appendFixed(result.inclinationChange, 8, 1);
+  text.append("      ").appendFixed(result.horizontalChange, 6, 1);
   for (float value :
        {result.northChange, result.eastChange, result.verticalChange, result.totalChange}) {
-    text.append("   ").append(formatFixed(value, 6, 1));
+    text.append("   ").appendFixed(value, 6, 1);
   }
   return text;
 }
 
 // The lines that name the model and repeat the point, model line first.
-std::vector<std::string> pointRecords(std::string_view modelName, const PointOfInterest& point,
-                                      std::string_view degreeMark) {
-  return {modelLine(modelName), dateLine(point), elevationLine(point),
-          latitudeLine(point, degreeMark), longitudeLine(point, degreeMark)};
-}
+struct PointRecords {
+  TextLine model, date, elevation, latitude, longitude;
 
-void showConsoleReport(Console& console, std::string_view modelName, const PointOfInterest& point,
-                       const PointResult& result) {
+  PointRecords(std::string_view modelName, const PointOfInterest& point,
+               std::string_view degreeMark)
+      : model(modelLine(modelName)),
+        date(dateLine(point)),
+        elevation(elevationLine(point)),
+        latitude(latitudeLine(point, degreeMark)),
+        longitude(longitudeLine(point, degreeMark)) {}
+};
+
+void showConsoleReport(Console& console, const PointRecords& records, const TextLine& values,
+                       const TextLine& changes) {
   console.clearScreen();
-  for (const std::string& record : pointRecords(modelName, point, console.degreeMark())) {
-    console.showRecord(record);
+  for (const TextLine* record :
+       {&records.model, &records.date, &records.elevation, &records.latitude, &records.longitude}) {
+    console.showRecord(record->view());
   }
   console.showBlankLine();
-  console.showRecord(ruleLine());
-  console.showRecord(elementHeads());
-  console.showRecord(elementUnits());
-  console.showRecord(elementValues(result, console.degreeMark()));
+  console.showRecord(ruleLine);
+  console.showRecord(elementHeads);
+  console.showRecord(elementUnits);
+  console.showRecord(values.view());
   console.showBlankLine();
-  console.showRecord(changeHeads());
-  console.showRecord(changeUnits());
-  console.showRecord(changeValues(result));
-  console.showRecord(ruleLine());
+  console.showRecord(changeHeads);
+  console.showRecord(changeUnits);
+  console.showRecord(changes.view());
+  console.showRecord(ruleLine);
   console.showBlankLine();
 }
 
 // The file report differs from the console's only in its degree mark and
 // its empty lines: one before the model line, none before the first rule.
-std::string fileReport(std::string_view modelName, const PointOfInterest& point,
-                       const PointResult& result) {
-  std::string group;
-  OutputFile::appendRecord(group, "");
-  for (const std::string& record : pointRecords(modelName, point, fileDegreeMark)) {
+// Its lines are the console's where they hold no degree mark.
+void buildFileReport(std::string& group, const PointRecords& records, const PointOfInterest& point,
+                     const PointResult& result, const TextLine& changes) {
+  const bool locationMarked = point.locationEnteredDms != 0;
+  const TextLine latitude = locationMarked ? latitudeLine(point, fileDegreeMark) : records.latitude;
+  const TextLine longitude =
+      locationMarked ? longitudeLine(point, fileDegreeMark) : records.longitude;
+  const TextLine values = elementValues(result, fileDegreeMark);
+  for (std::string_view record :
+       {std::string_view(), records.model.view(), records.date.view(), records.elevation.view(),
+        latitude.view(), longitude.view(), ruleLine, elementHeads, elementUnits, values.view(),
+        std::string_view(), changeHeads, changeUnits, changes.view(), ruleLine,
+        std::string_view()}) {
     OutputFile::appendRecord(group, record);
   }
-  for (const std::string& record :
-       {ruleLine(), elementHeads(), elementUnits(), elementValues(result, fileDegreeMark),
-        std::string(), changeHeads(), changeUnits(), changeValues(result), ruleLine(),
-        std::string()}) {
-    OutputFile::appendRecord(group, record);
-  }
-  return group;
 }
 
 }  // namespace
 
 void reportResults(Console& console, OutputFile* file, std::string_view modelName,
                    const PointOfInterest& point, const PointResult& result) {
-  showConsoleReport(console, modelName, point, result);
+  const PointRecords records(modelName, point, console.degreeMark());
+  const TextLine changes = changeValues(result);
+  showConsoleReport(console, records, elementValues(result, console.degreeMark()), changes);
   if (file == nullptr) return;
-  if (!file->writeRecords(fileReport(modelName, point, result))) {
+  buildFileReport(file->newGroup(), records, point, result, changes);
+  if (!file->writeGroup()) {
     console.reportRunTimeError(file->writeFailure());
   }
 }

@@ -42,8 +42,8 @@ using ReferenceModel = std::function<GaussCoefficients(double date, double at)>;
 // minus the value at the date, as the program forms them.
 ShownReport referenceValues(const ReferenceModel& model, const Point& p) {
   auto at = [&](double t) {
-    return referenceElements(
-        referenceField(model(p.date, t), true, p.latitude, p.longitude, p.elevation));
+    return referenceElements(referenceField(model(p.date, t), CoordinateSystem::geodetic,
+                                            p.latitude, p.longitude, p.elevation));
   };
   const ReferenceElements now = at(p.date);
   const ReferenceElements later = at(p.date + 1.0);

@@ -237,8 +237,8 @@ TEST(BatchRun, BlackoutAndCautionFlagsFollowTheHorizontalIntensity) {
   std::vector<std::string> expected;
   std::map<std::string, int> seen;
   for (int latitude = 60; latitude <= 89; ++latitude) {
-    double h = referenceElements(
-                   referenceField(cofCoefficients(published, 2026.0), '1', latitude, 140.0, 0.0))
+    double h = referenceElements(referenceField(cofCoefficients(published, 2026.0),
+                                                CoordinateSystem::geodetic, latitude, 140.0, 0.0))
                    .h;
     if (std::fabs(h - 2000.0) < 50.0 || std::fabs(h - 6000.0) < 50.0) continue;
     std::string zone = h < 2000.0 ? "blackout " : h < 6000.0 ? "caution " : "";

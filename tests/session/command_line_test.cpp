@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/program_run.h"
@@ -25,6 +26,11 @@ const std::vector<ProgramOptions> programs = {
     {CORVANE_MODEL_TOOL,
      "corvane-model",
      {"--from", "--to", "--force", "--list", "--check", "--help", "--version"}},
+    {CORVANE_BATCH_BINARY,
+     "corvane-batch",
+     {"--series", "--at", "--grid", "--date", "--height", "-m", "--model", "--units",
+      "--geocentric", "--csv", "--tsv", "--json", "--decimals", "-j", "--jobs", "--help",
+      "--version"}},
 };
 
 TEST(CommandLine, HelpShowsTheUsageAndNamesEveryOption) {
@@ -35,7 +41,7 @@ TEST(CommandLine, HelpShowsTheUsageAndNamesEveryOption) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out.rfind("Usage: " + p.name + " ", 0), 0u) << run.out;
     for (const std::string& option : p.options)
-      EXPECT_NE(run.out.find("  " + option + " "), std::string::npos) << option;
+      EXPECT_NE(run.out.find(" " + option + " "), std::string::npos) << option;
   }
 }
 
@@ -49,21 +55,24 @@ TEST(CommandLine, VersionIsTheProjectVersion) {
   }
 }
 
-// Output that cannot be written (a full disk) is a failure, not a success.
+// Output that cannot be written (a full disk) is a failure, not a success:
+// the status each program gives to a file it cannot write.
 TEST(CommandLine, FullStandardOutputIsAFailure) {
   const std::string model = sourcePath("data/wmm2025.dat");
-  const std::vector<std::string> commands = {
-      std::string(CORVANE_BINARY) + " --help",
-      std::string(CORVANE_BINARY) + " --version",
-      std::string(CORVANE_MODEL_TOOL) + " --help",
-      std::string(CORVANE_MODEL_TOOL) + " --list " + model,
-      std::string(CORVANE_MODEL_TOOL) + " --check " + model,
+  const std::vector<std::pair<std::string, int>> commands = {
+      {std::string(CORVANE_BINARY) + " --help", 1},
+      {std::string(CORVANE_BINARY) + " --version", 1},
+      {std::string(CORVANE_MODEL_TOOL) + " --help", 1},
+      {std::string(CORVANE_MODEL_TOOL) + " --list " + model, 1},
+      {std::string(CORVANE_MODEL_TOOL) + " --check " + model, 1},
+      {std::string(CORVANE_BATCH_BINARY) + " --help", 2},
+      {std::string(CORVANE_BATCH_BINARY) + " --version", 2},
   };
-  for (const std::string& command : commands) {
+  for (const auto& [command, expected] : commands) {
     SCOPED_TRACE(command);
     int status = std::system((command + " >/dev/full 2>/dev/null").c_str());
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(WEXITSTATUS(status), expected);
   }
 }
 

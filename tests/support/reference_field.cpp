@@ -49,12 +49,13 @@ ReferenceVector geocentricField(const GaussCoefficients& model, double theta, do
 
 }  // namespace
 
-ReferenceVector referenceField(const GaussCoefficients& model, bool geodetic, double latitude,
-                               double longitude, double elevation) {
+ReferenceVector referenceField(const GaussCoefficients& model, CoordinateSystem system,
+                               double latitude, double longitude, double elevation) {
   latitude = std::clamp(latitude, -90.0 + poleOffset, 90.0 - poleOffset);
   const double lat = latitude * radians;
   const double phi = longitude * radians;
-  if (!geodetic) return geocentricField(model, std::numbers::pi / 2 - lat, phi, elevation);
+  if (system == CoordinateSystem::geocentric)
+    return geocentricField(model, std::numbers::pi / 2 - lat, phi, elevation);
   // Earth-centred position in the meridian plane (rho, z).
   const double nu =
       a2 / std::sqrt(a2 * std::cos(lat) * std::cos(lat) + b2 * std::sin(lat) * std::sin(lat));

@@ -52,11 +52,10 @@ TEST(SynthesizeFieldReference, Igrf2025AgreesWithinOneNanotesla) {
   for (const auto& p : points) {
     FieldVector v =
         synthesizeField({p.system, p.latitude, p.longitude, p.elevation}, degree, coefficients);
-    const bool isGeodetic = p.system == geodetic;
     testing::ReferenceVector expected =
-        testing::referenceField(model, isGeodetic, p.latitude, p.longitude, p.elevation);
-    SCOPED_TRACE(::testing::Message() << (isGeodetic ? "geodetic " : "geocentric ") << p.latitude
-                                      << " " << p.longitude << " " << p.elevation);
+        testing::referenceField(model, p.system, p.latitude, p.longitude, p.elevation);
+    SCOPED_TRACE(::testing::Message() << (p.system == geodetic ? "geodetic " : "geocentric ")
+                                      << p.latitude << " " << p.longitude << " " << p.elevation);
     EXPECT_NEAR(v.x, expected.x, 1.0);
     EXPECT_NEAR(v.y, expected.y, 1.0);
     EXPECT_NEAR(v.z, expected.z, 1.0);

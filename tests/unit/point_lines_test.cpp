@@ -80,11 +80,11 @@ TEST(PointLines, DmsLocationLinesUseTheGivenDegreeMark) {
 }
 
 TEST(PointLines, RuleIsABlankAndSeventyTwoHyphens) {
-  EXPECT_EQ(ruleLine(), " " + std::string(72, '-'));
+  EXPECT_EQ(ruleLine, " " + std::string(72, '-'));
 }
 
 TEST(PointLines, ModelTableRows) {
-  EXPECT_EQ(modelTableHead(), " Model     Applicable years       Altitude");
+  EXPECT_EQ(modelTableHead, " Model     Applicable years       Altitude");
   EXPECT_EQ(modelTableRow(2, entry("EXAMPLE2", 1945, 1950, -1, 600)),
             "  2:EXAMPLE2      1945.00 - 1950.00        -1.0 -  600.0");
   EXPECT_EQ(modelTableRow(12, entry("LOW     ", 1900, 2000, 0, 0.5f)),
@@ -96,12 +96,12 @@ TEST(PointLines, ModelTableOnTheConsole) {
   std::istringstream in;
   std::ostringstream out, err;
   Console console(in, out, err, {});
-  console.showRecord(dateLine(calendarDmsPoint()));
+  console.showRecord(dateLine(calendarDmsPoint()).view());
   console.showBlankLine();
-  console.showRecord(modelTableHead());
-  console.showRecord(ruleLine());
-  console.showRecord(modelTableRow(2, entry("EXAMPLE2", 1945, 1950, -1, 600)));
-  console.showRecord(modelTableRow(3, entry("EXAMPLE3", 1945, 1950, -1, 600)));
+  console.showRecord(modelTableHead);
+  console.showRecord(ruleLine);
+  console.showRecord(modelTableRow(2, entry("EXAMPLE2", 1945, 1950, -1, 600)).view());
+  console.showRecord(modelTableRow(3, entry("EXAMPLE3", 1945, 1950, -1, 600)).view());
   console.flush();
   EXPECT_EQ(out.str(),
             "Year:  1947 Month:  4 Day: 20\r\n"
