@@ -26,8 +26,7 @@ class RowWriter {
     std::to_chars_result r =
         decimals < 0
             ? std::to_chars(buffer_.data() + size_, end, value, std::chars_format::fixed)
-            : std::to_chars(buffer_.data() + size_, end, value, std::chars_format::fixed,
-                            decimals);
+            : std::to_chars(buffer_.data() + size_, end, value, std::chars_format::fixed, decimals);
     if (r.ec == std::errc()) size_ = static_cast<size_t>(r.ptr - buffer_.data());
   }
   void integer(std::int64_t value) {
