@@ -46,8 +46,9 @@ const char* const batchUsage =
     "  --json          one JSON object per line\n"
     "  --decimals N    the values rounded to N decimals (default: the shortest\n"
     "                  form that reads back to the same single-precision value)\n"
-    "  -j N, --jobs N  N threads (default: every core for more than a few\n"
-    "                  thousand points); the output is in input order\n"
+    "  -j N, --jobs N  N threads, 1 to 64 (default: every core, at most 64, for\n"
+    "                  more than a few thousand points); the output is in\n"
+    "                  input order\n"
     "  --help          show this text\n"
     "  --version       show the version\n"
     "\n"
@@ -151,8 +152,9 @@ bool readOption(ArgumentReader& r, const std::string& option, BatchOptions& o, R
   if (option == "-j" || option == "--jobs") {
     int jobs = 0;
     if (!r.value(option, value)) return false;
-    if (!readCount(value, 1, 1024, jobs)) {
-      return r.refuse(option + ": " + value + ": not a whole number from 1 to 1024");
+    if (!readCount(value, 1, static_cast<int>(mostThreads), jobs)) {
+      return r.refuse(option + ": " + value + ": not a whole number from 1 to " +
+                      std::to_string(mostThreads));
     }
     o.jobs = static_cast<unsigned>(jobs);
     return true;

@@ -383,7 +383,7 @@ TEST(BatchRun, ThreadsGiveTheBytesOfOneThread) {
                                           "2020.5", "--height", "0",          "--json"};
   std::vector<std::string> oneThread = world, allThreads = world;
   oneThread.insert(oneThread.end(), {"-j", "1"});
-  allThreads.insert(allThreads.end(), {"-j", "16"});
+  allThreads.insert(allThreads.end(), {"-j", "64"});
   ProgramRun gridOne = runBatchProgram(oneThread, "");
   ProgramRun gridMany = runBatchProgram(allThreads, "");
   EXPECT_EQ(gridOne.status, 0);
@@ -444,7 +444,8 @@ TEST(BatchRun, RefusalsAndExitStatuses) {
       {{"--model", "NOSUCH"}, "", 2, "corvane-batch: "},
       {{"--model", "DGRF1945"}, "2027 0 0 0\n", 1, "stdin:1: model DGRF1945 does not cover"},
       {{"--units", "yards"}, "", 2, "corvane-batch: --units: yards: not km, m, ft or mi"},
-      {{"-j", "0"}, "", 2, "corvane-batch: -j: 0: not a whole number from 1 to 1024"},
+      {{"-j", "0"}, "", 2, "corvane-batch: -j: 0: not a whole number from 1 to 64"},
+      {{"--jobs", "65"}, "", 2, "corvane-batch: --jobs: 65: not a whole number from 1 to 64"},
       {{"--decimals", "x"}, "", 2, "corvane-batch: --decimals: x: not a whole number"},
       {{"--series", "2025", "2026", "1"}, "", 2, "corvane-batch: --series needs --at"},
       {{"--series", "2025", "2026", "0", "--at", "0", "0", "0"},
