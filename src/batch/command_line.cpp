@@ -65,6 +65,10 @@ const char* const batchUsage =
 
 namespace {
 
+/// Far more points than any run can take, and few enough that their
+/// count and numbers fit.
+constexpr double mostGeneratedPoints = 1e15;
+
 /// Reads the arguments one by one.
 class ArgumentReader {
  public:
@@ -209,6 +213,9 @@ bool resolveSeries(ArgumentReader& r, const RawOptions& raw, BatchOptions& o) {
   if (!readNumber(raw.step, o.dates.step) || !(o.dates.step > 0.0)) {
     return r.refuse("--series: " + raw.step + ": the step is not a positive number");
   }
+  if (static_cast<double>(o.dates.count()) > mostGeneratedPoints) {
+    return r.refuse("--series: more than 10^15 points");
+  }
   if (readAngle(raw.atLatitude, 'n', 's', o.atLatitude) != FieldError::none) {
     return r.refuse("--at: " + raw.atLatitude + ": " + fieldErrorText(FieldError::latitude));
   }
@@ -228,6 +235,11 @@ bool resolveGrid(ArgumentReader& r, const RawOptions& raw, BatchOptions& o) {
   }
   if (!readAxis(raw.longitudes, o.grid.longitudes)) {
     return r.refuse("--grid: " + raw.longitudes + ": not LON1:LON2:DLON");
+  }
+  if (static_cast<double>(o.grid.latitudes.count()) *
+          static_cast<double>(o.grid.longitudes.count()) >
+      mostGeneratedPoints) {
+    return r.refuse("--grid: more than 10^15 points");
   }
   o.source = PointSource::grid;
   return readTypedDate(r, "--date", raw.date, o.gridDate) &&

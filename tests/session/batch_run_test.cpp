@@ -295,6 +295,22 @@ TEST(BatchRun, UndefinedAnglesAreEmpty) {
   EXPECT_EQ(all[0]["F"], "0");
 }
 
+// Coefficients beyond the float range give no field: JSON writes null
+// where the numbers are not finite, and the line stays JSON.
+TEST(BatchRun, JsonHasNoInfinity) {
+  std::string path = makeTempDirectory() + "/huge.dat";
+  writeFile(path, modelFileBytes({headerLine("HUGE", "2000.00", "1", "1", "2000.00", "2010.00",
+                                             "-1.0", "600.0"),
+                                  coefficientLine(0, 1, "9.9E+38", "0.0", "0.0", "0.0"),
+                                  coefficientLine(1, 1, "0.0", "0.0", "0.0", "0.0")}));
+  ProgramRun run = runBatchProgram({"-m", path, "--json"}, "2005 10 20 0\n");
+  std::vector<Row> all = rows(run.out, "--json");
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0]["Z"], "");
+  EXPECT_EQ(run.out.find("inf"), std::string::npos);
+  EXPECT_EQ(run.out.find("nan"), std::string::npos);
+}
+
 TEST(BatchRun, SeriesOfDates) {
   struct Case {
     std::vector<std::string> arguments;
@@ -462,6 +478,10 @@ TEST(BatchRun, RefusalsAndExitStatuses) {
        2,
        "corvane-batch: --date: 2027-13-01: invalid month"},
       {{"--at", "0", "0", "0"}, "", 2, "corvane-batch: --at belongs to --series"},
+      {{"--grid", "-90:90:1e-7", "0:360:1e-7", "--date", "2027", "--height", "0"},
+       "",
+       2,
+       "corvane-batch: --grid: more than 10^15 points"},
       {{"--geocentric"},
        "2027 0 0 6000\n2027 0 0 6400\n",
        1,
