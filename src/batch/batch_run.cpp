@@ -86,7 +86,8 @@ std::string statusText(const RunContext& c, const PointEvaluation& e,
     }
     case PointStatus::elevationOutsideFile: {
       if (point.coordinateSystem == CoordinateSystem::geocentric) {
-        return "distance from the centre outside 6370.2 to 6971.2 km";
+        ElevationRange range = elevationRange(c.models.catalogue(), point.coordinateSystem);
+        return rangeText("distance from the centre", range.lowest, range.highest) + " km";
       }
       WholeRange altitudes = fileAltitudes(c.models.catalogue());
       return "height outside the model file's altitudes " + std::to_string(altitudes.lowest) +
@@ -105,7 +106,7 @@ std::string statusText(const RunContext& c, const PointEvaluation& e,
 }
 
 void addRow(const RunContext& c, Chunk& chunk, std::int64_t line, const PointOfInterest* point,
-            const char* fieldError) {
+            std::string_view fieldError) {
   OutputRow row;
   row.line = line;
   std::string error;

@@ -148,14 +148,23 @@ bool isSkipped(std::string_view line) {
   return first == std::string_view::npos || line[first] == '#';
 }
 
+std::string shortest(float value) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
 }  // namespace
 
-const char* fieldErrorText(FieldError error) {
+std::string rangeText(const char* what, float lowest, float highest) {
+  return std::string(what) + " outside " + shortest(lowest) + " to " + shortest(highest);
+}
+
+std::string fieldErrorText(FieldError error) {
   switch (error) {
     case FieldError::none:
       return "";
     case FieldError::lineLength:
-      return "line longer than 4096 bytes";
+      return "line longer than " + std::to_string(longestLine) + " bytes";
     case FieldError::fieldCount:
       return "expected four fields: DATE LAT LON HEIGHT";
     case FieldError::date:
@@ -169,11 +178,11 @@ const char* fieldErrorText(FieldError error) {
     case FieldError::longitude:
       return "the longitude is not decimal degrees or degrees:minutes[:seconds] with E or W";
     case FieldError::latitudeRange:
-      return "latitude outside -90 to 90";
+      return rangeText("latitude", lowestLatitude, highestLatitude);
     case FieldError::longitudeRange:
-      return "longitude outside -180 to 360";
+      return rangeText("longitude", lowestLongitude, highestLongitude);
     case FieldError::minutesRange:
-      return "minutes or seconds above 59";
+      return "minutes or seconds above " + shortest(largestMinutes);
     case FieldError::height:
       return "the height is not a number with an optional unit km, m, ft or mi";
   }

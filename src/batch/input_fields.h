@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "field/point_of_interest.h"
@@ -33,7 +34,10 @@ enum class FieldError {
   height,
 };
 
-const char* fieldErrorText(FieldError error);
+std::string fieldErrorText(FieldError error);
+
+/// "WHAT outside LOWEST to HIGHEST", the numbers in their shortest form.
+std::string rangeText(const char* what, float lowest, float highest);
 
 /// Lines longer than this are refused.
 constexpr std::size_t longestLine = 4096;
