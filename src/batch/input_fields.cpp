@@ -6,7 +6,6 @@
 #include "field/decimal_year.h"
 #include "field/single_math.h"
 #include "field/typed_values.h"
-#include "text/field_parse.h"
 
 namespace corvane {
 
@@ -24,19 +23,19 @@ bool startsNumber(std::string_view text) {
   return !text.empty() && (isDigit(text[0]) || text[0] == '.');
 }
 
-}  // namespace
-
-bool readNumber(std::string_view text, float& value) {
-  return startsNumber(text) && parseRealField(text, 0, value);
-}
-
-bool readNumber(std::string_view text, double& value) {
+template <typename Real>
+bool readReal(std::string_view text, Real& value) {
   if (!startsNumber(text)) return false;
   if (text[0] == '+') text.remove_prefix(1);
   const char* end = text.data() + text.size();
   std::from_chars_result r = std::from_chars(text.data(), end, value);
   return r.ec == std::errc() && r.ptr == end;
 }
+
+}  // namespace
+
+bool readNumber(std::string_view text, float& value) { return readReal(text, value); }
+bool readNumber(std::string_view text, double& value) { return readReal(text, value); }
 
 namespace {
 
