@@ -130,7 +130,9 @@ int drawChartCommand(const MapOptions& options, const FieldSource& field,
   request.resolution = options.resolution;
   request.threads = options.threads;
   request.modelFileName = fileName;
-  std::string svg = drawChart(request, field, model, coastline, track);
+  std::string svg;
+  error = drawChart(request, field, model, coastline, track, svg);
+  if (!error.empty()) return failure(error, exitUsage);
   if (!writeOutput(options.output, svg)) return failure("cannot write the chart", exitFailed);
   return exitDone;
 }
