@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -30,12 +29,14 @@ TEST(MapOptions, HelpNamesEveryOption) {
 TEST(MapOptions, VersionIsTheProjectsVersion) {
   std::ifstream cmake(sourcePath("CMakeLists.txt"));
   std::string text((std::istreambuf_iterator<char>(cmake)), std::istreambuf_iterator<char>());
-  std::smatch version;
-  ASSERT_TRUE(
-      std::regex_search(text, version, std::regex(R"(project\(corvane VERSION ([0-9.]+))")));
+  const std::string stated = "project(corvane VERSION ";
+  size_t at = text.find(stated);
+  ASSERT_NE(at, std::string::npos);
+  at += stated.size();
+  std::string version = text.substr(at, text.find_first_not_of("0123456789.", at) - at);
   ProgramRun run = runMap({"--version"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "corvane-map " + version[1].str() + "\n");
+  EXPECT_EQ(run.out, "corvane-map " + version + "\n");
 }
 
 struct Refusal {
