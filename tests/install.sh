@@ -94,6 +94,9 @@ chart() {
   "$prefix/bin/corvane-map" --date 2026 --view 30:60:-20:40 --resolution 2 -o chart.svg ||
     fail "corvane-map exit status $?"
   [ "$(tail -c 7 chart.svg)" = "</svg>" ] || fail "corvane-map: no whole SVG document"
+  if command -v xmllint >/dev/null; then
+    xmllint --noout chart.svg || fail "corvane-map: the chart is not well-formed XML"
+  fi
   grep -q '>Declination D .* IGRF2025 (igrf14.dat) .* 2026 .*</text>' chart.svg ||
     fail "corvane-map: not the chart of D of IGRF2025"
   rings=$(grep -o '<path id="coast" d="[^"]*"' chart.svg | grep -o M | wc -l)
