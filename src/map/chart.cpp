@@ -524,12 +524,25 @@ class ChartWriter {
     swatch(left + 250, "url(#caution)",
            whole(blackoutLimit) + " to " + whole(cautionLimit) + " nT: caution");
     double x = left + 470;
-    PathData zero;
-    zero.moveTo({x, row - 4});
-    zero.lineTo({x + 22, row - 4});
-    svg_.path(zero, std::string("stroke=\"") + contourColour + "\" stroke-width=\"1.8\"");
-    svg_.text(x + 28, row, info_.angle ? "agonic line (D = 0)" : "zero line", "");
+    if (info_.scale == ColourScale::diverging) {
+      PathData zero;
+      zero.moveTo({x, row - 4});
+      zero.lineTo({x + 22, row - 4});
+      svg_.path(zero, std::string("stroke=\"") + contourColour + "\" stroke-width=\"1.8\"");
+      svg_.text(x + 28, row, zeroLineName(), "");
+      x += 170;
+    }
+    svg_.openGroup("legend-pole", "fill=\"none\" stroke=\"#000000\" stroke-width=\"1.4\"");
+    writePoleMarker({x + 8, row - 4});
     svg_.closeGroup();
+    svg_.text(x + 22, row, "dip pole (H = 0)", "");
+    svg_.closeGroup();
+  }
+
+  std::string zeroLineName() const {
+    if (info_.element == Element::D) return "agonic line (D = 0)";
+    if (info_.element == Element::I) return "dip equator (I = 0)";
+    return "zero line (" + std::string(info_.code) + " = 0)";
   }
 
   void writeTitle() {
@@ -584,38 +597,45 @@ std::vector<PointEvaluation> evaluateNodes(const View& view, const FieldSource& 
 
 }  // namespace
 
-std::vector<double> contourLevels(const ElementInfo& info, double interval,
-                                  const std::vector<double>& values) {
-  std::vector<double> levels;
+std::string contourLevels(const ElementInfo& info, double interval,
+                          const std::vector<double>& values, std::vector<double>& levels) {
+  levels.clear();
+  double low = -180, high = 180;
   if (info.angle) {
-    for (long k = static_cast<long>(std::floor(-180 / interval)) + 1; k * interval <= 180; ++k) {
-      levels.push_back(k * interval);
+    low = std::nextafter(-180.0, 0.0);  // -180 is the line of 180
+  } else {
+    std::vector<double> sorted;
+    for (double v : values) {
+      if (!std::isnan(v)) sorted.push_back(v);
     }
-    return levels;
+    if (sorted.empty()) return "";
+    std::sort(sorted.begin(), sorted.end());
+    low = sorted.front();
+    high = sorted.back();
+    if (info.trimmed) {
+      low = sorted[static_cast<size_t>(trimmedLow * static_cast<double>(sorted.size() - 1))];
+      high = sorted[static_cast<size_t>(trimmedHigh * static_cast<double>(sorted.size() - 1))];
+    }
   }
-  std::vector<double> sorted;
-  for (double v : values) {
-    if (!std::isnan(v)) sorted.push_back(v);
+  double first = std::ceil(low / interval), last = std::floor(high / interval);
+  if (last - first + 1 > maxLevels) {
+    return "--interval " + formatNumber(interval, 6) + " gives more than " +
+           std::to_string(maxLevels) + " contour levels";
   }
-  if (sorted.empty()) return levels;
-  std::sort(sorted.begin(), sorted.end());
-  double low = sorted.front(), high = sorted.back();
-  if (info.trimmed) {
-    low = sorted[static_cast<size_t>(trimmedLow * static_cast<double>(sorted.size() - 1))];
-    high = sorted[static_cast<size_t>(trimmedHigh * static_cast<double>(sorted.size() - 1))];
-  }
-  for (long k = static_cast<long>(std::ceil(low / interval)); k * interval <= high; ++k) {
-    levels.push_back(k * interval);
-  }
-  return levels;
+  for (double k = first; k <= last; ++k) levels.push_back(k * interval);
+  return "";
 }
 
 std::string drawChart(const ChartRequest& request, const FieldSource& field,
                       const DatedModel& model, const std::vector<Ring>& coastline,
-                      const std::vector<TrackPoint>& track) {
+                      const std::vector<TrackPoint>& track, std::string& svg) {
   View view(request.view, request.resolution);
   const ElementInfo& info = elementInfo(request.element);
   double interval = request.interval > 0 ? request.interval : info.interval;
+  if (static_cast<double>(view.columns()) * view.rows() > maxGridNodes) {
+    return "--resolution " + formatNumber(view.resolution(), 6) + " gives more than " +
+           std::to_string(maxGridNodes) + " grid points";
+  }
 
   std::vector<PointEvaluation> results = evaluateNodes(view, field, model, request.threads);
 
@@ -627,13 +647,15 @@ std::string drawChart(const ChartRequest& request, const FieldSource& field,
     data.values.values.push_back(elementValue(request.element, e.result));
     data.negatedHorizontal.values.push_back(-e.result.horizontalIntensity);
   }
-  data.levels = contourLevels(info, interval, data.values.values);
+  std::string error = contourLevels(info, interval, data.values.values, data.levels);
+  if (!error.empty()) return error;
   data.hasWrap = info.angle;
   data.poles = findPoles(field, model);
   traceAll(data, polePoint(view, data.poles), request.threads);
 
   ChartWriter writer(request, view, data, model);
-  return writer.write(coastline, track);
+  svg = writer.write(coastline, track);
+  return "";
 }
 
 }  // namespace corvane::map

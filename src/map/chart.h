@@ -31,6 +31,11 @@ struct ChartRequest {
   std::string modelFileName;
 };
 
+/// Limits that keep a mistyped --resolution or --interval from running
+/// out of memory or time.
+constexpr long maxGridNodes = 10000000;
+constexpr long maxLevels = 1000;
+
 /// The dip poles at one date, for the track.
 struct TrackPoint {
   float date = 0;
@@ -40,11 +45,14 @@ struct TrackPoint {
 /// The contour levels for the values of a grid: multiples of the interval
 /// within the range of the values (trimmed to the bulk of them where the
 /// element asks), and for the declination every multiple in -180 to 180.
-std::vector<double> contourLevels(const ElementInfo& info, double interval,
-                                  const std::vector<double>& values);
+/// Gives "" or why there would be too many.
+std::string contourLevels(const ElementInfo& info, double interval,
+                          const std::vector<double>& values, std::vector<double>& levels);
 
+/// The chart as an SVG document in `svg`; gives "" or why it cannot be
+/// drawn.
 std::string drawChart(const ChartRequest& request, const FieldSource& field,
                       const DatedModel& model, const std::vector<Ring>& coastline,
-                      const std::vector<TrackPoint>& track);
+                      const std::vector<TrackPoint>& track, std::string& svg);
 
 }  // namespace corvane::map

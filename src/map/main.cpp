@@ -34,6 +34,13 @@ int failure(const std::string& message, int status) {
   return status;
 }
 
+// The usage or the version; output that cannot be written is a failure.
+int showText(const std::string& text) {
+  std::cout << text << std::flush;
+  if (!std::cout) return failure("cannot write the standard output", exitFailed);
+  return exitDone;
+}
+
 float today() {
   std::time_t now = std::time(nullptr);
   std::tm parts{};
@@ -123,7 +130,9 @@ int drawChartCommand(const MapOptions& options, const FieldSource& field,
   request.resolution = options.resolution;
   request.threads = options.threads;
   request.modelFileName = fileName;
-  std::string svg = drawChart(request, field, model, coastline, track);
+  std::string svg;
+  error = drawChart(request, field, model, coastline, track, svg);
+  if (!error.empty()) return failure(error, exitUsage);
   if (!writeOutput(options.output, svg)) return failure("cannot write the chart", exitFailed);
   return exitDone;
 }
@@ -135,14 +144,8 @@ int main(int argc, char** argv) {
   MapOptions options;
   std::string error = parseOptions(arguments, options);
   if (!error.empty()) return usageError(error);
-  if (options.help) {
-    std::cout << usageText();
-    return exitDone;
-  }
-  if (options.version) {
-    std::cout << "corvane-map " CORVANE_VERSION "\n";
-    return exitDone;
-  }
+  if (options.help) return showText(usageText());
+  if (options.version) return showText("corvane-map " CORVANE_VERSION "\n");
   std::string fileName =
       options.modelFile.empty() ? corvane::shippedModelFile("igrf14.dat") : options.modelFile;
   FieldSource field;

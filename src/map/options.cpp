@@ -4,10 +4,14 @@
 #include <cmath>
 
 #include "field/decimal_year.h"
+#include "map/svg.h"
 
 namespace corvane::map {
 
 namespace {
+
+constexpr double smallestResolution = 0.01;
+constexpr double largestResolution = 10;
 
 bool parseReal(const std::string& text, double& value) {
   const char* end = text.data() + text.size();
@@ -94,12 +98,18 @@ std::string parseOptions(const std::vector<std::string>& arguments, MapOptions& 
     } else if (a == "--view") {
       if (!(error = value(a, text)).empty()) return error;
       if (!(error = parseView(text, options.view)).empty()) return error;
-    } else if (a == "--interval" || a == "--resolution") {
+    } else if (a == "--interval") {
       if (!(error = value(a, text)).empty()) return error;
-      double number = 0;
-      if (!parseReal(text, number) || number <= 0)
-        return a + " takes a positive number, not \"" + text + "\"";
-      (a == "--interval" ? options.interval : options.resolution) = number;
+      if (!parseReal(text, options.interval) || options.interval <= 0) {
+        return "--interval takes a positive number, not \"" + text + "\"";
+      }
+    } else if (a == "--resolution") {
+      if (!(error = value(a, text)).empty()) return error;
+      if (!parseReal(text, options.resolution) || options.resolution < smallestResolution ||
+          options.resolution > largestResolution) {
+        return "--resolution takes degrees from " + formatNumber(smallestResolution, 2) + " to " +
+               formatNumber(largestResolution, 2) + ", not \"" + text + "\"";
+      }
     } else if (a == "--series") {
       if (i + 3 >= arguments.size()) return "--series needs FROM TO STEP";
       float from = 0, to = 0;
@@ -159,9 +169,10 @@ std::string usageText() {
          "  --interval STEP   the spacing of the contour levels (default: D and I 10,\n"
          "                    H, X, Y and F 2000, Z 5000, dD and dI 2, dZ 20, the other\n"
          "                    changes 10)\n"
-         "  --resolution DEG  the grid step in degrees (default 1 for the world, 0.5 for\n"
-         "                    the north and south views, and for a region its longer side\n"
-         "                    / 200, at most 1)\n"
+         "  --resolution DEG  the grid step in degrees, 0.01 to 10 (default 1 for the\n"
+         "                    world, 0.5 for the north and south views, and for a region\n"
+         "                    its longer side / 200, at most 1); at most 10,000,000 grid\n"
+         "                    points and 1000 contour levels\n"
          "  --track           draw the track of the dip poles over the dates of --series\n"
          "                    (default: the model file's years, every 5 years)\n"
          "  --series FROM TO STEP\n"

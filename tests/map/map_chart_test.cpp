@@ -291,6 +291,15 @@ TEST(MapChart, TrackMarksTheDipPoleAtEveryDateOfTheSeries) {
   EXPECT_EQ(inGroup(doc, "track", "circle").size(), 18u);
 }
 
+TEST(MapChart, ChartIsTheSameWhateverTheNumberOfThreads) {
+  for (const std::string viewText : {"world", "south"}) {
+    SCOPED_TRACE(viewText);
+    std::string one = chart({"--view", viewText, "-j", "1"});
+    EXPECT_EQ(chart({"--view", viewText, "-j", "7"}), one);
+    EXPECT_EQ(chart({"--view", viewText}), one);
+  }
+}
+
 bool haveCommand(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }

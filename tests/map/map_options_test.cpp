@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -30,12 +29,14 @@ TEST(MapOptions, HelpNamesEveryOption) {
 TEST(MapOptions, VersionIsTheProjectsVersion) {
   std::ifstream cmake(sourcePath("CMakeLists.txt"));
   std::string text((std::istreambuf_iterator<char>(cmake)), std::istreambuf_iterator<char>());
-  std::smatch version;
-  ASSERT_TRUE(
-      std::regex_search(text, version, std::regex(R"(project\(corvane VERSION ([0-9.]+))")));
+  const std::string stated = "project(corvane VERSION ";
+  size_t at = text.find(stated);
+  ASSERT_NE(at, std::string::npos);
+  at += stated.size();
+  std::string version = text.substr(at, text.find_first_not_of("0123456789.", at) - at);
   ProgramRun run = runMap({"--version"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "corvane-map " + version[1].str() + "\n");
+  EXPECT_EQ(run.out, "corvane-map " + version + "\n");
 }
 
 struct Refusal {
@@ -55,7 +56,11 @@ TEST(MapOptions, RefusalsSayWhyAndEndWithTheirStatus) {
       {{"--date", "2026-13-01"}, 2, "--date takes"},
       {{"--date", "soon"}, 2, "--date takes"},
       {{"--interval", "0"}, 2, "--interval takes a positive number"},
-      {{"--resolution", "-1"}, 2, "--resolution takes a positive number"},
+      {{"--resolution", "-1"}, 2, "--resolution takes degrees from 0.01 to 10"},
+      {{"--resolution", "0.001"}, 2, "--resolution takes degrees"},
+      {{"--resolution", "11"}, 2, "--resolution takes degrees"},
+      {{"--date", "2025", "--resolution", "0.05"}, 2, "more than 10000000 grid points"},
+      {{"--date", "2025", "--element", "F", "--interval", "0.01"}, 2, "more than 1000 contour"},
       {{"-j", "0"}, 2, "-j takes"},
       {{"--series", "2000", "1990", "5", "--poles"}, 2, "--series takes"},
       {{"--series", "1990", "2000"}, 2, "--series"},

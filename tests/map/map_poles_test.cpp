@@ -1,5 +1,6 @@
-// corvane-map --poles: the dip poles where the dialog's H is below 1 nT,
-// and the geomagnetic poles from the closed formula on the published
+// corvane-map --poles: the dip poles where the dialog's H is below 1 nT
+// and within 0.001 degrees of an independent search, and the geomagnetic
+// poles from the closed formula on the published
 // coefficients at the date.
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "map/map_run.h"
 #include "support/program_run.h"
 #include "support/published_models.h"
+#include "support/reference_field.h"
 
 namespace corvane::testing {
 namespace {
@@ -40,6 +42,41 @@ const PoleCase poleCases[] = {
     {"igrf14-1900.dat", 1952.5f, "1952.5"},
 };
 
+// The coefficients at the date from the published tables.
+GaussCoefficients publishedAt(const std::string& file, double date) {
+  if (file == "wmm2025.dat") {
+    return cofCoefficients(readCofFile(sourcePath("data/published/WMM2025.COF")), date);
+  }
+  static const ShcTable table = readShcFile(sourcePath("data/published/IGRF14.shc"));
+  return shcCoefficients(table, date, date);
+}
+
+// The place of least H near `start`, by the independent double-precision
+// evaluation of the published coefficients: a scan 0.01 degrees round,
+// then 0.001 degrees round the best, in steps of a tenth of that.
+std::pair<double, double> referenceDipPole(const GaussCoefficients& c, double latitude,
+                                           double longitude) {
+  for (double reach : {0.01, 0.001}) {
+    double bestH = 1e30, bestLat = latitude, bestLon = longitude;
+    double lonReach = reach / std::cos(latitude * pi / 180);
+    for (int i = -10; i <= 10; ++i) {
+      for (int j = -10; j <= 10; ++j) {
+        double lat = latitude + i * reach / 10, lon = longitude + j * lonReach / 10;
+        ReferenceVector v = referenceField(c, CoordinateSystem::geodetic, lat, lon, 0);
+        double h = std::hypot(v.x, v.y);
+        if (h < bestH) {
+          bestH = h;
+          bestLat = lat;
+          bestLon = lon;
+        }
+      }
+    }
+    latitude = bestLat;
+    longitude = bestLon;
+  }
+  return {latitude, longitude};
+}
+
 TEST(MapPoles, DipPolesFoundWhereTheDialogsHorizontalIntensityIsBelowOneNanotesla) {
   for (const PoleCase& k : poleCases) {
     SCOPED_TRACE(k.file + " " + k.dateText);
@@ -56,17 +93,14 @@ TEST(MapPoles, DipPolesFoundWhereTheDialogsHorizontalIntensityIsBelowOneNanotesl
       // The north dip pole is where the field points down.
       EXPECT_EQ(e.result.verticalComponent > 0, std::string(pole) == "north_dip");
       EXPECT_NEAR(jsonNumber(run.out, pole, "H"), e.result.horizontalIntensity, 0.05);
+      // Within 0.001 degrees of arc of where the published coefficients
+      // put the pole.
+      auto [refLat, refLon] = referenceDipPole(publishedAt(k.file, k.date), latitude, longitude);
+      double arc =
+          std::hypot(refLat - latitude, (refLon - longitude) * std::cos(refLat * pi / 180));
+      EXPECT_LT(arc, 0.001) << refLat << " " << refLon;
     }
   }
-}
-
-// g(1,0), g(1,1), h(1,1) at the date from the published tables.
-GaussCoefficients publishedAt(const std::string& file, double date) {
-  if (file == "wmm2025.dat") {
-    return cofCoefficients(readCofFile(sourcePath("data/published/WMM2025.COF")), date);
-  }
-  static const ShcTable table = readShcFile(sourcePath("data/published/IGRF14.shc"));
-  return shcCoefficients(table, date, date);
 }
 
 TEST(MapPoles, GeomagneticPolesFollowTheClosedFormulaOfTheDipoleTerms) {
