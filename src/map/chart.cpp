@@ -5,6 +5,7 @@
 
 #include "batch/parallel.h"
 #include "batch/point_sets.h"
+#include "field/compass_zones.h"
 #include "map/colour.h"
 #include "map/svg.h"
 
@@ -309,8 +310,8 @@ class ChartWriter {
 
   void writeZones() {
     svg_.openGroup("zones", "stroke=\"none\" fill-rule=\"evenodd\"");
-    LevelLines blackout = traceLevel(data_.negatedHorizontal, -blackoutLimit, nullptr);
-    LevelLines caution = traceLevel(data_.negatedHorizontal, -cautionLimit, nullptr);
+    LevelLines blackout = traceLevel(data_.negatedHorizontal, -blackoutIntensity, nullptr);
+    LevelLines caution = traceLevel(data_.negatedHorizontal, -cautionIntensity, nullptr);
     auto blackoutRings = superlevelRings(data_.negatedHorizontal, blackout, nullptr);
     auto cautionRings = superlevelRings(data_.negatedHorizontal, caution, nullptr);
     PathData inner, band;
@@ -520,9 +521,9 @@ class ChartWriter {
                                "\" stroke=\"#000000\" stroke-width=\"0.5\"");
       svg_.text(x + 28, row, text, "");
     };
-    swatch(left, "url(#blackout)", "H < " + whole(blackoutLimit) + " nT: compass unreliable");
+    swatch(left, "url(#blackout)", "H < " + whole(blackoutIntensity) + " nT: compass unreliable");
     swatch(left + 250, "url(#caution)",
-           whole(blackoutLimit) + " to " + whole(cautionLimit) + " nT: caution");
+           whole(blackoutIntensity) + " to " + whole(cautionIntensity) + " nT: caution");
     double x = left + 470;
     if (info_.scale == ColourScale::diverging) {
       PathData zero;
