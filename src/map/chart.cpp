@@ -342,7 +342,7 @@ class ChartWriter {
       }
       for (int lon = -180; lon < 180; lon += 10) {
         double inner = lon % 90 == 0 ? 90 : 80;
-        d.moveTo(view_.project(north ? 50 : -50, lon));
+        d.moveTo(view_.project(north ? capLatitude : -capLatitude, lon));
         d.lineTo(view_.project(north ? inner : -inner, lon));
       }
     } else {
@@ -380,7 +380,7 @@ class ChartWriter {
       double cx = view_.left() + view_.width() / 2, cy = view_.top() + view_.height() / 2;
       double radius = view_.width() / 2 + 14;
       for (int lon = -150; lon <= 180; lon += 30) {
-        ChartPoint rim = view_.project(north ? 50 : -50, lon);
+        ChartPoint rim = view_.project(north ? capLatitude : -capLatitude, lon);
         double dx = rim.x - cx, dy = rim.y - cy, length = std::hypot(dx, dy);
         svg_.text(cx + dx / length * radius, cy + dy / length * radius + 4, longitudeText(lon),
                   "text-anchor=\"middle\"");

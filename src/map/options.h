@@ -12,6 +12,9 @@
 
 namespace corvane::map {
 
+/// The years between the dates of the track when no series is given.
+constexpr double defaultTrackStep = 5;
+
 struct DateSeries {
   double from = 0;
   double to = 0;
