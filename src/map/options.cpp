@@ -121,6 +121,9 @@ std::string parseOptions(const std::vector<std::string>& arguments, MapOptions& 
         return "--series takes FROM TO STEP: two dates in order and a positive step in years";
       }
       options.series = DateSeries{from, to, step};
+      if ((to - from) / step >= maxSeriesDates) {
+        return "--series gives more than " + std::to_string(maxSeriesDates) + " dates";
+      }
       i += 3;
     } else if (a == "-j") {
       if (!(error = value(a, text)).empty()) return error;
@@ -244,7 +247,8 @@ std::string usageText() {
                     "(default: the model file's years, every " +
                         formatNumber(defaultTrackStep, 2) + " years)") +
          optionText("--series FROM TO STEP",
-                    "the dates FROM, FROM + STEP, ... up to TO (STEP in years)") +
+                    "the dates FROM, FROM + STEP, ... up to TO (STEP in years; at most " +
+                        std::to_string(maxSeriesDates) + " dates)") +
          optionText("-j N", "the number of threads (default: every core)") +
          optionText("-o OUT.svg", "write the chart to this file (default: standard output)") +
          optionText("--poles",
