@@ -60,6 +60,9 @@ bench:
 	bench/session.sh $(BUILD)-bench/corvane data/wmm2025.dat
 	bench/session.sh $(BUILD)-bench/corvane data/igrf14.dat
 	bench/startup.sh $(BUILD)-bench/corvane data/igrf14.dat
+	bench/batch.sh $(BUILD)-bench/corvane-batch data/wmm2025.dat wmm2025
+	bench/batch.sh $(BUILD)-bench/corvane-batch data/igrf14.dat igrf14
+	bench/map.sh $(BUILD)-bench/corvane-map
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-test $(BUILD)-asan $(BUILD)-debug $(BUILD)-fuzz $(BUILD)-bench

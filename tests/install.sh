@@ -23,17 +23,20 @@ share=$prefix/share/corvane
 
 expected_files="bin/corvane
 bin/corvane-batch
+bin/corvane-map
 bin/corvane-model
 share/corvane/SOURCES.md
+share/corvane/coastline.txt
 share/corvane/igrf14-1900.dat
 share/corvane/igrf14.dat
 share/corvane/wmm2025.dat
 share/man/man1/corvane-batch.1
+share/man/man1/corvane-map.1
 share/man/man1/corvane-model.1
 share/man/man1/corvane.1"
 installed_files=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [ "$installed_files" = "$expected_files" ] || fail "installed files:"$'\n'"$installed_files"
-for file in igrf14.dat igrf14-1900.dat wmm2025.dat published/SOURCES.md; do
+for file in igrf14.dat igrf14-1900.dat wmm2025.dat published/SOURCES.md coastline.txt; do
   cmp "$source/data/$file" "$share/$(basename "$file")"
 done
 for program in "$prefix"/bin/*; do
@@ -82,6 +85,29 @@ cp "$share/wmm2025.dat" "$share/igrf14.dat"
 "$prefix/bin/corvane-batch" <<<"$point" >batch.out
 [ "$(awk -F, 'NR == 2 {print $6}' batch.out)" = WMM2025 ] || fail "corvane-batch read $(cat batch.out)"
 cp igrf14.saved "$share/igrf14.dat"
+
+# corvane-map: a small chart of D over Europe on the installed igrf14.dat
+# and coastlines. With the installed coastlines replaced by one square
+# ring, the chart's coastline path is that one ring: the installed copy is
+# the one read.
+chart() {
+  "$prefix/bin/corvane-map" --date 2026 --view 30:60:-20:40 --resolution 2 -o chart.svg ||
+    fail "corvane-map exit status $?"
+  [ "$(tail -c 7 chart.svg)" = "</svg>" ] || fail "corvane-map: no whole SVG document"
+  if command -v xmllint >/dev/null; then
+    xmllint --noout chart.svg || fail "corvane-map: the chart is not well-formed XML"
+  fi
+  grep -q '>Declination D .* IGRF2025 (igrf14.dat) .* 2026 .*</text>' chart.svg ||
+    fail "corvane-map: not the chart of D of IGRF2025"
+  rings=$(grep -o '<path id="coast" d="[^"]*"' chart.svg | grep -o M | wc -l)
+}
+chart
+[ "$rings" -gt 1 ] || fail "corvane-map: no coastlines"
+cp "$share/coastline.txt" coastline.saved
+printf 'ring 5\n0 40\n10 40\n10 50\n0 50\n0 40\n' >"$share/coastline.txt"
+chart
+[ "$rings" = 1 ] || fail "corvane-map: not the installed coastlines"
+cp coastline.saved "$share/coastline.txt"
 
 # The installed manual pages are found under the prefix.
 if command -v man >/dev/null; then

@@ -7,7 +7,6 @@ namespace corvane::tool {
 namespace {
 
 constexpr int validYears = 5;
-constexpr size_t nameWidth = 8;
 /// A coefficient file ends with two lines of 9s.
 constexpr int endLineCount = 2;
 
@@ -19,7 +18,8 @@ bool readHeader(const InputLine& line, ConvertedModel& model, Refusal& refusal) 
   if (model.epoch.decimals > 2)
     return refuse(refusal, line.number, "the epoch must have at most 2 decimals");
   for (char c : line.words[1])
-    if (c != '-' && model.name.size() < nameWidth) model.name += c;
+    if (c != '-' && model.name.size() < static_cast<size_t>(headerField::name.width))
+      model.name += c;
   model.firstYear = model.epoch;
   model.lastYear = sumOf(model.epoch, wholeNumber(validYears));
   model.minAltitude = {-10, 1};

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -24,7 +25,7 @@ namespace {
 /// A chunk holds at most this many lines or points, and about this many
 /// bytes of input, so that the chunks in flight stay within a few MB.
 constexpr std::size_t chunkPoints = 1024;
-constexpr std::size_t chunkBytes = 64 * 1024;
+constexpr std::size_t chunkBytes = 32 * 1024;
 /// Inputs of more points than this are spread over every core by default.
 constexpr std::size_t smallInputPoints = 4 * chunkPoints;
 /// The progress line appears after this long, and is renewed this often.
@@ -264,16 +265,7 @@ class InputSource : public ChunkSource {
   /// the file ends. False when the file has no more lines.
   bool fillChunk(Chunk& chunk, std::string& failure) {
     while (!atEnd_ && (pending_.size() < chunkBytes || pending_.find('\n') == std::string::npos)) {
-      char buffer[chunkBytes];
-      ssize_t got = ::read(fd_, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        failure = displayNames_[current_] + ": " + std::strerror(errno);
-        return false;
-      }
-      if (got == 0) atEnd_ = true;
-      bytesRead_ += static_cast<std::uint64_t>(got);
-      append(std::string_view(buffer, static_cast<size_t>(got)));
+      if (!readMore(failure)) return false;
     }
     if (pending_.empty()) return false;
     size_t cut = cutPoint();
@@ -283,7 +275,7 @@ class InputSource : public ChunkSource {
     chunk.sourceName = &displayNames_[current_];
     chunk.headerLine = 0;
     findHeader(chunk);
-    for (char c : chunk.text) line_ += c == '\n' ? 1 : 0;
+    line_ += std::count(chunk.text.begin(), chunk.text.end(), '\n');
     if (!chunk.text.empty() && chunk.text.back() != '\n') ++line_;
     chunk.progress = totalBytes_ > 0 ? static_cast<double>(bytesRead_ - pending_.size()) /
                                            static_cast<double>(totalBytes_)
@@ -291,33 +283,47 @@ class InputSource : public ChunkSource {
     return true;
   }
 
-  /// Adds read bytes to the pending ones. Of a line longer than
-  /// longestLine only one byte more is kept, so that it is refused and
-  /// memory stays bounded.
-  void append(std::string_view bytes) {
-    if (discarding_) {
-      size_t end = bytes.find('\n');
-      if (end == std::string_view::npos) return;
-      discarding_ = false;
-      bytes.remove_prefix(end);
+  /// Reads the next bytes of the file onto the pending ones. Of a line
+  /// longer than longestLine only one byte more is kept, so that it is
+  /// refused and memory stays bounded.
+  bool readMore(std::string& failure) {
+    size_t old = pending_.size();
+    pending_.resize(old + chunkBytes);
+    ssize_t got = ::read(fd_, pending_.data() + old, chunkBytes);
+    while (got < 0 && errno == EINTR) got = ::read(fd_, pending_.data() + old, chunkBytes);
+    if (got < 0) {
+      pending_.resize(old);
+      failure = displayNames_[current_] + ": " + std::strerror(errno);
+      return false;
     }
-    pending_.append(bytes);
-    size_t lineStart = pending_.rfind('\n');
-    lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+    pending_.resize(old + static_cast<size_t>(got));
+    if (got == 0) atEnd_ = true;
+    bytesRead_ += static_cast<std::uint64_t>(got);
+    if (discarding_) {
+      size_t end = pending_.find('\n', old);
+      pending_.erase(old, end == std::string::npos ? std::string::npos : end - old);
+      discarding_ = end == std::string::npos;
+    }
+    size_t last = pending_.rfind('\n');
+    size_t lineStart = last == std::string::npos ? 0 : last + 1;
     if (pending_.size() - lineStart > longestLine + 1) {
       pending_.resize(lineStart + longestLine + 1);
       discarding_ = true;
     }
+    return true;
   }
 
   /// After at most chunkPoints whole lines; everything at the file's end.
   size_t cutPoint() const {
-    size_t cut = 0;
-    for (std::size_t lines = 0; lines < chunkPoints; ++lines) {
-      size_t end = pending_.find('\n', cut);
-      if (end == std::string::npos) return atEnd_ ? pending_.size() : (cut > 0 ? cut : 0);
-      cut = end + 1;
+    size_t end = pending_.rfind('\n');
+    if (end == std::string::npos) return atEnd_ ? pending_.size() : 0;
+    size_t cut = atEnd_ ? pending_.size() : end + 1;
+    if (static_cast<std::size_t>(std::count(
+            pending_.begin(), pending_.begin() + static_cast<long>(cut), '\n')) <= chunkPoints) {
+      return cut;
     }
+    cut = 0;
+    for (std::size_t lines = 0; lines < chunkPoints; ++lines) cut = pending_.find('\n', cut) + 1;
     return cut;
   }
 
@@ -446,7 +452,7 @@ class ChunkWriter {
 class Pipeline {
  public:
   Pipeline(const RunContext& context, unsigned threads, ChunkWriter& writer)
-      : context_(context), slots_(2 * threads + 2), writer_(writer) {
+      : context_(context), slots_(threads + 4), writer_(writer) {
     ring_.resize(slots_);
     for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
     writerThread_ = std::thread([this] { writeInOrder(); });

@@ -6,6 +6,7 @@
 #include "field/decimal_year.h"
 #include "field/single_math.h"
 #include "field/typed_values.h"
+#include "text/field_parse.h"
 
 namespace corvane {
 
@@ -17,21 +18,25 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-template <typename Real>
-bool readReal(std::string_view text, Real& value) {
-  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-  std::string_view body = text;
-  if (!body.empty() && body[0] == '-') body.remove_prefix(1);
-  if (body.empty() || !(isDigit(body[0]) || body[0] == '.')) return false;
-  const char* end = text.data() + text.size();
-  std::from_chars_result r = std::from_chars(text.data(), end, value);
-  return r.ec == std::errc() && r.ptr == end;
+/// A sign at most, then a digit or a point.
+bool startsNumber(std::string_view text) {
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
+  return !text.empty() && (isDigit(text[0]) || text[0] == '.');
 }
 
 }  // namespace
 
-bool readNumber(std::string_view text, float& value) { return readReal(text, value); }
-bool readNumber(std::string_view text, double& value) { return readReal(text, value); }
+bool readNumber(std::string_view text, float& value) {
+  return startsNumber(text) && parseRealField(text, 0, value);
+}
+
+bool readNumber(std::string_view text, double& value) {
+  if (!startsNumber(text)) return false;
+  if (text[0] == '+') text.remove_prefix(1);
+  const char* end = text.data() + text.size();
+  std::from_chars_result r = std::from_chars(text.data(), end, value);
+  return r.ec == std::errc() && r.ptr == end;
+}
 
 namespace {
 

@@ -5,8 +5,9 @@
 /// same values: a decimal year or YYYY-MM-DD, latitude and longitude in
 /// decimal degrees or degrees:minutes[:seconds] with an optional sign or
 /// hemisphere letter, and a height with an optional unit. The numbers are
-/// read to the nearest float, as the dialog reads them; the conversions
-/// and range checks are the dialog's own (field/typed_values.h).
+/// read by the dialog's own number parser (text/field_parse.h), and the
+/// conversions and range checks are the dialog's own
+/// (field/typed_values.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -38,7 +39,9 @@ const char* fieldErrorText(FieldError error);
 constexpr std::size_t longestLine = 4096;
 
 /// A number with an optional sign, to the nearest value; the whole text
-/// must be the number (no "inf" or "nan").
+/// must be the number, which starts with a digit or a point after its
+/// sign (no "inf" or "nan"). An exponent may use E, e, D or d in a float,
+/// as in the dialog's answers.
 bool readNumber(std::string_view text, float& value);
 bool readNumber(std::string_view text, double& value);
 

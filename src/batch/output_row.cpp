@@ -11,112 +11,116 @@ constexpr std::array<std::string_view, 22> columnNames = {
     "line", "date", "lat", "lon", "height_km", "model", "D",  "I",  "H",  "X",     "Y",
     "Z",    "F",    "dD",  "dI",  "dH",        "dX",    "dY", "dZ", "dF", "flags", "error"};
 
-void appendFloat(float value, int decimals, std::string& out) {
-  char buffer[64];
-  std::to_chars_result r =
-      decimals < 0 ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
-                   : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
-                                   decimals);
-  out.append(buffer, r.ptr);
-}
-
-void appendInteger(std::int64_t value, std::string& out) {
-  char buffer[24];
-  std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, r.ptr);
-}
-
-/// A text field: quoted in CSV when it holds a comma, a quote or a line
-/// break; in TSV tabs and line breaks become blanks; in JSON a string.
-void appendText(OutputFormat format, std::string_view text, std::string& out) {
-  if (format == OutputFormat::json) {
-    out += '"';
-    for (char c : text) {
-      if (c == '"' || c == '\\') {
-        out += '\\';
-        out += c;
-      } else if (static_cast<unsigned char>(c) < 0x20) {
-        static const char hex[] = "0123456789abcdef";
-        out += "\\u00";
-        out += hex[(c >> 4) & 0xf];
-        out += hex[c & 0xf];
-      } else {
-        out += c;
-      }
-    }
-    out += '"';
-    return;
-  }
-  if (format == OutputFormat::csv && text.find_first_of(",\"\r\n") != std::string_view::npos) {
-    out += '"';
-    for (char c : text) {
-      if (c == '"') out += '"';
-      out += c;
-    }
-    out += '"';
-    return;
-  }
-  for (char c : text) {
-    out += format == OutputFormat::tsv && (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
-  }
-}
-
-/// Writes the fields of one row in order, with the format's separators;
-/// a JSON row names each field and writes null for an empty one.
+/// Builds one row in a buffer of its own and adds it to the output in
+/// one piece. Writes the fields in order, with the format's separators; a
+/// JSON row names each field and writes null for an empty one.
 class RowWriter {
  public:
   RowWriter(OutputFormat format, std::string& out) : format_(format), out_(out) {
-    if (format_ == OutputFormat::json) out_ += '{';
+    if (format_ == OutputFormat::json) put('{');
   }
 
   void number(float value, int decimals) {
     next();
-    appendFloat(value, decimals, out_);
+    char* end = buffer_.data() + buffer_.size();
+    std::to_chars_result r =
+        decimals < 0
+            ? std::to_chars(buffer_.data() + size_, end, value, std::chars_format::fixed)
+            : std::to_chars(buffer_.data() + size_, end, value, std::chars_format::fixed, decimals);
+    if (r.ec == std::errc()) size_ = static_cast<size_t>(r.ptr - buffer_.data());
   }
   void integer(std::int64_t value) {
     next();
-    appendInteger(value, out_);
+    std::to_chars_result r =
+        std::to_chars(buffer_.data() + size_, buffer_.data() + buffer_.size(), value);
+    if (r.ec == std::errc()) size_ = static_cast<size_t>(r.ptr - buffer_.data());
   }
   void text(std::string_view value) {
     next();
-    appendText(format_, value, out_);
+    putText(value);
   }
   void empty() {
     next();
-    if (format_ == OutputFormat::json) out_ += "null";
+    if (format_ == OutputFormat::json) put("null");
   }
-  void flags(const std::string& value) {
+  /// Words separated by blanks; in JSON an array of strings.
+  void words(std::string_view value) {
     if (format_ != OutputFormat::json) return text(value);
     next();
-    out_ += '[';
-    size_t start = 0;
-    while (start < value.size()) {
-      size_t end = value.find(' ', start);
-      if (end == std::string::npos) end = value.size();
-      if (start > 0) out_ += ',';
-      appendText(format_, std::string_view(value).substr(start, end - start), out_);
-      start = end + 1;
+    put('[');
+    while (!value.empty()) {
+      size_t end = value.find(' ');
+      putText(value.substr(0, end));
+      value.remove_prefix(end == std::string_view::npos ? value.size() : end + 1);
+      if (!value.empty()) put(',');
     }
-    out_ += ']';
+    put(']');
   }
   void finish() {
-    if (format_ == OutputFormat::json) out_ += '}';
-    out_ += '\n';
+    if (format_ == OutputFormat::json) put('}');
+    put('\n');
+    out_.append(buffer_.data(), size_);
   }
 
  private:
-  void next() {
-    if (column_ > 0) out_ += format_ == OutputFormat::tsv ? '\t' : ',';
+  /// Far more than the longest row; anything beyond it would be cut.
+  static constexpr size_t rowCapacity = 4096;
+
+  void put(char c) {
+    if (size_ < rowCapacity) buffer_[size_++] = c;
+  }
+  void put(std::string_view text) {
+    for (char c : text) put(c);
+  }
+
+  /// A text field: quoted in CSV when it holds a comma, a quote or a line
+  /// break; in TSV tabs and line breaks become blanks; in JSON a string.
+  void putText(std::string_view text) {
     if (format_ == OutputFormat::json) {
-      out_ += '"';
-      out_ += columnNames[column_];
-      out_ += "\":";
+      static const char hex[] = "0123456789abcdef";
+      put('"');
+      for (char c : text) {
+        if (c == '"' || c == '\\') {
+          put('\\');
+          put(c);
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+          put("\\u00");
+          put(hex[(c >> 4) & 0xf]);
+          put(hex[c & 0xf]);
+        } else {
+          put(c);
+        }
+      }
+      put('"');
+    } else if (format_ == OutputFormat::csv &&
+               text.find_first_of(",\"\r\n") != std::string_view::npos) {
+      put('"');
+      for (char c : text) {
+        if (c == '"') put('"');
+        put(c);
+      }
+      put('"');
+    } else {
+      for (char c : text) {
+        put(format_ == OutputFormat::tsv && (c == '\t' || c == '\n' || c == '\r') ? ' ' : c);
+      }
+    }
+  }
+
+  void next() {
+    if (column_ > 0) put(format_ == OutputFormat::tsv ? '\t' : ',');
+    if (format_ == OutputFormat::json) {
+      put('"');
+      put(columnNames[column_]);
+      put("\":");
     }
     ++column_;
   }
 
   OutputFormat format_;
   std::string& out_;
+  std::array<char, rowCapacity> buffer_;
+  size_t size_ = 0;
   size_t column_ = 0;
 };
 
@@ -198,7 +202,7 @@ void appendRow(const OutputStyle& style, const OutputRow& row, std::string& out)
        {r.horizontalChange, r.northChange, r.eastChange, r.verticalChange, r.totalChange}) {
     w.number(value, d);
   }
-  w.flags(pointFlags(*e));
+  w.words(pointFlags(*e));
   w.empty();
   w.finish();
 }

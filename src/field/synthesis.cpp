@@ -162,8 +162,8 @@ void fillDegreeValues(std::int32_t degree, float ratio, float slat, float clat, 
 }
 
 /// The tables from degree 2 on: for each degree, the terms below the
-/// sectoral one from the two degrees before (independent of each other),
-/// then the sectoral term and the sine and cosine of m times the longitude.
+/// sectoral one from the two degrees before, then the sectoral term and the
+/// sine and cosine of m times the longitude.
 void recurseLegendre(std::int32_t degree, const DegreeValues& d, float slat, float clat, float sl1,
                      float cl1, Legendre& t) {
   const Factors& f = factors();
@@ -173,20 +173,12 @@ void recurseLegendre(std::int32_t degree, const DegreeValues& d, float slat, flo
     const int k0 = termIndex(n, 0);
     const float fn = static_cast<float>(n);
     if (n >= 3) {
-      // Worked into locals first, which the compiler can tell apart from
-      // the rows read, so that the terms are computed side by side.
       const float clatOverN = d.clatOverN[n];
-      std::array<float, maxModelDegree> rowP, rowQ;
-      for (int m = 0; m < n; ++m) {
-        const int k = k0 + m;
+      for (int k = k0; k < k0 + n; ++k) {
         const int i = k - n;
         const int j = k - 2 * n + 1;
-        rowP[m] = (fn + 1.0f) * (f.c[k] * slat / fn * p[i] - f.bOverPrevious[k] * p[j]);
-        rowQ[m] = f.c[k] * (slat * q[i] - clatOverN * p[i]) - f.b[k] * q[j];
-      }
-      for (int m = 0; m < n; ++m) {
-        p[k0 + m] = rowP[m];
-        q[k0 + m] = rowQ[m];
+        p[k] = (fn + 1.0f) * (f.c[k] * slat / fn * p[i] - f.bOverPrevious[k] * p[j]);
+        q[k] = f.c[k] * (slat * q[i] - clatOverN * p[i]) - f.b[k] * q[j];
       }
     }
     const int k = k0 + n;
@@ -269,8 +261,17 @@ void sumTerms(const PointTables& p, const std::array<const CoefficientArray*, se
 }
 
 void preparePoint(const FieldPoint& point, std::int32_t degree, PointTables& p) {
-  p.pos.slat = singleSin(point.latitude * degreesToRadians);
-  p.pos.clat = singleCos(guardedLatitude(point.latitude) * degreesToRadians);
+  const float latitude = point.latitude * degreesToRadians;
+  const float guarded = guardedLatitude(point.latitude) * degreesToRadians;
+  // Away from the poles both take the same argument, and the compiler can
+  // take them in one call.
+  if (guarded == latitude) {
+    p.pos.slat = singleSin(latitude);
+    p.pos.clat = singleCos(latitude);
+  } else {
+    p.pos.slat = singleSin(latitude);
+    p.pos.clat = singleCos(guarded);
+  }
   float sl1 = singleSin(point.longitude * degreesToRadians);
   float cl1 = singleCos(point.longitude * degreesToRadians);
   p.pos.r = point.elevation;

@@ -31,6 +31,10 @@ const std::vector<ProgramOptions> programs = {
      {"--series", "--at", "--grid", "--date", "--height", "-m", "--model", "--units",
       "--geocentric", "--csv", "--tsv", "--json", "--decimals", "-j", "--jobs", "--help",
       "--version"}},
+    {CORVANE_MAP_TOOL,
+     "corvane-map",
+     {"-m", "--element", "--date", "--height", "--view", "--interval", "--resolution", "--track",
+      "--series", "-j", "-o", "--poles", "--json", "--help", "--version"}},
 };
 
 TEST(CommandLine, HelpShowsTheUsageAndNamesEveryOption) {
@@ -39,7 +43,9 @@ TEST(CommandLine, HelpShowsTheUsageAndNamesEveryOption) {
     ProgramRun run = runTool(p.path, {"--help"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out.rfind("Usage: " + p.name + " ", 0), 0u) << run.out;
+    const std::string first = run.out.substr(0, run.out.find(':'));
+    EXPECT_TRUE(first == "Usage" || first == "usage") << run.out;
+    EXPECT_EQ(run.out.find(p.name + " "), first.size() + 2) << run.out;
     for (const std::string& option : p.options)
       EXPECT_NE(run.out.find(" " + option + " "), std::string::npos) << option;
   }
@@ -67,6 +73,8 @@ TEST(CommandLine, FullStandardOutputIsAFailure) {
       {std::string(CORVANE_MODEL_TOOL) + " --check " + model, 1},
       {std::string(CORVANE_BATCH_BINARY) + " --help", 2},
       {std::string(CORVANE_BATCH_BINARY) + " --version", 2},
+      {std::string(CORVANE_MAP_TOOL) + " --help", 1},
+      {std::string(CORVANE_MAP_TOOL) + " --version", 1},
   };
   for (const auto& [command, expected] : commands) {
     SCOPED_TRACE(command);

@@ -152,6 +152,22 @@ const FaultRow rows[] = {
        EXPECT_LE(shown.size(), 2048u);
        EXPECT_TRUE(isPrefix(shown, baseline().run.out));
      }},
+    {"standard output is a file whose size limit falls in the last write (after menu choice 0)",
+     "the run-time error report \"writing the console: File too large\", exit status 1, not 0",
+     [] {
+       std::string directory = directoryWith({"dipole.dat"});
+       const std::string console = directory + "/console.txt";
+       // The closing lines after the last answer are longer than 5 bytes.
+       const rlim_t limit = baseline().run.out.size() - 5;
+       ProgramRun run = runBinary({}, oneReport, directory, [&] {
+         return replaceDescriptor(1, open(console.c_str(), O_WRONLY | O_CREAT, 0600)) &&
+                limitFileSize(limit);
+       });
+       EXPECT_EQ(run.status, 1);
+       expectReport(run, withError("writing the console", EFBIG));
+       EXPECT_EQ(readFile(console), baseline().run.out.substr(0, limit));
+       EXPECT_EQ(readFile(directory + "/out.txt"), baseline().reportFile);
+     }},
     {"standard output is a pipe whose reader has gone, SIGPIPE ignored",
      "the run-time error report \"writing the console: Broken pipe\", exit status 1",
      [] {

@@ -1,0 +1,27 @@
+#pragma once
+
+/// The land outlines drawn on every chart, read from data/coastline.txt
+/// (Natural Earth's 1:110 million land polygons; see data/README.md).
+
+#include <string>
+#include <vector>
+
+#include "map/view.h"
+
+namespace corvane::map {
+
+using Ring = std::vector<GeoPoint>;
+
+/// The rings of the file, or false when it cannot be read or is not in
+/// its layout: "ring N" lines, each followed by N "longitude latitude"
+/// lines; lines starting with '#' are comments.
+bool readCoastline(const std::string& path, std::vector<Ring>& rings);
+
+/// The outlines as lines on the chart, cut where they leave the map: at
+/// the edge meridian of a cylindrical view (the data joins the land
+/// across it), and away from the cap of a polar one. Pieces along the
+/// edge meridian itself, where the data cuts land in two, are left out.
+std::vector<std::vector<ChartPoint>> coastlineLines(const std::vector<Ring>& rings,
+                                                    const View& view);
+
+}  // namespace corvane::map

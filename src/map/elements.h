@@ -1,0 +1,42 @@
+#pragma once
+
+/// The field elements a chart can show: what they are called, their
+/// units, the default spacing of their contour levels, and their value in
+/// a computed point.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "field/point_result.h"
+
+namespace corvane::map {
+
+enum class Element { D, I, H, X, Y, Z, F, dD, dI, dH, dX, dY, dZ, dF };
+
+enum class ColourScale {
+  diverging,   // signed values: zero in the middle of the scale
+  sequential,  // intensities: from the least to the greatest
+};
+
+struct ElementInfo {
+  Element element;
+  std::string_view code;   // as typed after --element
+  std::string_view title;  // for the chart's title
+  std::string_view unit;
+  double interval;  // default spacing of the contour levels
+  ColourScale scale;
+  bool angle;    // declination: degrees that wrap at +-180
+  bool trimmed;  // levels follow the bulk of the values: near the dip poles
+                 // the rate of an angle grows without bound
+};
+
+const ElementInfo& elementInfo(Element element);
+std::optional<Element> parseElement(std::string_view code);
+/// Every code, separated by "|", for the usage text.
+std::string elementCodes();
+
+/// The element's value in a computed point; NaN where it is undefined.
+double elementValue(Element element, const PointResult& result);
+
+}  // namespace corvane::map

@@ -1,0 +1,52 @@
+#pragma once
+
+/// The command line of corvane-map: the chart to draw, or the poles to
+/// print, and the usage text that names every option.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "map/elements.h"
+#include "map/view.h"
+
+namespace corvane::map {
+
+struct DateSeries {
+  double from = 0;
+  double to = 0;
+  double step = 0;
+};
+
+struct MapOptions {
+  bool help = false;
+  bool version = false;
+  bool poles = false;
+  bool json = false;
+  bool track = false;
+  std::string modelFile;  // "" for the shipped igrf14.dat
+  Element element = Element::D;
+  std::optional<float> date;  // none: today
+  float height = 0;
+  ViewSpec view;
+  double interval = 0;
+  double resolution = 0;
+  std::optional<DateSeries> series;
+  unsigned threads = 0;
+  std::string output;  // "" for standard output
+};
+
+/// Reads the arguments after the program's name; gives "" or what is
+/// wrong with them.
+std::string parseOptions(const std::vector<std::string>& arguments, MapOptions& options);
+
+/// A date typed as a decimal year ("2026.5") or a calendar date
+/// ("2026-07-02", through the dialog's calendar routine).
+bool parseDate(const std::string& text, float& date);
+
+/// The dates FROM, FROM + STEP, ... up to TO.
+std::vector<float> seriesDates(const DateSeries& series);
+
+std::string usageText();
+
+}  // namespace corvane::map

@@ -1,0 +1,83 @@
+#include "map/pole_report.h"
+
+#include <cstdio>
+
+#include "map/svg.h"
+
+namespace corvane::map {
+
+namespace {
+
+std::string padded(const std::string& text, size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+std::string coordinates(const GeoPoint& p) {
+  return padded(formatNumber(p.latitude, 4), 10) + padded(formatNumber(p.longitude, 4), 12);
+}
+
+std::string dipRow(const DipPole& dip) {
+  if (!dip.found) return "   not found (H " + formatNumber(dip.horizontal, 1) + " nT at best)";
+  return coordinates(dip.where) + padded(formatNumber(dip.horizontal, 3), 10);
+}
+
+std::string jsonPlace(const GeoPoint& p) {
+  return "{\"lat\":" + formatNumber(p.latitude, 5) + ",\"lon\":" + formatNumber(p.longitude, 5);
+}
+
+std::string jsonDip(const DipPole& dip) {
+  return jsonPlace(dip.where) + ",\"H\":" + formatNumber(dip.horizontal, 4) +
+         ",\"found\":" + (dip.found ? "true" : "false") + "}";
+}
+
+std::string jsonString(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 32) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::string poleBlock(const DatedModel& model, const std::string& fileName, const Poles& poles) {
+  std::string out = "Poles of " + model.name + " (" + fileName + ") at " +
+                    formatNumber(model.date, 3) + ", height " + formatNumber(model.height, 3) +
+                    " km\n";
+  out += "                        latitude   longitude    H (nT)\n";
+  out += "north dip pole        " + dipRow(poles.northDip) + "\n";
+  out += "south dip pole        " + dipRow(poles.southDip) + "\n";
+  out += "north geomagnetic pole" + coordinates(poles.northGeomagnetic) + "\n";
+  out += "south geomagnetic pole" + coordinates(poles.southGeomagnetic) + "\n";
+  out += "Dip poles: geodetic, where H = 0; geomagnetic poles: geocentric, on the dipole axis.\n";
+  return out;
+}
+
+std::string poleTable(const std::vector<TrackPoint>& series) {
+  std::string out =
+      "    date  north dip lat       lon    H (nT)  south dip lat       lon    H (nT)\n";
+  for (const TrackPoint& t : series) {
+    out += padded(formatNumber(t.date, 3), 8) + "     " + dipRow(t.poles.northDip) + "     " +
+           dipRow(t.poles.southDip) + "\n";
+  }
+  return out;
+}
+
+std::string poleJson(const DatedModel& model, const Poles& poles) {
+  return "{\"date\":" + formatNumber(model.date, 4) + ",\"model\":" + jsonString(model.name) +
+         ",\"height_km\":" + formatNumber(model.height, 3) +
+         ",\"north_dip\":" + jsonDip(poles.northDip) + ",\"south_dip\":" + jsonDip(poles.southDip) +
+         ",\"north_geomagnetic\":" + jsonPlace(poles.northGeomagnetic) +
+         "},\"south_geomagnetic\":" + jsonPlace(poles.southGeomagnetic) + "}}\n";
+}
+
+}  // namespace corvane::map

@@ -1,0 +1,207 @@
+#include "map/contour.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace corvane::map {
+namespace {
+
+ValueGrid gridOf(int columns, int rows, const std::function<double(int, int)>& value,
+                 bool circular = false) {
+  ValueGrid g;
+  g.columns = columns;
+  g.rows = rows;
+  g.circular = circular;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) g.values.push_back(value(c, r));
+  }
+  return g;
+}
+
+// Shoelace area of a closed ring (first point repeated at the end).
+double ringArea(const std::vector<GridPoint>& ring) {
+  double sum = 0;
+  for (size_t i = 0; i + 1 < ring.size(); ++i) {
+    sum += ring[i].column * ring[i + 1].row - ring[i + 1].column * ring[i].row;
+  }
+  return std::abs(sum) / 2;
+}
+
+// Even-odd area of a set of disjoint or nested rings, from a fine sample
+// of points: an independent check of what a renderer fills.
+double evenOddArea(const std::vector<std::vector<GridPoint>>& rings, double width, double height) {
+  const int n = 400;
+  int inside = 0;
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      double x = (i + 0.5) * width / n, y = (j + 0.5) * height / n;
+      bool in = false;
+      for (const auto& ring : rings) {
+        for (size_t k = 0; k + 1 < ring.size(); ++k) {
+          const GridPoint& a = ring[k];
+          const GridPoint& b = ring[k + 1];
+          if ((a.row > y) != (b.row > y) &&
+              x < a.column + (y - a.row) * (b.column - a.column) / (b.row - a.row)) {
+            in = !in;
+          }
+        }
+      }
+      inside += in;
+    }
+  }
+  return inside * width * height / (n * n);
+}
+
+struct RegionCase {
+  const char* name;
+  std::function<double(int, int)> value;
+  double level;
+  double area;  // of the grid's 5 x 3 cells at or above the level
+};
+
+TEST(Contour, SuperlevelRingsCoverExactlyTheRegionAtOrAboveTheLevel) {
+  const RegionCase cases[] = {
+      // A ramp along the columns: the region right of column 2.5.
+      {"ramp by column", [](int c, int) { return 1.0 * c; }, 2.5, 2.5 * 3},
+      // Falling down the rows: the region above row 1.25.
+      {"ramp by row", [](int, int r) { return 10.0 - 4.0 * r; }, 5.0, 5 * 1.25},
+      {"level below every value", [](int c, int r) { return 1.0 * c + r; }, -1, 15},
+      {"level above every value", [](int c, int r) { return 1.0 * c + r; }, 100, 0},
+      // A diagonal ramp: the triangle beyond c + r = 6, of legs 2.
+      {"diagonal", [](int c, int r) { return 1.0 * c + r; }, 6, 2.0 * 2 / 2},
+      // A single high node in the middle: a diamond of half-diagonal 0.5.
+      {"peak", [](int c, int r) { return c == 2 && r == 1 ? 1.0 : 0.0; }, 0.5, 0.5},
+      // A single low node: everything but that diamond.
+      {"pit", [](int c, int r) { return c == 2 && r == 1 ? 0.0 : 1.0; }, 0.5, 15 - 0.5},
+  };
+  for (const RegionCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    ValueGrid g = gridOf(6, 4, k.value);
+    LevelLines lines = traceLevel(g, k.level, nullptr);
+    auto rings = superlevelRings(g, lines, nullptr);
+    EXPECT_NEAR(evenOddArea(rings, 5, 3), k.area, 0.05);
+    for (const auto& ring : rings) {
+      ASSERT_GE(ring.size(), 4u);
+      EXPECT_EQ(ring.front().column, ring.back().column);
+      EXPECT_EQ(ring.front().row, ring.back().row);
+    }
+  }
+}
+
+TEST(Contour, LineOfARampCrossesTheGridWhereTheValueEqualsTheLevel) {
+  ValueGrid g = gridOf(6, 4, [](int c, int) { return 10.0 * c; });
+  LevelLines lines = traceLevel(g, 25, nullptr);
+  ASSERT_EQ(lines.lines.size(), 1u);
+  const ContourLine& line = lines.lines[0];
+  EXPECT_FALSE(line.closed);
+  ASSERT_EQ(line.points.size(), 4u);  // one crossing on each row
+  for (const GridPoint& p : line.points) EXPECT_DOUBLE_EQ(p.column, 2.5);
+}
+
+TEST(Contour, ClosedLineRoundAPeakHasTheHigherValuesInside) {
+  // A cone: 10 at (3, 3) falling by 1 per unit of distance.
+  ValueGrid g = gridOf(7, 7, [](int c, int r) { return 10 - std::hypot(c - 3.0, r - 3.0); });
+  LevelLines lines = traceLevel(g, 8, nullptr);
+  ASSERT_EQ(lines.lines.size(), 1u);
+  EXPECT_TRUE(lines.lines[0].closed);
+  auto rings = superlevelRings(g, lines, nullptr);
+  ASSERT_EQ(rings.size(), 1u);
+  // The circle of radius 2 drawn through its crossings on the grid lines.
+  EXPECT_NEAR(ringArea(rings[0]), 3.14159 * 4, 1.2);
+  EXPECT_NEAR(evenOddArea(rings, 6, 6), ringArea(rings[0]), 0.1);
+}
+
+TEST(Contour, SaddleLinesDoNotCross) {
+  // High corners (0,0) and (1,1), low (1,0) and (0,1); the centre, their
+  // mean 0.5, is above 0.4 and below 0.6.
+  ValueGrid g = gridOf(2, 2, [](int c, int r) { return c == r ? 1.0 : 0.0; });
+  for (double level : {0.4, 0.6}) {
+    LevelLines lines = traceLevel(g, level, nullptr);
+    ASSERT_EQ(lines.lines.size(), 2u);
+    auto rings = superlevelRings(g, lines, nullptr);
+    // Level 0.4: the high corners joined through the middle, everything
+    // but two corner triangles of legs 0.4 (area 0.08 each); level 0.6:
+    // two corner triangles of legs 0.4.
+    double expected = level < 0.5 ? 1 - 2 * 0.08 : 2 * 0.08;
+    EXPECT_NEAR(evenOddArea(rings, 1, 1), expected, 0.01);
+  }
+}
+
+// Angles rising eastward through the jump from +180 to -180:
+// columns 150, 170, -170, -150, -130.
+ValueGrid wrappingRamp() {
+  return gridOf(
+      5, 3,
+      [](int c, int) {
+        double v = 150 + 20.0 * c;
+        return v > 180 ? v - 360 : v;
+      },
+      true);
+}
+
+TEST(Contour, NoLineWhereTheAnglesJumpFromPlusToMinus180) {
+  ValueGrid g = wrappingRamp();
+  struct Expected {
+    double level;
+    double column;  // where its line runs; -1 for no line
+  };
+  const Expected rows[] = {{160, 0.5}, {180, 1.5}, {-180, 1.5}, {-160, 2.5},   {-140, 3.5},
+                           {0, -1},    {90, -1},   {-90, -1},   {170.5, 1.025}};
+  for (const Expected& e : rows) {
+    SCOPED_TRACE(e.level);
+    LevelLines lines = traceLevel(g, e.level, nullptr);
+    if (e.column < 0) {
+      EXPECT_TRUE(lines.lines.empty());
+      continue;
+    }
+    ASSERT_EQ(lines.lines.size(), 1u);
+    for (const GridPoint& p : lines.lines[0].points) EXPECT_NEAR(p.column, e.column, 1e-12);
+  }
+}
+
+TEST(Contour, BandsOfWrappingAnglesEndAt180) {
+  ValueGrid g = wrappingRamp();
+  LevelLines wrap = traceLevel(g, 180, nullptr);
+  // At or above 160: from column 0.5 to the jump at 1.5; at or above
+  // -160: from 2.5 to the east edge, and from the west edge to the jump.
+  LevelLines high = traceLevel(g, 160, nullptr);
+  EXPECT_NEAR(evenOddArea(superlevelRings(g, high, &wrap), 4, 2), 1.0 * 2, 0.02);
+  LevelLines low = traceLevel(g, -160, nullptr);
+  EXPECT_NEAR(evenOddArea(superlevelRings(g, low, &wrap), 4, 2), (1.5 + 1.5) * 2, 0.02);
+}
+
+TEST(Contour, LinesThatTurnRoundAPoleEndAtThePolePoint) {
+  // The angle of each node seen from (2.5, 2.5), counter-clockwise from
+  // the east as the rows go up: every level has one line from the pole.
+  ValueGrid g = gridOf(
+      6, 6,
+      [](int c, int r) { return std::atan2(2.5 - r, c - 2.5) * 180 / 3.14159265358979323846; },
+      true);
+  const GridPoint pole{2.4, 2.6};
+  PolePoint at = [&](int c, int r) {
+    EXPECT_EQ(c, 2);
+    EXPECT_EQ(r, 2);
+    return pole;
+  };
+  for (double level : {0.0, 45.0, 90.0, -90.0, 180.0, -135.0}) {
+    SCOPED_TRACE(level);
+    LevelLines lines = traceLevel(g, level, at);
+    ASSERT_EQ(lines.lines.size(), 1u);
+    const ContourLine& line = lines.lines[0];
+    EXPECT_FALSE(line.closed);
+    const GridPoint& end =
+        line.points.front().column == pole.column ? line.points.front() : line.points.back();
+    EXPECT_EQ(end.column, pole.column);
+    EXPECT_EQ(end.row, pole.row);
+  }
+  // The half at or above 0 (north of the pole's row), closed through the
+  // pole by the line of 180: half the grid, give or take the pole's shift.
+  LevelLines wrap = traceLevel(g, 180, at);
+  LevelLines zero = traceLevel(g, 0, at);
+  EXPECT_NEAR(evenOddArea(superlevelRings(g, zero, &wrap), 5, 5), 12.5, 0.6);
+}
+
+}  // namespace
+}  // namespace corvane::map

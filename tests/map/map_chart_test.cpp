@@ -1,0 +1,361 @@
+// The charts of corvane-map, run as a program: well-formed SVG with every
+// part in its group, contour lines where the field has their value, no
+// line across the jump of the declination, and a real renderer's PNG.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "map/map_run.h"
+#include "map/svg_reading.h"
+#include "map/view.h"
+#include "support/program_run.h"
+
+namespace corvane::testing {
+namespace {
+
+using map::ChartPoint;
+using map::GeoPoint;
+using map::View;
+using map::ViewKind;
+using map::ViewSpec;
+
+constexpr float chartDate = 2025.5f;
+const std::string chartDateText = "2025.5";
+
+std::string chart(std::vector<std::string> arguments) {
+  arguments.insert(arguments.end(), {"--date", chartDateText});
+  ProgramRun run = runMap(arguments);
+  EXPECT_EQ(run.status, 0) << run.err;
+  return run.out;
+}
+
+ViewSpec viewSpec(const std::string& text) {
+  ViewSpec spec;
+  EXPECT_EQ(map::parseView(text, spec), "");
+  return spec;
+}
+
+// The value of an element in the dialog's result, by its code.
+double elementOf(const std::string& code, const PointResult& r) {
+  if (code == "D") return r.declination;
+  if (code == "I") return r.inclination;
+  if (code == "H") return r.horizontalIntensity;
+  if (code == "Z") return r.verticalComponent;
+  if (code == "F") return r.totalIntensity;
+  if (code == "dD") return r.declinationChange;
+  if (code == "dF") return r.totalChange;
+  ADD_FAILURE() << code;
+  return 0;
+}
+
+double difference(double a, double b, bool angle) {
+  double d = a - b;
+  if (angle) d -= 360 * std::round(d / 360);
+  return d;
+}
+
+struct ContourPath {
+  double level;
+  std::vector<std::vector<PathPoint>> lines;
+};
+
+std::vector<ContourPath> contourPaths(const XmlDocument& doc) {
+  std::vector<ContourPath> paths;
+  for (const XmlElement& e : doc.elements) {
+    if (e.name != "path" || !doc.inGroup(e, "contours")) continue;
+    ContourPath p;
+    p.level = std::stod(e.attributes.at("data-level"));
+    EXPECT_TRUE(readPathData(e.attributes.at("d"), p.lines)) << e.attributes.at("d");
+    paths.push_back(p);
+  }
+  return paths;
+}
+
+bool insideFrame(const View& view, const ChartPoint& p) {
+  if (view.polar()) {
+    double cx = view.left() + view.width() / 2, cy = view.top() + view.height() / 2;
+    return std::hypot(p.x - cx, p.y - cy) <= view.width() / 2;
+  }
+  return p.x >= view.left() && p.x <= view.left() + view.width() && p.y >= view.top() &&
+         p.y <= view.top() + view.height();
+}
+
+struct ContourCase {
+  std::string element;
+  std::string view;
+};
+
+// At the middle of every drawn segment the field has the line's level,
+// within how much it changes over one grid step from there: the true line
+// passes within a grid step of every drawn point.
+TEST(MapChart, EveryContourLiesWhereTheFieldHasItsLevel) {
+  const ContourCase cases[] = {
+      {"D", "world"}, {"D", "north"},        {"D", "south"},  {"I", "world"},  {"F", "north"},
+      {"H", "south"}, {"Z", "20:60:-20:40"}, {"dD", "world"}, {"dF", "world"},
+  };
+  const LoadedModelFile& models = shippedModels("igrf14.dat");
+  for (const ContourCase& k : cases) {
+    SCOPED_TRACE(k.element + " " + k.view);
+    XmlDocument doc = readXml(chart({"--element", k.element, "--view", k.view}));
+    ASSERT_TRUE(doc.ok()) << doc.error;
+    View view(viewSpec(k.view), 0);
+    ChartPoint origin = view.gridToChart({0, 0}), corner = view.gridToChart({1, 1});
+    double stepX = corner.x - origin.x, stepY = corner.y - origin.y;
+    bool angle = k.element == "D";
+    auto value = [&](const ChartPoint& p, double& v) {
+      GeoPoint g = view.unproject(p);
+      if (g.latitude > 90 || g.latitude < -90) return false;
+      PointEvaluation e = dialogPoint(models, chartDate, 0, static_cast<float>(g.latitude),
+                                      static_cast<float>(g.longitude));
+      v = elementOf(k.element, e.result);
+      return e.status == PointStatus::computed && v != 999.0;
+    };
+    size_t sampled = 0, wrong = 0;
+    std::vector<ContourPath> paths = contourPaths(doc);
+    ASSERT_FALSE(paths.empty());
+    for (const ContourPath& path : paths) {
+      for (const auto& line : path.lines) {
+        for (size_t i = 0; i + 1 < line.size(); ++i) {
+          ChartPoint mid{(line[i].x + line[i + 1].x) / 2, (line[i].y + line[i + 1].y) / 2};
+          double v = 0;
+          if (!insideFrame(view, mid) || !value(mid, v)) continue;
+          double tolerance = 1e-3;
+          for (ChartPoint q :
+               {ChartPoint{mid.x + stepX, mid.y}, ChartPoint{mid.x - stepX, mid.y},
+                ChartPoint{mid.x, mid.y + stepY}, ChartPoint{mid.x, mid.y - stepY}}) {
+            double w = 0;
+            if (insideFrame(view, q) && value(q, w)) {
+              tolerance = std::max(tolerance, std::abs(difference(w, v, angle)));
+            }
+          }
+          ++sampled;
+          if (std::abs(difference(v, path.level, angle)) > tolerance) {
+            ++wrong;
+            ADD_FAILURE() << "level " << path.level << " drawn at (" << mid.x << ", " << mid.y
+                          << ") where the value is " << v << " (tolerance " << tolerance << ")";
+            if (wrong > 5) return;
+          }
+        }
+      }
+    }
+    EXPECT_GT(sampled, 200u);
+  }
+}
+
+// A contour segment across the jump of the declination from +180 to -180
+// would join places whose declinations differ by more than 180 degrees.
+// Near a dip pole the direction turns within a cell and a line of 170
+// may end at 178 and start at -179; the check runs where H is at least
+// 6000 nT, which a false line along the jump would reach on its way from
+// pole to pole, and away from the geographic poles, where every line ends
+// and the declination turns with the meridian.
+TEST(MapChart, NoContourSegmentCrossesTheJumpOfTheDeclination) {
+  const LoadedModelFile& models = shippedModels("igrf14.dat");
+  for (const std::string viewText : {"world", "north", "south"}) {
+    SCOPED_TRACE(viewText);
+    XmlDocument doc = readXml(chart({"--view", viewText}));
+    ASSERT_TRUE(doc.ok()) << doc.error;
+    View view(viewSpec(viewText), 0);
+    size_t checked = 0;
+    for (const ContourPath& path : contourPaths(doc)) {
+      if (std::abs(path.level) == 180) continue;
+      for (const auto& line : path.lines) {
+        for (size_t i = 0; i + 1 < line.size(); ++i) {
+          PointResult ends[2];
+          bool nearPole = false;
+          for (int e = 0; e < 2; ++e) {
+            GeoPoint g = view.unproject({line[i + e].x, line[i + e].y});
+            ends[e] = dialogPoint(models, chartDate, 0, static_cast<float>(g.latitude),
+                                  static_cast<float>(g.longitude))
+                          .result;
+            nearPole = nearPole || ends[e].horizontalIntensity < 6000 || std::abs(g.latitude) > 89;
+          }
+          if (nearPole) continue;
+          ++checked;
+          ASSERT_LE(std::abs(ends[0].declination - ends[1].declination), 180)
+              << "level " << path.level << " at (" << line[i].x << ", " << line[i].y << ")";
+        }
+      }
+    }
+    EXPECT_GT(checked, 1000u);
+  }
+}
+
+std::set<std::string> groupIds(const XmlDocument& doc) {
+  std::set<std::string> ids;
+  for (const XmlElement& e : doc.elements) {
+    if (e.name == "g" && e.attributes.count("id")) ids.insert(e.attributes.at("id"));
+  }
+  return ids;
+}
+
+std::vector<const XmlElement*> inGroup(const XmlDocument& doc, const std::string& id,
+                                       const std::string& name) {
+  std::vector<const XmlElement*> found;
+  for (const XmlElement& e : doc.elements) {
+    if (e.name == name && doc.inGroup(e, id)) found.push_back(&e);
+  }
+  return found;
+}
+
+TEST(MapChart, WorldChartOfDeclinationHoldsEveryPartInItsGroup) {
+  std::string svg = chart({});
+  EXPECT_LE(svg.size(), 1500000u);
+  XmlDocument doc = readXml(svg);
+  ASSERT_TRUE(doc.ok()) << doc.error;
+  ASSERT_EQ(doc.elements.front().name, "svg");
+  for (const char* id : {"map", "bands", "graticule", "coastlines", "zones", "contours", "labels",
+                         "poles", "graticule-labels", "legend", "title"}) {
+    EXPECT_TRUE(groupIds(doc).count(id)) << id;
+  }
+  // The levels every 10 degrees, -170 to 180, each drawn.
+  std::set<double> levels;
+  for (const XmlElement* e : inGroup(doc, "contours", "path")) {
+    levels.insert(std::stod(e->attributes.at("data-level")));
+  }
+  std::set<double> expected;
+  for (int level = -170; level <= 180; level += 10) expected.insert(level);
+  EXPECT_EQ(levels, expected);
+  // Labels read as levels; the agonic line drawn heavier than the others.
+  auto labels = inGroup(doc, "labels", "text");
+  EXPECT_GE(labels.size(), 20u);
+  for (const XmlElement* t : labels) EXPECT_TRUE(expected.count(std::stod(t->text))) << t->text;
+  for (const XmlElement* e : inGroup(doc, "contours", "path")) {
+    bool heavy = e->attributes.count("stroke-width") > 0;
+    EXPECT_EQ(heavy, e->attributes.at("data-level") == "0");
+  }
+  EXPECT_GE(inGroup(doc, "bands", "path").size(), 30u);
+  // Coastlines: the land outlines, one subpath per piece.
+  auto coast = inGroup(doc, "coastlines", "path");
+  ASSERT_EQ(coast.size(), 1u);
+  std::vector<std::vector<PathPoint>> pieces;
+  ASSERT_TRUE(readPathData(coast[0]->attributes.at("d"), pieces));
+  EXPECT_GE(pieces.size(), 100u);
+  // Both zones, hatched.
+  std::set<std::string> zones;
+  for (const XmlElement* e : inGroup(doc, "zones", "path")) {
+    zones.insert(e->attributes.at("class"));
+    EXPECT_EQ(e->attributes.at("fill").rfind("url(#", 0), 0u);
+  }
+  EXPECT_EQ(zones, (std::set<std::string>{"blackout", "caution"}));
+  std::string poles;
+  for (const XmlElement* t : inGroup(doc, "poles", "text")) poles += t->text + "\n";
+  EXPECT_NE(poles.find("North dip pole"), std::string::npos) << poles;
+  EXPECT_NE(poles.find("South dip pole"), std::string::npos) << poles;
+  std::string title = inGroup(doc, "title", "text").at(0)->text;
+  for (const char* part : {"Declination", "IGRF2025", "igrf14.dat", "2025.5", "height 0 km"}) {
+    EXPECT_NE(title.find(part), std::string::npos) << title;
+  }
+  std::string legend;
+  for (const XmlElement* t : inGroup(doc, "legend", "text")) legend += t->text + "\n";
+  EXPECT_NE(legend.find("H < 2000 nT"), std::string::npos) << legend;
+  EXPECT_NE(legend.find("(\u00b0)"), std::string::npos) << legend;
+}
+
+TEST(MapChart, EveryViewIsWellFormedWithItsParts) {
+  const std::vector<std::vector<std::string>> views = {
+      {"--view", "north", "--element", "I"},
+      {"--view", "south", "--element", "F"},
+      {"--view", "-45:-10:110:160", "--element", "Z"},
+      {"--view", "40:75:150:-120", "--element", "H"},  // across the date line
+      {"--view", "north", "--track", "--series", "1980", "2020", "10"},
+      {"--element", "dZ", "--height", "400", "--resolution", "2"},
+  };
+  for (const auto& arguments : views) {
+    SCOPED_TRACE(arguments[1]);
+    XmlDocument doc = readXml(chart(arguments));
+    ASSERT_TRUE(doc.ok()) << doc.error;
+    for (const char* id :
+         {"bands", "contours", "labels", "coastlines", "zones", "legend", "title"}) {
+      EXPECT_TRUE(groupIds(doc).count(id)) << id;
+    }
+    EXPECT_FALSE(inGroup(doc, "contours", "path").empty());
+  }
+}
+
+TEST(MapChart, TrackMarksTheDipPoleAtEveryDateOfTheSeries) {
+  XmlDocument doc =
+      readXml(chart({"--view", "north", "--track", "--series", "1980", "2020", "10"}));
+  ASSERT_TRUE(doc.ok()) << doc.error;
+  EXPECT_EQ(inGroup(doc, "track", "circle").size(), 5u);  // 1980, 1990, 2000, 2010, 2020
+  // Without a series: the file's years, 1945 to 2030, every 5 years.
+  doc = readXml(chart({"--view", "south", "--track"}));
+  ASSERT_TRUE(doc.ok()) << doc.error;
+  EXPECT_EQ(inGroup(doc, "track", "circle").size(), 18u);
+}
+
+TEST(MapChart, ChartIsTheSameWhateverTheNumberOfThreads) {
+  for (const std::string viewText : {"world", "south"}) {
+    SCOPED_TRACE(viewText);
+    std::string one = chart({"--view", viewText, "-j", "1"});
+    EXPECT_EQ(chart({"--view", viewText, "-j", "7"}), one);
+    EXPECT_EQ(chart({"--view", viewText}), one);
+  }
+}
+
+bool haveCommand(const std::string& name) {
+  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST(MapChart, XmlToolAcceptsTheChart) {
+  if (!haveCommand("xmllint")) GTEST_SKIP() << "xmllint is not installed";
+  std::string dir = makeTempDirectory();
+  writeFile(dir + "/chart.svg", chart({"--view", "south"}));
+  EXPECT_EQ(std::system(("xmllint --noout " + dir + "/chart.svg").c_str()), 0);
+}
+
+// Width and height from a PNG's header chunk.
+bool pngSize(const std::string& png, unsigned& width, unsigned& height) {
+  if (png.size() < 24 || png.compare(1, 3, "PNG") != 0 || png.compare(12, 4, "IHDR") != 0) {
+    return false;
+  }
+  auto word = [&](size_t at) {
+    unsigned v = 0;
+    for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(png[at + i]);
+    return v;
+  };
+  width = word(16);
+  height = word(20);
+  return true;
+}
+
+TEST(MapChart, RendererDrawsEveryViewAtItsSize) {
+  if (!haveCommand("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is not installed";
+  std::string dir = makeTempDirectory();
+  for (const std::string viewText : {"world", "north", "south", "30:60:-130:-60"}) {
+    SCOPED_TRACE(viewText);
+    std::string svg = chart({"--view", viewText});
+    XmlDocument doc = readXml(svg);
+    ASSERT_TRUE(doc.ok());
+    double width = std::stod(doc.elements[0].attributes.at("width"));
+    double height = std::stod(doc.elements[0].attributes.at("height"));
+    writeFile(dir + "/chart.svg", svg);
+    // A blank page of the same size, for how small an empty render is.
+    writeFile(dir + "/blank.svg",
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                  doc.elements[0].attributes.at("width") + "\" height=\"" +
+                  doc.elements[0].attributes.at("height") +
+                  "\"><rect width=\"100%\" height=\"100%\" fill=\"#fff\"/></svg>");
+    for (const char* name : {"chart", "blank"}) {
+      std::string command =
+          "rsvg-convert -w 800 -o " + dir + "/" + name + ".png " + dir + "/" + name + ".svg";
+      ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+    std::string png = readFile(dir + "/chart.png"), blank = readFile(dir + "/blank.png");
+    unsigned w = 0, h = 0;
+    ASSERT_TRUE(pngSize(png, w, h));
+    EXPECT_EQ(w, 800u);
+    EXPECT_NEAR(h, 800 * height / width, 1.0);
+    EXPECT_GT(png.size(), 20 * blank.size()) << "a chart that renders nearly blank";
+  }
+}
+
+}  // namespace
+}  // namespace corvane::testing

@@ -1,0 +1,24 @@
+#pragma once
+
+// Runs the built corvane-map and evaluates the field the way the dialog
+// does, for the tests of the charts and the poles.
+
+#include <string>
+#include <vector>
+
+#include "field/loaded_model_file.h"
+#include "support/program_run.h"
+
+namespace corvane::testing {
+
+ProgramRun runMap(const std::vector<std::string>& arguments);
+
+/// The dialog's result at a geodetic place (height in km), with the row
+/// it offers for the date.
+PointEvaluation dialogPoint(const LoadedModelFile& models, float date, float height, float latitude,
+                            float longitude);
+
+/// The shipped model file, loaded once per name.
+const LoadedModelFile& shippedModels(const std::string& name);
+
+}  // namespace corvane::testing
