@@ -19,10 +19,11 @@ void showSummary(Session& session) {
                        ? "Geodetic coordinate system"
                        : "Geocentric coordinate system");
   console.showBlankLine();
-  console.showRecord(dateLine(point).view());
-  console.showRecord(elevationLine(point).view());
-  console.showRecord(latitudeLine(point, console.degreeMark()).view());
-  console.showRecord(longitudeLine(point, console.degreeMark()).view());
+  session.pointLines = pointLines(point, console.degreeMark());
+  for (const TextLine* record : {&session.pointLines.date, &session.pointLines.elevation,
+                                 &session.pointLines.latitude, &session.pointLines.longitude}) {
+    console.showRecord(record->view());
+  }
   console.showRecord(boxLine);
 }
 

@@ -82,7 +82,7 @@ void computeOnePoint(Session& session) {
     }
     OutputFile* file = session.outputFile.receivesReports() ? &session.outputFile : nullptr;
     reportResults(session.console, file, session.catalogue.row(session.state.selectedModel).name,
-                  session.point, session.result);
+                  session.point, session.pointLines, session.result);
     return;
   }
 }

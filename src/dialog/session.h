@@ -15,6 +15,7 @@
 #include "modelfile/coefficient_reuse.h"
 #include "modelfile/model_file.h"
 #include "report/output_file.h"
+#include "report/point_lines.h"
 
 namespace corvane {
 
@@ -46,6 +47,9 @@ struct Session {
   CoefficientReuse coefficientReuse;
   OutputFile outputFile;
   DialogTexts texts;
+  /// The point's lines as the data-entered summary showed them last; every
+  /// report follows the summary of its point.
+  PointLines pointLines;
 };
 
 }  // namespace corvane

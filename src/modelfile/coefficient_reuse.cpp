@@ -54,6 +54,40 @@ bool CoefficientReuse::readSpan(const ModelFile& file, const CoefficientRequest 
   return true;
 }
 
+// The kept range of these lines, holding the bytes just read: compared
+// once a read, and on any difference replaced and its parses dropped.
+CoefficientReuse::Kept& CoefficientReuse::keptLines(std::int32_t firstLine, std::int32_t lineCount,
+                                                    Lines lines) {
+  const char* bytes = span_.data() + static_cast<size_t>(lines.offset) * modelLineStride;
+  const size_t length = static_cast<size_t>(lineSpanLength(lineCount));
+  auto found = std::find_if(kept_.begin(), kept_.end(), [&](const auto& k) {
+    return k->firstLine == firstLine && k->lineCount == lineCount;
+  });
+  Kept* kept = found == kept_.end() ? nullptr : found->get();
+  if (kept != nullptr && kept->checkedRead == readCount_) return *kept;
+  if (kept != nullptr && kept->available == lines.available &&
+      std::memcmp(kept->bytes.data(), bytes, length) == 0) {
+    kept->checkedRead = readCount_;
+    return *kept;
+  }
+  if (kept == nullptr) {
+    if (kept_.size() < keptCapacity) {
+      if (kept_.empty()) kept_.reserve(keptCapacity);
+      kept = kept_.emplace_back(new Kept).get();
+    } else {
+      kept = kept_[nextReplaced_].get();
+      nextReplaced_ = (nextReplaced_ + 1) % keptCapacity;
+    }
+  }
+  kept->firstLine = firstLine;
+  kept->lineCount = lineCount;
+  kept->available = lines.available;
+  kept->checkedRead = readCount_;
+  std::memcpy(kept->bytes.data(), bytes, length);
+  kept->parsedDegree[0] = kept->parsedDegree[1] = 0;
+  return *kept;
+}
+
 CoefficientRead CoefficientReuse::parseOrReuse(const CoefficientRequest& request, Lines lines,
                                                CoefficientArray& coefficients) {
   const std::int32_t count = linesOf(request);
@@ -61,39 +95,21 @@ CoefficientRead CoefficientReuse::parseOrReuse(const CoefficientRequest& request
     return parseCoefficientLines(span_.data(), 0, request.layout, request.headerLine,
                                  request.degree, coefficients);
   }
-  const char* bytes = span_.data() + static_cast<size_t>(lines.offset) * modelLineStride;
-  const size_t length = static_cast<size_t>(lineSpanLength(count));
-  auto found = std::find_if(parsed_.begin(), parsed_.end(),
-                            [&](const auto& p) { return p->request == request; });
-  Parsed* kept = found == parsed_.end() ? nullptr : found->get();
-  if (kept != nullptr && kept->available == lines.available &&
-      std::memcmp(kept->bytes.data(), bytes, length) == 0) {
-    std::copy_n(kept->coefficients.values.begin(), packedLength(request.degree),
+  Kept& kept = keptLines(request.headerLine + 1, count, lines);
+  const int layout = request.layout == CoefficientLayout::mainField ? 0 : 1;
+  if (kept.parsedDegree[layout] == request.degree) {
+    std::copy_n(kept.parsed[layout].values.begin(), packedLength(request.degree),
                 coefficients.values.begin());
     return CoefficientRead::ok;
   }
-
-  CoefficientRead status = parseCoefficientLines(bytes, lines.available, request.layout,
+  CoefficientRead status = parseCoefficientLines(kept.bytes.data(), lines.available, request.layout,
                                                  request.headerLine, request.degree, coefficients);
-  if (status != CoefficientRead::ok) {
-    // Only a whole parse is kept.
-    if (kept != nullptr) kept->request = CoefficientRequest{};
-    return status;
+  // Only a whole parse is kept.
+  if (status == CoefficientRead::ok) {
+    kept.parsed[layout] = coefficients;
+    kept.parsedDegree[layout] = request.degree;
   }
-  if (kept == nullptr) {
-    if (parsed_.size() < parsedCapacity) {
-      if (parsed_.empty()) parsed_.reserve(parsedCapacity);
-      kept = parsed_.emplace_back(new Parsed).get();
-    } else {
-      kept = parsed_[nextReplaced_].get();
-      nextReplaced_ = (nextReplaced_ + 1) % parsedCapacity;
-    }
-  }
-  kept->request = request;
-  kept->available = lines.available;
-  std::memcpy(kept->bytes.data(), bytes, length);
-  kept->coefficients = coefficients;
-  return CoefficientRead::ok;
+  return status;
 }
 
 CoefficientRead CoefficientReuse::read(const ModelFile& file, CoefficientRequest firstRequest,
@@ -101,6 +117,7 @@ CoefficientRead CoefficientReuse::read(const ModelFile& file, CoefficientRequest
                                        CoefficientArray& second) {
   const CoefficientRequest requests[2] = {firstRequest, secondRequest};
   Lines lines[2];
+  ++readCount_;
   if (!readSpan(file, requests, lines)) return CoefficientRead::unreadable;
   CoefficientRead status = parseOrReuse(firstRequest, lines[0], first);
   if (status != CoefficientRead::ok) return status;

@@ -3,11 +3,13 @@
 /// CoefficientReuse: the coefficient reads of one point (two sets, each as
 /// readCoefficients gives it) made with one positioned read of the lines
 /// they cover. The parse of a set is reused when the bytes of its lines just
-/// read equal the bytes last parsed for the same set, so the file is still
-/// read for every point and a model file rewritten during a run gives
-/// exactly what the rewritten file gives; only parsing the same bytes again
-/// is saved. Each set (a model's main field or its rates) keeps its own last
-/// parse, so points that move between the models of a file reuse them too.
+/// read equal the bytes it was last parsed from, so the file is still read
+/// for every point and a model file rewritten during a run gives exactly
+/// what the rewritten file gives; only parsing the same bytes again is
+/// saved. The lines of every model keep their bytes and the parses made
+/// from them, so points that move between the models of a file reuse them
+/// too, and the main field and the rates of the same lines are compared
+/// once.
 
 #include <array>
 #include <cstddef>
@@ -42,9 +44,9 @@ class CoefficientReuse {
   /// Lines one read may cover: both sets of the highest degree and the
   /// header line between them.
   static constexpr std::int32_t spanCapacity = 2 * maxCoefficientLines + 1;
-  /// Sets whose last parse is kept: the main field and the rates of every
-  /// model a file may hold. Past that the oldest is replaced.
-  static constexpr size_t parsedCapacity = 2 * maxModelCount;
+  /// Line ranges kept: the main field and the rates of every model a file
+  /// may hold. Past that the oldest is replaced.
+  static constexpr size_t keptCapacity = 2 * maxModelCount;
 
   /// Where a request's lines lie in the bytes read, and how many exist.
   struct Lines {
@@ -52,21 +54,27 @@ class CoefficientReuse {
     std::int32_t available = 0;
   };
 
-  /// The last successful parse of one set and the bytes it was parsed from.
-  struct Parsed {
-    CoefficientRequest request;
+  /// The bytes of one range of lines and the parses made from them, one
+  /// for each layout (a degree of 0: none yet).
+  struct Kept {
+    std::int32_t firstLine = 0;
+    std::int32_t lineCount = 0;
     std::int32_t available = 0;
+    std::int64_t checkedRead = -1;  // the read whose bytes these are known to be
     std::array<char, lineSpanLength(maxCoefficientLines)> bytes;
-    CoefficientArray coefficients;
+    std::int32_t parsedDegree[2] = {0, 0};
+    CoefficientArray parsed[2];
   };
 
   bool readSpan(const ModelFile& file, const CoefficientRequest (&requests)[2], Lines (&lines)[2]);
+  Kept& keptLines(std::int32_t firstLine, std::int32_t lineCount, Lines lines);
   CoefficientRead parseOrReuse(const CoefficientRequest& request, Lines lines,
                                CoefficientArray& coefficients);
 
   std::array<char, lineSpanLength(spanCapacity)> span_;  // the bytes just read
-  // Each allocated when its set is first parsed.
-  std::vector<std::unique_ptr<Parsed>> parsed_;
+  std::int64_t readCount_ = 0;
+  // Each allocated when its range is first read.
+  std::vector<std::unique_ptr<Kept>> kept_;
   size_t nextReplaced_ = 0;
 };
 

@@ -61,6 +61,11 @@ TextLine longitudeLine(const PointOfInterest& point, std::string_view degreeMark
   return text;
 }
 
+PointLines pointLines(const PointOfInterest& point, std::string_view degreeMark) {
+  return {dateLine(point), elevationLine(point), latitudeLine(point, degreeMark),
+          longitudeLine(point, degreeMark)};
+}
+
 TextLine modelTableRow(int rowNumber, const ModelEntry& entry) {
   TextLine text(" ");
   text.appendInteger(rowNumber, 2).append(":").append(entry.name);

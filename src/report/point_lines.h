@@ -20,6 +20,13 @@ TextLine elevationLine(const PointOfInterest& point);
 /// The decimal or the degrees-minutes-seconds latitude line, as typed.
 TextLine latitudeLine(const PointOfInterest& point, std::string_view degreeMark);
 TextLine longitudeLine(const PointOfInterest& point, std::string_view degreeMark);
+
+/// The four lines that repeat the point, the same in the data-entered
+/// summary and in the report, so that they are laid out once a point.
+struct PointLines {
+  TextLine date, elevation, latitude, longitude;
+};
+PointLines pointLines(const PointOfInterest& point, std::string_view degreeMark);
 /// " " followed by 72 hyphens.
 constexpr std::string_view ruleLine =
     " ------------------------------------------------------------------------";

@@ -55,24 +55,11 @@ TextLine changeValues(const PointResult& result) {
   return text;
 }
 
-// The lines that name the model and repeat the point, model line first.
-struct PointRecords {
-  TextLine model, date, elevation, latitude, longitude;
-
-  PointRecords(std::string_view modelName, const PointOfInterest& point,
-               std::string_view degreeMark)
-      : model(modelLine(modelName)),
-        date(dateLine(point)),
-        elevation(elevationLine(point)),
-        latitude(latitudeLine(point, degreeMark)),
-        longitude(longitudeLine(point, degreeMark)) {}
-};
-
-void showConsoleReport(Console& console, const PointRecords& records, const TextLine& values,
-                       const TextLine& changes) {
+void showConsoleReport(Console& console, const TextLine& model, const PointLines& lines,
+                       const TextLine& values, const TextLine& changes) {
   console.clearScreen();
   for (const TextLine* record :
-       {&records.model, &records.date, &records.elevation, &records.latitude, &records.longitude}) {
+       {&model, &lines.date, &lines.elevation, &lines.latitude, &lines.longitude}) {
     console.showRecord(record->view());
   }
   console.showBlankLine();
@@ -91,18 +78,23 @@ void showConsoleReport(Console& console, const PointRecords& records, const Text
 // The file report differs from the console's only in its degree mark and
 // its empty lines: one before the model line, none before the first rule.
 // Its lines are the console's where they hold no degree mark.
-void buildFileReport(std::string& group, const PointRecords& records, const PointOfInterest& point,
-                     const PointResult& result, const TextLine& changes) {
-  const bool locationMarked = point.locationEnteredDms != 0;
-  const TextLine latitude = locationMarked ? latitudeLine(point, fileDegreeMark) : records.latitude;
-  const TextLine longitude =
-      locationMarked ? longitudeLine(point, fileDegreeMark) : records.longitude;
+void buildFileReport(std::string& group, const TextLine& model, const PointLines& lines,
+                     const PointOfInterest& point, const PointResult& result,
+                     const TextLine& changes) {
+  TextLine markedLatitude, markedLongitude;
+  std::string_view latitude = lines.latitude.view();
+  std::string_view longitude = lines.longitude.view();
+  if (point.locationEnteredDms) {
+    markedLatitude = latitudeLine(point, fileDegreeMark);
+    markedLongitude = longitudeLine(point, fileDegreeMark);
+    latitude = markedLatitude.view();
+    longitude = markedLongitude.view();
+  }
   const TextLine values = elementValues(result, fileDegreeMark);
   for (std::string_view record :
-       {std::string_view(), records.model.view(), records.date.view(), records.elevation.view(),
-        latitude.view(), longitude.view(), ruleLine, elementHeads, elementUnits, values.view(),
-        std::string_view(), changeHeads, changeUnits, changes.view(), ruleLine,
-        std::string_view()}) {
+       {std::string_view(), model.view(), lines.date.view(), lines.elevation.view(), latitude,
+        longitude, ruleLine, elementHeads, elementUnits, values.view(), std::string_view(),
+        changeHeads, changeUnits, changes.view(), ruleLine, std::string_view()}) {
     OutputFile::appendRecord(group, record);
   }
 }
@@ -110,15 +102,21 @@ void buildFileReport(std::string& group, const PointRecords& records, const Poin
 }  // namespace
 
 void reportResults(Console& console, OutputFile* file, std::string_view modelName,
-                   const PointOfInterest& point, const PointResult& result) {
-  const PointRecords records(modelName, point, console.degreeMark());
+                   const PointOfInterest& point, const PointLines& lines,
+                   const PointResult& result) {
+  const TextLine model = modelLine(modelName);
   const TextLine changes = changeValues(result);
-  showConsoleReport(console, records, elementValues(result, console.degreeMark()), changes);
+  showConsoleReport(console, model, lines, elementValues(result, console.degreeMark()), changes);
   if (file == nullptr) return;
-  buildFileReport(file->newGroup(), records, point, result, changes);
+  buildFileReport(file->newGroup(), model, lines, point, result, changes);
   if (!file->writeGroup()) {
     console.reportRunTimeError(file->writeFailure());
   }
+}
+
+void reportResults(Console& console, OutputFile* file, std::string_view modelName,
+                   const PointOfInterest& point, const PointResult& result) {
+  reportResults(console, file, modelName, point, pointLines(point, console.degreeMark()), result);
 }
 
 }  // namespace corvane

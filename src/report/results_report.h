@@ -9,6 +9,7 @@
 #include "field/point_of_interest.h"
 #include "field/point_result.h"
 #include "report/output_file.h"
+#include "report/point_lines.h"
 
 namespace corvane {
 
@@ -20,5 +21,10 @@ constexpr std::string_view fileDegreeMark = "\xA7";
 /// error report.
 void reportResults(Console& console, OutputFile* file, std::string_view modelName,
                    const PointOfInterest& point, const PointResult& result);
+/// The same with the point's lines as the data-entered summary laid them
+/// out with the console's degree mark.
+void reportResults(Console& console, OutputFile* file, std::string_view modelName,
+                   const PointOfInterest& point, const PointLines& lines,
+                   const PointResult& result);
 
 }  // namespace corvane
