@@ -12,7 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # may hold answer lines longer than the part the console keeps). The dialog target
 # changes its working directory, so every path handed to libFuzzer is
 # absolute.
-for entry in model_file_fuzz:model:12288 dialog_fuzz:dialog:12288; do
+for entry in model_file_fuzz:model:12288 dialog_fuzz:dialog:12288 batch_input_fuzz:batch:8192; do
   IFS=: read -r target corpus max_len <<<"$entry"
   seeds=$here/corpus/$corpus
   work=$build/corpus-$target

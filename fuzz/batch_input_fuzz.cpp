@@ -1,0 +1,81 @@
+// Fuzz target: arbitrary bytes as corvane-batch input lines. Each line is
+// read as the batch reads it, with each unit and coordinate system; a
+// point read must lie in the dialog's ranges, and its row, computed on the
+// shipped WMM file (and the result of a refusal), is laid out in every
+// output format as exactly one line.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "batch/input_fields.h"
+#include "batch/output_row.h"
+#include "field/loaded_model_file.h"
+#include "modelfile/shipped_files.h"
+
+namespace {
+
+using namespace corvane;
+
+const LoadedModelFile& models() {
+  static const LoadedModelFile loaded = [] {
+    LoadedModelFile file;
+    if (!file.load(shippedModelFile("wmm2025.dat")).empty()) std::abort();
+    return file;
+  }();
+  return loaded;
+}
+
+void check(bool holds) {
+  if (!holds) std::abort();
+}
+
+void layOut(const OutputRow& row) {
+  for (OutputFormat format : {OutputFormat::csv, OutputFormat::tsv, OutputFormat::json}) {
+    for (int decimals : {-1, 3}) {
+      std::string out;
+      appendRow(OutputStyle{format, decimals}, row, out);
+      check(!out.empty() && out.back() == '\n' && out.find('\n') == out.size() - 1);
+    }
+  }
+}
+
+void readLine(std::string_view line) {
+  isHeaderLine(line);
+  for (HeightUnit unit : {HeightUnit::kilometres, HeightUnit::feet}) {
+    for (bool geocentric : {false, true}) {
+      LineFields fields = readPointLine(line, PointConventions{unit, geocentric});
+      OutputRow row;
+      row.line = 1;
+      if (fields.kind == LineKind::refused) {
+        std::string error = fieldErrorText(fields.error);
+        row.error = error;
+        layOut(row);
+        continue;
+      }
+      if (fields.kind != LineKind::point) continue;
+      const PointOfInterest& p = fields.point;
+      check(p.latitude >= -90.0f && p.latitude <= 90.0f);
+      check((p.longitude >= -180.0f && p.longitude <= 180.0f) || p.longitude == 360.0f);
+      PointEvaluation e = models().evaluate(p);
+      row.hasPoint = true;
+      row.point = p;
+      if (e.status == PointStatus::computed) row.evaluation = &e;
+      layOut(row);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    readLine(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  }
+  return 0;
+}
