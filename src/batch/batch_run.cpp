@@ -52,6 +52,22 @@ struct Chunk {
   std::size_t points = 0;
   std::size_t failed = 0;
   double progress = -1;  // fraction of the whole input done at this chunk's end, or -1
+
+  /// Empty again, keeping the memory of its texts for the next chunk, so
+  /// that a long run allocates no more once its first chunks are done.
+  void reset() {
+    text.clear();
+    firstLine = 0;
+    headerLine = 0;
+    sourceName = nullptr;
+    first = 0;
+    count = 0;
+    out.clear();
+    err.clear();
+    points = 0;
+    failed = 0;
+    progress = -1;
+  }
 };
 
 std::string trimmedName(const std::string& name) {
@@ -481,16 +497,17 @@ class Pipeline {
     writerThread_ = std::thread([this] { writeInOrder(); });
   }
 
-  /// Hands a read chunk over; false when writing has failed.
-  bool push(Chunk&& chunk) {
+  /// Hands a read chunk over, and gives back an empty one in its place;
+  /// false when writing has failed.
+  bool push(Chunk& chunk) {
     std::unique_lock<std::mutex> lock(mutex_);
     Slot& slot = ring_[read_ % slots_];
-    changed_.wait(lock, [&] { return slot.state == State::empty || writeFailed_; });
+    emptied_.wait(lock, [&] { return slot.state == State::empty || writeFailed_; });
     if (writeFailed_) return false;
-    slot.chunk = std::move(chunk);
+    std::swap(slot.chunk, chunk);
     slot.state = State::filled;
     ++read_;
-    changed_.notify_all();
+    filled_.notify_one();
     return true;
   }
 
@@ -499,7 +516,8 @@ class Pipeline {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       ended_ = true;
-      changed_.notify_all();
+      filled_.notify_all();
+      done_.notify_all();
     }
     for (std::thread& worker : workers_) worker.join();
     writerThread_.join();
@@ -513,10 +531,13 @@ class Pipeline {
     Chunk chunk;
   };
 
+  // Each waits on its own condition, so that an event wakes only who can
+  // act on it: the reader an emptied slot, a worker a filled one, the
+  // writer a chunk done.
   void work() {
     for (;;) {
       std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [&] { return taken_ < read_ || ended_ || writeFailed_; });
+      filled_.wait(lock, [&] { return taken_ < read_ || ended_ || writeFailed_; });
       if (taken_ == read_ || writeFailed_) return;
       Slot& slot = ring_[taken_ % slots_];
       ++taken_;
@@ -525,7 +546,7 @@ class Pipeline {
       workChunk(context_, slot.chunk);
       lock.lock();
       slot.state = State::done;
-      changed_.notify_all();
+      done_.notify_one();
     }
   }
 
@@ -533,16 +554,19 @@ class Pipeline {
     for (std::size_t next = 0;; ++next) {
       std::unique_lock<std::mutex> lock(mutex_);
       Slot& slot = ring_[next % slots_];
-      changed_.wait(lock, [&] { return slot.state == State::done || (ended_ && next == read_); });
+      done_.wait(lock, [&] { return slot.state == State::done || (ended_ && next == read_); });
       if (slot.state != State::done) return;
-      Chunk chunk = std::move(slot.chunk);
+      // Nobody else touches a chunk that is done until it is empty again.
       lock.unlock();
-      bool written = writer_.write(chunk);
+      bool written = writer_.write(slot.chunk);
+      slot.chunk.reset();
       lock.lock();
-      slot.chunk = Chunk{};
       slot.state = State::empty;
-      if (!written) writeFailed_ = true;
-      changed_.notify_all();
+      if (!written) {
+        writeFailed_ = true;
+        filled_.notify_all();
+      }
+      emptied_.notify_one();
       if (!written) return;
     }
   }
@@ -552,7 +576,9 @@ class Pipeline {
   ChunkWriter& writer_;
   std::vector<Slot> ring_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable emptied_;
+  std::condition_variable filled_;
+  std::condition_variable done_;
   std::size_t read_ = 0;
   std::size_t taken_ = 0;
   bool ended_ = false;
@@ -646,15 +672,14 @@ int runBatch(const BatchOptions& options) {
     while (written && more && source->next(chunk, readFailure)) {
       workChunk(context, chunk);
       written = writer.write(chunk);
-      chunk = Chunk{};
+      chunk.reset();
     }
   } else {
     Pipeline pipeline(context, threads, writer);
-    for (Chunk& chunk : early) written = written && pipeline.push(std::move(chunk));
+    for (Chunk& chunk : early) written = written && pipeline.push(chunk);
     Chunk chunk;
     while (written && more && source->next(chunk, readFailure)) {
-      written = pipeline.push(std::move(chunk));
-      chunk = Chunk{};
+      written = pipeline.push(chunk);
     }
     written = pipeline.finish() && written;
   }
