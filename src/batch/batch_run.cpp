@@ -22,12 +22,16 @@ namespace corvane {
 
 namespace {
 
-/// A chunk holds at most this many lines or points, and about this many
-/// bytes of input, so that the chunks in flight stay within a few MB.
-constexpr std::size_t chunkPoints = 1024;
-constexpr std::size_t chunkBytes = 32 * 1024;
+/// A chunk holds at most this many lines or points, and about 32 bytes of
+/// input a line; with many threads the chunks are smaller, so that all
+/// the chunks in flight hold at most about inFlightPoints points (some
+/// 4 MB of JSON rows) whatever the number of threads.
+constexpr std::size_t largestChunk = 1024;
+constexpr std::size_t smallestChunk = 64;
+constexpr std::size_t inFlightPoints = 8 * 1024;
+constexpr std::size_t bytesPerLine = 32;
 /// Inputs of more points than this are spread over every core by default.
-constexpr std::size_t smallInputPoints = 4 * chunkPoints;
+constexpr std::size_t smallInputPoints = 4 * largestChunk;
 /// The progress line appears after this long, and is renewed this often.
 constexpr double progressDelaySeconds = 1.0;
 constexpr double progressIntervalSeconds = 0.25;
@@ -48,6 +52,22 @@ struct Chunk {
   std::size_t points = 0;
   std::size_t failed = 0;
   double progress = -1;  // fraction of the whole input done at this chunk's end, or -1
+
+  /// Empty again, keeping the memory of its texts for the next chunk, so
+  /// that a long run allocates no more once its first chunks are done.
+  void reset() {
+    text.clear();
+    firstLine = 0;
+    headerLine = 0;
+    sourceName = nullptr;
+    first = 0;
+    count = 0;
+    out.clear();
+    err.clear();
+    points = 0;
+    failed = 0;
+    progress = -1;
+  }
 };
 
 std::string trimmedName(const std::string& name) {
@@ -82,7 +102,8 @@ std::string statusText(const RunContext& c, const PointEvaluation& e,
     }
     case PointStatus::elevationOutsideFile: {
       if (point.coordinateSystem == CoordinateSystem::geocentric) {
-        return "distance from the centre outside 6370.2 to 6971.2 km";
+        ElevationRange range = elevationRange(c.models.catalogue(), point.coordinateSystem);
+        return rangeText("distance from the centre", range.lowest, range.highest) + " km";
       }
       WholeRange altitudes = fileAltitudes(c.models.catalogue());
       return "height outside the model file's altitudes " + std::to_string(altitudes.lowest) +
@@ -101,7 +122,7 @@ std::string statusText(const RunContext& c, const PointEvaluation& e,
 }
 
 void addRow(const RunContext& c, Chunk& chunk, std::int64_t line, const PointOfInterest* point,
-            const char* fieldError) {
+            std::string_view fieldError) {
   OutputRow row;
   row.line = line;
   std::string error;
@@ -192,9 +213,22 @@ void workChunk(const RunContext& c, Chunk& chunk) {
 class ChunkSource {
  public:
   virtual ~ChunkSource() = default;
+
+  /// Chunks small enough for `inFlight` of them to be held at once.
+  void limitChunks(std::size_t inFlight) {
+    std::size_t points = inFlightPoints / inFlight;
+    chunkPoints_ = points < smallestChunk  ? smallestChunk
+                   : points > largestChunk ? largestChunk
+                                           : points;
+  }
+
   /// False when there are no more; `failure` then says why the input
   /// could not be read, or is empty at its end.
   virtual bool next(Chunk& chunk, std::string& failure) = 0;
+
+ protected:
+  std::size_t chunkPoints_ = largestChunk;
+  std::size_t chunkBytes() const { return chunkPoints_ * bytesPerLine; }
 };
 
 class GeneratedSource : public ChunkSource {
@@ -204,7 +238,7 @@ class GeneratedSource : public ChunkSource {
   bool next(Chunk& chunk, std::string&) override {
     if (next_ >= total_) return false;
     chunk.first = next_;
-    chunk.count = total_ - next_ < chunkPoints ? total_ - next_ : chunkPoints;
+    chunk.count = total_ - next_ < chunkPoints_ ? total_ - next_ : chunkPoints_;
     next_ += chunk.count;
     chunk.progress = static_cast<double>(next_) / static_cast<double>(total_);
     return true;
@@ -264,7 +298,8 @@ class InputSource : public ChunkSource {
   /// Reads until the pending bytes hold a chunk's worth of whole lines, or
   /// the file ends. False when the file has no more lines.
   bool fillChunk(Chunk& chunk, std::string& failure) {
-    while (!atEnd_ && (pending_.size() < chunkBytes || pending_.find('\n') == std::string::npos)) {
+    while (!atEnd_ &&
+           (pending_.size() < chunkBytes() || pending_.find('\n') == std::string::npos)) {
       if (!readMore(failure)) return false;
     }
     if (pending_.empty()) return false;
@@ -288,9 +323,9 @@ class InputSource : public ChunkSource {
   /// refused and memory stays bounded.
   bool readMore(std::string& failure) {
     size_t old = pending_.size();
-    pending_.resize(old + chunkBytes);
-    ssize_t got = ::read(fd_, pending_.data() + old, chunkBytes);
-    while (got < 0 && errno == EINTR) got = ::read(fd_, pending_.data() + old, chunkBytes);
+    pending_.resize(old + chunkBytes());
+    ssize_t got = ::read(fd_, pending_.data() + old, chunkBytes());
+    while (got < 0 && errno == EINTR) got = ::read(fd_, pending_.data() + old, chunkBytes());
     if (got < 0) {
       pending_.resize(old);
       failure = displayNames_[current_] + ": " + std::strerror(errno);
@@ -313,17 +348,17 @@ class InputSource : public ChunkSource {
     return true;
   }
 
-  /// After at most chunkPoints whole lines; everything at the file's end.
+  /// After at most chunkPoints_ whole lines; everything at the file's end.
   size_t cutPoint() const {
     size_t end = pending_.rfind('\n');
     if (end == std::string::npos) return atEnd_ ? pending_.size() : 0;
     size_t cut = atEnd_ ? pending_.size() : end + 1;
     if (static_cast<std::size_t>(std::count(
-            pending_.begin(), pending_.begin() + static_cast<long>(cut), '\n')) <= chunkPoints) {
+            pending_.begin(), pending_.begin() + static_cast<long>(cut), '\n')) <= chunkPoints_) {
       return cut;
     }
     cut = 0;
-    for (std::size_t lines = 0; lines < chunkPoints; ++lines) cut = pending_.find('\n', cut) + 1;
+    for (std::size_t lines = 0; lines < chunkPoints_; ++lines) cut = pending_.find('\n', cut) + 1;
     return cut;
   }
 
@@ -451,23 +486,28 @@ class ChunkWriter {
 /// flight.
 class Pipeline {
  public:
+  /// The chunks in flight with `threads` workers: one each, and some
+  /// read ahead or waiting to be written.
+  static std::size_t slotsFor(unsigned threads) { return threads + 4; }
+
   Pipeline(const RunContext& context, unsigned threads, ChunkWriter& writer)
-      : context_(context), slots_(threads + 4), writer_(writer) {
+      : context_(context), slots_(slotsFor(threads)), writer_(writer) {
     ring_.resize(slots_);
     for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
     writerThread_ = std::thread([this] { writeInOrder(); });
   }
 
-  /// Hands a read chunk over; false when writing has failed.
-  bool push(Chunk&& chunk) {
+  /// Hands a read chunk over, and gives back an empty one in its place;
+  /// false when writing has failed.
+  bool push(Chunk& chunk) {
     std::unique_lock<std::mutex> lock(mutex_);
     Slot& slot = ring_[read_ % slots_];
-    changed_.wait(lock, [&] { return slot.state == State::empty || writeFailed_; });
+    emptied_.wait(lock, [&] { return slot.state == State::empty || writeFailed_; });
     if (writeFailed_) return false;
-    slot.chunk = std::move(chunk);
+    std::swap(slot.chunk, chunk);
     slot.state = State::filled;
     ++read_;
-    changed_.notify_all();
+    filled_.notify_one();
     return true;
   }
 
@@ -476,7 +516,8 @@ class Pipeline {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       ended_ = true;
-      changed_.notify_all();
+      filled_.notify_all();
+      done_.notify_all();
     }
     for (std::thread& worker : workers_) worker.join();
     writerThread_.join();
@@ -490,10 +531,13 @@ class Pipeline {
     Chunk chunk;
   };
 
+  // Each waits on its own condition, so that an event wakes only who can
+  // act on it: the reader an emptied slot, a worker a filled one, the
+  // writer a chunk done.
   void work() {
     for (;;) {
       std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [&] { return taken_ < read_ || ended_ || writeFailed_; });
+      filled_.wait(lock, [&] { return taken_ < read_ || ended_ || writeFailed_; });
       if (taken_ == read_ || writeFailed_) return;
       Slot& slot = ring_[taken_ % slots_];
       ++taken_;
@@ -502,7 +546,7 @@ class Pipeline {
       workChunk(context_, slot.chunk);
       lock.lock();
       slot.state = State::done;
-      changed_.notify_all();
+      done_.notify_one();
     }
   }
 
@@ -510,16 +554,19 @@ class Pipeline {
     for (std::size_t next = 0;; ++next) {
       std::unique_lock<std::mutex> lock(mutex_);
       Slot& slot = ring_[next % slots_];
-      changed_.wait(lock, [&] { return slot.state == State::done || (ended_ && next == read_); });
+      done_.wait(lock, [&] { return slot.state == State::done || (ended_ && next == read_); });
       if (slot.state != State::done) return;
-      Chunk chunk = std::move(slot.chunk);
+      // Nobody else touches a chunk that is done until it is empty again.
       lock.unlock();
-      bool written = writer_.write(chunk);
+      bool written = writer_.write(slot.chunk);
+      slot.chunk.reset();
       lock.lock();
-      slot.chunk = Chunk{};
       slot.state = State::empty;
-      if (!written) writeFailed_ = true;
-      changed_.notify_all();
+      if (!written) {
+        writeFailed_ = true;
+        filled_.notify_all();
+      }
+      emptied_.notify_one();
       if (!written) return;
     }
   }
@@ -529,7 +576,9 @@ class Pipeline {
   ChunkWriter& writer_;
   std::vector<Slot> ring_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable emptied_;
+  std::condition_variable filled_;
+  std::condition_variable done_;
   std::size_t read_ = 0;
   std::size_t taken_ = 0;
   bool ended_ = false;
@@ -602,12 +651,16 @@ int runBatch(const BatchOptions& options) {
   bool more = true;
   std::string readFailure;
   unsigned threads = options.jobs;
-  while (more && (threads == 0 ? early.size() * chunkPoints <= smallInputPoints : early.empty())) {
+  if (threads > 1) source->limitChunks(Pipeline::slotsFor(threads));
+  while (more && (threads == 0 ? early.size() * largestChunk <= smallInputPoints : early.empty())) {
     Chunk chunk;
     more = source->next(chunk, readFailure);
     if (more) early.push_back(std::move(chunk));
   }
-  if (threads == 0) threads = more ? coreCount() : 1;
+  if (threads == 0) {
+    threads = more ? std::min(coreCount(), mostThreads) : 1;
+    if (threads > 1) source->limitChunks(Pipeline::slotsFor(threads));
+  }
 
   bool written = true;
   if (threads == 1) {
@@ -619,15 +672,14 @@ int runBatch(const BatchOptions& options) {
     while (written && more && source->next(chunk, readFailure)) {
       workChunk(context, chunk);
       written = writer.write(chunk);
-      chunk = Chunk{};
+      chunk.reset();
     }
   } else {
     Pipeline pipeline(context, threads, writer);
-    for (Chunk& chunk : early) written = written && pipeline.push(std::move(chunk));
+    for (Chunk& chunk : early) written = written && pipeline.push(chunk);
     Chunk chunk;
     while (written && more && source->next(chunk, readFailure)) {
-      written = pipeline.push(std::move(chunk));
-      chunk = Chunk{};
+      written = pipeline.push(chunk);
     }
     written = pipeline.finish() && written;
   }

@@ -18,6 +18,10 @@ namespace corvane {
 
 enum class PointSource { input, series, grid };
 
+/// The most threads a run takes (each costs memory of its own, and more
+/// than this gains nothing on a machine of this size or double it).
+constexpr unsigned mostThreads = 64;
+
 struct BatchOptions {
   std::string modelFile;
   std::string modelName;            // empty: the row offered for each date

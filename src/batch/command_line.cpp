@@ -46,8 +46,9 @@ const char* const batchUsage =
     "  --json          one JSON object per line\n"
     "  --decimals N    the values rounded to N decimals (default: the shortest\n"
     "                  form that reads back to the same single-precision value)\n"
-    "  -j N, --jobs N  N threads (default: every core for more than a few\n"
-    "                  thousand points); the output is in input order\n"
+    "  -j N, --jobs N  N threads, 1 to 64 (default: every core, at most 64, for\n"
+    "                  more than a few thousand points); the output is in\n"
+    "                  input order\n"
     "  --help          show this text\n"
     "  --version       show the version\n"
     "\n"
@@ -63,6 +64,10 @@ const char* const batchUsage =
     "cannot be written.\n";
 
 namespace {
+
+/// Far more points than any run can take, and few enough that their
+/// count and numbers fit.
+constexpr double mostGeneratedPoints = 1e15;
 
 /// Reads the arguments one by one.
 class ArgumentReader {
@@ -151,8 +156,9 @@ bool readOption(ArgumentReader& r, const std::string& option, BatchOptions& o, R
   if (option == "-j" || option == "--jobs") {
     int jobs = 0;
     if (!r.value(option, value)) return false;
-    if (!readCount(value, 1, 1024, jobs)) {
-      return r.refuse(option + ": " + value + ": not a whole number from 1 to 1024");
+    if (!readCount(value, 1, static_cast<int>(mostThreads), jobs)) {
+      return r.refuse(option + ": " + value + ": not a whole number from 1 to " +
+                      std::to_string(mostThreads));
     }
     o.jobs = static_cast<unsigned>(jobs);
     return true;
@@ -207,6 +213,9 @@ bool resolveSeries(ArgumentReader& r, const RawOptions& raw, BatchOptions& o) {
   if (!readNumber(raw.step, o.dates.step) || !(o.dates.step > 0.0)) {
     return r.refuse("--series: " + raw.step + ": the step is not a positive number");
   }
+  if (static_cast<double>(o.dates.count()) > mostGeneratedPoints) {
+    return r.refuse("--series: more than 10^15 points");
+  }
   if (readAngle(raw.atLatitude, 'n', 's', o.atLatitude) != FieldError::none) {
     return r.refuse("--at: " + raw.atLatitude + ": " + fieldErrorText(FieldError::latitude));
   }
@@ -226,6 +235,11 @@ bool resolveGrid(ArgumentReader& r, const RawOptions& raw, BatchOptions& o) {
   }
   if (!readAxis(raw.longitudes, o.grid.longitudes)) {
     return r.refuse("--grid: " + raw.longitudes + ": not LON1:LON2:DLON");
+  }
+  if (static_cast<double>(o.grid.latitudes.count()) *
+          static_cast<double>(o.grid.longitudes.count()) >
+      mostGeneratedPoints) {
+    return r.refuse("--grid: more than 10^15 points");
   }
   o.source = PointSource::grid;
   return readTypedDate(r, "--date", raw.date, o.gridDate) &&

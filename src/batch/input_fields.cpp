@@ -6,7 +6,6 @@
 #include "field/decimal_year.h"
 #include "field/single_math.h"
 #include "field/typed_values.h"
-#include "text/field_parse.h"
 
 namespace corvane {
 
@@ -24,19 +23,19 @@ bool startsNumber(std::string_view text) {
   return !text.empty() && (isDigit(text[0]) || text[0] == '.');
 }
 
-}  // namespace
-
-bool readNumber(std::string_view text, float& value) {
-  return startsNumber(text) && parseRealField(text, 0, value);
-}
-
-bool readNumber(std::string_view text, double& value) {
+template <typename Real>
+bool readReal(std::string_view text, Real& value) {
   if (!startsNumber(text)) return false;
   if (text[0] == '+') text.remove_prefix(1);
   const char* end = text.data() + text.size();
   std::from_chars_result r = std::from_chars(text.data(), end, value);
   return r.ec == std::errc() && r.ptr == end;
 }
+
+}  // namespace
+
+bool readNumber(std::string_view text, float& value) { return readReal(text, value); }
+bool readNumber(std::string_view text, double& value) { return readReal(text, value); }
 
 namespace {
 
@@ -148,14 +147,23 @@ bool isSkipped(std::string_view line) {
   return first == std::string_view::npos || line[first] == '#';
 }
 
+std::string shortest(float value) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
 }  // namespace
 
-const char* fieldErrorText(FieldError error) {
+std::string rangeText(const char* what, float lowest, float highest) {
+  return std::string(what) + " outside " + shortest(lowest) + " to " + shortest(highest);
+}
+
+std::string fieldErrorText(FieldError error) {
   switch (error) {
     case FieldError::none:
       return "";
     case FieldError::lineLength:
-      return "line longer than 4096 bytes";
+      return "line longer than " + std::to_string(longestLine) + " bytes";
     case FieldError::fieldCount:
       return "expected four fields: DATE LAT LON HEIGHT";
     case FieldError::date:
@@ -169,11 +177,11 @@ const char* fieldErrorText(FieldError error) {
     case FieldError::longitude:
       return "the longitude is not decimal degrees or degrees:minutes[:seconds] with E or W";
     case FieldError::latitudeRange:
-      return "latitude outside -90 to 90";
+      return rangeText("latitude", lowestLatitude, highestLatitude);
     case FieldError::longitudeRange:
-      return "longitude outside -180 to 360";
+      return rangeText("longitude", lowestLongitude, highestLongitude);
     case FieldError::minutesRange:
-      return "minutes or seconds above 59";
+      return "minutes or seconds above " + shortest(largestMinutes);
     case FieldError::height:
       return "the height is not a number with an optional unit km, m, ft or mi";
   }

@@ -5,12 +5,12 @@
 /// same values: a decimal year or YYYY-MM-DD, latitude and longitude in
 /// decimal degrees or degrees:minutes[:seconds] with an optional sign or
 /// hemisphere letter, and a height with an optional unit. The numbers are
-/// read by the dialog's own number parser (text/field_parse.h), and the
-/// conversions and range checks are the dialog's own
-/// (field/typed_values.h).
+/// read to the nearest float, as the dialog reads them; the conversions
+/// and range checks are the dialog's own (field/typed_values.h).
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "field/point_of_interest.h"
@@ -33,15 +33,17 @@ enum class FieldError {
   height,
 };
 
-const char* fieldErrorText(FieldError error);
+std::string fieldErrorText(FieldError error);
+
+/// "WHAT outside LOWEST to HIGHEST", the numbers in their shortest form.
+std::string rangeText(const char* what, float lowest, float highest);
 
 /// Lines longer than this are refused.
 constexpr std::size_t longestLine = 4096;
 
 /// A number with an optional sign, to the nearest value; the whole text
 /// must be the number, which starts with a digit or a point after its
-/// sign (no "inf" or "nan"). An exponent may use E, e, D or d in a float,
-/// as in the dialog's answers.
+/// sign (no "inf" or "nan").
 bool readNumber(std::string_view text, float& value);
 bool readNumber(std::string_view text, double& value);
 

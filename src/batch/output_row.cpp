@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 
 namespace corvane {
 
@@ -21,6 +22,9 @@ class RowWriter {
   }
 
   void number(float value, int decimals) {
+    // JSON has no infinity or NaN (a model file of huge coefficients can
+    // give them).
+    if (format_ == OutputFormat::json && !std::isfinite(value)) return empty();
     next();
     char* end = buffer_.data() + buffer_.size();
     std::to_chars_result r =

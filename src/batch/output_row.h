@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "field/compass_zones.h"
 #include "field/loaded_model_file.h"
 
 namespace corvane {
@@ -19,11 +20,6 @@ struct OutputStyle {
   OutputFormat format = OutputFormat::csv;
   int decimals = -1;  // the field values rounded to this many; -1: shortest
 };
-
-/// The compass is unreliable where H is below this (nT), and to be used
-/// with caution below the second.
-constexpr float blackoutIntensity = 2000.0f;
-constexpr float cautionIntensity = 6000.0f;
 
 /// What one row shows: the line number, the point when it was read, and
 /// the evaluation or the reason it failed.

@@ -12,6 +12,8 @@ namespace {
 /// Steps that land within this fraction of a step of `last` reach it, so
 /// that a step such as 0.1 does not lose the last value to rounding.
 constexpr double stepTolerance = 1e-9;
+/// More values than any grid can have; an axis of more counts this many.
+constexpr double mostSteps = 1e18;
 
 }  // namespace
 
@@ -27,7 +29,9 @@ void evaluatePoints(const LoadedModelFile& models, std::span<const PointRequest>
 std::size_t GridAxis::count() const {
   double size = std::fabs(step);
   if (!(size > 0.0) || !std::isfinite(first) || !std::isfinite(last)) return 0;
-  return static_cast<std::size_t>(std::floor(std::fabs(last - first) / size + stepTolerance)) + 1;
+  double steps = std::floor(std::fabs(last - first) / size + stepTolerance);
+  return steps < mostSteps ? static_cast<std::size_t>(steps) + 1
+                           : static_cast<std::size_t>(mostSteps);
 }
 
 float GridAxis::at(std::size_t i) const {

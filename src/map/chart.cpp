@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "batch/parallel.h"
 #include "batch/point_sets.h"
+#include "field/compass_zones.h"
 #include "map/colour.h"
 #include "map/svg.h"
 
@@ -17,6 +19,8 @@ constexpr double rightMargin = 70;
 constexpr double labelBand = 34;
 constexpr double legendHeight = 96;
 constexpr double titleBaseline = 30;
+// Wide enough for the title and the legend beside a narrow map.
+constexpr double minimumWidth = 800;
 
 // Contour labels: the first this far along a line, then this far apart,
 // no nearer than this to another label, to the frame or to a dip pole.
@@ -26,6 +30,11 @@ constexpr double labelClearance = 60;
 constexpr double edgeClearance = 14;
 constexpr double poleClearance = 36;
 constexpr double trackLabelClearance = 30;
+
+// Room for a graticule label, pixels: below the map for a meridian, beside
+// it for a parallel.
+constexpr double meridianLabelRoom = 50;
+constexpr double parallelLabelRoom = 18;
 
 // How far from a cell, in cells, a pole may lie and still be where the
 // lines turning round the cell meet.
@@ -75,6 +84,8 @@ struct ChartData {
   std::vector<LevelLines> lines;  // one per level
   LevelLines wrap;                // the declination's 180, for the fills
   bool hasWrap = false;
+  double lowest = 0;  // the range of the values
+  double highest = 0;
   Poles poles;
 };
 
@@ -130,7 +141,7 @@ class ChartWriter {
         model_(model),
         info_(elementInfo(request.element)),
         interval_(request.interval > 0 ? request.interval : info_.interval),
-        svg_(view.left() + view.width() + rightMargin,
+        svg_(std::max(view.left() + view.width() + rightMargin, minimumWidth),
              view.top() + view.height() + labelBand + legendHeight) {
     if (info_.angle) {
       low_ = -180;
@@ -138,6 +149,9 @@ class ChartWriter {
     } else if (!data.levels.empty()) {
       low_ = data.levels.front() - interval_ / 2;
       high_ = data.levels.back() + interval_ / 2;
+    } else {
+      low_ = data.lowest;
+      high_ = data.highest;
     }
   }
 
@@ -189,6 +203,17 @@ class ChartWriter {
     svg_.raw("</defs>\n");
   }
 
+  /// The value in the middle of band i: band 0 lies below the first
+  /// level, band i between levels i - 1 and i. Without levels the one band
+  /// holds every value.
+  double bandMiddle(size_t i) const {
+    const std::vector<double>& levels = data_.levels;
+    if (levels.empty()) return (data_.lowest + data_.highest) / 2;
+    if (i == 0) return levels.front() - interval_ / 2;
+    if (i < levels.size()) return (levels[i - 1] + levels[i]) / 2;
+    return levels.back() + interval_ / 2;
+  }
+
   std::string bandColour(double value) const {
     return scaleColour(info_.scale, value, low_, high_);
   }
@@ -197,11 +222,11 @@ class ChartWriter {
 
   void writeBands() {
     svg_.openGroup("bands", "stroke=\"none\" fill-rule=\"evenodd\"");
-    double bottom = data_.levels.empty() ? 0 : data_.levels.front() - interval_ / 2;
-    svg_.element("rect",
-                 "x=\"" + formatNumber(view_.left(), 1) + "\" y=\"" + formatNumber(view_.top(), 1) +
-                     "\" width=\"" + formatNumber(view_.width(), 1) + "\" height=\"" +
-                     formatNumber(view_.height(), 1) + "\" fill=\"" + bandColour(bottom) + "\"");
+    svg_.element("rect", "x=\"" + formatNumber(view_.left(), 1) + "\" y=\"" +
+                             formatNumber(view_.top(), 1) + "\" width=\"" +
+                             formatNumber(view_.width(), 1) + "\" height=\"" +
+                             formatNumber(view_.height(), 1) + "\" fill=\"" +
+                             bandColour(bandMiddle(0)) + "\"");
     for (size_t i = 0; i < data_.levels.size(); ++i) {
       double level = data_.levels[i];
       if (!fillsLevel(level)) continue;
@@ -309,8 +334,8 @@ class ChartWriter {
 
   void writeZones() {
     svg_.openGroup("zones", "stroke=\"none\" fill-rule=\"evenodd\"");
-    LevelLines blackout = traceLevel(data_.negatedHorizontal, -blackoutLimit, nullptr);
-    LevelLines caution = traceLevel(data_.negatedHorizontal, -cautionLimit, nullptr);
+    LevelLines blackout = traceLevel(data_.negatedHorizontal, -blackoutIntensity, nullptr);
+    LevelLines caution = traceLevel(data_.negatedHorizontal, -cautionIntensity, nullptr);
     auto blackoutRings = superlevelRings(data_.negatedHorizontal, blackout, nullptr);
     auto cautionRings = superlevelRings(data_.negatedHorizontal, caution, nullptr);
     PathData inner, band;
@@ -341,17 +366,16 @@ class ChartWriter {
       }
       for (int lon = -180; lon < 180; lon += 10) {
         double inner = lon % 90 == 0 ? 90 : 80;
-        d.moveTo(view_.project(north ? 50 : -50, lon));
+        d.moveTo(view_.project(north ? capLatitude : -capLatitude, lon));
         d.lineTo(view_.project(north ? inner : -inner, lon));
       }
     } else {
-      double step = graticuleStep();
       const ViewSpec& box = view_.spec();
-      for (double lon = std::ceil(box.west / step) * step; lon <= box.east; lon += step) {
+      for (double lon : multiples(box.west, box.east, meridianStep())) {
         d.moveTo(view_.projectUnwrapped(box.north, lon));
         d.lineTo(view_.projectUnwrapped(box.south, lon));
       }
-      for (double lat = std::ceil(box.south / step) * step; lat <= box.north; lat += step) {
+      for (double lat : multiples(box.south, box.north, parallelStep())) {
         d.moveTo(view_.projectUnwrapped(lat, box.west));
         d.lineTo(view_.projectUnwrapped(lat, box.east));
       }
@@ -362,14 +386,34 @@ class ChartWriter {
     svg_.closeGroup();
   }
 
-  double graticuleStep() const {
+  /// The spacing of the graticule's meridians (or parallels) over `span`
+  /// degrees drawn `pixels` long: 30 degrees on the world; 10 on a region,
+  /// or less where fewer than two lines would cross it, but never so
+  /// little that the labels crowd.
+  double graticuleStep(double span, double pixels, double labelRoom) const {
     if (view_.kind() == ViewKind::world) return 30;
+    static const double steps[] = {30, 10, 5, 2, 1, 0.5, 0.2, 0.1};
+    size_t i = 1;
+    while (i + 1 < std::size(steps) && span / steps[i] < 2) ++i;
+    while (i > 0 && steps[i] * pixels / span < labelRoom) --i;
+    return steps[i];
+  }
+  double meridianStep() const {
     const ViewSpec& box = view_.spec();
-    double span = std::min(box.north - box.south, box.east - box.west);
-    for (double step : {10.0, 5.0, 2.0, 1.0}) {
-      if (span >= 2 * step) return step;
+    return graticuleStep(box.east - box.west, view_.width(), meridianLabelRoom);
+  }
+  double parallelStep() const {
+    const ViewSpec& box = view_.spec();
+    return graticuleStep(box.north - box.south, view_.height(), parallelLabelRoom);
+  }
+
+  /// The multiples of `step` from `first` to `last`.
+  static std::vector<double> multiples(double first, double last, double step) {
+    std::vector<double> values;
+    for (double k = std::ceil(first / step - 1e-9); k * step <= last + 1e-9; ++k) {
+      values.push_back(k * step);
     }
-    return 0.5;
+    return values;
   }
 
   void writeGraticuleLabels() {
@@ -379,7 +423,7 @@ class ChartWriter {
       double cx = view_.left() + view_.width() / 2, cy = view_.top() + view_.height() / 2;
       double radius = view_.width() / 2 + 14;
       for (int lon = -150; lon <= 180; lon += 30) {
-        ChartPoint rim = view_.project(north ? 50 : -50, lon);
+        ChartPoint rim = view_.project(north ? capLatitude : -capLatitude, lon);
         double dx = rim.x - cx, dy = rim.y - cy, length = std::hypot(dx, dy);
         svg_.text(cx + dx / length * radius, cy + dy / length * radius + 4, longitudeText(lon),
                   "text-anchor=\"middle\"");
@@ -389,15 +433,14 @@ class ChartWriter {
         svg_.text(p.x + 3, p.y - 3, latitudeText(north ? lat : -lat), "font-size=\"10\"");
       }
     } else {
-      double step = graticuleStep();
       const ViewSpec& box = view_.spec();
       double below = view_.top() + view_.height() + 16;
-      for (double lon = std::ceil(box.west / step) * step; lon <= box.east; lon += step) {
+      for (double lon : multiples(box.west, box.east, meridianStep())) {
         double shown = lon > 180 ? lon - 360 : lon;
         svg_.text(view_.projectUnwrapped(box.south, lon).x, below, longitudeText(shown),
                   "text-anchor=\"middle\"");
       }
-      for (double lat = std::ceil(box.south / step) * step; lat <= box.north; lat += step) {
+      for (double lat : multiples(box.south, box.north, parallelStep())) {
         svg_.text(view_.left() - 6, view_.projectUnwrapped(lat, box.west).y + 4, latitudeText(lat),
                   "text-anchor=\"end\"");
       }
@@ -489,20 +532,23 @@ class ChartWriter {
     double top = view_.top() + view_.height() + labelBand;
     svg_.openGroup("legend", "font-size=\"11\" fill=\"#202020\"");
     // A band above every level, except above the declination's 180.
-    size_t bands = data_.levels.size() + (info_.angle ? 0 : 1);
-    double width = std::min(view_.width(), 720.0);
+    size_t bands = std::max<size_t>(1, data_.levels.size() + (info_.angle ? 0 : 1));
+    double width = std::min(std::max(view_.width(), minimumWidth - 2 * view_.left()), 720.0);
     double left = view_.left(), boxWidth = width / static_cast<double>(bands);
     svg_.text(left, top + 2, std::string(info_.title) + " (" + std::string(info_.unit) + ")",
               "font-weight=\"bold\"");
     double barTop = top + 10;
     for (size_t i = 0; i < bands; ++i) {
-      double middle = i == 0                    ? data_.levels.front() - interval_ / 2
-                      : i < data_.levels.size() ? (data_.levels[i - 1] + data_.levels[i]) / 2
-                                                : data_.levels.back() + interval_ / 2;
       double x = left + boxWidth * static_cast<double>(i);
       svg_.element("rect", "x=\"" + formatNumber(x, 1) + "\" y=\"" + formatNumber(barTop, 1) +
                                "\" width=\"" + formatNumber(boxWidth + 0.3, 1) +
-                               "\" height=\"14\" fill=\"" + bandColour(middle) + "\"");
+                               "\" height=\"14\" fill=\"" + bandColour(bandMiddle(i)) + "\"");
+    }
+    if (data_.levels.empty()) {
+      svg_.text(left + width / 2, barTop + 27,
+                "no contour level: every value from " + levelText(data_.lowest, interval_) +
+                    " to " + levelText(data_.highest, interval_),
+                "text-anchor=\"middle\"");
     }
     size_t every = static_cast<size_t>(std::ceil(30.0 / boxWidth));
     for (size_t i = 0; i < data_.levels.size(); i += std::max<size_t>(every, 1)) {
@@ -520,17 +566,17 @@ class ChartWriter {
                                "\" stroke=\"#000000\" stroke-width=\"0.5\"");
       svg_.text(x + 28, row, text, "");
     };
-    swatch(left, "url(#blackout)", "H < " + whole(blackoutLimit) + " nT: compass unreliable");
-    swatch(left + 250, "url(#caution)",
-           whole(blackoutLimit) + " to " + whole(cautionLimit) + " nT: caution");
-    double x = left + 470;
+    swatch(left, "url(#blackout)", "H < " + whole(blackoutIntensity) + " nT: compass unreliable");
+    swatch(left + 230, "url(#caution)",
+           whole(blackoutIntensity) + " to " + whole(cautionIntensity) + " nT: caution");
+    double x = left + 420;
     if (info_.scale == ColourScale::diverging) {
       PathData zero;
       zero.moveTo({x, row - 4});
       zero.lineTo({x + 22, row - 4});
       svg_.path(zero, std::string("stroke=\"") + contourColour + "\" stroke-width=\"1.8\"");
       svg_.text(x + 28, row, zeroLineName(), "");
-      x += 170;
+      x += 160;
     }
     svg_.openGroup("legend-pole", "fill=\"none\" stroke=\"#000000\" stroke-width=\"1.4\"");
     writePoleMarker({x + 8, row - 4});
@@ -646,6 +692,13 @@ std::string drawChart(const ChartRequest& request, const FieldSource& field,
   for (const PointEvaluation& e : results) {
     data.values.values.push_back(elementValue(request.element, e.result));
     data.negatedHorizontal.values.push_back(-e.result.horizontalIntensity);
+  }
+  data.lowest = std::numeric_limits<double>::infinity();
+  data.highest = -data.lowest;
+  for (double v : data.values.values) {
+    if (std::isnan(v)) continue;
+    data.lowest = std::min(data.lowest, v);
+    data.highest = std::max(data.highest, v);
   }
   std::string error = contourLevels(info, interval, data.values.values, data.levels);
   if (!error.empty()) return error;

@@ -17,11 +17,6 @@
 
 namespace corvane::map {
 
-/// The horizontal intensities below which a compass is unreliable
-/// (blackout) or to be used with caution.
-constexpr double blackoutLimit = 2000;
-constexpr double cautionLimit = 6000;
-
 struct ChartRequest {
   Element element = Element::D;
   ViewSpec view;

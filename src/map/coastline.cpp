@@ -11,7 +11,6 @@ namespace {
 // A polar view keeps the coast this far beyond its rim; the clip of the
 // map's frame trims the rest.
 constexpr double capMargin = 5;
-constexpr double capLatitude = 50;
 
 bool onEdgeMeridian(const GeoPoint& a, const GeoPoint& b) {
   return std::abs(a.longitude) == 180 && a.longitude == b.longitude;

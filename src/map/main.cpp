@@ -116,7 +116,7 @@ int drawChartCommand(const MapOptions& options, const FieldSource& field,
   std::vector<TrackPoint> track;
   if (options.track) {
     const corvane::ModelCatalogue& catalogue = field.catalogue();
-    DateSeries whole{catalogue.earliestYear, catalogue.latestYear, 5};
+    DateSeries whole{catalogue.earliestYear, catalogue.latestYear, defaultTrackStep};
     std::vector<DatedModel> models;
     error = polesOverDates(field, seriesDates(options.series.value_or(whole)), options.height,
                            track, models);

@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "field/compass_zones.h"
 #include "field/decimal_year.h"
+#include "map/chart.h"
 #include "map/svg.h"
 
 namespace corvane::map {
@@ -119,6 +121,9 @@ std::string parseOptions(const std::vector<std::string>& arguments, MapOptions& 
         return "--series takes FROM TO STEP: two dates in order and a positive step in years";
       }
       options.series = DateSeries{from, to, step};
+      if ((to - from) / step >= maxSeriesDates) {
+        return "--series gives more than " + std::to_string(maxSeriesDates) + " dates";
+      }
       i += 3;
     } else if (a == "-j") {
       if (!(error = value(a, text)).empty()) return error;
@@ -142,6 +147,61 @@ std::string parseOptions(const std::vector<std::string>& arguments, MapOptions& 
   return "";
 }
 
+namespace {
+
+constexpr size_t usageWidth = 80;
+constexpr size_t descriptionColumn = 20;
+
+/// Words filled into lines of the usage width, each line starting with
+/// `indent` blanks, the first with `first` instead. A tab holds two words
+/// together on one line.
+std::string filled(const std::string& first, size_t indent, const std::string& text) {
+  std::string out, line = first;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(start, end - start);
+    bool lineStart = line.size() <= indent;
+    if (!lineStart && line.size() + 1 + word.size() > usageWidth) {
+      out += line + "\n";
+      line = std::string(indent, ' ');
+      lineStart = true;
+    }
+    line += (lineStart ? "" : " ") + word;
+    start = end + 1;
+  }
+  out += line + "\n";
+  for (char& c : out) {
+    if (c == '\t') c = ' ';
+  }
+  return out;
+}
+
+/// One option of the usage text: its name, then its description from the
+/// description's column (on a line of its own after a long name).
+std::string optionText(const std::string& name, const std::string& description) {
+  std::string head = "  " + name;
+  if (head.size() + 1 > descriptionColumn) {
+    return head + "\n" +
+           filled(std::string(descriptionColumn, ' '), descriptionColumn, description);
+  }
+  return filled(head + std::string(descriptionColumn - head.size(), ' '), descriptionColumn,
+                description);
+}
+
+std::string defaultIntervals() {
+  std::string text;
+  for (int e = 0; e <= static_cast<int>(Element::dF); ++e) {
+    const ElementInfo& info = elementInfo(static_cast<Element>(e));
+    if (!text.empty()) text += ", ";
+    text += std::string(info.code) + "\t" + formatNumber(info.interval, 2);
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string usageText() {
   return "usage: corvane-map [-m FILE] [--element " + elementCodes() +
          "]\n"
@@ -155,41 +215,56 @@ std::string usageText() {
          "\n"
          "Draws a chart of one element of the main magnetic field as a standalone SVG\n"
          "document, or prints the positions of the magnetic poles.\n"
-         "\n"
-         "  -m FILE           the model data file (default: the shipped igrf14.dat)\n"
-         "  --element E       the element charted (default D): D, I in degrees, H, X, Y, Z,\n"
-         "                    F in nT, their annual changes dD, dI in minutes of arc per\n"
-         "                    year and dH, dX, dY, dZ, dF in nT per year\n"
-         "  --date DATE       a decimal year (2026.5) or a calendar date (2026-07-02);\n"
-         "                    default today\n"
-         "  --height KM       the height above the ellipsoid in km (default 0)\n"
-         "  --view V          world (equirectangular, the default), north or south (polar\n"
-         "                    stereographic down to 50 degrees of latitude), or a region\n"
-         "                    LAT1:LAT2:LON1:LON2 in degrees\n"
-         "  --interval STEP   the spacing of the contour levels (default: D and I 10,\n"
-         "                    H, X, Y and F 2000, Z 5000, dD and dI 2, dZ 20, the other\n"
-         "                    changes 10)\n"
-         "  --resolution DEG  the grid step in degrees, 0.01 to 10 (default 1 for the\n"
-         "                    world, 0.5 for the north and south views, and for a region\n"
-         "                    its longer side / 200, at most 1); at most 10,000,000 grid\n"
-         "                    points and 1000 contour levels\n"
-         "  --track           draw the track of the dip poles over the dates of --series\n"
-         "                    (default: the model file's years, every 5 years)\n"
-         "  --series FROM TO STEP\n"
-         "                    the dates FROM, FROM + STEP, ... up to TO (STEP in years)\n"
-         "  -j N              the number of threads (default: every core)\n"
-         "  -o OUT.svg        write the chart to this file (default: standard output)\n"
-         "  --poles           print the north and south dip poles (where H = 0, with H at\n"
-         "                    the place found) and geomagnetic poles (from g(1,0), g(1,1),\n"
-         "                    h(1,1)) at the date, or a table over the dates of --series\n"
-         "  --json            with --poles: one JSON object per date\n"
-         "  --help            print this text\n"
-         "  --version         print the version\n"
-         "\n"
-         "Charts shade the zones where H is below 2000 nT (a compass is unreliable) and\n"
-         "2000 to 6000 nT (caution), and mark the dip poles.\n"
-         "Exit status: 0 done; 1 a dip pole not found or the output not written; 2 a\n"
-         "usage error, or a model file, date or height that cannot be used.\n";
+         "\n" +
+         optionText("-m FILE", "the model data file (default: the shipped igrf14.dat)") +
+         optionText("--element E",
+                    "the element charted (default D): D, I in degrees, H, X, Y, Z, F in nT, "
+                    "their annual changes dD, dI in minutes of arc per year and dH, dX, dY, dZ, "
+                    "dF in nT per year") +
+         optionText("--date DATE",
+                    "a decimal year (2026.5) or a calendar date (2026-07-02); default today") +
+         optionText("--height KM", "the height above the ellipsoid in km (default 0)") +
+         optionText("--view V",
+                    "world (equirectangular, the default), north or south (polar "
+                    "stereographic down to " +
+                        formatNumber(capLatitude, 2) +
+                        " degrees of latitude), or a region LAT1:LAT2:LON1:LON2 in "
+                        "degrees") +
+         optionText("--interval STEP",
+                    "the spacing of the contour levels (default: " + defaultIntervals() + ")") +
+         optionText("--resolution DEG",
+                    "the grid step in degrees, " + formatNumber(smallestResolution, 2) + " to " +
+                        formatNumber(largestResolution, 2) + " (default " +
+                        formatNumber(worldResolution, 2) + " for the world, " +
+                        formatNumber(capResolution, 2) +
+                        " for the north and south views, and for a region its longer side / " +
+                        formatNumber(regionCells, 0) + ", at most " +
+                        formatNumber(worldResolution, 2) + "); at most " +
+                        std::to_string(maxGridNodes) + " grid points and " +
+                        std::to_string(maxLevels) + " contour levels") +
+         optionText("--track",
+                    "draw the track of the dip poles over the dates of --series "
+                    "(default: the model file's years, every " +
+                        formatNumber(defaultTrackStep, 2) + " years)") +
+         optionText("--series FROM TO STEP",
+                    "the dates FROM, FROM + STEP, ... up to TO (STEP in years; at most " +
+                        std::to_string(maxSeriesDates) + " dates)") +
+         optionText("-j N", "the number of threads (default: every core)") +
+         optionText("-o OUT.svg", "write the chart to this file (default: standard output)") +
+         optionText("--poles",
+                    "print the north and south dip poles (where H = 0, with H at the place "
+                    "found) and geomagnetic poles (from g(1,0), g(1,1), h(1,1)) at the date, or "
+                    "a table over the dates of --series") +
+         optionText("--json", "with --poles: one JSON object per date") +
+         optionText("--help", "print this text") + optionText("--version", "print the version") +
+         "\n" +
+         filled("", 0,
+                "Charts shade the zones where H is below " + formatNumber(blackoutIntensity, 0) +
+                    " nT (a compass is unreliable) and " + formatNumber(blackoutIntensity, 0) +
+                    " to " + formatNumber(cautionIntensity, 0) +
+                    " nT (caution), and mark the dip poles. Exit status: 0 done; 1 a dip pole "
+                    "not found or the output not written; 2 a usage error, or a model file, "
+                    "date or height that cannot be used.");
 }
 
 }  // namespace corvane::map

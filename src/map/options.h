@@ -12,6 +12,12 @@
 
 namespace corvane::map {
 
+/// The years between the dates of the track when no series is given.
+constexpr double defaultTrackStep = 5;
+
+/// The most dates a series may hold (each takes a search for the poles).
+constexpr long maxSeriesDates = 10000;
+
 struct DateSeries {
   double from = 0;
   double to = 0;

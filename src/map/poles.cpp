@@ -65,8 +65,9 @@ Probe probe(const FieldSource& field, const DatedModel& model, const TangentPlan
   Probe p;
   plane.place(u, v, p.latitude, p.longitude);
   p.result = field.evaluate(model, p.latitude, p.longitude);
-  Vector here = {static_cast<double>(p.latitude), static_cast<double>(p.longitude), 0};
-  TangentPlane local(GeoPoint{here[0], here[1]});
+  // North and east where the field was computed, to carry its horizontal
+  // part into the plane's fixed directions.
+  TangentPlane local(GeoPoint{p.latitude, p.longitude});
   Vector h;
   for (int i = 0; i < 3; ++i) {
     h[i] = p.result.northComponent * local.north[i] + p.result.eastComponent * local.east[i];

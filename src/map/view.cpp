@@ -19,13 +19,6 @@ constexpr double worldPixelsPerDegree = 3;
 constexpr double capRadius = 330;
 constexpr double regionWidth = 900;
 constexpr double regionMaxHeight = 640;
-constexpr double capLatitude = 50;
-
-// Default node spacing, degrees; a region gets at least this many cells
-// along its longer side.
-constexpr double worldResolution = 1;
-constexpr double capResolution = 0.5;
-constexpr double regionCells = 200;
 
 /// Distance from the pole in the stereographic plane, in units of the
 /// sphere's radius, of a place `colatitude` degrees from it.

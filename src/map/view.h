@@ -26,6 +26,15 @@ namespace corvane::map {
 
 enum class ViewKind { world, north, south, region };
 
+/// The polar caps reach from the pole down to this latitude, degrees.
+constexpr double capLatitude = 50;
+
+/// Default node spacing, degrees; a region gets at least this many cells
+/// along its longer side.
+constexpr double worldResolution = 1;
+constexpr double capResolution = 0.5;
+constexpr double regionCells = 200;
+
 struct ViewSpec {
   ViewKind kind = ViewKind::world;
   // the box of a region: latitudes south to north, longitudes west to east

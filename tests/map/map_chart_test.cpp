@@ -280,6 +280,18 @@ TEST(MapChart, EveryViewIsWellFormedWithItsParts) {
   }
 }
 
+TEST(MapChart, ChartWithoutAnyLevelIsOneBand) {
+  // F lies between about 20,000 and 70,000 nT: no multiple of 100,000.
+  XmlDocument doc = readXml(chart({"--element", "F", "--interval", "100000"}));
+  ASSERT_TRUE(doc.ok()) << doc.error;
+  EXPECT_TRUE(inGroup(doc, "contours", "path").empty());
+  EXPECT_TRUE(inGroup(doc, "bands", "path").empty());
+  EXPECT_EQ(inGroup(doc, "bands", "rect").size(), 1u);
+  std::string legend;
+  for (const XmlElement* t : inGroup(doc, "legend", "text")) legend += t->text + "\n";
+  EXPECT_NE(legend.find("no contour level"), std::string::npos) << legend;
+}
+
 TEST(MapChart, TrackMarksTheDipPoleAtEveryDateOfTheSeries) {
   XmlDocument doc =
       readXml(chart({"--view", "north", "--track", "--series", "1980", "2020", "10"}));

@@ -64,6 +64,7 @@ TEST(MapOptions, RefusalsSayWhyAndEndWithTheirStatus) {
       {{"-j", "0"}, 2, "-j takes"},
       {{"--series", "2000", "1990", "5", "--poles"}, 2, "--series takes"},
       {{"--series", "1990", "2000"}, 2, "--series"},
+      {{"--poles", "--series", "1990", "2000", "0.0001"}, 2, "more than 10000 dates"},
       {{"--json"}, 2, "--json goes with --poles"},
       {{"--poles", "--track"}, 2, "--track"},
       {{"--series", "1990", "2000", "5"}, 2, "--series goes with"},

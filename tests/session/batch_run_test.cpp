@@ -295,6 +295,22 @@ TEST(BatchRun, UndefinedAnglesAreEmpty) {
   EXPECT_EQ(all[0]["F"], "0");
 }
 
+// Coefficients beyond the float range give no field: JSON writes null
+// where the numbers are not finite, and the line stays JSON.
+TEST(BatchRun, JsonHasNoInfinity) {
+  std::string path = makeTempDirectory() + "/huge.dat";
+  writeFile(path, modelFileBytes({headerLine("HUGE", "2000.00", "1", "1", "2000.00", "2010.00",
+                                             "-1.0", "600.0"),
+                                  coefficientLine(0, 1, "9.9E+38", "0.0", "0.0", "0.0"),
+                                  coefficientLine(1, 1, "0.0", "0.0", "0.0", "0.0")}));
+  ProgramRun run = runBatchProgram({"-m", path, "--json"}, "2005 10 20 0\n");
+  std::vector<Row> all = rows(run.out, "--json");
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0]["Z"], "");
+  EXPECT_EQ(run.out.find("inf"), std::string::npos);
+  EXPECT_EQ(run.out.find("nan"), std::string::npos);
+}
+
 TEST(BatchRun, SeriesOfDates) {
   struct Case {
     std::vector<std::string> arguments;
@@ -383,7 +399,7 @@ TEST(BatchRun, ThreadsGiveTheBytesOfOneThread) {
                                           "2020.5", "--height", "0",          "--json"};
   std::vector<std::string> oneThread = world, allThreads = world;
   oneThread.insert(oneThread.end(), {"-j", "1"});
-  allThreads.insert(allThreads.end(), {"-j", "16"});
+  allThreads.insert(allThreads.end(), {"-j", "64"});
   ProgramRun gridOne = runBatchProgram(oneThread, "");
   ProgramRun gridMany = runBatchProgram(allThreads, "");
   EXPECT_EQ(gridOne.status, 0);
@@ -444,7 +460,8 @@ TEST(BatchRun, RefusalsAndExitStatuses) {
       {{"--model", "NOSUCH"}, "", 2, "corvane-batch: "},
       {{"--model", "DGRF1945"}, "2027 0 0 0\n", 1, "stdin:1: model DGRF1945 does not cover"},
       {{"--units", "yards"}, "", 2, "corvane-batch: --units: yards: not km, m, ft or mi"},
-      {{"-j", "0"}, "", 2, "corvane-batch: -j: 0: not a whole number from 1 to 1024"},
+      {{"-j", "0"}, "", 2, "corvane-batch: -j: 0: not a whole number from 1 to 64"},
+      {{"--jobs", "65"}, "", 2, "corvane-batch: --jobs: 65: not a whole number from 1 to 64"},
       {{"--decimals", "x"}, "", 2, "corvane-batch: --decimals: x: not a whole number"},
       {{"--series", "2025", "2026", "1"}, "", 2, "corvane-batch: --series needs --at"},
       {{"--series", "2025", "2026", "0", "--at", "0", "0", "0"},
@@ -461,6 +478,10 @@ TEST(BatchRun, RefusalsAndExitStatuses) {
        2,
        "corvane-batch: --date: 2027-13-01: invalid month"},
       {{"--at", "0", "0", "0"}, "", 2, "corvane-batch: --at belongs to --series"},
+      {{"--grid", "-90:90:1e-7", "0:360:1e-7", "--date", "2027", "--height", "0"},
+       "",
+       2,
+       "corvane-batch: --grid: more than 10^15 points"},
       {{"--geocentric"},
        "2027 0 0 6000\n2027 0 0 6400\n",
        1,

@@ -1,0 +1,117 @@
+#include "map/view.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "map/coastline.h"
+#include "support/program_run.h"
+
+namespace corvane::map {
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+View viewOf(const std::string& text) {
+  ViewSpec spec;
+  EXPECT_EQ(parseView(text, spec), "");
+  return View(spec, 0);
+}
+
+TEST(MapView, WorldIsEquirectangular) {
+  View v = viewOf("world");
+  ChartPoint centre = v.project(0, 0);
+  EXPECT_DOUBLE_EQ(centre.x, v.left() + v.width() / 2);
+  EXPECT_DOUBLE_EQ(centre.y, v.top() + v.height() / 2);
+  ChartPoint corner = v.project(90, -180);
+  EXPECT_DOUBLE_EQ(corner.x, v.left());
+  EXPECT_DOUBLE_EQ(corner.y, v.top());
+  // Equal steps of latitude and longitude are equal steps on the chart,
+  // and a degree is as long either way.
+  ChartPoint a = v.project(10, 20), b = v.project(40, 80);
+  EXPECT_NEAR((b.x - a.x) / 60, (a.y - b.y) / 30, 1e-9);
+  EXPECT_NEAR((b.x - a.x) / 60, v.width() / 360, 1e-9);
+}
+
+TEST(MapView, CapsLookDownOnTheirPoleWithGreenwichTowardsTheEquator) {
+  struct Case {
+    const char* view;
+    double pole;
+    double greenwichSign;  // +1: Greenwich below the pole on the chart
+  };
+  for (const Case& k : {Case{"north", 90, 1}, Case{"south", -90, -1}}) {
+    SCOPED_TRACE(k.view);
+    View v = viewOf(k.view);
+    ChartPoint pole = v.project(k.pole, 0);
+    EXPECT_NEAR(pole.x, v.left() + v.width() / 2, 1e-9);
+    EXPECT_NEAR(pole.y, v.top() + v.height() / 2, 1e-9);
+    double rim = k.pole > 0 ? 50 : -50;
+    ChartPoint greenwich = v.project(rim, 0), east = v.project(rim, 90);
+    // The rim at 50 degrees is the frame's circle.
+    EXPECT_NEAR(std::hypot(greenwich.x - pole.x, greenwich.y - pole.y), v.width() / 2, 1e-9);
+    EXPECT_NEAR(greenwich.x, pole.x, 1e-9);
+    EXPECT_GT((greenwich.y - pole.y) * k.greenwichSign, 0);
+    EXPECT_GT(east.x, pole.x);  // 90 degrees east to the right, in both caps
+    // Stereographic: distances from the pole as tan(colatitude / 2).
+    double sixty = k.pole > 0 ? 60 : -60;
+    ChartPoint p = v.project(sixty, 0);
+    EXPECT_NEAR(std::abs(p.y - pole.y) / std::abs(greenwich.y - pole.y),
+                std::tan(15 * pi / 180) / std::tan(20 * pi / 180), 1e-12);
+  }
+}
+
+TEST(MapView, UnprojectingGivesThePlaceBack) {
+  for (const char* text : {"world", "north", "south", "20:60:-20:40", "40:75:150:-120"}) {
+    SCOPED_TRACE(text);
+    View v = viewOf(text);
+    for (int r = 0; r < v.rows(); r += 7) {
+      for (int c = 0; c < v.columns(); c += 7) {
+        GeoPoint g = v.node(c, r);
+        ChartPoint p = v.project(g.latitude, g.longitude), q = v.gridToChart({1.0 * c, 1.0 * r});
+        if (std::abs(g.latitude) > 89.999) continue;  // every longitude is the pole
+        EXPECT_NEAR(p.x, q.x, 1e-6);
+        EXPECT_NEAR(p.y, q.y, 1e-6);
+      }
+    }
+  }
+}
+
+TEST(MapView, RegionsAcrossTheDateLineKeepTheirLongitudesInOrder) {
+  View v = viewOf("40:75:150:-120");  // 150 E eastward to 120 W
+  EXPECT_LT(v.project(60, 170).x, v.project(60, -170).x);
+  EXPECT_TRUE(v.contains(60, 180));
+  EXPECT_TRUE(v.contains(60, -130));
+  EXPECT_FALSE(v.contains(60, 0));
+}
+
+TEST(MapView, BadViewsAreRefused) {
+  for (const char* text : {"east", "", "10:20:30", "10:20:30:40:50", "a:b:c:d", "-91:0:0:10",
+                           "0:0.2:0:10", "0:10:5:5.2"}) {
+    ViewSpec spec;
+    EXPECT_NE(parseView(text, spec), "") << text;
+  }
+}
+
+// The coast joins land across the edge meridian of a cylindrical view:
+// drawn naively, such a step would cross the whole chart.
+TEST(MapView, CoastlineNeverJumpsAcrossTheChart) {
+  std::vector<Ring> rings;
+  ASSERT_TRUE(readCoastline(testing::sourcePath("data/coastline.txt"), rings));
+  for (const char* text : {"world", "40:75:150:-120", "north", "south"}) {
+    SCOPED_TRACE(text);
+    View v = viewOf(text);
+    double longest = 0;
+    for (const auto& line : coastlineLines(rings, v)) {
+      for (size_t i = 1; i < line.size(); ++i) {
+        longest =
+            std::max(longest, std::hypot(line[i].x - line[i - 1].x, line[i].y - line[i - 1].y));
+      }
+    }
+    // The coarse outlines step a few degrees at most; a step across the
+    // edge meridian would span most of the width.
+    EXPECT_LT(longest, v.width() / 4);
+  }
+}
+
+}  // namespace
+}  // namespace corvane::map
