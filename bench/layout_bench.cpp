@@ -1,4 +1,5 @@
-// The number layouts of the report.
+// The number layouts of the report: as strings, and laid out in place as
+// the report lines take them.
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +23,29 @@ void integerLayout(benchmark::State& state) {
   }
 }
 
+void fixedLayoutInPlace(benchmark::State& state) {
+  float value = -4302.93f;
+  char text[8];
+  for (auto _ : state) {
+    corvane::layFixed(value, 8, 1, text);
+    benchmark::DoNotOptimize(text);
+    value += 0.731f;
+  }
+}
+
+void integerLayoutInPlace(benchmark::State& state) {
+  std::int32_t value = -4302;
+  char text[6];
+  for (auto _ : state) {
+    corvane::layInteger(value, 6, text);
+    benchmark::DoNotOptimize(text);
+    value += 7;
+  }
+}
+
 }  // namespace
 
 BENCHMARK(fixedLayout);
 BENCHMARK(integerLayout);
+BENCHMARK(fixedLayoutInPlace);
+BENCHMARK(integerLayoutInPlace);

@@ -27,7 +27,9 @@ class DescriptorBuffer : public std::streambuf {
  private:
   int fd_;
   int error_ = 0;
-  std::array<char, 65536> input_{};
+  // Left uninitialized: only the bytes a read put in are used, and a
+  // buffer that is never read costs nothing at the start.
+  std::array<char, 65536> input_;
 };
 
 /// The error number kept by the stream's buffer when that is a

@@ -19,6 +19,8 @@ constexpr double rightMargin = 70;
 constexpr double labelBand = 34;
 constexpr double legendHeight = 96;
 constexpr double titleBaseline = 30;
+// Wide enough for the title and the legend beside a narrow map.
+constexpr double minimumWidth = 800;
 
 // Contour labels: the first this far along a line, then this far apart,
 // no nearer than this to another label, to the frame or to a dip pole.
@@ -28,6 +30,11 @@ constexpr double labelClearance = 60;
 constexpr double edgeClearance = 14;
 constexpr double poleClearance = 36;
 constexpr double trackLabelClearance = 30;
+
+// Room for a graticule label, pixels: below the map for a meridian, beside
+// it for a parallel.
+constexpr double meridianLabelRoom = 50;
+constexpr double parallelLabelRoom = 18;
 
 // How far from a cell, in cells, a pole may lie and still be where the
 // lines turning round the cell meet.
@@ -134,7 +141,7 @@ class ChartWriter {
         model_(model),
         info_(elementInfo(request.element)),
         interval_(request.interval > 0 ? request.interval : info_.interval),
-        svg_(view.left() + view.width() + rightMargin,
+        svg_(std::max(view.left() + view.width() + rightMargin, minimumWidth),
              view.top() + view.height() + labelBand + legendHeight) {
     if (info_.angle) {
       low_ = -180;
@@ -363,13 +370,12 @@ class ChartWriter {
         d.lineTo(view_.project(north ? inner : -inner, lon));
       }
     } else {
-      double step = graticuleStep();
       const ViewSpec& box = view_.spec();
-      for (double lon = std::ceil(box.west / step) * step; lon <= box.east; lon += step) {
+      for (double lon : multiples(box.west, box.east, meridianStep())) {
         d.moveTo(view_.projectUnwrapped(box.north, lon));
         d.lineTo(view_.projectUnwrapped(box.south, lon));
       }
-      for (double lat = std::ceil(box.south / step) * step; lat <= box.north; lat += step) {
+      for (double lat : multiples(box.south, box.north, parallelStep())) {
         d.moveTo(view_.projectUnwrapped(lat, box.west));
         d.lineTo(view_.projectUnwrapped(lat, box.east));
       }
@@ -380,14 +386,34 @@ class ChartWriter {
     svg_.closeGroup();
   }
 
-  double graticuleStep() const {
+  /// The spacing of the graticule's meridians (or parallels) over `span`
+  /// degrees drawn `pixels` long: 30 degrees on the world; 10 on a region,
+  /// or less where fewer than two lines would cross it, but never so
+  /// little that the labels crowd.
+  double graticuleStep(double span, double pixels, double labelRoom) const {
     if (view_.kind() == ViewKind::world) return 30;
+    static const double steps[] = {30, 10, 5, 2, 1, 0.5, 0.2, 0.1};
+    size_t i = 1;
+    while (i + 1 < std::size(steps) && span / steps[i] < 2) ++i;
+    while (i > 0 && steps[i] * pixels / span < labelRoom) --i;
+    return steps[i];
+  }
+  double meridianStep() const {
     const ViewSpec& box = view_.spec();
-    double span = std::min(box.north - box.south, box.east - box.west);
-    for (double step : {10.0, 5.0, 2.0, 1.0}) {
-      if (span >= 2 * step) return step;
+    return graticuleStep(box.east - box.west, view_.width(), meridianLabelRoom);
+  }
+  double parallelStep() const {
+    const ViewSpec& box = view_.spec();
+    return graticuleStep(box.north - box.south, view_.height(), parallelLabelRoom);
+  }
+
+  /// The multiples of `step` from `first` to `last`.
+  static std::vector<double> multiples(double first, double last, double step) {
+    std::vector<double> values;
+    for (double k = std::ceil(first / step - 1e-9); k * step <= last + 1e-9; ++k) {
+      values.push_back(k * step);
     }
-    return 0.5;
+    return values;
   }
 
   void writeGraticuleLabels() {
@@ -407,15 +433,14 @@ class ChartWriter {
         svg_.text(p.x + 3, p.y - 3, latitudeText(north ? lat : -lat), "font-size=\"10\"");
       }
     } else {
-      double step = graticuleStep();
       const ViewSpec& box = view_.spec();
       double below = view_.top() + view_.height() + 16;
-      for (double lon = std::ceil(box.west / step) * step; lon <= box.east; lon += step) {
+      for (double lon : multiples(box.west, box.east, meridianStep())) {
         double shown = lon > 180 ? lon - 360 : lon;
         svg_.text(view_.projectUnwrapped(box.south, lon).x, below, longitudeText(shown),
                   "text-anchor=\"middle\"");
       }
-      for (double lat = std::ceil(box.south / step) * step; lat <= box.north; lat += step) {
+      for (double lat : multiples(box.south, box.north, parallelStep())) {
         svg_.text(view_.left() - 6, view_.projectUnwrapped(lat, box.west).y + 4, latitudeText(lat),
                   "text-anchor=\"end\"");
       }
@@ -508,7 +533,7 @@ class ChartWriter {
     svg_.openGroup("legend", "font-size=\"11\" fill=\"#202020\"");
     // A band above every level, except above the declination's 180.
     size_t bands = std::max<size_t>(1, data_.levels.size() + (info_.angle ? 0 : 1));
-    double width = std::min(view_.width(), 720.0);
+    double width = std::min(std::max(view_.width(), minimumWidth - 2 * view_.left()), 720.0);
     double left = view_.left(), boxWidth = width / static_cast<double>(bands);
     svg_.text(left, top + 2, std::string(info_.title) + " (" + std::string(info_.unit) + ")",
               "font-weight=\"bold\"");
@@ -542,16 +567,16 @@ class ChartWriter {
       svg_.text(x + 28, row, text, "");
     };
     swatch(left, "url(#blackout)", "H < " + whole(blackoutIntensity) + " nT: compass unreliable");
-    swatch(left + 250, "url(#caution)",
+    swatch(left + 230, "url(#caution)",
            whole(blackoutIntensity) + " to " + whole(cautionIntensity) + " nT: caution");
-    double x = left + 470;
+    double x = left + 420;
     if (info_.scale == ColourScale::diverging) {
       PathData zero;
       zero.moveTo({x, row - 4});
       zero.lineTo({x + 22, row - 4});
       svg_.path(zero, std::string("stroke=\"") + contourColour + "\" stroke-width=\"1.8\"");
       svg_.text(x + 28, row, zeroLineName(), "");
-      x += 170;
+      x += 160;
     }
     svg_.openGroup("legend-pole", "fill=\"none\" stroke=\"#000000\" stroke-width=\"1.4\"");
     writePoleMarker({x + 8, row - 4});

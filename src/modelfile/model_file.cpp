@@ -107,21 +107,4 @@ std::int32_t ModelFile::readLineSpan(std::int32_t first, std::int32_t count, cha
   return static_cast<std::int32_t>(started < count ? started : count);
 }
 
-LineRead ModelFile::readLines(std::int32_t first, std::int32_t count, std::string& lines) const {
-  lines.clear();
-  if (first < 1 || count < 1) return first < 1 ? LineRead::pastEnd : LineRead::ok;
-  std::string bytes(static_cast<size_t>(lineSpanLength(count)), '\0');
-  std::int32_t available = readLineSpan(first, count, bytes.data());
-  if (available < 0) return LineRead::failed;
-  lines.reserve(static_cast<size_t>(available) * modelLineWidth);
-  for (std::int32_t i = 0; i < available; ++i) {
-    lines.append(bytes, static_cast<size_t>(i) * modelLineStride, modelLineWidth);
-  }
-  return available < count ? LineRead::pastEnd : LineRead::ok;
-}
-
-LineRead readModelLine(const ModelFile& file, std::int32_t n, std::string& line) {
-  return file.readLines(n, 1, line);
-}
-
 }  // namespace corvane

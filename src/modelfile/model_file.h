@@ -13,8 +13,6 @@
 
 namespace corvane {
 
-enum class LineRead { ok, pastEnd, failed };
-
 class ModelFile {
  public:
   ModelFile() = default;
@@ -31,16 +29,10 @@ class ModelFile {
   /// The name the file was opened with ("" for bytes in memory).
   const std::string& name() const { return name_; }
 
-  /// Reads `count` consecutive lines starting at line `first` into `lines`
-  /// (80 characters each). A line of which fewer than 80 bytes exist is
-  /// padded with blanks; a line that starts at or past the end of the file
-  /// cannot be read: the result is pastEnd and `lines` holds the lines
-  /// before it.
-  LineRead readLines(std::int32_t first, std::int32_t count, std::string& lines) const;
-
-  /// The same range as it stands in the file, without copying the lines
-  /// apart: line first + i at bytes[i * 82], its 80 characters first; bytes
-  /// past the end of the file are blanks. `bytes` holds lineSpanLength(count)
+  /// Reads `count` consecutive lines starting at line `first`, as they
+  /// stand in the file: line first + i at bytes[i * 82], its 80 characters
+  /// first; bytes past the end of the file are blanks, so a line of which
+  /// fewer than 80 bytes exist comes out padded. `bytes` holds lineSpanLength(count)
   /// bytes, count is at least 1. Gives how many of the lines start before
   /// the end of the file (none before line 1), or -1 when the file cannot be
   /// read.
@@ -56,7 +48,7 @@ class ModelFile {
 };
 
 /// The most lines a model data file may hold. Reads form line numbers up to
-/// a few hundred past the last line (a chunk of the scan, a model's
+/// about a thousand past the last line (a chunk of the scan, a model's
 /// coefficient lines), and every one must fit 32 bits.
 constexpr std::int32_t modelLineLimit = INT32_MAX - 65536;
 
@@ -65,8 +57,5 @@ constexpr std::int32_t modelLineLimit = INT32_MAX - 65536;
 constexpr long lineSpanLength(std::int32_t count) {
   return static_cast<long>(count - 1) * modelLineStride + modelLineWidth;
 }
-
-/// Reads line n into exactly 80 characters.
-LineRead readModelLine(const ModelFile& file, std::int32_t n, std::string& line);
 
 }  // namespace corvane

@@ -20,12 +20,15 @@ constexpr std::uint64_t powersOfTen[] = {1,      10,      100,      1000,      1
 void fill(char* out, int count, char c) { std::memset(out, c, static_cast<size_t>(count)); }
 
 /// Writes the decimal digits of `value` so that they end just before `end`;
-/// gives where they start.
+/// gives where they start. The digits below 2^32 take 32-bit divisions,
+/// which cost less.
 char* digitsBefore(char* end, std::uint64_t value) {
+  for (; value > UINT32_MAX; value /= 10) *--end = static_cast<char>('0' + value % 10);
+  std::uint32_t rest = static_cast<std::uint32_t>(value);
   do {
-    *--end = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
+    *--end = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
   return end;
 }
 
@@ -103,7 +106,8 @@ void layFixed(float value, int width, int decimals, char* out) {
     const std::uint64_t rest = scaled - (units << shift);
     if (rest >= std::uint64_t{1} << (shift - 1)) ++units;
     belowTenthOfLastPlace = scaled * 10 < std::uint64_t{1} << shift;
-    std::uint64_t fraction = units % scale;
+    // Below 10^9, so 32 bits hold it.
+    std::uint32_t fraction = static_cast<std::uint32_t>(units % scale);
     for (char* digit = end; digit != start; fraction /= 10)
       *--digit = static_cast<char>('0' + fraction % 10);
     *--start = '.';

@@ -15,29 +15,39 @@ namespace {
 using testing::makeTempDirectory;
 using testing::writeFile;
 
+// Line n of the file: the 80 bytes at (n - 1) * 82, and whether it starts
+// before the end of the file.
+std::string lineOf(const ModelFile& file, std::int32_t n, std::int32_t& started) {
+  std::string line(modelLineWidth, '?');
+  started = file.readLineSpan(n, 1, line.data());
+  return line;
+}
+
 TEST(ModelFile, LinesAreReadByNumberAtStride82) {
   ModelFile file;
   std::string a(80, 'a'), b(80, 'b');
   file.openBytes(a + "\r\n" + b + "\r\n");
-  std::string line;
-  ASSERT_EQ(readModelLine(file, 2, line), LineRead::ok);
-  EXPECT_EQ(line, b);
-  ASSERT_EQ(readModelLine(file, 1, line), LineRead::ok);
-  EXPECT_EQ(line, a);
-  EXPECT_EQ(readModelLine(file, 3, line), LineRead::pastEnd);
+  std::int32_t started = 0;
+  EXPECT_EQ(lineOf(file, 2, started), b);
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(lineOf(file, 1, started), a);
+  EXPECT_EQ(started, 1);
+  lineOf(file, 3, started);
+  EXPECT_EQ(started, 0);  // past the end
 }
 
 TEST(ModelFile, ShortLastLineIsPaddedAndLfOnlyLinesReadOutOfStep) {
   ModelFile file;
   file.openBytes(std::string(80, 'a') + "\r\nxyz");
-  std::string line;
-  ASSERT_EQ(readModelLine(file, 2, line), LineRead::ok);
-  EXPECT_EQ(line, "xyz" + std::string(77, ' '));
+  std::int32_t started = 0;
+  EXPECT_EQ(lineOf(file, 2, started), "xyz" + std::string(77, ' '));
+  EXPECT_EQ(started, 1);
 
   file.openBytes("line one\nline two\n");  // 18 bytes: one short line
-  ASSERT_EQ(readModelLine(file, 1, line), LineRead::ok);
-  EXPECT_EQ(line, "line one\nline two\n" + std::string(62, ' '));
-  EXPECT_EQ(readModelLine(file, 2, line), LineRead::pastEnd);
+  EXPECT_EQ(lineOf(file, 1, started), "line one\nline two\n" + std::string(62, ' '));
+  EXPECT_EQ(started, 1);
+  lineOf(file, 2, started);
+  EXPECT_EQ(started, 0);
 }
 
 TEST(ModelFile, OpeningFailuresHaveTheirCodes) {
@@ -64,11 +74,11 @@ TEST(ModelFile, ReadsTheSameFromDiskAsFromMemory) {
   ModelFile disk, memory;
   ASSERT_EQ(disk.open(dir + "/m.dat"), 0);
   memory.openBytes(bytes);
-  std::string fromDisk, fromMemory;
-  EXPECT_EQ(disk.readLines(1, 4, fromDisk), LineRead::pastEnd);
-  EXPECT_EQ(memory.readLines(1, 4, fromMemory), LineRead::pastEnd);
+  std::string fromDisk(lineSpanLength(4), '?'), fromMemory(lineSpanLength(4), '!');
+  EXPECT_EQ(disk.readLineSpan(1, 4, fromDisk.data()), 3);  // the third line is "33"
+  EXPECT_EQ(memory.readLineSpan(1, 4, fromMemory.data()), 3);
   EXPECT_EQ(fromDisk, fromMemory);
-  EXPECT_EQ(fromDisk.size(), 240u);
+  EXPECT_EQ(fromDisk.substr(2 * 82), "33" + std::string(lineSpanLength(4) - 2 * 82 - 2, ' '));
 }
 
 }  // namespace
