@@ -3,6 +3,7 @@
 // the series and grid generators, threads, refusals and exit statuses.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <bit>
 #include <charconv>
@@ -497,6 +498,25 @@ TEST(BatchRun, RefusalsAndExitStatuses) {
       EXPECT_EQ(run.err, "");
     }
   }
+}
+
+// On a terminal a run of more than a second shows its progress on
+// standard error, and clears the line at the end; script(1) gives the run
+// a terminal. (Elsewhere standard error is a pipe, and every test that
+// reads it finds no progress line.)
+TEST(BatchRun, ProgressOnATerminal) {
+  const std::string script = "/usr/bin/script";
+  if (access(script.c_str(), X_OK) != 0) GTEST_SKIP() << "script(1) is not installed";
+  // About three million points on one thread: well over a second.
+  const std::string command = std::string(CORVANE_BATCH_BINARY) +
+                              " -j 1 --grid -90:90:0.1 -180:180:0.2 --date 2026 --height 0"
+                              " > /dev/null";
+  ProgramRun run = runProgram(script, {"-qec", command, "/dev/null"}, "");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find(" points, "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(" points/s, "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(" s left"), std::string::npos) << run.out;
+  EXPECT_TRUE(endsWith(run.out, "\r\x1b[K")) << run.out;
 }
 
 TEST(BatchRun, HelpNamesEveryOptionAndVersionTheVersion) {
