@@ -489,6 +489,10 @@ class Pipeline {
   /// The chunks in flight with `threads` workers: one each, and some
   /// read ahead or waiting to be written.
   static std::size_t slotsFor(unsigned threads) { return threads + 4; }
+  /// The workers that keep every core busy: the reader and the writer
+  /// have a thread each, and one worker more than the cores left would
+  /// make the threads take turns on them.
+  static unsigned workersForCores(unsigned cores) { return cores > 3 ? cores - 2 : 1; }
 
   Pipeline(const RunContext& context, unsigned threads, ChunkWriter& writer)
       : context_(context), slots_(slotsFor(threads)), writer_(writer) {
@@ -658,7 +662,7 @@ int runBatch(const BatchOptions& options) {
     if (more) early.push_back(std::move(chunk));
   }
   if (threads == 0) {
-    threads = more ? std::min(coreCount(), mostThreads) : 1;
+    threads = more ? std::min(Pipeline::workersForCores(coreCount()), mostThreads) : 1;
     if (threads > 1) source->limitChunks(Pipeline::slotsFor(threads));
   }
 

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "batch/shortest_float.h"
+
 namespace corvane {
 
 namespace {
@@ -26,11 +28,14 @@ class RowWriter {
     // give them).
     if (format_ == OutputFormat::json && !std::isfinite(value)) return empty();
     next();
+    char* start = buffer_.data() + size_;
     char* end = buffer_.data() + buffer_.size();
-    std::to_chars_result r =
-        decimals < 0
-            ? std::to_chars(buffer_.data() + size_, end, value, std::chars_format::fixed)
-            : std::to_chars(buffer_.data() + size_, end, value, std::chars_format::fixed, decimals);
+    if (decimals < 0) {
+      char* written = shortestFixed(start, end, value);
+      if (written != nullptr) size_ = static_cast<size_t>(written - buffer_.data());
+      return;
+    }
+    std::to_chars_result r = std::to_chars(start, end, value, std::chars_format::fixed, decimals);
     if (r.ec == std::errc()) size_ = static_cast<size_t>(r.ptr - buffer_.data());
   }
   void integer(std::int64_t value) {
