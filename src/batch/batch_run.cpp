@@ -25,10 +25,10 @@ namespace {
 /// A chunk holds at most this many lines or points, and about 32 bytes of
 /// input a line; with many threads the chunks are smaller, so that all
 /// the chunks in flight hold at most about inFlightPoints points (some
-/// 4 MB of JSON rows) whatever the number of threads.
+/// 7 MB of JSON rows) whatever the number of threads.
 constexpr std::size_t largestChunk = 1024;
 constexpr std::size_t smallestChunk = 64;
-constexpr std::size_t inFlightPoints = 8 * 1024;
+constexpr std::size_t inFlightPoints = 16 * 1024;
 constexpr std::size_t bytesPerLine = 32;
 /// Inputs of more points than this are spread over every core by default.
 constexpr std::size_t smallInputPoints = 4 * largestChunk;
@@ -486,9 +486,10 @@ class ChunkWriter {
 /// flight.
 class Pipeline {
  public:
-  /// The chunks in flight with `threads` workers: one each, and some
-  /// read ahead or waiting to be written.
-  static std::size_t slotsFor(unsigned threads) { return threads + 4; }
+  /// The chunks in flight with `threads` workers: one each, as many read
+  /// ahead or waiting to be written (so that a chunk that takes long
+  /// holds up neither the reader nor the other workers), and a few more.
+  static std::size_t slotsFor(unsigned threads) { return 2 * threads + 4; }
   /// The workers that keep every core busy: the reader and the writer
   /// have a thread each, and one worker more than the cores left would
   /// make the threads take turns on them.
