@@ -109,13 +109,15 @@ bool Console::fillInput() {
 }
 
 bool Console::getLine() {
-  line_.clear();
+  line_ = {};
   if (!in_.good()) return false;
   // Answers typed ahead need no write until the output has grown to its
   // limit.
   if (outputSize_ >= bufferLimit) flush();
-  for (;;) {
+  lineParts_.clear();
+  for (bool first = true;; first = false) {
     if (inputNext_ == inputEnd_ && !fillInput()) {
+      line_ = lineParts_;
       in_.setstate(line_.empty() ? std::ios::eofbit | std::ios::failbit : std::ios::eofbit);
       return !line_.empty();
     }
@@ -123,17 +125,22 @@ bool Console::getLine() {
     const size_t count = inputEnd_ - inputNext_;
     const auto* end = static_cast<const char*>(std::memchr(from, '\n', count));
     const size_t length = end ? static_cast<size_t>(end - from) : count;
-    if (line_.size() < answerLimit)
-      line_.append(from, std::min(length, answerLimit - line_.size()));
-    inputNext_ += length;
+    inputNext_ += end ? length + 1 : length;
+    if (end && first) {
+      // The whole line at hand, as it nearly always is.
+      line_ = std::string_view(from, std::min(length, answerLimit));
+      return true;
+    }
+    if (lineParts_.size() < answerLimit)
+      lineParts_.append(from, std::min(length, answerLimit - lineParts_.size()));
     if (end) {
-      ++inputNext_;
+      line_ = lineParts_;
       return true;
     }
   }
 }
 
-const std::string& Console::readLine(std::string_view what) {
+std::string_view Console::readLine(std::string_view what) {
   if (lineOpen_ && !promptPending_) lineBreak();
   lineOpen_ = false;
   promptPending_ = false;
@@ -147,24 +154,24 @@ const std::string& Console::readLine(std::string_view what) {
     }
     reportRunTimeError(description);
   }
-  if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+  if (!line_.empty() && line_.back() == '\r') line_.remove_suffix(1);
   return line_;
 }
 
 char Console::readCharAnswer(std::string_view what) {
-  const std::string& line = readLine(what);
+  std::string_view line = readLine(what);
   return line.empty() ? ' ' : line[0];
 }
 
 std::string Console::readTextAnswer(int width, std::string_view what) {
-  const std::string& line = readLine(what);
-  std::string text = line.substr(0, static_cast<size_t>(width));
+  std::string_view line = readLine(what);
+  std::string text(line.substr(0, static_cast<size_t>(width)));
   text.resize(static_cast<size_t>(width), ' ');
   return text;
 }
 
 float Console::readRealField(int width, std::string_view what) {
-  const std::string& line = readLine(what);
+  std::string_view line = readLine(what);
   float value = 0;
   if (!parseRealField(answerField(line, 0, width), 0, value)) {
     std::string description = "reading ";
@@ -175,7 +182,7 @@ float Console::readRealField(int width, std::string_view what) {
 }
 
 std::int32_t Console::readIntegerField(int width, std::string_view what) {
-  const std::string& line = readLine(what);
+  std::string_view line = readLine(what);
   std::int32_t value = 0;
   if (!parseIntegerField(answerField(line, 0, width), value)) {
     std::string description = "reading ";
@@ -186,7 +193,7 @@ std::int32_t Console::readIntegerField(int width, std::string_view what) {
 }
 
 void Console::readCharAndRealField(int width, std::string_view what, char& letter, float& value) {
-  const std::string& line = readLine(what);
+  std::string_view line = readLine(what);
   letter = line.empty() ? ' ' : line[0];
   if (!parseRealField(answerField(line, 1, width), 0, value)) {
     std::string description = "reading ";
@@ -197,12 +204,12 @@ void Console::readCharAndRealField(int width, std::string_view what, char& lette
 
 float Console::readFreeReal(float current, std::string_view what) {
   for (;;) {
-    const std::string& line = readLine(what);
+    std::string_view line = readLine(what);
     size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos) continue;
+    if (start == std::string_view::npos) continue;
     if (line[start] == '/' || line[start] == ',') return current;
     size_t end = line.find_first_of(" \t,/", start);
-    std::string_view token = std::string_view(line).substr(start, end - start);
+    std::string_view token = line.substr(start, end - start);
     float value = 0;
     if (!parseRealField(token, 0, value)) {
       std::string description = "reading ";
@@ -249,8 +256,8 @@ std::string Console::resolveBlankFileName(std::string_view typed, FileChannel ch
   for (;;) {
     showLine("File name missing or blank - please enter file name");
     showPrompt(prompt);
-    const std::string& line = readLine("a file name");
-    if (!line.empty()) return line.substr(0, unitNameLimit);
+    std::string_view line = readLine("a file name");
+    if (!line.empty()) return std::string(line.substr(0, unitNameLimit));
   }
 }
 

@@ -111,7 +111,7 @@ class Console {
   bool promptPending() const { return promptPending_; }
 
  private:
-  const std::string& readLine(std::string_view what);
+  std::string_view readLine(std::string_view what);
   bool getLine();
   bool fillInput();
   // Makes room for the line break of an open row and `count` bytes after
@@ -147,7 +147,10 @@ class Console {
   std::unique_ptr<char[]> input_;
   size_t inputNext_ = 0;
   size_t inputEnd_ = 0;
-  std::string line_;
+  // The line just read: in the input itself, or in lineParts_ when it
+  // spans two runs of input.
+  std::string_view line_;
+  std::string lineParts_;
   bool lineOpen_ = false;
   bool promptPending_ = false;
   std::int32_t nextArgument_ = 1;
