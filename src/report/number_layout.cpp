@@ -106,12 +106,12 @@ void layFixed(float value, int width, int decimals, char* out) {
     const std::uint64_t rest = scaled - (units << shift);
     if (rest >= std::uint64_t{1} << (shift - 1)) ++units;
     belowTenthOfLastPlace = scaled * 10 < std::uint64_t{1} << shift;
-    // Below 10^9, so 32 bits hold it.
-    std::uint32_t fraction = static_cast<std::uint32_t>(units % scale);
-    for (char* digit = end; digit != start; fraction /= 10)
-      *--digit = static_cast<char>('0' + fraction % 10);
+    // The decimals are the last digits of the units, taken off one by one
+    // (a division by a constant ten costs far less than one by the scale).
+    for (char* digit = end; digit != start; units /= 10)
+      *--digit = static_cast<char>('0' + units % 10);
     *--start = '.';
-    if (units >= scale) start = digitsBefore(start, units / scale);
+    if (units != 0) start = digitsBefore(start, units);
   }
   // The sign is dropped only below one tenth of the last decimal place.
   if (negative && !belowTenthOfLastPlace) *--start = '-';
