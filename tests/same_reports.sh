@@ -17,24 +17,8 @@ points=${3:-100000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 if [ -n "${KEEP:-}" ]; then trap - EXIT; echo "kept in $work"; fi
-[ -n "${KEEP:-}" ] && trap - EXIT && echo "$work"
 for model in igrf14 wmm2025 igrf14-1900; do
-  awk -v model="$model" -v n="$points" 'BEGIN {
-    srand(29)
-    printf "\n\ny\nreport.txt\n"
-    for (i = 1; i <= n; i++) {
-      if (model == "wmm2025") date = 2025.001 + rand() * 4.99
-      else if (model == "igrf14") date = 1945.001 + rand() * 84.99
-      else date = 1900.001 + rand() * 54.99
-      if (i % 3 == 0) printf "n\n%d\n%d\n%d\n", int(date), 1 + int(rand() * 12), 1 + int(rand() * 28)
-      else printf "y\n%.3f\n", date
-      if (i % 2) printf "1\nk%.2f\n", rand() * 599
-      else printf "2\nk%.1f\n", 6371.2 + rand() * 599
-      if (i % 4 == 0) printf "n\n%d\n%d\n%d\n%d\n%d\n%d\n", int(rand() * 179) - 89, int(rand() * 60), int(rand() * 60), int(rand() * 359) - 179, int(rand() * 60), int(rand() * 60)
-      else printf "y\n%.3f\n%.3f\n", rand() * 180 - 90, rand() * 360 - 180
-      printf "y\n%s\n", (i < n ? "2" : "0")
-    }
-  }' >"$work/answers"
+  awk -v model="$model" -v n="$points" -v seed=29 -f "$here/tests/session_answers.awk" >"$work/answers"
   for side in old new; do
     mkdir -p "$work/$side-$model"
     binary=$old

@@ -370,7 +370,7 @@ class ChartWriter {
         d.lineTo(view_.project(north ? inner : -inner, lon));
       }
     } else {
-      const ViewSpec& box = view_.spec();
+      const ViewBox& box = view_.box();
       for (double lon : multiples(box.west, box.east, meridianStep())) {
         d.moveTo(view_.projectUnwrapped(box.north, lon));
         d.lineTo(view_.projectUnwrapped(box.south, lon));
@@ -399,11 +399,11 @@ class ChartWriter {
     return steps[i];
   }
   double meridianStep() const {
-    const ViewSpec& box = view_.spec();
+    const ViewBox& box = view_.box();
     return graticuleStep(box.east - box.west, view_.width(), meridianLabelRoom);
   }
   double parallelStep() const {
-    const ViewSpec& box = view_.spec();
+    const ViewBox& box = view_.box();
     return graticuleStep(box.north - box.south, view_.height(), parallelLabelRoom);
   }
 
@@ -433,7 +433,7 @@ class ChartWriter {
         svg_.text(p.x + 3, p.y - 3, latitudeText(north ? lat : -lat), "font-size=\"10\"");
       }
     } else {
-      const ViewSpec& box = view_.spec();
+      const ViewBox& box = view_.box();
       double below = view_.top() + view_.height() + 16;
       for (double lon : multiples(box.west, box.east, meridianStep())) {
         double shown = lon > 180 ? lon - 360 : lon;
@@ -619,7 +619,7 @@ std::vector<PointEvaluation> evaluateNodes(const View& view, const FieldSource& 
                                            const DatedModel& model, unsigned threads) {
   PointOfInterest base = FieldSource::pointAt(model, 0, 0);
   if (!view.polar()) {
-    const ViewSpec& box = view.spec();
+    const ViewBox& box = view.box();
     Grid grid;
     grid.latitudes = {box.north, box.south, (box.north - box.south) / (view.rows() - 1)};
     grid.longitudes = {box.west, box.east, (box.east - box.west) / (view.columns() - 1)};

@@ -19,7 +19,7 @@ namespace corvane::map {
 
 struct ChartRequest {
   Element element = Element::D;
-  ViewSpec view;
+  ViewBox view;
   double interval = 0;    // 0: the element's default
   double resolution = 0;  // 0: the view's default
   unsigned threads = 0;   // 0: every core

@@ -56,7 +56,7 @@ std::vector<std::vector<ChartPoint>> coastlineLines(const std::vector<Ring>& rin
     return northCap ? p.latitude >= capLatitude - capMargin
                     : p.latitude <= -(capLatitude - capMargin);
   };
-  double middle = (view.spec().west + view.spec().east) / 2;
+  double middle = (view.box().west + view.box().east) / 2;
   for (const Ring& ring : rings) {
     for (size_t i = 0; i < ring.size(); ++i) {
       const GeoPoint& p = ring[i];

@@ -34,7 +34,7 @@ struct MapOptions {
   Element element = Element::D;
   std::optional<float> date;  // none: today
   float height = 0;
-  ViewSpec view;
+  ViewBox view;
   double interval = 0;
   double resolution = 0;
   std::optional<DateSeries> series;

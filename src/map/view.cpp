@@ -32,13 +32,13 @@ bool parseNumber(std::string_view text, double& value) {
 
 }  // namespace
 
-std::string parseView(std::string_view text, ViewSpec& spec) {
+std::string parseView(std::string_view text, ViewBox& box) {
   if (text == "world") {
-    spec.kind = ViewKind::world;
+    box.kind = ViewKind::world;
     return "";
   }
   if (text == "north" || text == "south") {
-    spec.kind = text == "north" ? ViewKind::north : ViewKind::south;
+    box.kind = text == "north" ? ViewKind::north : ViewKind::south;
     return "";
   }
   std::vector<double> numbers;
@@ -55,33 +55,32 @@ std::string parseView(std::string_view text, ViewSpec& spec) {
     return "--view takes world, north, south or LAT1:LAT2:LON1:LON2, not \"" + std::string(text) +
            "\"";
   }
-  spec.kind = ViewKind::region;
-  spec.south = std::min(numbers[0], numbers[1]);
-  spec.north = std::max(numbers[0], numbers[1]);
-  spec.west = numbers[2];
-  spec.east = numbers[3];
-  if (spec.east <= spec.west) spec.east += 360;
-  if (spec.south < -90 || spec.north > 90 || spec.north - spec.south < 0.5) {
+  box.kind = ViewKind::region;
+  box.south = std::min(numbers[0], numbers[1]);
+  box.north = std::max(numbers[0], numbers[1]);
+  box.west = numbers[2];
+  box.east = numbers[3];
+  if (box.east <= box.west) box.east += 360;
+  if (box.south < -90 || box.north > 90 || box.north - box.south < 0.5) {
     return "the region's latitudes must lie within -90 to 90 and at least 0.5 degrees apart";
   }
-  if (spec.west < -180 || spec.west > 360 || spec.east - spec.west < 0.5 ||
-      spec.east - spec.west > 360) {
+  if (box.west < -180 || box.west > 360 || box.east - box.west < 0.5 || box.east - box.west > 360) {
     return "the region's longitudes must lie within -180 to 360 and at least 0.5 degrees apart";
   }
   return "";
 }
 
-View::View(const ViewSpec& spec, double resolution) : spec_(spec) {
-  switch (spec.kind) {
+View::View(const ViewBox& box, double resolution) : box_(box) {
+  switch (box.kind) {
     case ViewKind::world:
-      spec_.south = -90;
-      spec_.north = 90;
-      spec_.west = -180;
-      spec_.east = 180;
+      box_.south = -90;
+      box_.north = 90;
+      box_.west = -180;
+      box_.east = 180;
       setCylindrical(resolution > 0 ? resolution : worldResolution);
       break;
     case ViewKind::region: {
-      double longer = std::max(spec.north - spec.south, spec.east - spec.west);
+      double longer = std::max(box.north - box.south, box.east - box.west);
       setCylindrical(resolution > 0 ? resolution : std::min(worldResolution, longer / regionCells));
       break;
     }
@@ -93,13 +92,13 @@ View::View(const ViewSpec& spec, double resolution) : spec_(spec) {
 }
 
 void View::setCylindrical(double degreesPerNode) {
-  double latitudeSpan = spec_.north - spec_.south;
-  double longitudeSpan = spec_.east - spec_.west;
-  if (spec_.kind == ViewKind::world) {
+  double latitudeSpan = box_.north - box_.south;
+  double longitudeSpan = box_.east - box_.west;
+  if (box_.kind == ViewKind::world) {
     scaleY_ = worldPixelsPerDegree;
     scaleX_ = worldPixelsPerDegree;
   } else {
-    double shortening = std::max(0.2, std::cos((spec_.south + spec_.north) / 2.0 * radians));
+    double shortening = std::max(0.2, std::cos((box_.south + box_.north) / 2.0 * radians));
     scaleX_ = regionWidth / longitudeSpan;
     scaleY_ = scaleX_ / shortening;
     if (latitudeSpan * scaleY_ > regionMaxHeight) {
@@ -142,7 +141,7 @@ void View::setPolar(double degreesPerNode) {
 }
 
 double View::centredLongitude(double longitude) const {
-  double middle = (spec_.west + spec_.east) / 2.0;
+  double middle = (box_.west + box_.east) / 2.0;
   double shifted = longitude - 360.0 * std::floor((longitude - middle + 180.0) / 360.0);
   return shifted;
 }
@@ -150,7 +149,7 @@ double View::centredLongitude(double longitude) const {
 ChartPoint View::project(double latitude, double longitude) const {
   if (!polar()) return projectUnwrapped(latitude, centredLongitude(longitude));
   double sinLon = std::sin(longitude * radians), cosLon = std::cos(longitude * radians);
-  if (spec_.kind == ViewKind::north) {
+  if (box_.kind == ViewKind::north) {
     double rho = planeDistance(90 - latitude) * planeScale_;
     return {centreX_ + rho * sinLon, centreY_ + rho * cosLon};
   }
@@ -159,21 +158,21 @@ ChartPoint View::project(double latitude, double longitude) const {
 }
 
 ChartPoint View::projectUnwrapped(double latitude, double longitude) const {
-  return {left_ + (longitude - spec_.west) * scaleX_, top_ + (spec_.north - latitude) * scaleY_};
+  return {left_ + (longitude - box_.west) * scaleX_, top_ + (box_.north - latitude) * scaleY_};
 }
 
 GeoPoint View::unproject(const ChartPoint& p) const {
   if (!polar()) {
-    return {spec_.north - (p.y - top_) / scaleY_, spec_.west + (p.x - left_) / scaleX_};
+    return {box_.north - (p.y - top_) / scaleY_, box_.west + (p.x - left_) / scaleX_};
   }
   double dx = (p.x - centreX_) / planeScale_, dy = (p.y - centreY_) / planeScale_;
   double colatitude = 2.0 * std::atan(std::hypot(dx, dy) / 2.0) / radians;
-  if (spec_.kind == ViewKind::north) return {90 - colatitude, std::atan2(dx, dy) / radians};
+  if (box_.kind == ViewKind::north) return {90 - colatitude, std::atan2(dx, dy) / radians};
   return {colatitude - 90, std::atan2(dx, -dy) / radians};
 }
 
 bool View::contains(double latitude, double longitude) const {
-  switch (spec_.kind) {
+  switch (box_.kind) {
     case ViewKind::world:
       return true;
     case ViewKind::north:
@@ -182,8 +181,8 @@ bool View::contains(double latitude, double longitude) const {
       return latitude <= -capLatitude;
     case ViewKind::region: {
       double lon = centredLongitude(longitude);
-      return latitude >= spec_.south && latitude <= spec_.north && lon >= spec_.west &&
-             lon <= spec_.east;
+      return latitude >= box_.south && latitude <= box_.north && lon >= box_.west &&
+             lon <= box_.east;
     }
   }
   return false;

@@ -35,7 +35,7 @@ constexpr double worldResolution = 1;
 constexpr double capResolution = 0.5;
 constexpr double regionCells = 200;
 
-struct ViewSpec {
+struct ViewBox {
   ViewKind kind = ViewKind::world;
   // the box of a region: latitudes south to north, longitudes west to east
   double south = 0;
@@ -46,7 +46,7 @@ struct ViewSpec {
 
 /// Reads "world", "north", "south" or "LAT1:LAT2:LON1:LON2"; gives an
 /// error message, or "" when the text is good.
-std::string parseView(std::string_view text, ViewSpec& spec);
+std::string parseView(std::string_view text, ViewBox& box);
 
 struct ChartPoint {
   double x = 0;
@@ -61,11 +61,11 @@ struct GeoPoint {
 class View {
  public:
   /// `resolution` in degrees; 0 takes the view's default.
-  View(const ViewSpec& spec, double resolution);
+  View(const ViewBox& box, double resolution);
 
-  ViewKind kind() const { return spec_.kind; }
-  bool polar() const { return spec_.kind == ViewKind::north || spec_.kind == ViewKind::south; }
-  const ViewSpec& spec() const { return spec_; }
+  ViewKind kind() const { return box_.kind; }
+  bool polar() const { return box_.kind == ViewKind::north || box_.kind == ViewKind::south; }
+  const ViewBox& box() const { return box_; }
 
   /// The map's frame on the chart: a rectangle, or the circle inscribed
   /// in it for the polar caps.
@@ -104,7 +104,7 @@ class View {
   void setCylindrical(double degreesPerNode);
   void setPolar(double degreesPerNode);
 
-  ViewSpec spec_;
+  ViewBox box_;
   double resolution_ = 1;
   double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   // cylindrical views: pixels per degree of latitude and of longitude

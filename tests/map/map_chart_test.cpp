@@ -23,8 +23,8 @@ namespace {
 using map::ChartPoint;
 using map::GeoPoint;
 using map::View;
+using map::ViewBox;
 using map::ViewKind;
-using map::ViewSpec;
 
 constexpr float chartDate = 2025.5f;
 const std::string chartDateText = "2025.5";
@@ -36,10 +36,10 @@ std::string chart(std::vector<std::string> arguments) {
   return run.out;
 }
 
-ViewSpec viewSpec(const std::string& text) {
-  ViewSpec spec;
-  EXPECT_EQ(map::parseView(text, spec), "");
-  return spec;
+ViewBox viewSpec(const std::string& text) {
+  ViewBox box;
+  EXPECT_EQ(map::parseView(text, box), "");
+  return box;
 }
 
 // The value of an element in the dialog's result, by its code.

@@ -13,9 +13,9 @@ namespace {
 constexpr double pi = 3.14159265358979323846;
 
 View viewOf(const std::string& text) {
-  ViewSpec spec;
-  EXPECT_EQ(parseView(text, spec), "");
-  return View(spec, 0);
+  ViewBox box;
+  EXPECT_EQ(parseView(text, box), "");
+  return View(box, 0);
 }
 
 TEST(MapView, WorldIsEquirectangular) {
@@ -87,8 +87,8 @@ TEST(MapView, RegionsAcrossTheDateLineKeepTheirLongitudesInOrder) {
 TEST(MapView, BadViewsAreRefused) {
   for (const char* text : {"east", "", "10:20:30", "10:20:30:40:50", "a:b:c:d", "-91:0:0:10",
                            "0:0.2:0:10", "0:10:5:5.2"}) {
-    ViewSpec spec;
-    EXPECT_NE(parseView(text, spec), "") << text;
+    ViewBox box;
+    EXPECT_NE(parseView(text, box), "") << text;
   }
 }
 
