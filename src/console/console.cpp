@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <algorithm>
 #include <cstring>
 #include <istream>
 #include <ostream>
@@ -14,12 +15,16 @@ namespace corvane {
 
 namespace {
 
-constexpr std::string_view lineBreakBytes = "\r\n";
+constexpr std::string_view lineBreakBytes = Console::lineBreakBytes;
 constexpr std::string_view clearBytes = "\x1b[H\x1b[2J";
 constexpr size_t unitNameLimit = 80;
 constexpr size_t argumentNameLimit = 79;
 /// Output held back while answers typed ahead are read.
 constexpr size_t bufferLimit = 32768;
+/// The output's first room: what is held back and a page more.
+constexpr size_t outputStartRoom = bufferLimit + 8192;
+/// The input taken from the stream at a time.
+constexpr size_t inputRoom = 65536;
 /// The part of an answer line that is kept; the rest of a longer line is
 /// read and discarded, so memory does not grow with the line. The longest
 /// answer taken is 80 characters.
@@ -65,40 +70,19 @@ Console::Console(std::istream& in, std::ostream& out, std::ostream& err,
                  std::vector<std::string> arguments, ConsoleOptions options)
     : in_(in), out_(out), err_(err), arguments_(std::move(arguments)), options_(options) {}
 
-void Console::lineBreak() { buffer_.append(lineBreakBytes); }
-
-void Console::showRecord(std::string_view record) {
-  if (lineOpen_) lineBreak();
-  if (!record.empty()) buffer_.append(record.substr(1));
-  lineOpen_ = true;
-  promptPending_ = false;
-}
-
-void Console::showLine(std::string_view text) {
-  if (lineOpen_) lineBreak();
-  buffer_.append(text);
-  lineOpen_ = true;
-  promptPending_ = false;
-}
-
-void Console::showBlankLine() { showLine(" "); }
-
-void Console::showPrompt(std::string_view text) {
-  showLine(text);
-  promptPending_ = true;
-}
-
-// The lines joined by line breaks are one line to show: the break before
-// the first and the open row after the last are as for single lines.
-void Console::showLines(const ShownLines& lines) {
-  if (!lines.empty()) showLine(lines.text());
+void Console::growOutput(size_t count) {
+  size_t room = std::max(outputRoom_ == 0 ? outputStartRoom : 2 * outputRoom_, outputSize_ + count);
+  auto grown = std::make_unique_for_overwrite<char[]>(room);
+  if (outputSize_ != 0) std::memcpy(grown.get(), output_.get(), outputSize_);
+  output_ = std::move(grown);
+  outputRoom_ = room;
 }
 
 bool Console::writeOut() {
-  if (buffer_.empty()) return true;
-  out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  if (outputSize_ == 0) return true;
+  out_.write(output_.get(), static_cast<std::streamsize>(outputSize_));
   out_.flush();
-  buffer_.clear();
+  outputSize_ = 0;
   return static_cast<bool>(out_);
 }
 
@@ -106,26 +90,57 @@ void Console::flush() {
   if (!writeOut()) endRun("writing the console: " + errorText(out_));
 }
 
-bool Console::getLine() {
-  line_.clear();
-  if (!in_.good()) return false;
+// Takes what the stream holds at hand, at least one byte; before a read
+// that may wait for the user, who must see the prompt first, the output is
+// written out. Gives false at the end of the input.
+bool Console::fillInput() {
   std::streambuf& input = *in_.rdbuf();
-  for (;;) {
-    // Nothing more to read at once: the read may wait for the user, who
-    // must see the prompt first. Answers already typed ahead need no flush
-    // until the buffer has grown to its limit.
-    if (input.in_avail() <= 0 || buffer_.size() >= bufferLimit) flush();
-    int c = input.sbumpc();
-    if (c == std::char_traits<char>::eof()) {
+  std::streamsize ready = input.in_avail();
+  if (ready <= 0) {
+    flush();
+    if (input.sgetc() == std::char_traits<char>::eof()) return false;
+    ready = std::max<std::streamsize>(input.in_avail(), 1);
+  }
+  if (!input_) input_ = std::make_unique_for_overwrite<char[]>(inputRoom);
+  std::streamsize count = std::min(ready, static_cast<std::streamsize>(inputRoom));
+  inputNext_ = 0;
+  inputEnd_ = static_cast<size_t>(input.sgetn(input_.get(), count));
+  return inputEnd_ != 0;
+}
+
+bool Console::getLine() {
+  line_ = {};
+  if (!in_.good()) return false;
+  // Answers typed ahead need no write until the output has grown to its
+  // limit.
+  if (outputSize_ >= bufferLimit) flush();
+  lineParts_.clear();
+  for (bool first = true;; first = false) {
+    if (inputNext_ == inputEnd_ && !fillInput()) {
+      line_ = lineParts_;
       in_.setstate(line_.empty() ? std::ios::eofbit | std::ios::failbit : std::ios::eofbit);
       return !line_.empty();
     }
-    if (c == '\n') return true;
-    if (line_.size() < answerLimit) line_.push_back(static_cast<char>(c));
+    const char* from = input_.get() + inputNext_;
+    const size_t count = inputEnd_ - inputNext_;
+    const auto* end = static_cast<const char*>(std::memchr(from, '\n', count));
+    const size_t length = end ? static_cast<size_t>(end - from) : count;
+    inputNext_ += end ? length + 1 : length;
+    if (end && first) {
+      // The whole line at hand, as it nearly always is.
+      line_ = std::string_view(from, std::min(length, answerLimit));
+      return true;
+    }
+    if (lineParts_.size() < answerLimit)
+      lineParts_.append(from, std::min(length, answerLimit - lineParts_.size()));
+    if (end) {
+      line_ = lineParts_;
+      return true;
+    }
   }
 }
 
-const std::string& Console::readLine(std::string_view what) {
+std::string_view Console::readLine(std::string_view what) {
   if (lineOpen_ && !promptPending_) lineBreak();
   lineOpen_ = false;
   promptPending_ = false;
@@ -139,24 +154,24 @@ const std::string& Console::readLine(std::string_view what) {
     }
     reportRunTimeError(description);
   }
-  if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+  if (!line_.empty() && line_.back() == '\r') line_.remove_suffix(1);
   return line_;
 }
 
 char Console::readCharAnswer(std::string_view what) {
-  const std::string& line = readLine(what);
+  std::string_view line = readLine(what);
   return line.empty() ? ' ' : line[0];
 }
 
 std::string Console::readTextAnswer(int width, std::string_view what) {
-  const std::string& line = readLine(what);
-  std::string text = line.substr(0, static_cast<size_t>(width));
+  std::string_view line = readLine(what);
+  std::string text(line.substr(0, static_cast<size_t>(width)));
   text.resize(static_cast<size_t>(width), ' ');
   return text;
 }
 
 float Console::readRealField(int width, std::string_view what) {
-  const std::string& line = readLine(what);
+  std::string_view line = readLine(what);
   float value = 0;
   if (!parseRealField(answerField(line, 0, width), 0, value)) {
     std::string description = "reading ";
@@ -167,7 +182,7 @@ float Console::readRealField(int width, std::string_view what) {
 }
 
 std::int32_t Console::readIntegerField(int width, std::string_view what) {
-  const std::string& line = readLine(what);
+  std::string_view line = readLine(what);
   std::int32_t value = 0;
   if (!parseIntegerField(answerField(line, 0, width), value)) {
     std::string description = "reading ";
@@ -178,7 +193,7 @@ std::int32_t Console::readIntegerField(int width, std::string_view what) {
 }
 
 void Console::readCharAndRealField(int width, std::string_view what, char& letter, float& value) {
-  const std::string& line = readLine(what);
+  std::string_view line = readLine(what);
   letter = line.empty() ? ' ' : line[0];
   if (!parseRealField(answerField(line, 1, width), 0, value)) {
     std::string description = "reading ";
@@ -189,12 +204,12 @@ void Console::readCharAndRealField(int width, std::string_view what, char& lette
 
 float Console::readFreeReal(float current, std::string_view what) {
   for (;;) {
-    const std::string& line = readLine(what);
+    std::string_view line = readLine(what);
     size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos) continue;
+    if (start == std::string_view::npos) continue;
     if (line[start] == '/' || line[start] == ',') return current;
     size_t end = line.find_first_of(" \t,/", start);
-    std::string_view token = std::string_view(line).substr(start, end - start);
+    std::string_view token = line.substr(start, end - start);
     float value = 0;
     if (!parseRealField(token, 0, value)) {
       std::string description = "reading ";
@@ -206,12 +221,12 @@ float Console::readFreeReal(float current, std::string_view what) {
 }
 
 void Console::clearScreen() {
-  if (options_.terminal) buffer_.append(clearBytes);
+  if (options_.terminal) append(clearBytes);
 }
 
 void Console::stopRun() {
   if (lineOpen_) lineBreak();
-  buffer_.append("Stop - Program terminated.");
+  append("Stop - Program terminated.");
   lineBreak();
   flush();
   throw RunEnd{stopStatus};
@@ -241,8 +256,8 @@ std::string Console::resolveBlankFileName(std::string_view typed, FileChannel ch
   for (;;) {
     showLine("File name missing or blank - please enter file name");
     showPrompt(prompt);
-    const std::string& line = readLine("a file name");
-    if (!line.empty()) return line.substr(0, unitNameLimit);
+    std::string_view line = readLine("a file name");
+    if (!line.empty()) return std::string(line.substr(0, unitNameLimit));
   }
 }
 

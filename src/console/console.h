@@ -16,7 +16,9 @@
 /// from memory in tests.
 
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,14 +55,29 @@ class ShownLines {
 
 class Console {
  public:
+  /// What ends a row on the console.
+  static constexpr std::string_view lineBreakBytes = "\r\n";
+
   Console(std::istream& in, std::ostream& out, std::ostream& err,
           std::vector<std::string> arguments, ConsoleOptions options = {});
 
-  void showRecord(std::string_view record);
-  void showLine(std::string_view text);    // the record " " + text
-  void showBlankLine();                    // the record "  "
-  void showPrompt(std::string_view text);  // " " + text, the answer follows
-  void showLines(const ShownLines& lines);
+  // Shown many times a point, so each is a row break and one copy.
+  void showRecord(std::string_view record) { showLine(record.empty() ? record : record.substr(1)); }
+  void showLine(std::string_view text) {  // the record " " + text
+    startRow(text.size());
+    append(text);
+    promptPending_ = false;
+  }
+  void showBlankLine() { showLine(" "); }   // the record "  "
+  void showPrompt(std::string_view text) {  // " " + text, the answer follows
+    showLine(text);
+    promptPending_ = true;
+  }
+  // The lines joined by line breaks are one line to show: the break before
+  // the first and the open row after the last are as for single lines.
+  void showLines(const ShownLines& lines) {
+    if (!lines.empty()) showLine(lines.text());
+  }
 
   // Each read names what it reads, for the run-time error report. A field
   // that is not a number of its kind, or the end of the input, ends the run
@@ -94,9 +111,23 @@ class Console {
   bool promptPending() const { return promptPending_; }
 
  private:
-  const std::string& readLine(std::string_view what);
+  std::string_view readLine(std::string_view what);
   bool getLine();
-  void lineBreak();
+  bool fillInput();
+  // Makes room for the line break of an open row and `count` bytes after
+  // it, and writes the line break.
+  void startRow(size_t count) {
+    if (count + 2 > outputRoom_ - outputSize_) growOutput(count + 2);
+    if (lineOpen_) lineBreak();
+    lineOpen_ = true;
+  }
+  void lineBreak() { append(lineBreakBytes); }
+  void append(std::string_view text) {
+    if (text.size() > outputRoom_ - outputSize_) growOutput(text.size());
+    std::memcpy(output_.get() + outputSize_, text.data(), text.size());
+    outputSize_ += text.size();
+  }
+  void growOutput(size_t count);
   bool writeOut();
   [[noreturn]] void endRun(std::string_view description);
 
@@ -105,8 +136,21 @@ class Console {
   std::ostream& err_;
   std::vector<std::string> arguments_;
   ConsoleOptions options_;
-  std::string buffer_;
-  std::string line_;
+  // The output not yet written: a plain array, since every row is appended
+  // to it; it grows when a page is longer than its room.
+  std::unique_ptr<char[]> output_;
+  size_t outputSize_ = 0;
+  size_t outputRoom_ = 0;
+  // Input taken from the stream in whole buffered runs, scanned for line
+  // ends; only what the stream holds at hand is taken, so a read waits
+  // only when this is empty.
+  std::unique_ptr<char[]> input_;
+  size_t inputNext_ = 0;
+  size_t inputEnd_ = 0;
+  // The line just read: in the input itself, or in lineParts_ when it
+  // spans two runs of input.
+  std::string_view line_;
+  std::string lineParts_;
   bool lineOpen_ = false;
   bool promptPending_ = false;
   std::int32_t nextArgument_ = 1;

@@ -109,14 +109,6 @@ std::int32_t checkCatalogue(const ModelCatalogue& catalogue, const ScanResult& s
   return 0;
 }
 
-bool coversDate(const ModelEntry& entry, float date) {
-  if (entry.firstYear == entry.lastYear) {
-    float offset = date - entry.firstYear;
-    return offset >= 0.0f && offset < 5.0f;
-  }
-  return entry.firstYear <= date && date <= entry.lastYear;
-}
-
 std::int32_t offeredModel(const ModelCatalogue& catalogue, float date) {
   if (catalogue.modelCount < 2) return 1;
   for (std::int32_t r = 1; r <= catalogue.modelCount; ++r) {

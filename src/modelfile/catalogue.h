@@ -42,8 +42,15 @@ struct ModelCatalogue {
 
 /// Whether a row covers a date: a row whose first and last years are equal
 /// covers the five years from its first year on, the end excluded; any
-/// other row its years, both ends included.
-bool coversDate(const ModelEntry& entry, float date);
+/// other row its years, both ends included. Inline: asked of every row for
+/// every point.
+inline bool coversDate(const ModelEntry& entry, float date) {
+  if (entry.firstYear == entry.lastYear) {
+    float offset = date - entry.firstYear;
+    return offset >= 0.0f && offset < 5.0f;
+  }
+  return entry.firstYear <= date && date <= entry.lastYear;
+}
 
 /// The row a point of that date is computed with when nobody chooses: the
 /// only row of a one-model file, else the first row that covers the date

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <istream>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <utility>
 
 #include "console/run_end.h"
 
@@ -84,6 +88,47 @@ TEST(Console, VeryLongLineKeepsItsStartAndTheNextLineFollows) {
   MemoryConsole m(start + std::string(1 << 20, '9') + "\n2027\n");
   EXPECT_EQ(m.console.readTextAnswer(20, "a file name"), start.substr(0, 20));
   EXPECT_EQ(m.console.readRealField(6, "the year"), 2027.0f);
+}
+
+// Input that arrives in pieces of one size, as from a pipe: lines, their
+// CR LF and long lines are split between the pieces.
+class PiecewiseInput : public std::streambuf {
+ public:
+  PiecewiseInput(std::string text, size_t piece) : text_(std::move(text)), piece_(piece) {}
+
+ protected:
+  int_type underflow() override {
+    if (next_ == text_.size()) return traits_type::eof();
+    char* start = text_.data() + next_;
+    size_t count = std::min(piece_, text_.size() - next_);
+    next_ += count;
+    setg(start, start, start + count);
+    return traits_type::to_int_type(*start);
+  }
+
+ private:
+  std::string text_;
+  size_t piece_;
+  size_t next_ = 0;
+};
+
+TEST(Console, AnswersAreTheSameHoweverTheInputArrives) {
+  // A line of 5000 characters keeps its first 4096; the last line has no LF.
+  const std::string input = "first\nsecond line\r\n" + std::string(5000, 'x') + "\n\r\nlast";
+  for (size_t piece : {1, 2, 3, 7, 4095, 4096, 4097, 1 << 20}) {
+    SCOPED_TRACE(piece);
+    PiecewiseInput pieces(input, piece);
+    std::istream in(&pieces);
+    std::ostringstream out, err;
+    Console console(in, out, err, {});
+    EXPECT_EQ(console.readTextAnswer(6, "a"), "first ");
+    EXPECT_EQ(console.readTextAnswer(12, "a"), "second line ");
+    EXPECT_EQ(console.readTextAnswer(5000, "a"), std::string(4096, 'x') + std::string(904, ' '));
+    EXPECT_EQ(console.readTextAnswer(2, "a"), "  ");
+    EXPECT_EQ(console.readTextAnswer(5, "a"), "last ");
+    EXPECT_THROW(console.readCharAnswer("a"), RunEnd);
+    EXPECT_EQ(err.str(), "\r\nrun-time error end of console input while reading a\r\n");
+  }
 }
 
 TEST(Console, RealFieldsReadOnlyTheirWidthAndStopAtComma) {
