@@ -68,12 +68,18 @@ void ShownLines::addBlankLine() { addLine(" "); }
 
 Console::Console(std::istream& in, std::ostream& out, std::ostream& err,
                  std::vector<std::string> arguments, ConsoleOptions options)
-    : in_(in), out_(out), err_(err), arguments_(std::move(arguments)), options_(options) {}
+    : in_(in),
+      out_(out),
+      err_(err),
+      arguments_(std::move(arguments)),
+      options_(options),
+      output_(std::make_unique_for_overwrite<char[]>(outputStartRoom)),
+      outputRoom_(outputStartRoom) {}
 
 void Console::growOutput(size_t count) {
-  size_t room = std::max(outputRoom_ == 0 ? outputStartRoom : 2 * outputRoom_, outputSize_ + count);
+  size_t room = std::max(2 * outputRoom_, outputSize_ + count);
   auto grown = std::make_unique_for_overwrite<char[]>(room);
-  if (outputSize_ != 0) std::memcpy(grown.get(), output_.get(), outputSize_);
+  std::memcpy(grown.get(), output_.get(), outputSize_);
   output_ = std::move(grown);
   outputRoom_ = room;
 }

@@ -64,7 +64,7 @@ class Console {
   // Shown many times a point, so each is a row break and one copy.
   void showRecord(std::string_view record) { showLine(record.empty() ? record : record.substr(1)); }
   void showLine(std::string_view text) {  // the record " " + text
-    startRow(text.size());
+    startRow();
     append(text);
     promptPending_ = false;
   }
@@ -114,10 +114,8 @@ class Console {
   std::string_view readLine(std::string_view what);
   bool getLine();
   bool fillInput();
-  // Makes room for the line break of an open row and `count` bytes after
-  // it, and writes the line break.
-  void startRow(size_t count) {
-    if (count + 2 > outputRoom_ - outputSize_) growOutput(count + 2);
+  // Breaks an open row before the next one.
+  void startRow() {
     if (lineOpen_) lineBreak();
     lineOpen_ = true;
   }
@@ -137,7 +135,7 @@ class Console {
   std::vector<std::string> arguments_;
   ConsoleOptions options_;
   // The output not yet written: a plain array, since every row is appended
-  // to it; it grows when a page is longer than its room.
+  // to it; it grows when a page is longer than its room. Never null.
   std::unique_ptr<char[]> output_;
   size_t outputSize_ = 0;
   size_t outputRoom_ = 0;
