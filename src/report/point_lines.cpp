@@ -12,6 +12,18 @@ void appendDms(TextLine& text, float degrees, float minutes, float seconds,
   text.appendTruncated(seconds, 4).append("\"");
 }
 
+// One coordinate: decimal degrees, or the degrees, minutes and seconds typed.
+TextLine coordinateLine(std::string_view label, bool dms, float decimal, float degrees,
+                        float minutes, float seconds, std::string_view degreeMark) {
+  TextLine text(label);
+  if (!dms) {
+    text.appendFixed(decimal, 8, 3);
+  } else {
+    appendDms(text, degrees, minutes, seconds, degreeMark);
+  }
+  return text;
+}
+
 }  // namespace
 
 TextLine modelLine(std::string_view name) {
@@ -40,25 +52,15 @@ TextLine elevationLine(const PointOfInterest& point) {
 }
 
 TextLine latitudeLine(const PointOfInterest& point, std::string_view degreeMark) {
-  TextLine text(" Latitude:  ");
-  if (!point.locationEnteredDms) {
-    text.appendFixed(point.latitude, 8, 3);
-  } else {
-    appendDms(text, point.latitudeDegrees, point.latitudeMinutes, point.latitudeSeconds,
-              degreeMark);
-  }
-  return text;
+  return coordinateLine(" Latitude:  ", point.locationEnteredDms, point.latitude,
+                        point.latitudeDegrees, point.latitudeMinutes, point.latitudeSeconds,
+                        degreeMark);
 }
 
 TextLine longitudeLine(const PointOfInterest& point, std::string_view degreeMark) {
-  TextLine text(" Longitude: ");
-  if (!point.locationEnteredDms) {
-    text.appendFixed(point.longitude, 8, 3);
-  } else {
-    appendDms(text, point.longitudeDegrees, point.longitudeMinutes, point.longitudeSeconds,
-              degreeMark);
-  }
-  return text;
+  return coordinateLine(" Longitude: ", point.locationEnteredDms, point.longitude,
+                        point.longitudeDegrees, point.longitudeMinutes, point.longitudeSeconds,
+                        degreeMark);
 }
 
 PointLines pointLines(const PointOfInterest& point, std::string_view degreeMark) {
