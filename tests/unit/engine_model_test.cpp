@@ -1,4 +1,3 @@
-#include "engine/loaded_model_file.h"
 
 #include <gtest/gtest.h>
 
@@ -174,13 +173,12 @@ TEST(LoadedModelFile, RefusesFilesItCannotUse) {
     Result<> loaded = models.load(path);
     return loaded ? std::string() : loaded.error().message;
   };
-  EXPECT_NE(refusal(testing::makeTempDirectory() + "/absent.dat").find("6416"),
-            std::string::npos);
-  EXPECT_NE(refusal(writeModelFile(modelFileBytes({coefficientLine(0, 1, "1.0", "0.0")})))
-                .find("6421"),
-            std::string::npos);
+  EXPECT_NE(refusal(testing::makeTempDirectory() + "/absent.dat").find("6416"), std::string::npos);
+  EXPECT_NE(
+      refusal(writeModelFile(modelFileBytes({coefficientLine(0, 1, "1.0", "0.0")}))).find("6421"),
+      std::string::npos);
   EXPECT_NE(refusal(writeModelFile(modelFileBytes(
-                    {headerLine("BAD", "20x0.00", "1", "0", "2000.00", "2000.00", "0", "1")})))
+                        {headerLine("BAD", "20x0.00", "1", "0", "2000.00", "2000.00", "0", "1")})))
                 .find("header line 1"),
             std::string::npos);
 }
