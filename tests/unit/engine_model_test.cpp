@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/loaded_model_file.h"
 #include "engine/model.h"
 #include "field/point_computation.h"
 #include "support/model_lines.h"
