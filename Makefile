@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 MODEL ?= data/igrf14.dat
 PREFIX ?= /usr/local
 
-.PHONY: all configure build run test check bench install deb clean
+.PHONY: all configure build run python test check bench install deb clean
 
 all: build
 
@@ -22,6 +22,12 @@ run: configure
 	  { cat $(BUILD)/run-build.log; exit 1; }
 	@echo "built $(BUILD)/corvane; starting it on $(MODEL)"
 	@./$(BUILD)/corvane $(MODEL)
+
+# The Python module, laid out in $(BUILD)/python/corvane: use it with
+# PYTHONPATH=$(BUILD)/python, or install it with pip install --no-build-isolation .
+python: configure
+	cmake --build $(BUILD) -j $(JOBS) --target python
+	@test -d $(BUILD)/python/corvane && echo "built $(BUILD)/python/corvane: PYTHONPATH=$(BUILD)/python /usr/bin/python3"
 
 # PREFIX/bin, PREFIX/share/corvane and PREFIX/share/man/man1.
 install: build
