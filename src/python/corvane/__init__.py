@@ -133,13 +133,18 @@ def _dates(value, name="date"):
         return None, seconds, False
     if kind in "iuf":
         return a.astype(_np.float64, copy=False), None, False
-    if kind in "USO":
-        flat = a.ravel()
-        unique, inverse = _np.unique(flat.astype(object), return_inverse=True)
-        pairs = [_date_of_object(u, name) for u in unique]
+    if kind in "US":
+        unique, inverse = _np.unique(a.ravel(), return_inverse=True)
+        pairs = [_date_of_object(str(u), name) for u in unique]
         decimal = _np.array([p[0] for p in pairs], dtype=_np.float64)[inverse]
         calendar = _np.array([p[1] for p in pairs], dtype=_np.int64)[inverse]
         return decimal.reshape(a.shape), calendar.reshape(a.shape), True
+    if kind == "O":
+        decimal = _np.empty(a.shape, _np.float64)
+        calendar = _np.empty(a.shape, _np.int64)
+        for index, d in _np.ndenumerate(a):
+            decimal[index], calendar[index] = _date_of_object(d, name)
+        return decimal, calendar, True
     raise TypeError(
         f"{name} must be decimal years, numpy.datetime64, datetime.date(time) or "
         f"strings, not an array of {a.dtype}"
@@ -264,6 +269,7 @@ class Model:
             name = _os.fsdecode(name)
         self.path = name
         file = shipped_file(name) if name in SHIPPED and not _os.path.exists(name) else name
+        open(file, "rb").close()  # the system's own error (FileNotFoundError, ...)
         self._core = _corvane.Model(file)
         self._models = tuple(ModelInfo(*m) for m in self._core.models)
 
@@ -272,7 +278,8 @@ class Model:
 
     @property
     def kind(self):
-        """"fixed-format" or "published"."""
+        """The kind of file: "fixed-format" (a model data file, float32
+        values) or "published" (a COF or SHC file, float64 values)."""
         return self._core.kind
 
     @property
