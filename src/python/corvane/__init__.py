@@ -23,7 +23,7 @@ from typing import NamedTuple as _NamedTuple
 
 import numpy as _np
 
-from . import _corvane
+from . import _corvane, _dask
 
 __all__ = ["Model", "ModelInfo", "Field", "Status", "SHIPPED", "shipped_file"]
 __version__ = _corvane.VERSION
@@ -183,10 +183,11 @@ class Field:
     Scalar arguments give numpy scalars.
     """
 
-    def __init__(self, arrays, models, coords=None):
+    def __init__(self, arrays, models, coords=None, lazy=False):
         self._arrays = arrays
         self._models = models
         self._coords = coords or {}
+        self._lazy = lazy
 
     def __getattr__(self, name):
         try:
@@ -214,7 +215,26 @@ class Field:
         """The axes of a grid (lat, lon) or a series (date); empty for field()."""
         return dict(self._coords)
 
+    @property
+    def lazy(self):
+        """True when the arrays are dask arrays, computed by compute()."""
+        return self._lazy
+
+    def compute(self, **keywords):
+        """The Field of a dask computation with numpy arrays, every array
+        computed in one pass (keywords go to dask.compute); a Field of numpy
+        arrays is given back as it is."""
+        if not self._lazy:
+            return self
+        import dask
+
+        names = list(self._arrays)
+        values = dask.compute(*(self._arrays[n] for n in names), **keywords)
+        return Field(dict(zip(names, values)), self._models, self._coords)
+
     def __repr__(self):
+        if self._lazy:
+            return f"<corvane.Field shape={self.shape} dtype={self._arrays['F'].dtype} lazy>"
         failed = int(_np.count_nonzero(self._arrays["status"]))
         return (
             f"<corvane.Field shape={self.shape} dtype={self._arrays['F'].dtype}"
@@ -243,12 +263,26 @@ class Field:
         per entry of to_dict(); status as a categorical of Status names."""
         import pandas as pd
 
+        if self._lazy:
+            return self.compute().to_pandas(index)
         columns = {k: _np.ravel(v) for k, v in self.to_dict().items()}
         columns["model"] = pd.Categorical(columns["model"])
         columns["status"] = pd.Categorical.from_codes(
             columns["status"].astype(_np.int16), categories=list(_corvane.STATUS_NAMES)
         )
         return pd.DataFrame(columns, index=index)
+
+
+_OPENED = {}
+
+
+def _opened(path):
+    """The Model of that path, opened once in each process (a dask worker
+    takes many tasks of one model)."""
+    model = _OPENED.get(path)
+    if model is None:
+        model = _OPENED[path] = Model(path)
+    return model
 
 
 class Model:
@@ -274,7 +308,7 @@ class Model:
         self._models = tuple(ModelInfo(*m) for m in self._core.models)
 
     def __reduce__(self):
-        return (Model, (self.path,))
+        return (_opened, (self.path,))
 
     @property
     def kind(self):
@@ -359,7 +393,16 @@ class Model:
         Returns a Field of the broadcast shape. TypeError for arguments that
         are not numbers or dates, ValueError for shapes that do not
         broadcast, a unit or model that does not exist.
+
+        Where an argument is a dask array, the Field's arrays are dask arrays
+        too, one task a block (with threads=1 unless threads is given: the
+        cluster spreads the blocks), each computed on its worker exactly as
+        here; Field.compute() gives their values.
         """
+        if any(_dask.is_dask(a) for a in (date, lat, lon, height)):
+            keywords = dict(height_unit=height_unit, geocentric=geocentric, model=model,
+                            threads=threads, errors=errors)
+            return _dask.field(self, date, lat, lon, height, keywords)
         decimal, calendar, typed = _dates(date)
         lat = _numbers(lat, "lat")
         lon = _numbers(lon, "lon")
@@ -404,6 +447,32 @@ class Model:
             return f"{label} (date {given}, {place} {height_unit})"
 
         return self._result(arrays, first, errors, describe)
+
+    def frame_field(
+        self,
+        frame,
+        date="date",
+        lat="lat",
+        lon="lon",
+        height="height",
+        **keywords,
+    ):
+        """The field at the rows of a pandas or dask DataFrame, whose columns
+        of those names hold the points (height may also be a number): a
+        DataFrame with the frame's index and a column per value and flag, the
+        status and the model_number. For a dask DataFrame each partition is
+        computed where it lies (map_partitions). Keywords as for field()."""
+        columns = dict(date=date, lat=lat, lon=lon, height=height)
+        if _dask.is_dask(frame):
+            return _dask.frame_field(self, frame, columns, keywords)
+        import pandas as pd
+
+        def column(name):
+            return frame[name].to_numpy() if isinstance(name, str) else name
+
+        f = self.field(column(date), column(lat), column(lon), column(height), **keywords)
+        dtype = _dask.record_dtype(self.kind != "fixed-format")
+        return pd.DataFrame({n: f._arrays[n] for n in dtype.names}, index=frame.index)
 
     def grid(
         self,
