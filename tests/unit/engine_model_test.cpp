@@ -1,4 +1,3 @@
-#include "field/loaded_model_file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "batch/point_sets.h"
+#include "engine/loaded_model_file.h"
+#include "engine/model.h"
 #include "field/point_computation.h"
 #include "support/model_lines.h"
 #include "support/program_run.h"
 
-namespace corvane {
+namespace corvane::engine {
 namespace {
 
 constexpr CoordinateSystem geodetic = CoordinateSystem::geodetic;
@@ -71,18 +71,18 @@ TEST(LoadedModelFile, SameResultsAsReadingTheFileForEachPoint) {
        {Case{"data/igrf14.dat", 1945.0f, 2029.99f}, Case{"data/wmm2025.dat", 2025.0f, 2030.0f}}) {
     const std::string path = testing::sourcePath(c.file);
     LoadedModelFile models;
-    ASSERT_EQ(models.load(path), "");
+    ASSERT_TRUE(models.load(path).ok());
     ModelFile file;
     ASSERT_EQ(file.open(path), 0);
     CoefficientReuse reuse;
     for (const PointOfInterest& point : randomPoints(c.firstYear, c.lastYear, 300)) {
-      PointEvaluation e = models.evaluate(point);
+      Evaluation e = models.evaluate(point);
       ASSERT_EQ(e.status, PointStatus::computed) << c.file << " " << point.decimalDate;
       ASSERT_EQ(e.model, offeredModel(models.catalogue(), point.decimalDate));
       PointResult direct;
       ASSERT_EQ(computePoint(point, models.catalogue(), e.model, file, reuse, direct),
                 PointOutcome::computed);
-      expectSameBits(e.result, direct);
+      expectSameBits(e.single, direct);
     }
   }
 }
@@ -108,7 +108,7 @@ std::string writeModelFile(const std::string& bytes) {
 
 TEST(LoadedModelFile, EachCheckInTheDialogsOrder) {
   LoadedModelFile models;
-  ASSERT_EQ(models.load(writeModelFile(twoModelFile(true))), "");
+  ASSERT_TRUE(models.load(writeModelFile(twoModelFile(true))).ok());
   auto point = [](float date, CoordinateSystem system, float km) {
     PointOfInterest p;
     p.dateEnteredDecimal = true;
@@ -153,7 +153,7 @@ TEST(LoadedModelFile, EachCheckInTheDialogsOrder) {
       {"damaged row", point(2001.0f, geodetic, 50.0f), 2, PointStatus::unreadable, false},
   };
   for (const Case& c : cases) {
-    PointEvaluation e = models.evaluate(c.point, c.model);
+    Evaluation e = models.evaluate(c.point, c.model);
     EXPECT_EQ(e.status, c.status) << c.what;
     EXPECT_EQ(e.predicted, c.predicted) << c.what;
   }
@@ -161,7 +161,7 @@ TEST(LoadedModelFile, EachCheckInTheDialogsOrder) {
 
 TEST(LoadedModelFile, FindsRowsByName) {
   LoadedModelFile models;
-  ASSERT_EQ(models.load(writeModelFile(twoModelFile(false))), "");
+  ASSERT_TRUE(models.load(writeModelFile(twoModelFile(false))).ok());
   EXPECT_EQ(models.findModel("FIRST"), 1);
   EXPECT_EQ(models.findModel(" LOW "), 2);
   EXPECT_EQ(models.findModel("LOWER"), 0);
@@ -170,14 +170,16 @@ TEST(LoadedModelFile, FindsRowsByName) {
 
 TEST(LoadedModelFile, RefusesFilesItCannotUse) {
   LoadedModelFile models;
-  EXPECT_NE(models.load(testing::makeTempDirectory() + "/absent.dat").find("6416"),
-            std::string::npos);
-  EXPECT_NE(models.load(writeModelFile(modelFileBytes({coefficientLine(0, 1, "1.0", "0.0")})))
-                .find("6421"),
-            std::string::npos);
-  EXPECT_NE(models
-                .load(writeModelFile(modelFileBytes(
-                    {headerLine("BAD", "20x0.00", "1", "0", "2000.00", "2000.00", "0", "1")})))
+  auto refusal = [&models](const std::string& path) {
+    Result<> loaded = models.load(path);
+    return loaded ? std::string() : loaded.error().message;
+  };
+  EXPECT_NE(refusal(testing::makeTempDirectory() + "/absent.dat").find("6416"), std::string::npos);
+  EXPECT_NE(
+      refusal(writeModelFile(modelFileBytes({coefficientLine(0, 1, "1.0", "0.0")}))).find("6421"),
+      std::string::npos);
+  EXPECT_NE(refusal(writeModelFile(modelFileBytes(
+                        {headerLine("BAD", "20x0.00", "1", "0", "2000.00", "2000.00", "0", "1")})))
                 .find("header line 1"),
             std::string::npos);
 }
@@ -186,7 +188,7 @@ TEST(LoadedModelFile, RefusesFilesItCannotUse) {
 // equator at the reference radius, X = -g(1,0) of the dipole.
 TEST(LoadedModelFile, CoefficientsAtADate) {
   LoadedModelFile models;
-  ASSERT_EQ(models.load(writeModelFile(twoModelFile(false))), "");
+  ASSERT_TRUE(models.load(writeModelFile(twoModelFile(false))).ok());
   std::int32_t degree = 0;
   CoefficientArray c;
   ASSERT_TRUE(models.coefficientsAt(2002.5f, 1, degree, c));
@@ -198,19 +200,19 @@ TEST(LoadedModelFile, CoefficientsAtADate) {
 }
 
 TEST(PointSets, ThreadsGiveTheResultsOfOneThreadInOrder) {
-  LoadedModelFile models;
-  ASSERT_EQ(models.load(testing::sourcePath("data/igrf14.dat")), "");
-  std::vector<PointRequest> requests;
+  Result<Model> models = Model::open(testing::sourcePath("data/igrf14.dat"));
+  ASSERT_TRUE(models.ok());
+  std::vector<Point> requests;
   for (const PointOfInterest& point : randomPoints(1940.0f, 2031.0f, 5000)) {
     requests.push_back({point, 0});
   }
-  std::vector<PointEvaluation> one(requests.size()), many(requests.size());
-  evaluatePoints(models, requests, one, 1);
-  evaluatePoints(models, requests, many, 7);
+  std::vector<Evaluation> one(requests.size()), many(requests.size());
+  models->evaluate(requests, one, 1);
+  models->evaluate(requests, many, 7);
   for (size_t i = 0; i < requests.size(); ++i) {
     ASSERT_EQ(one[i].status, many[i].status) << i;
     ASSERT_EQ(one[i].model, many[i].model) << i;
-    expectSameBits(one[i].result, many[i].result);
+    expectSameBits(one[i].single, many[i].single);
   }
 }
 
@@ -250,4 +252,4 @@ TEST(PointSets, GridRowsRunFromNorthToSouth) {
 }
 
 }  // namespace
-}  // namespace corvane
+}  // namespace corvane::engine
