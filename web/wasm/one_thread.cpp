@@ -1,9 +1,9 @@
 // Threads of the WebAssembly build: the module runs on the thread that
 // calls it, so every block of work is done there, in order.
 
-#include "batch/parallel.h"
+#include "engine/threads.h"
 
-namespace corvane {
+namespace corvane::engine {
 
 unsigned coreCount() { return 1; }
 
@@ -12,4 +12,4 @@ void runInBlocks(std::size_t count, unsigned,
   if (count > 0) work(0, count);
 }
 
-}  // namespace corvane
+}  // namespace corvane::engine
