@@ -87,10 +87,10 @@ int printPoles(const MapOptions& options, const FieldSource& field, const std::s
   std::string error = polesOverDates(field, dates, options.height, series, models);
   if (!error.empty()) return failure(error, exitUsage);
   std::string text;
-  bool allFound = true;
+  bool allFound = true;  // and every position a number
   for (size_t i = 0; i < series.size(); ++i) {
     const Poles& p = series[i].poles;
-    allFound = allFound && p.northDip.found && p.southDip.found;
+    allFound = allFound && complete(p);
     if (options.json) text += poleJson(models[i], p);
   }
   if (!options.json) {
@@ -116,10 +116,15 @@ int drawChartCommand(const MapOptions& options, const FieldSource& field,
   std::vector<TrackPoint> track;
   if (options.track) {
     const corvane::ModelCatalogue& catalogue = field.catalogue();
-    DateSeries whole{catalogue.earliestYear, catalogue.latestYear, defaultTrackStep};
+    DateSeries series = options.series.value_or(
+        DateSeries{catalogue.earliestYear, catalogue.latestYear, defaultTrackStep});
+    if (!seriesFits(series)) {
+      return failure("the model file's years give the track more than " +
+                         std::to_string(maxSeriesDates) + " dates: name them with --series",
+                     exitUsage);
+    }
     std::vector<DatedModel> models;
-    error = polesOverDates(field, seriesDates(options.series.value_or(whole)), options.height,
-                           track, models);
+    error = polesOverDates(field, seriesDates(series), options.height, track, models);
     if (!error.empty()) return failure(error, exitUsage);
   }
 
