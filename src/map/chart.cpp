@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "batch/parallel.h"
-#include "batch/point_sets.h"
+#include "engine/point_sets.h"
+#include "engine/threads.h"
 #include "field/compass_zones.h"
 #include "map/colour.h"
 #include "map/svg.h"
@@ -121,7 +121,7 @@ PolePoint polePoint(const View& view, const Poles& poles) {
 void traceAll(ChartData& data, const PolePoint& pole, unsigned threads) {
   data.lines.resize(data.levels.size());
   size_t jobs = data.levels.size() + (data.hasWrap ? 1 : 0);
-  runInBlocks(jobs, threads, [&](size_t begin, size_t end) {
+  engine::runInBlocks(jobs, threads, [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
       if (i < data.levels.size()) {
         data.lines[i] = traceLevel(data.values, data.levels[i], pole);
@@ -621,17 +621,17 @@ class ChartWriter {
 
 /// The field at every node of the view: a grid of latitudes and
 /// longitudes for a cylindrical view, the nodes of the plane for a cap.
-std::vector<PointEvaluation> evaluateNodes(const View& view, const FieldSource& field,
-                                           const DatedModel& model, unsigned threads) {
+std::vector<engine::Evaluation> evaluateNodes(const View& view, const FieldSource& field,
+                                              const DatedModel& model, unsigned threads) {
   PointOfInterest base = FieldSource::pointAt(model, 0, 0);
   if (!view.polar()) {
     const ViewBox& box = view.box();
-    Grid grid;
+    engine::Grid grid;
     grid.latitudes = {box.north, box.south, (box.north - box.south) / (view.rows() - 1)};
     grid.longitudes = {box.west, box.east, (box.east - box.west) / (view.columns() - 1)};
-    return evaluateGrid(field.models(), grid, base, model.row, threads);
+    return field.model().grid(grid, base, model.row, threads);
   }
-  std::vector<PointRequest> requests;
+  std::vector<engine::Point> requests;
   requests.reserve(static_cast<size_t>(view.columns()) * view.rows());
   for (int r = 0; r < view.rows(); ++r) {
     for (int c = 0; c < view.columns(); ++c) {
@@ -642,8 +642,8 @@ std::vector<PointEvaluation> evaluateNodes(const View& view, const FieldSource& 
       requests.push_back({point, model.row});
     }
   }
-  std::vector<PointEvaluation> results(requests.size());
-  evaluatePoints(field.models(), requests, results, threads);
+  std::vector<engine::Evaluation> results(requests.size());
+  field.model().evaluate(requests, results, threads);
   return results;
 }
 
@@ -696,22 +696,22 @@ std::string drawChart(const ChartRequest& request, const FieldSource& field,
            std::to_string(maxGridNodes) + " grid points";
   }
 
-  std::vector<PointEvaluation> results = evaluateNodes(view, field, model, request.threads);
+  std::vector<engine::Evaluation> results = evaluateNodes(view, field, model, request.threads);
 
   ChartData data;
   data.values.columns = data.negatedHorizontal.columns = view.columns();
   data.values.rows = data.negatedHorizontal.rows = view.rows();
   data.values.circular = info.angle;
-  for (const PointEvaluation& e : results) {
-    double value = elementValue(request.element, e.result);
+  for (const engine::Evaluation& e : results) {
+    double value = elementValue(request.element, e.single);
     // NaN marks a value left undefined (the declination at a pole); an
     // infinity, a model whose field overflows.
-    if (std::isinf(value) || !std::isfinite(e.result.totalIntensity)) {
+    if (std::isinf(value) || !std::isfinite(e.single.totalIntensity)) {
       return "the model's field is not a finite number on the chart (its coefficients are out of "
              "range)";
     }
     data.values.values.push_back(value);
-    data.negatedHorizontal.values.push_back(-e.result.horizontalIntensity);
+    data.negatedHorizontal.values.push_back(-e.single.horizontalIntensity);
   }
   data.lowest = std::numeric_limits<double>::infinity();
   data.highest = -data.lowest;

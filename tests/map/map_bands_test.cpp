@@ -74,7 +74,7 @@ struct BandCase {
 TEST(MapBands, EveryPlaceIsPaintedWithTheLegendColourOfItsValue) {
   const BandCase cases[] = {{"D", "world"}, {"F", "world"}, {"D", "north"},
                             {"I", "south"}, {"Z", "world"}, {"F", "-45:-10:110:160"}};
-  const LoadedModelFile& models = shippedModels("igrf14.dat");
+  const engine::Model& models = shippedModels("igrf14.dat");
   for (const BandCase& k : cases) {
     SCOPED_TRACE(k.element + " " + k.view);
     ProgramRun run = runMap({"--element", k.element, "--view", k.view, "--date", "2025.5"});
@@ -119,12 +119,12 @@ TEST(MapBands, EveryPlaceIsPaintedWithTheLegendColourOfItsValue) {
     auto value = [&](const ChartPoint& p, double& v) {
       GeoPoint g = view.unproject(p);
       if (!(std::abs(g.latitude) <= 90)) return false;
-      PointEvaluation e = dialogPoint(models, chartDate, 0, static_cast<float>(g.latitude),
-                                      static_cast<float>(g.longitude));
-      v = valueOf(k.element, e.result);
+      engine::Evaluation e = dialogPoint(models, chartDate, 0, static_cast<float>(g.latitude),
+                                         static_cast<float>(g.longitude));
+      v = valueOf(k.element, e.single);
       // Near a dip pole the declination turns within a grid cell.
-      return e.status == PointStatus::computed && v != 999.0 &&
-             (!angle || e.result.horizontalIntensity > 6000);
+      return e.status == engine::PointStatus::computed && v != 999.0 &&
+             (!angle || e.single.horizontalIntensity > 6000);
     };
     ChartPoint origin = view.gridToChart({0, 0}), corner = view.gridToChart({1, 1});
     double stepX = corner.x - origin.x, stepY = corner.y - origin.y;

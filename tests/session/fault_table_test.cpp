@@ -357,6 +357,27 @@ const FaultRow rows[] = {
        expected.replace(expected.find("TESTDIP "), 8, "?[2J?AB ");
        EXPECT_EQ(readFile(directory + "/out.txt"), expected);
      }},
+    {"a FILE argument of 80 characters (./dipole.dat with 69 slashes), the file name answered "
+     "blank",
+     "refused before the run starts, on standard error, exit status 1 (was: cut to 79, which "
+     "named no file); one of 79 characters is used whole",
+     [] {
+       std::string directory = directoryWith({"dipole.dat"});
+       const std::string answers = "\n\ny\nout.txt\n" + point1990 + "0\n";
+       const std::string fits = "." + std::string(68, '/') + "dipole.dat";
+       ASSERT_EQ(fits.size(), 79u);
+       ProgramRun used = runBinary({fits}, answers, directory);
+       EXPECT_EQ(used.status, 0) << used.err;
+       EXPECT_EQ(readFile(directory + "/out.txt"), baseline().reportFile);
+       std::filesystem::remove(directory + "/out.txt");
+       ProgramRun run = runBinary({"./" + fits.substr(1)}, answers, directory);
+       EXPECT_EQ(run.status, 1);
+       EXPECT_EQ(run.out, "");
+       EXPECT_EQ(run.err,
+                 "corvane: FILE 1 is 80 characters long; a file name is at most 79: give a "
+                 "shorter path\n");
+       EXPECT_EQ(filesIn(directory), std::set<std::string>{"dipole.dat"});
+     }},
 };
 
 // The converter: a directory holding the WMM fixture as in.cof and,
