@@ -25,7 +25,7 @@ class CMakeBuild(build_ext):
         build = Path(self.build_temp).resolve() / "cmake"
         subprocess.run(
             ["cmake", "-S", str(SOURCE), "-B", str(build), "-DCMAKE_BUILD_TYPE=Release",
-             "-DCORVANE_TESTS=OFF", f"-DPython3_EXECUTABLE={sys.executable}"],
+             "-DBUILD_TESTING=OFF", f"-DPython3_EXECUTABLE={sys.executable}"],
             check=True,
         )
         subprocess.run(

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/columns.h"
 #include "engine/model.h"
 #include "support/model_lines.h"
 #include "support/program_run.h"
@@ -23,9 +24,13 @@
 namespace corvane::testing {
 namespace {
 
-const std::vector<std::string> columns = {
-    "line", "date", "lat", "lon", "height_km", "model", "D",  "I",  "H",  "X",     "Y",
-    "Z",    "F",    "dD",  "dI",  "dH",        "dX",    "dY", "dZ", "dF", "flags", "error"};
+// The names of the columns, held to the README and the manual page by the
+// output columns test.
+const std::vector<std::string> columns = [] {
+  std::vector<std::string> names;
+  for (const engine::Column& c : engine::columns) names.emplace_back(c.name);
+  return names;
+}();
 
 using Row = std::map<std::string, std::string>;
 
