@@ -269,10 +269,10 @@ class Output {
   void set(std::size_t i, Status status, const PointOfInterest* place, const Evaluation* e) {
     status_[i] = static_cast<std::uint8_t>(status);
     model_[i] = static_cast<std::int16_t>(e != nullptr ? e->model : 0);
-    bool computed = status == Status::computed;
+    const Evaluation* computed = status == Status::computed ? e : nullptr;
     engine::Row row;
     row.place = place;
-    row.evaluation = computed ? e : nullptr;
+    row.evaluation = computed;
     for (std::size_t c = 0; c < columns_.size(); ++c) {
       std::optional<double> v = columns_[c]->number(row);
       double value = v ? *v : std::numeric_limits<double>::quiet_NaN();
@@ -282,7 +282,7 @@ class Output {
         floats_[c][i] = static_cast<float>(value);
       }
     }
-    engine::Flags flags = computed ? e->flags() : engine::Flags{};
+    engine::Flags flags = computed != nullptr ? computed->flags() : engine::Flags{};
     blackout_[i] = flags.blackout;
     caution_[i] = flags.caution;
     predicted_[i] = flags.predicted;
