@@ -44,10 +44,13 @@ class LoadedModelFile {
   /// 360) are read as the dialog leaves them.
   Evaluation evaluate(const PointOfInterest& point, std::int32_t model = 0) const;
 
-  /// The coefficients of row `model` at `date` (packed, the degree in
-  /// `degree`), or false when the row does not cover the date.
-  bool coefficientsAt(float date, std::int32_t model, std::int32_t& degree,
-                      CoefficientArray& coefficients) const;
+  /// The coefficients of row `model` at `date` (packed) and their
+  /// degree; the error says the row does not cover the date.
+  struct DatedCoefficients {
+    std::int32_t degree = 0;
+    CoefficientArray coefficients;
+  };
+  Result<DatedCoefficients> coefficientsAt(float date, std::int32_t model) const;
 
   /// Why the point was not computed, in words; "" when it was.
   std::string statusText(const Evaluation& evaluation, const PointOfInterest& point) const;

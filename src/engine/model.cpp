@@ -83,15 +83,10 @@ std::string Model::statusText(const Evaluation& evaluation, const PointOfInteres
 }
 
 Result<std::array<double, 3>> Model::dipole(float date, std::int32_t model) const {
-  std::int32_t degree = 0;
-  CoefficientArray coefficients;
-  if (!fixed_->coefficientsAt(date, model, degree, coefficients)) {
-    Evaluation e;
-    e.status = PointStatus::dateOutsideModel;
-    e.model = model;
-    return Error{statusText(e, PointOfInterest{})};
-  }
-  return std::array<double, 3>{coefficients.at(1), coefficients.at(2), coefficients.at(3)};
+  Result<LoadedModelFile::DatedCoefficients> dated = fixed_->coefficientsAt(date, model);
+  if (!dated) return dated.error();
+  const CoefficientArray& c = dated->coefficients;
+  return std::array<double, 3>{c.at(1), c.at(2), c.at(3)};
 }
 
 }  // namespace corvane::engine
