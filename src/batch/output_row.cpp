@@ -2,8 +2,9 @@
 
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <optional>
+
+#include "text/shown_text.h"
 
 namespace corvane {
 
@@ -19,9 +20,6 @@ class RowWriter {
   }
 
   void number(float value, int decimals) {
-    // JSON has no infinity or NaN (a model file of huge coefficients can
-    // give them).
-    if (format_ == OutputFormat::json && !std::isfinite(value)) return empty();
     next();
     char* start = buffer_.data() + size_;
     char* end = buffer_.data() + buffer_.size();
@@ -81,7 +79,9 @@ class RowWriter {
     if (format_ == OutputFormat::json) {
       static const char hex[] = "0123456789abcdef";
       put('"');
-      for (char c : text) {
+      // JSON is UTF-8: a name from a model file in another encoding
+      // has its stray bytes replaced.
+      for (char c : validUtf8(text)) {
         if (c == '"' || c == '\\') {
           put('\\');
           put(c);

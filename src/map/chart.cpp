@@ -1,6 +1,7 @@
 #include "map/chart.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -532,7 +533,8 @@ class ChartWriter {
     double top = view_.top() + view_.height() + labelBand;
     svg_.openGroup("legend", "font-size=\"11\" fill=\"#202020\"");
     // A band above every level, except above the declination's 180.
-    size_t bands = std::max<size_t>(1, data_.levels.size() + (info_.angle ? 0 : 1));
+    bool topIsWrap = info_.angle && !data_.levels.empty() && data_.levels.back() >= 180;
+    size_t bands = data_.levels.size() + (topIsWrap ? 0 : 1);
     double width = std::min(std::max(view_.width(), minimumWidth - 2 * view_.left()), 720.0);
     double left = view_.left(), boxWidth = width / static_cast<double>(bands);
     svg_.text(left, top + 2, std::string(info_.title) + " (" + std::string(info_.unit) + ")",
@@ -540,9 +542,13 @@ class ChartWriter {
     double barTop = top + 10;
     for (size_t i = 0; i < bands; ++i) {
       double x = left + boxWidth * static_cast<double>(i);
+      double from = i == 0 ? data_.lowest : data_.levels[i - 1];
+      double to = i < data_.levels.size() ? data_.levels[i] : data_.highest;
       svg_.element("rect", "x=\"" + formatNumber(x, 1) + "\" y=\"" + formatNumber(barTop, 1) +
                                "\" width=\"" + formatNumber(boxWidth + 0.3, 1) +
-                               "\" height=\"14\" fill=\"" + bandColour(bandMiddle(i)) + "\"");
+                               "\" height=\"14\" fill=\"" + bandColour(bandMiddle(i)) +
+                               "\" data-from=\"" + formatNumber(from, 6) + "\" data-to=\"" +
+                               formatNumber(to, 6) + "\"");
     }
     if (data_.levels.empty()) {
       svg_.text(left + width / 2, barTop + 27,
@@ -664,11 +670,18 @@ std::string contourLevels(const ElementInfo& info, double interval,
     }
   }
   double first = std::ceil(low / interval), last = std::floor(high / interval);
-  if (last - first + 1 > maxLevels) {
-    return "--interval " + formatNumber(interval, 6) + " gives more than " +
+  // Written so that a count that overflows (inf - inf) is refused too.
+  double count = last - first + 1;
+  if (!(count <= maxLevels)) {
+    char shortest[32];
+    auto end = std::to_chars(shortest, shortest + sizeof shortest, interval).ptr;
+    return "--interval " + std::string(shortest, end) + " gives more than " +
            std::to_string(maxLevels) + " contour levels";
   }
-  for (double k = first; k <= last; ++k) levels.push_back(k * interval);
+  // Counted, not stepped: beyond 2^53 a step of one leaves k as it was.
+  for (long k = 0; k < static_cast<long>(count); ++k) {
+    levels.push_back((first + static_cast<double>(k)) * interval);
+  }
   return "";
 }
 
@@ -690,7 +703,14 @@ std::string drawChart(const ChartRequest& request, const FieldSource& field,
   data.values.rows = data.negatedHorizontal.rows = view.rows();
   data.values.circular = info.angle;
   for (const engine::Evaluation& e : results) {
-    data.values.values.push_back(elementValue(request.element, e.single));
+    double value = elementValue(request.element, e.single);
+    // NaN marks a value left undefined (the declination at a pole); an
+    // infinity, a model whose field overflows.
+    if (std::isinf(value) || !std::isfinite(e.single.totalIntensity)) {
+      return "the model's field is not a finite number on the chart (its coefficients are out of "
+             "range)";
+    }
+    data.values.values.push_back(value);
     data.negatedHorizontal.values.push_back(-e.single.horizontalIntensity);
   }
   data.lowest = std::numeric_limits<double>::infinity();

@@ -89,10 +89,10 @@ int printPoles(const MapOptions& options, const FieldSource& field, const std::s
   Result<> found = polesOverDates(field, dates, options.height, series, models);
   if (!found) return failure(found.error().message, exitUsage);
   std::string text;
-  bool allFound = true;
+  bool allFound = true;  // and every position a number
   for (size_t i = 0; i < series.size(); ++i) {
     const Poles& p = series[i].poles;
-    allFound = allFound && p.northDip.found && p.southDip.found;
+    allFound = allFound && complete(p);
     if (options.json) text += poleJson(models[i], p);
   }
   if (!options.json) {
@@ -118,10 +118,15 @@ int drawChartCommand(const MapOptions& options, const FieldSource& field,
   std::vector<TrackPoint> track;
   if (options.track) {
     std::array<double, 2> years = field.model().years();
-    DateSeries whole{static_cast<float>(years[0]), static_cast<float>(years[1]), defaultTrackStep};
+    DateSeries series = options.series.value_or(
+        DateSeries{static_cast<float>(years[0]), static_cast<float>(years[1]), defaultTrackStep});
+    if (!seriesFits(series)) {
+      return failure("the model file's years give the track more than " +
+                         std::to_string(maxSeriesDates) + " dates: name them with --series",
+                     exitUsage);
+    }
     std::vector<DatedModel> models;
-    Result<> found = polesOverDates(field, seriesDates(options.series.value_or(whole)),
-                                    options.height, track, models);
+    Result<> found = polesOverDates(field, seriesDates(series), options.height, track, models);
     if (!found) return failure(found.error().message, exitUsage);
   }
 

@@ -50,6 +50,11 @@ bool parseDate(const std::string& text, float& date) {
   return true;
 }
 
+bool seriesFits(const DateSeries& series) {
+  // Written so that a span or step that is not finite does not fit.
+  return (series.to - series.from) / series.step < maxSeriesDates;
+}
+
 std::vector<float> seriesDates(const DateSeries& series) {
   std::vector<float> dates;
   double span = series.to - series.from;
@@ -122,7 +127,7 @@ std::string parseOptions(const std::vector<std::string>& arguments, MapOptions& 
         return "--series takes FROM TO STEP: two dates in order and a positive step in years";
       }
       options.series = DateSeries{from, to, step};
-      if ((to - from) / step >= maxSeriesDates) {
+      if (!seriesFits(*options.series)) {
         return "--series gives more than " + std::to_string(maxSeriesDates) + " dates";
       }
       i += 3;
