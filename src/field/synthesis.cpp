@@ -231,10 +231,10 @@ void prepareOrders(float longitude, std::int32_t degree, OrderTerms& o) {
 /// One term's shares of the north, down and east sums: the same steps
 /// wherever the term is summed. Away from the poles the east share divides
 /// by (n + 1) cos(latitude); at a pole it takes the limit form instead.
-template <bool eastByDivision>
-inline void termShares(float g, float h, float cosM, float sinM, float pk, float qk, float fm,
-                       float divisor, float slat, float& x, float& z, float& y) {
-  float w = g * cosM + h * sinM;
+template <bool eastByDivision, class Lanes>
+inline void termShares(float g, float h, Lanes cosM, Lanes sinM, float pk, float qk, float fm,
+                       float divisor, float slat, Lanes& x, Lanes& z, Lanes& y) {
+  Lanes w = g * cosM + h * sinM;
   x = w * qk;
   z = w * pk;
   if constexpr (eastByDivision) {
@@ -330,14 +330,17 @@ std::array<FieldVector, sets> evaluatePoint(const FieldPoint& point, std::int32_
   return evaluateAt(t, degree, o, c);
 }
 
-/// Longitudes of a circle taken this many at a time, side by side.
+/// Longitudes of a circle taken this many at a time, side by side: each
+/// operation on Lanes is the same operation on each of its floats, done at
+/// once.
 constexpr std::size_t blockWidth = 4;
+using Lanes = float __attribute__((vector_size(blockWidth * sizeof(float))));
 
-/// sin(m lambda) and cos(m lambda) of a block of longitudes, by m, then by
-/// longitude; each as prepareOrders forms it.
+/// sin(m lambda) and cos(m lambda) of a block of longitudes, by m; each
+/// as prepareOrders forms it.
 struct OrderBlock {
-  std::array<std::array<float, blockWidth>, maxModelDegree + 1> sinM;
-  std::array<std::array<float, blockWidth>, maxModelDegree + 1> cosM;
+  std::array<Lanes, maxModelDegree + 1> sinM;
+  std::array<Lanes, maxModelDegree + 1> cosM;
 };
 
 void prepareOrderBlock(const float* longitudes, std::int32_t degree, OrderBlock& o) {
@@ -345,67 +348,60 @@ void prepareOrderBlock(const float* longitudes, std::int32_t degree, OrderBlock&
     o.sinM[1][b] = singleSin(longitudes[b] * degreesToRadians);
     o.cosM[1][b] = singleCos(longitudes[b] * degreesToRadians);
   }
+  const Lanes sl1 = o.sinM[1];
+  const Lanes cl1 = o.cosM[1];
   for (std::int32_t n = 2; n <= degree; ++n) {
-    for (std::size_t b = 0; b < blockWidth; ++b) {
-      const float sl1 = o.sinM[1][b];
-      const float cl1 = o.cosM[1][b];
-      o.sinM[n][b] = o.sinM[n - 1][b] * cl1 + o.cosM[n - 1][b] * sl1;
-      o.cosM[n][b] = o.cosM[n - 1][b] * cl1 - o.sinM[n - 1][b] * sl1;
-    }
+    o.sinM[n] = o.sinM[n - 1] * cl1 + o.cosM[n - 1] * sl1;
+    o.cosM[n] = o.cosM[n - 1] * cl1 - o.sinM[n - 1] * sl1;
   }
 }
 
-/// The sums of the two sets at a block of longitudes of one circle: at
-/// each longitude the same steps in the same order as sumTerms, the
-/// longitudes side by side.
+/// The sums of a set at a block of longitudes of one circle.
 struct BlockSums {
-  std::array<float, blockWidth> x{};
-  std::array<float, blockWidth> y{};
-  std::array<float, blockWidth> z{};
+  Lanes x{};
+  Lanes y{};
+  Lanes z{};
 };
 
+/// The sums of the two sets at a block of longitudes of one circle: at
+/// each longitude the same steps in the same order as sumTerms.
 template <bool eastByDivision>
 void sumBlockTerms(const MeridianTables& t, std::int32_t degree, const OrderBlock& o,
-                   const std::array<const CoefficientArray*, 2>& coefficients,
-                   std::array<BlockSums, 2>& v) {
+                   const CoefficientArray& first, const CoefficientArray& second,
+                   std::array<BlockSums, 2>& sums) {
   const float slat = t.slat;
+  BlockSums a, b;
   for (std::int32_t n = 1; n <= degree; ++n) {
     const int k0 = n * (n + 1) / 2;
     const int l0 = n * n;
     const float rr = t.rr[n];
     const float divisor = t.eastDivisor[n];
-    for (std::size_t s = 0; s < 2; ++s) {
-      float g = rr * coefficients[s]->at(l0);
-      const float xShare = g * t.q[k0];
-      const float zShare = g * t.p[k0];
-      for (std::size_t b = 0; b < blockWidth; ++b) {
-        v[s].x[b] = v[s].x[b] + xShare;
-        v[s].z[b] = v[s].z[b] - zShare;
-      }
-    }
-    for (std::size_t s = 0; s < 2; ++s) {
-      const CoefficientArray& set = *coefficients[s];
-      for (std::int32_t m = 1; m <= n; ++m) {
-        const int k = k0 + m;
-        const int l = l0 + 2 * m - 1;
-        const float pk = t.p[k];
-        const float qk = t.q[k];
-        const float fm = static_cast<float>(m);
-        const float g = rr * set.at(l);
-        const float h = rr * set.at(l + 1);
-        std::array<float, blockWidth> x, y, z;
-        for (std::size_t b = 0; b < blockWidth; ++b) {
-          termShares<eastByDivision>(g, h, o.cosM[m][b], o.sinM[m][b], pk, qk, fm, divisor, slat,
-                                     x[b], z[b], y[b]);
-        }
-        for (std::size_t b = 0; b < blockWidth; ++b) {
-          v[s].x[b] = v[s].x[b] + x[b];
-          v[s].z[b] = v[s].z[b] - z[b];
-          v[s].y[b] = v[s].y[b] + y[b];
-        }
-      }
+    const float ga = rr * first.at(l0);
+    const float gb = rr * second.at(l0);
+    a.x = a.x + ga * t.q[k0];
+    a.z = a.z - ga * t.p[k0];
+    b.x = b.x + gb * t.q[k0];
+    b.z = b.z - gb * t.p[k0];
+    for (std::int32_t m = 1; m <= n; ++m) {
+      const int k = k0 + m;
+      const int l = l0 + 2 * m - 1;
+      const float pk = t.p[k];
+      const float qk = t.q[k];
+      const float fm = static_cast<float>(m);
+      Lanes x, y, z;
+      termShares<eastByDivision>(rr * first.at(l), rr * first.at(l + 1), o.cosM[m], o.sinM[m], pk,
+                                 qk, fm, divisor, slat, x, z, y);
+      a.x = a.x + x;
+      a.z = a.z - z;
+      a.y = a.y + y;
+      termShares<eastByDivision>(rr * second.at(l), rr * second.at(l + 1), o.cosM[m], o.sinM[m], pk,
+                                 qk, fm, divisor, slat, x, z, y);
+      b.x = b.x + x;
+      b.z = b.z - z;
+      b.y = b.y + y;
     }
   }
+  sums = {a, b};
 }
 
 }  // namespace
@@ -433,7 +429,6 @@ void SynthesisCircle::evaluatePair(const CoefficientArray& first, const Coeffici
                                    std::span<FieldVector> firstFields,
                                    std::span<FieldVector> secondFields) const {
   const std::int32_t degree = tables_.degree;
-  const std::array<const CoefficientArray*, 2> c{&first, &second};
   for (std::size_t begin = 0; begin < longitudes.size(); begin += blockWidth) {
     const std::size_t count = std::min(blockWidth, longitudes.size() - begin);
     // A last block of fewer longitudes repeats its last one.
@@ -445,9 +440,9 @@ void SynthesisCircle::evaluatePair(const CoefficientArray& first, const Coeffici
     prepareOrderBlock(block.data(), degree, o);
     std::array<BlockSums, 2> v;
     if (tables_.clat > 0.0f) {
-      sumBlockTerms<true>(tables_, degree, o, c, v);
+      sumBlockTerms<true>(tables_, degree, o, first, second, v);
     } else {
-      sumBlockTerms<false>(tables_, degree, o, c, v);
+      sumBlockTerms<false>(tables_, degree, o, first, second, v);
     }
     for (std::size_t b = 0; b < count; ++b) {
       firstFields[begin + b] = turned(tables_, v[0].x[b], v[0].y[b], v[0].z[b]);

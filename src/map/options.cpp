@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/threads.h"
 #include "field/compass_zones.h"
 #include "field/decimal_year.h"
 #include "map/chart.h"
@@ -47,6 +48,11 @@ bool parseDate(const std::string& text, float& date) {
   if (!parseReal(text, value) || value < 0 || value > 9999) return false;
   date = static_cast<float>(value);
   return true;
+}
+
+bool seriesFits(const DateSeries& series) {
+  // Written so that a span or step that is not finite does not fit.
+  return (series.to - series.from) / series.step < maxSeriesDates;
 }
 
 std::vector<float> seriesDates(const DateSeries& series) {
@@ -121,16 +127,17 @@ std::string parseOptions(const std::vector<std::string>& arguments, MapOptions& 
         return "--series takes FROM TO STEP: two dates in order and a positive step in years";
       }
       options.series = DateSeries{from, to, step};
-      if ((to - from) / step >= maxSeriesDates) {
+      if (!seriesFits(*options.series)) {
         return "--series gives more than " + std::to_string(maxSeriesDates) + " dates";
       }
       i += 3;
     } else if (a == "-j") {
       if (!(error = value(a, text)).empty()) return error;
       double threads = 0;
-      if (!parseReal(text, threads) || threads < 1 || threads > 1024 ||
+      if (!parseReal(text, threads) || threads < 1 || threads > engine::mostThreads ||
           threads != std::floor(threads)) {
-        return "-j takes a number of threads, 1 to 1024, not \"" + text + "\"";
+        return "-j takes a number of threads, 1 to " + std::to_string(engine::mostThreads) +
+               ", not \"" + text + "\"";
       }
       options.threads = static_cast<unsigned>(threads);
     } else if (a == "-o") {
@@ -249,8 +256,12 @@ std::string usageText() {
          optionText("--series FROM TO STEP",
                     "the dates FROM, FROM + STEP, ... up to TO (STEP in years; at most " +
                         std::to_string(maxSeriesDates) + " dates)") +
-         optionText("-j N", "the number of threads (default: every core)") +
-         optionText("-o OUT.svg", "write the chart to this file (default: standard output)") +
+         optionText("-j N", "the number of threads, 1 to " + std::to_string(engine::mostThreads) +
+                                " (default: every core, at most " +
+                                std::to_string(engine::mostThreads) + ")") +
+         optionText("-o OUT.svg",
+                    "write the chart to this file, replacing it whole or not at all; \"-\" or "
+                    "none: standard output") +
          optionText("--poles",
                     "print the north and south dip poles (where H = 0, with H at the place "
                     "found) and geomagnetic poles (from g(1,0), g(1,1), h(1,1)) at the date, or "

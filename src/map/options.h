@@ -50,6 +50,9 @@ std::string parseOptions(const std::vector<std::string>& arguments, MapOptions& 
 /// ("2026-07-02", through the dialog's calendar routine).
 bool parseDate(const std::string& text, float& date);
 
+/// Whether the series holds at most maxSeriesDates dates.
+bool seriesFits(const DateSeries& series);
+
 /// The dates FROM, FROM + STEP, ... up to TO.
 std::vector<float> seriesDates(const DateSeries& series);
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "field/loaded_model_file.h"
+#include "engine/model.h"
 #include "support/program_run.h"
 
-namespace corvane {
+namespace corvane::engine {
 namespace {
 
 constexpr CoordinateSystem geodetic = CoordinateSystem::geodetic;
@@ -22,21 +22,21 @@ const char* const modelFiles[] = {
     "tests/fixtures/dipole.dat", "tests/fixtures/sectoral.dat", "tests/fixtures/several.dat"};
 
 // PointResult holds only 4-byte fields, so its bytes are its bits.
-bool sameEvaluation(const PointEvaluation& a, const PointEvaluation& b) {
+bool sameEvaluation(const Evaluation& a, const Evaluation& b) {
   return a.status == b.status && a.model == b.model && a.predicted == b.predicted &&
-         std::memcmp(&a.result, &b.result, sizeof a.result) == 0;
+         std::memcmp(&a.single, &b.single, sizeof a.single) == 0;
 }
 
 // Dates from before the file's first year to after its last: every row's
 // epoch and years, and points between, so that every row, both ways of
 // bringing a row to its date and the refusals all come up.
-std::vector<float> datesOf(const ModelCatalogue& catalogue) {
+std::vector<float> datesOf(const Model& model) {
   std::vector<float> dates;
-  for (std::int32_t r = 1; r <= catalogue.modelCount; ++r) {
-    const ModelEntry& row = catalogue.row(r);
-    for (float date : {row.firstYear - 0.5f, row.firstYear, row.epoch + 0.37f,
-                       (row.firstYear + row.lastYear) / 2, row.lastYear - 0.01f, row.lastYear,
-                       row.lastYear + 0.25f}) {
+  for (const ModelInfo& info : model.models()) {
+    const float first = static_cast<float>(info.firstYear);
+    const float last = static_cast<float>(info.lastYear);
+    for (float date : {first - 0.5f, first, static_cast<float>(info.epoch) + 0.37f,
+                       (first + last) / 2, last - 0.01f, last, last + 0.25f}) {
       dates.push_back(date);
     }
   }
@@ -53,7 +53,7 @@ std::vector<float> elevationsOf(CoordinateSystem system) {
 struct Outcomes {
   int computed = 0;
   int refused = 0;
-  void add(const PointEvaluation& e) { ++(e.status == PointStatus::computed ? computed : refused); }
+  void add(const Evaluation& e) { ++(e.status == PointStatus::computed ? computed : refused); }
 };
 
 // The date as either form of entry leaves it: decimal, or a calendar date
@@ -86,11 +86,12 @@ TEST(SharedWork, CircleOfLatitudeGivesEachPointsEvaluation) {
   for (int i = 0; i < 10; ++i) longitudes.push_back(-180.0f + 37.1f * static_cast<float>(i));
   longitudes.push_back(300.0f);
   for (const char* file : modelFiles) {
-    LoadedModelFile models;
-    ASSERT_EQ(models.load(testing::sourcePath(file)), "") << file;
-    std::vector<PointEvaluation> row(longitudes.size());
+    const Result<Model> opened = Model::open(testing::sourcePath(file));
+    ASSERT_TRUE(opened.ok()) << file;
+    const Model& models = *opened;
+    std::vector<Evaluation> row(longitudes.size());
     Outcomes outcomes;
-    for (float date : datesOf(models.catalogue()))
+    for (float date : datesOf(models))
       for (bool decimal : {true, false})
         for (CoordinateSystem system : {geodetic, geocentric})
           for (float elevation : elevationsOf(system))
@@ -98,11 +99,11 @@ TEST(SharedWork, CircleOfLatitudeGivesEachPointsEvaluation) {
               for (std::int32_t model : {0, 1}) {
                 PointOfInterest base = basePoint(date, decimal, system, elevation);
                 base.latitude = latitude;
-                models.evaluateCircle(base, model, longitudes, row);
+                models.circle(base, model, longitudes, row);
                 for (std::size_t i = 0; i < longitudes.size(); ++i) {
                   PointOfInterest point = base;
                   point.longitude = longitudes[i];
-                  ASSERT_TRUE(sameEvaluation(row[i], models.evaluate(point, model)))
+                  ASSERT_TRUE(sameEvaluation(row[i], models.evaluate({point, model})))
                       << describe(file, point) << " model " << model;
                   outcomes.add(row[i]);
                 }
@@ -115,10 +116,11 @@ TEST(SharedWork, CircleOfLatitudeGivesEachPointsEvaluation) {
 TEST(SharedWork, SeriesAtOnePlaceGivesEachDatesEvaluation) {
   const float places[][2] = {{-90.0f, 0.0f}, {-12.5f, 200.0f}, {51.5f, -0.1f}, {90.0f, -180.0f}};
   for (const char* file : modelFiles) {
-    LoadedModelFile models;
-    ASSERT_EQ(models.load(testing::sourcePath(file)), "") << file;
-    const std::vector<float> dates = datesOf(models.catalogue());
-    std::vector<PointEvaluation> series(dates.size());
+    const Result<Model> opened = Model::open(testing::sourcePath(file));
+    ASSERT_TRUE(opened.ok()) << file;
+    const Model& models = *opened;
+    const std::vector<float> dates = datesOf(models);
+    std::vector<Evaluation> series(dates.size());
     Outcomes outcomes;
     for (bool decimal : {true, false})
       for (CoordinateSystem system : {geodetic, geocentric})
@@ -128,11 +130,11 @@ TEST(SharedWork, SeriesAtOnePlaceGivesEachDatesEvaluation) {
               PointOfInterest base = basePoint(dates.front(), decimal, system, elevation);
               base.latitude = place[0];
               base.longitude = place[1];
-              models.evaluateSeries(base, model, dates, series);
+              models.series(base, model, dates, series);
               for (std::size_t i = 0; i < dates.size(); ++i) {
                 PointOfInterest point = base;
                 point.decimalDate = dates[i];
-                ASSERT_TRUE(sameEvaluation(series[i], models.evaluate(point, model)))
+                ASSERT_TRUE(sameEvaluation(series[i], models.evaluate({point, model})))
                     << describe(file, point) << " model " << model;
                 outcomes.add(series[i]);
               }
@@ -142,5 +144,43 @@ TEST(SharedWork, SeriesAtOnePlaceGivesEachDatesEvaluation) {
   }
 }
 
+// A grid and a series on several threads: the blocks of the threads cut
+// rows in the middle, and each point is still its own evaluation.
+TEST(SharedWork, GridsAndSeriesOnThreadsGiveEachPointsEvaluation) {
+  const Result<Model> opened = Model::open(testing::sourcePath("data/igrf14.dat"));
+  ASSERT_TRUE(opened.ok());
+  const Model& models = *opened;
+  PointOfInterest base = basePoint(1987.3f, true, geodetic, 120.0f);
+  const Grid grid{{90, -90, 7.5}, {-180, 360, 17}};
+  for (unsigned threads : {1u, 3u, 7u}) {
+    const std::vector<Evaluation> nodes = models.grid(grid, base, 0, threads);
+    ASSERT_EQ(nodes.size(), grid.size());
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+      const PointOfInterest point = grid.pointAt(base, i);
+      ASSERT_TRUE(sameEvaluation(nodes[i], models.evaluate({point, 0})))
+          << describe("grid", point) << " threads " << threads;
+    }
+  }
+  base.latitude = -33.9f;
+  base.longitude = 18.4f;
+  base.dateEnteredDecimal = false;
+  const GridAxis dates{1890, 2035.5, 0.37};
+  for (unsigned threads : {1u, 4u}) {
+    const std::vector<Evaluation> series = models.series(dates, base, 0, threads);
+    ASSERT_EQ(series.size(), dates.count());
+    Outcomes outcomes;
+    for (std::size_t i = 0; i < dates.count(); ++i) {
+      PointOfInterest point = base;
+      point.decimalDate = dates.at(i);
+      point.dateEnteredDecimal = true;
+      ASSERT_TRUE(sameEvaluation(series[i], models.evaluate({point, 0})))
+          << describe("series", point) << " threads " << threads;
+      outcomes.add(series[i]);
+    }
+    EXPECT_GT(outcomes.computed, 0);
+    EXPECT_GT(outcomes.refused, 0);
+  }
+}
+
 }  // namespace
-}  // namespace corvane
+}  // namespace corvane::engine

@@ -1,6 +1,7 @@
-#include "field/loaded_model_file.h"
+#include "engine/loaded_model_file.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "field/synthesis.h"
 #include "field/typed_values.h"
@@ -8,7 +9,7 @@
 #include "modelfile/model_file.h"
 #include "text/error_numbers.h"
 
-namespace corvane {
+namespace corvane::engine {
 
 namespace {
 
@@ -41,6 +42,11 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
+std::string shortest(float value) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
 bool dateInFile(const PointOfInterest& point, WholeRange years) {
   if (point.dateEnteredDecimal) return yearsCoverDate(years, point.decimalDate);
   return yearsCoverYear(years, point.dateYear);
@@ -48,17 +54,27 @@ bool dateInFile(const PointOfInterest& point, WholeRange years) {
 
 }  // namespace
 
-std::string LoadedModelFile::load(const std::string& fileName) {
+Result<> LoadedModelFile::load(const std::string& fileName) {
   ModelFile file;
   std::int32_t code = file.open(fileName);
-  if (code != 0) return openFailure(code) + " (error " + std::to_string(code) + ")";
+  if (code != 0) return Error{openFailure(code) + " (error " + std::to_string(code) + ")"};
+  return read(file);
+}
+
+Result<> LoadedModelFile::loadBytes(std::string bytes) {
+  ModelFile file;
+  file.openBytes(std::move(bytes));
+  return read(file);
+}
+
+Result<> LoadedModelFile::read(const ModelFile& file) {
   ScanResult scan = scanModelFile(file, catalogue_);
   if (!scan.ok) {
-    return "header line " + std::to_string(scan.badLine) + ": the " + scan.badField +
-           " is not a number";
+    return Error{"header line " + std::to_string(scan.badLine) + ": the " + scan.badField +
+                 " is not a number"};
   }
-  code = checkCatalogue(catalogue_, scan);
-  if (code != 0) return catalogueFailure(code) + " (error " + std::to_string(code) + ")";
+  std::int32_t code = checkCatalogue(catalogue_, scan);
+  if (code != 0) return Error{catalogueFailure(code) + " (error " + std::to_string(code) + ")"};
   for (std::int32_t r = 1; r <= catalogue_.modelCount; ++r) {
     const ModelEntry& row = catalogue_.row(r);
     mainReadable_[r - 1] = readCoefficients(file, CoefficientLayout::mainField, row.headerLine,
@@ -67,7 +83,7 @@ std::string LoadedModelFile::load(const std::string& fileName) {
         readCoefficients(file, CoefficientLayout::rates, row.headerLine, row.secularDegree,
                          rates_[r - 1]) == CoefficientRead::ok;
   }
-  return "";
+  return {};
 }
 
 std::int32_t LoadedModelFile::findModel(std::string_view name) const {
@@ -77,10 +93,10 @@ std::int32_t LoadedModelFile::findModel(std::string_view name) const {
   return 0;
 }
 
-PointEvaluation LoadedModelFile::check(const PointOfInterest& point, std::int32_t model,
-                                       PointPlan& plan, const CoefficientArray*& first,
-                                       const CoefficientArray*& second) const {
-  PointEvaluation e;
+Evaluation LoadedModelFile::check(const PointOfInterest& point, std::int32_t model, PointPlan& plan,
+                                  const CoefficientArray*& first,
+                                  const CoefficientArray*& second) const {
+  Evaluation e;
   if (!dateInFile(point, fileYears(catalogue_))) {
     e.status = PointStatus::dateOutsideFile;
     return e;
@@ -119,24 +135,24 @@ PointEvaluation LoadedModelFile::check(const PointOfInterest& point, std::int32_
   return e;
 }
 
-PointEvaluation LoadedModelFile::evaluate(const PointOfInterest& point, std::int32_t model) const {
+Evaluation LoadedModelFile::evaluate(const PointOfInterest& point, std::int32_t model) const {
   PointPlan plan;
   const CoefficientArray* first = nullptr;
   const CoefficientArray* second = nullptr;
-  PointEvaluation e = check(point, model, plan, first, second);
+  Evaluation e = check(point, model, plan, first, second);
   if (e.status == PointStatus::computed) {
-    completePoint(point, catalogue_, plan, *first, *second, e.result);
+    completePoint(point, catalogue_, plan, *first, *second, e.single);
   }
   return e;
 }
 
 void LoadedModelFile::evaluateCircle(const PointOfInterest& base, std::int32_t model,
                                      std::span<const float> longitudes,
-                                     std::span<PointEvaluation> out) const {
+                                     std::span<Evaluation> out) const {
   PointPlan plan;
   const CoefficientArray* first = nullptr;
   const CoefficientArray* second = nullptr;
-  const PointEvaluation e = check(base, model, plan, first, second);
+  const Evaluation e = check(base, model, plan, first, second);
   std::fill_n(out.begin(), longitudes.size(), e);
   if (e.status != PointStatus::computed) return;
   DatedCoefficients dated;
@@ -150,14 +166,14 @@ void LoadedModelFile::evaluateCircle(const PointOfInterest& base, std::int32_t m
     circle.evaluatePair(dated.atDate, dated.nextYear, longitudes.subspan(begin, count), atDate,
                         nextYear);
     for (std::size_t i = 0; i < count; ++i) {
-      fillResult(atDate[i], nextYear[i], out[begin + i].result);
+      fillResult(atDate[i], nextYear[i], out[begin + i].single);
     }
   }
 }
 
 void LoadedModelFile::evaluateSeries(const PointOfInterest& base, std::int32_t model,
                                      std::span<const float> dates,
-                                     std::span<PointEvaluation> out) const {
+                                     std::span<Evaluation> out) const {
   // The place serves every degree up to its own.
   const SynthesisPlace place(fieldPoint(base), maxModelDegree);
   PointOfInterest point = base;
@@ -172,7 +188,7 @@ void LoadedModelFile::evaluateSeries(const PointOfInterest& base, std::int32_t m
     adjustToDate(point.decimalDate, catalogue_, plan, *first, *second, dated);
     FieldVector atDate, nextYear;
     place.evaluatePair(dated.degree, dated.atDate, dated.nextYear, atDate, nextYear);
-    fillResult(atDate, nextYear, out[i].result);
+    fillResult(atDate, nextYear, out[i].single);
   }
 }
 
@@ -187,4 +203,37 @@ bool LoadedModelFile::coefficientsAt(float date, std::int32_t model, std::int32_
   return true;
 }
 
-}  // namespace corvane
+std::string LoadedModelFile::statusText(const Evaluation& e, const PointOfInterest& point) const {
+  const std::string model =
+      e.model > 0 ? std::string(trimmed(catalogue_.row(e.model).name)) : std::string();
+  switch (e.status) {
+    case PointStatus::computed:
+      return "";
+    case PointStatus::dateOutsideFile: {
+      WholeRange years = fileYears(catalogue_);
+      return "date outside the model file's years " + std::to_string(years.lowest) + " to " +
+             std::to_string(years.highest);
+    }
+    case PointStatus::elevationOutsideFile: {
+      if (point.coordinateSystem == CoordinateSystem::geocentric) {
+        ElevationRange range = elevationRange(catalogue_, point.coordinateSystem);
+        return "distance from the centre outside " + shortest(range.lowest) + " to " +
+               shortest(range.highest) + " km";
+      }
+      WholeRange altitudes = fileAltitudes(catalogue_);
+      return "height outside the model file's altitudes " + std::to_string(altitudes.lowest) +
+             " to " + std::to_string(altitudes.highest) + " km";
+    }
+    case PointStatus::noModel:
+      return "no model of the file covers the date";
+    case PointStatus::elevationOutsideModel:
+      return "height outside the altitudes of model " + model;
+    case PointStatus::dateOutsideModel:
+      return "model " + model + " does not cover the date";
+    case PointStatus::unreadable:
+      return "the coefficients of model " + model + " cannot be read";
+  }
+  return "";
+}
+
+}  // namespace corvane::engine
