@@ -15,6 +15,7 @@
 #include <system_error>
 #include <thread>
 
+#include "batch/batch_rows.h"
 #include "engine/io.h"
 #include "engine/model.h"
 #include "engine/threads.h"
@@ -38,139 +39,6 @@ constexpr std::size_t smallInputPoints = 4 * largestChunk;
 /// The progress line appears after this long, and is renewed this often.
 constexpr double progressDelaySeconds = 1.0;
 constexpr double progressIntervalSeconds = 0.25;
-
-/// Work and result of one chunk.
-struct Chunk {
-  // Input lines: whole lines of one file from line firstLine on.
-  std::string text;
-  std::int64_t firstLine = 0;
-  std::int64_t headerLine = 0;  // the line skipped as a header, or 0
-  const std::string* sourceName = nullptr;
-  // Generated points: indices first to first + count - 1.
-  std::size_t first = 0;
-  std::size_t count = 0;
-  // Results.
-  std::string out;
-  std::string err;
-  std::size_t points = 0;
-  std::size_t failed = 0;
-  double progress = -1;  // fraction of the whole input done at this chunk's end, or -1
-
-  /// Empty again, keeping the memory of its texts for the next chunk, so
-  /// that a long run allocates no more once its first chunks are done.
-  void reset() {
-    text.clear();
-    firstLine = 0;
-    headerLine = 0;
-    sourceName = nullptr;
-    first = 0;
-    count = 0;
-    out.clear();
-    err.clear();
-    points = 0;
-    failed = 0;
-    progress = -1;
-  }
-};
-
-/// What every chunk needs to be worked: the model file, the options and
-/// the generators' fixed parts.
-struct RunContext {
-  const BatchOptions& options;
-  engine::Model model;
-  std::int32_t modelRow = 0;
-  PointOfInterest base;  // series and grid: all but what varies
-  std::string generatorName;
-
-  RunContext(const BatchOptions& o, engine::Model m) : options(o), model(std::move(m)) {}
-};
-
-void addRow(const RunContext& c, Chunk& chunk, std::int64_t line, const PointOfInterest* point,
-            std::string_view fieldError) {
-  engine::Row row;
-  row.line = line;
-  row.error = fieldError;
-  std::string error;
-  engine::Evaluation e;
-  if (point != nullptr) {
-    row.place = point;
-    e = c.model.evaluate({*point, c.modelRow});
-    if (e.model > 0) row.model = c.model.models()[static_cast<size_t>(e.model - 1)].name;
-    if (e.status == engine::PointStatus::computed) {
-      row.evaluation = &e;
-    } else {
-      error = c.model.statusText(e, *point);
-      row.error = error;
-    }
-  }
-  appendRow(c.options.style, row, chunk.out);
-  ++chunk.points;
-  if (row.evaluation == nullptr) {
-    ++chunk.failed;
-    chunk.err +=
-        *chunk.sourceName + ":" + std::to_string(line) + ": " + std::string(row.error) + "\n";
-  }
-}
-
-void workInputChunk(const RunContext& c, Chunk& chunk) {
-  std::string_view text = chunk.text;
-  std::int64_t line = chunk.firstLine;
-  while (!text.empty()) {
-    size_t end = text.find('\n');
-    std::string_view lineText = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (line != chunk.headerLine) {
-      LineFields fields = readPointLine(lineText, c.options.conventions);
-      if (fields.kind == LineKind::point) {
-        addRow(c, chunk, line, &fields.point, "");
-      } else if (fields.kind == LineKind::refused) {
-        addRow(c, chunk, line, nullptr, fieldErrorText(fields.error));
-      }
-    }
-    ++line;
-  }
-}
-
-/// Point i of the series or the grid, or the reason it lies outside the
-/// dialog's ranges.
-FieldError generatedPoint(const RunContext& c, std::size_t i, PointOfInterest& point) {
-  if (c.options.source == PointSource::series) {
-    point = c.base;
-    point.decimalDate = c.options.dates.at(i);
-    return FieldError::none;
-  }
-  const engine::Grid& grid = c.options.grid;
-  float latitude = grid.latitudeOfRow(i / grid.columns());
-  float longitude = grid.longitudeOfColumn(i % grid.columns());
-  if (latitude > highestLatitude || latitude < lowestLatitude) return FieldError::latitudeRange;
-  if (longitude > highestLongitude || longitude < lowestLongitude) {
-    return FieldError::longitudeRange;
-  }
-  point = grid.pointAt(c.base, i);
-  return FieldError::none;
-}
-
-void workGeneratedChunk(const RunContext& c, Chunk& chunk) {
-  chunk.sourceName = &c.generatorName;
-  for (std::size_t i = chunk.first; i < chunk.first + chunk.count; ++i) {
-    PointOfInterest point;
-    FieldError error = generatedPoint(c, i, point);
-    std::int64_t line = static_cast<std::int64_t>(i) + 1;
-    if (error == FieldError::none) {
-      addRow(c, chunk, line, &point, "");
-    } else {
-      addRow(c, chunk, line, nullptr, fieldErrorText(error));
-    }
-  }
-}
-
-void workChunk(const RunContext& c, Chunk& chunk) {
-  if (c.options.source == PointSource::input) {
-    workInputChunk(c, chunk);
-  } else {
-    workGeneratedChunk(c, chunk);
-  }
-}
 
 /// Gives the chunks of the run in order.
 class ChunkSource {
@@ -571,29 +439,6 @@ class Pipeline {
   std::vector<std::thread> workers_;
   std::thread writerThread_;
 };
-
-/// Fixes what every point shares; the error is the message of the usage
-/// or model file error.
-Result<> prepare(RunContext& c, const std::string& modelFile) {
-  const BatchOptions& o = c.options;
-  if (!o.modelName.empty()) {
-    c.modelRow = c.model.find(o.modelName);
-    if (c.modelRow == 0) return Error{modelFile + ": no model named " + o.modelName};
-  }
-  c.generatorName = o.source == PointSource::series ? "series" : "grid";
-  if (o.source == PointSource::series) {
-    TypedDate date;
-    date.decimalYear = static_cast<float>(o.dates.first);
-    FieldError error =
-        makePoint(date, o.atLatitude, o.atLongitude, o.height, o.conventions, c.base);
-    if (error != FieldError::none) return Error{std::string("--at: ") + fieldErrorText(error)};
-  } else if (o.source == PointSource::grid) {
-    FieldError error =
-        makePoint(o.gridDate, TypedAngle{}, TypedAngle{}, o.height, o.conventions, c.base);
-    if (error != FieldError::none) return Error{std::string("--date: ") + fieldErrorText(error)};
-  }
-  return {};
-}
 
 std::unique_ptr<ChunkSource> makeSource(const BatchOptions& o) {
   if (o.source == PointSource::series) return std::make_unique<GeneratedSource>(o.dates.count());
