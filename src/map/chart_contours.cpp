@@ -29,8 +29,9 @@ std::vector<ChartPoint> convergencePoints(const ChartContext& chart) {
 }
 
 bool keptNearPole(double level, double interval) {
+  // The line of 180, where the declination wraps, is kept like the zero.
   double k = std::round(level / interval);
-  return std::fmod(k, keptEvery) == 0;
+  return std::fmod(k, keptEvery) == 0 || std::abs(level) == 180;
 }
 
 std::vector<std::vector<ChartPoint>> drawnPieces(const std::vector<ChartPoint>& line,

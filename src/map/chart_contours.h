@@ -21,7 +21,8 @@ constexpr double thinningRadius = 45;
 /// other elements, whose lines do not meet.
 std::vector<ChartPoint> convergencePoints(const ChartContext& chart);
 
-/// Whether the level is drawn near a convergence point.
+/// Whether the level is drawn near a convergence point: every fifth, and
+/// the line of 180.
 bool keptNearPole(double level, double interval);
 
 /// The pieces of a line drawn: the whole line, or for a level thinned

@@ -166,9 +166,18 @@ TEST(MapLayout, LegendShowsTheLevelsAndOnlyWhatTheChartHolds) {
       {{"--view", "-80:-50:100:170", "--element", "I"}, {"blackout", "caution", "pole"}},
   };
   for (const LegendCase& k : cases) {
-    SCOPED_TRACE(k.arguments[1] + (k.arguments.size() > 2 ? " " + k.arguments[3] : ""));
+    std::string name;
+    for (const std::string& a : k.arguments) name += a + " ";
+    SCOPED_TRACE(name);
     XmlDocument doc = chartOf(k.arguments);
+    // The levels the chart holds: those of its lines, and those where its
+    // bands start (round a pole a line may be left out).
     std::set<double> levels = drawnLevels(doc);
+    for (const XmlElement& e : doc.elements) {
+      if (e.name == "path" && doc.inGroup(e, "bands")) {
+        levels.insert(std::stod(e.attributes.at("data-from")));
+      }
+    }
     ASSERT_FALSE(levels.empty());
     std::vector<double> ticks;
     std::vector<const XmlElement*> tickTexts;
