@@ -242,8 +242,29 @@ StridedInput stridedInput(const py::array& a, const std::vector<py::ssize_t>& sh
 /// interpreter's lock is released.
 class Output {
  public:
-  Output(const std::vector<py::ssize_t>& shape, bool precise)
+  /// `arrays`: an array of `shape` per value; else one array of all the
+  /// values of a single point (point()).
+  Output(const std::vector<py::ssize_t>& shape, bool precise, bool arrays = true)
       : precise_(precise), columns_(valueColumns()) {
+    if (!arrays) {
+      py::ssize_t n = static_cast<py::ssize_t>(columns_.size());
+      if (precise) {
+        py::array_t<double> a(n);
+        for (py::ssize_t c = 0; c < n; ++c) doubles_.push_back(a.mutable_data(c));
+        arrays_.push_back(a);
+      } else {
+        py::array_t<float> a(n);
+        for (py::ssize_t c = 0; c < n; ++c) floats_.push_back(a.mutable_data(c));
+        arrays_.push_back(a);
+      }
+      blackout_ = &single_[0];
+      caution_ = &single_[1];
+      predicted_ = &single_[2];
+      undefined_ = &single_[3];
+      status_ = &singleStatus_;
+      model_ = &singleModel_;
+      return;
+    }
     for (std::size_t c = 0; c < columns_.size(); ++c) {
       if (precise) {
         py::array_t<double> a(shape);
@@ -293,6 +314,12 @@ class Output {
 
   Status status(std::size_t i) const { return static_cast<Status>(status_[i]); }
 
+  /// The single point of an Output made without arrays.
+  py::tuple point(const py::object& why) const {
+    return py::make_tuple(arrays_[0], single_[0], single_[1], single_[2], single_[3], singleStatus_,
+                          singleModel_, why);
+  }
+
   py::dict dict() const {
     py::dict d;
     for (std::size_t c = 0; c < columns_.size(); ++c) {
@@ -314,6 +341,9 @@ class Output {
   bool *blackout_ = nullptr, *caution_ = nullptr, *predicted_ = nullptr, *undefined_ = nullptr;
   std::uint8_t* status_ = nullptr;
   std::int16_t* model_ = nullptr;
+  bool single_[4] = {};
+  std::uint8_t singleStatus_ = 0;
+  std::int16_t singleModel_ = 0;
   py::array statusArray_, modelArray_;
 };
 
@@ -424,6 +454,33 @@ class PyModel {
       return py::make_tuple(out.dict(), py::make_tuple(i, why));
     }
     return py::make_tuple(out.dict(), py::none());
+  }
+
+  /// One point, given as numbers (a decimal year, or a calendar date as
+  /// YYYYMMDD), without the arrays of evaluate: the values as a 1-D array
+  /// in the order of the value columns, then the flags, the status, the
+  /// model's number and the reason it was not computed (None when it was).
+  py::tuple point(double decimal, std::int64_t calendar, bool typed, double lat, double lon,
+                  double height, const std::string& unit, bool geocentric,
+                  std::int32_t model) const {
+    Conventions conventions = conventionsOf(unit, geocentric, model);
+    DateInput date{typed ? DateForm::typed : DateForm::decimal, decimal, calendar};
+    engine::Point p;
+    p.model = model;
+    FieldError error = FieldError::none;
+    std::vector<py::ssize_t> shape = {1};
+    Output out(shape, precise(), false);
+    Status s = makePlace(date, lat, lon, height, conventions, p.place, &error);
+    py::object why = py::none();
+    if (s != Status::computed) {
+      out.set(0, s, nullptr, nullptr);
+      why = py::str(refusalText(s, error));
+    } else {
+      Evaluation e = model_.evaluate(p);
+      out.set(0, statusOf(e.status), &p.place, &e);
+      if (e.status != PointStatus::computed) why = py::str(model_.statusText(e, p.place));
+    }
+    return out.point(why);
   }
 
   /// The grid of corvane-batch --grid: rows of latitudes from north to
@@ -688,6 +745,7 @@ PYBIND11_MODULE(_corvane, m) {
       .def("evaluate", &PyModel::evaluate)
       .def("grid", &PyModel::grid)
       .def("series", &PyModel::series)
+      .def("point", &PyModel::point)
       .def("poles", &PyModel::poles);
 }
 
