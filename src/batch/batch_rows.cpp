@@ -27,8 +27,9 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
 
 namespace {
 
+/// `date`: the point's date in double, for a published model.
 void addRow(const RunContext& c, Chunk& chunk, std::int64_t line, const PointOfInterest* point,
-            std::string_view fieldError) {
+            double date, std::string_view fieldError) {
   engine::Row row;
   row.line = line;
   row.error = fieldError;
@@ -36,7 +37,7 @@ void addRow(const RunContext& c, Chunk& chunk, std::int64_t line, const PointOfI
   engine::Evaluation e;
   if (point != nullptr) {
     row.place = point;
-    e = c.model.evaluate({*point, c.modelRow});
+    e = c.model.evaluate({*point, c.modelRow, date});
     if (e.model > 0) row.model = c.model.models()[static_cast<size_t>(e.model - 1)].name;
     if (e.status == engine::PointStatus::computed) {
       row.evaluation = &e;
@@ -64,9 +65,9 @@ void workInputChunk(const RunContext& c, Chunk& chunk) {
     if (line != chunk.headerLine) {
       LineFields fields = readPointLine(lineText, c.options.conventions);
       if (fields.kind == LineKind::point) {
-        addRow(c, chunk, line, &fields.point, "");
+        addRow(c, chunk, line, &fields.point, fields.date, "");
       } else if (fields.kind == LineKind::refused) {
-        addRow(c, chunk, line, nullptr, fieldErrorText(fields.error));
+        addRow(c, chunk, line, nullptr, 0, fieldErrorText(fields.error));
       }
     }
     ++line;
@@ -98,10 +99,12 @@ void workGeneratedChunk(const RunContext& c, Chunk& chunk) {
     PointOfInterest point;
     FieldError error = generatedPoint(c, i, point);
     std::int64_t line = static_cast<std::int64_t>(i) + 1;
+    double date = c.options.source == PointSource::series ? c.options.exactDates.exactAt(i)
+                                                          : exactYearOf(c.options.gridDate);
     if (error == FieldError::none) {
-      addRow(c, chunk, line, &point, "");
+      addRow(c, chunk, line, &point, date, "");
     } else {
-      addRow(c, chunk, line, nullptr, fieldErrorText(error));
+      addRow(c, chunk, line, nullptr, 0, fieldErrorText(error));
     }
   }
 }
