@@ -48,11 +48,15 @@ void addRow(const RunContext& c, Chunk& chunk, std::int64_t line, const PointOfI
   }
   appendRow(c.options.style, row, chunk.out);
   ++chunk.points;
-  if (row.evaluation == nullptr) {
-    ++chunk.failed;
-    chunk.err +=
-        *chunk.sourceName + ":" + std::to_string(line) + ": " + std::string(row.error) + "\n";
-  }
+  // A value too large to hold is left empty and flagged, and the point
+  // counts as one that failed.
+  std::string_view failure = row.error;
+  if (row.evaluation != nullptr && e.flags().notFinite)
+    failure = "a value is not finite (the model's coefficients are too large); it is left empty";
+  else if (row.evaluation != nullptr)
+    return;
+  ++chunk.failed;
+  chunk.err += *chunk.sourceName + ":" + std::to_string(line) + ": " + std::string(failure) + "\n";
 }
 
 void workInputChunk(const RunContext& c, Chunk& chunk) {

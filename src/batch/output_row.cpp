@@ -2,10 +2,10 @@
 
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <optional>
 
 #include "batch/shortest_float.h"
+#include "text/shown_text.h"
 
 namespace corvane {
 
@@ -33,9 +33,6 @@ class RowWriter {
     if (r.ec == std::errc()) size_ = static_cast<size_t>(r.ptr - buffer_.data());
   }
   void number(float value, int decimals) {
-    // JSON has no infinity or NaN (a model file of huge coefficients can
-    // give them).
-    if (format_ == OutputFormat::json && !std::isfinite(value)) return empty();
     next();
     char* start = buffer_.data() + size_;
     char* end = buffer_.data() + buffer_.size();
@@ -97,7 +94,9 @@ class RowWriter {
     if (format_ == OutputFormat::json) {
       static const char hex[] = "0123456789abcdef";
       put('"');
-      for (char c : text) {
+      // JSON is UTF-8: a name from a model file in another encoding
+      // has its stray bytes replaced.
+      for (char c : validUtf8(text)) {
         if (c == '"' || c == '\\') {
           put('\\');
           put(c);
