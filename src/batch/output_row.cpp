@@ -23,7 +23,6 @@ class RowWriter {
   /// A value of a published model, in double: its shortest form that reads
   /// back to the same double, or rounded to `decimals`.
   void preciseNumber(double value, int decimals) {
-    if (!std::isfinite(value)) return empty();
     next();
     char* start = buffer_.data() + size_;
     char* end = buffer_.data() + buffer_.size();
