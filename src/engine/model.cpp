@@ -1,5 +1,8 @@
 #include "engine/model.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/loaded_model_file.h"
 #include "engine/published_points.h"
 #include "engine/threads.h"
@@ -79,27 +82,61 @@ void Model::evaluate(std::span<const Point> points, std::span<Evaluation> out,
   });
 }
 
+void Model::circle(const PointOfInterest& base, std::int32_t model,
+                   std::span<const float> longitudes, std::span<Evaluation> out,
+                   double date) const {
+  if (published_) {
+    publishedCircle(*published_, base, model, std::isnan(date) ? base.decimalDate : date,
+                    longitudes, out);
+    return;
+  }
+  fixed_->evaluateCircle(base, model, longitudes, out);
+}
+
+void Model::series(const PointOfInterest& base, std::int32_t model, std::span<const float> dates,
+                   std::span<Evaluation> out, std::span<const double> exactDates) const {
+  if (published_) {
+    std::vector<double> asGiven(dates.begin(), dates.end());
+    publishedSeries(*published_, base, model, exactDates.empty() ? asGiven : exactDates, out);
+    return;
+  }
+  fixed_->evaluateSeries(base, model, dates, out);
+}
+
 std::vector<Evaluation> Model::grid(const Grid& grid, const PointOfInterest& base,
                                     std::int32_t model, unsigned threads) const {
-  if (published_) return publishedGrid(*published_, grid, base, model, threads);
   std::vector<Evaluation> out(grid.size());
+  const std::size_t columns = grid.columns();
+  std::vector<float> longitudes(columns);
+  for (std::size_t c = 0; c < columns; ++c) longitudes[c] = grid.pointAt(base, c).longitude;
   runInBlocks(out.size(), threads, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) out[i] = evaluate({grid.pointAt(base, i), model});
+    // The block's stretch of each row it meets, along its circle.
+    for (std::size_t i = begin; i < end;) {
+      const std::size_t rowEnd = std::min(end, (i / columns + 1) * columns);
+      const std::size_t count = rowEnd - i;
+      circle(grid.pointAt(base, i), model, std::span(longitudes).subspan(i % columns, count),
+             std::span(out).subspan(i, count));
+      i = rowEnd;
+    }
   });
   return out;
 }
 
 std::vector<Evaluation> Model::series(const GridAxis& dates, const PointOfInterest& base,
                                       std::int32_t model, unsigned threads) const {
-  if (published_) return publishedSeries(*published_, dates, base, model, threads);
   std::vector<Evaluation> out(dates.count());
+  std::vector<float> values(out.size());
+  std::vector<double> exact(out.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    values[i] = dates.at(i);
+    exact[i] = dates.exactAt(i);
+  }
+  PointOfInterest place = base;
+  place.dateEnteredDecimal = true;
   runInBlocks(out.size(), threads, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) {
-      Point point{base, model};
-      point.place.decimalDate = dates.at(i);
-      point.place.dateEnteredDecimal = true;
-      out[i] = evaluate(point);
-    }
+    series(place, model, std::span(values).subspan(begin, end - begin),
+           std::span(out).subspan(begin, end - begin),
+           std::span(exact).subspan(begin, end - begin));
   });
   return out;
 }

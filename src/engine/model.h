@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -79,14 +80,31 @@ class Model {
   /// means one per core (engine/threads.h); the results do not depend on
   /// the number of threads.
   void evaluate(std::span<const Point> points, std::span<Evaluation> out, unsigned threads) const;
+  /// The points of one circle of latitude: `base` (date, coordinate
+  /// system, elevation, latitude) at each of the longitudes; out[i] is
+  /// evaluate({base at longitudes[i], model, date}) and out holds at least
+  /// as many. The checks, the coefficients at the date and the latitude's
+  /// tables are formed once; each longitude costs about a third of a point
+  /// (fixed format), or O(degree) against a point's O(degree^2) (a
+  /// published model: about 1/70 of a point of WMMHR2025).
+  void circle(const PointOfInterest& base, std::int32_t model, std::span<const float> longitudes,
+              std::span<Evaluation> out,
+              double date = std::numeric_limits<double>::quiet_NaN()) const;
+  /// The points of one place: `base` at each of the decimal dates (only
+  /// its decimalDate replaced); out[i] = evaluate({base at dates[i],
+  /// model}). The place's tables are formed once; each date costs its
+  /// checks, its coefficients and the sums (a published model: a few
+  /// multiplications). `exactDates`, when given, are the same dates as
+  /// typed, which a published model takes in their place.
+  void series(const PointOfInterest& base, std::int32_t model, std::span<const float> dates,
+              std::span<Evaluation> out, std::span<const double> exactDates = {}) const;
   /// Every point of the grid in the grid's order, each `base` (date,
-  /// coordinate system, elevation) at the grid's place. A published model
-  /// forms the sums of each row once: a node then costs O(degree).
+  /// coordinate system, elevation) at the grid's place; computed a circle
+  /// of latitude at a time.
   std::vector<Evaluation> grid(const Grid& grid, const PointOfInterest& base, std::int32_t model,
                                unsigned threads) const;
-  /// `base` at every date of the axis (decimal years), in order. A
-  /// published model forms the sums of the place once (per interval of
-  /// its epochs): a date then costs a few multiplications.
+  /// `base` at every date of the axis (decimal years), in order; computed
+  /// as a series.
   std::vector<Evaluation> series(const GridAxis& dates, const PointOfInterest& base,
                                  std::int32_t model, unsigned threads) const;
 

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/threads.h"
-
 namespace corvane::engine {
 
 namespace {
@@ -118,45 +116,28 @@ Evaluation evaluatePublished(const PublishedModel& model, const Point& point) {
   return evaluationOf(field, model.predicts(date));
 }
 
-std::vector<Evaluation> publishedGrid(const PublishedModel& model, const Grid& grid,
-                                      const PointOfInterest& base, std::int32_t number,
-                                      unsigned threads) {
-  std::vector<Evaluation> out(grid.size());
-  double date = base.decimalDate;
+void publishedCircle(const PublishedModel& model, const PointOfInterest& base, std::int32_t number,
+                     double date, std::span<const float> longitudes, std::span<Evaluation> out) {
   PointStatus status = statusOf(model, base, date, number);
+  if (status != PointStatus::computed) {
+    for (std::size_t i = 0; i < longitudes.size(); ++i) out[i] = refused(status);
+    return;
+  }
   bool predicted = model.predicts(date);
-  const std::size_t columns = grid.columns();
-  runInBlocks(grid.rows(), threads, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t r = begin; r < end; ++r) {
-      if (status != PointStatus::computed) {
-        for (std::size_t c = 0; c < columns; ++c) out[r * columns + c] = refused(status);
-        continue;
-      }
-      PointOfInterest rowPlace = grid.pointAt(base, r * columns);
-      published::PublishedCircle circle = model.circle(date, placeOf(rowPlace));
-      for (std::size_t c = 0; c < columns; ++c) {
-        float longitude = grid.pointAt(base, r * columns + c).longitude;
-        out[r * columns + c] = evaluationOf(circle.at(longitude), predicted);
-      }
-    }
-  });
-  return out;
+  published::PublishedCircle circle = model.circle(date, placeOf(base));
+  for (std::size_t i = 0; i < longitudes.size(); ++i)
+    out[i] = evaluationOf(circle.at(longitudes[i]), predicted);
 }
 
-std::vector<Evaluation> publishedSeries(const PublishedModel& model, const GridAxis& dates,
-                                        const PointOfInterest& base, std::int32_t number,
-                                        unsigned threads) {
-  std::vector<Evaluation> out(dates.count());
+void publishedSeries(const PublishedModel& model, const PointOfInterest& base, std::int32_t number,
+                     std::span<const double> dates, std::span<Evaluation> out) {
   published::PublishedSeries series = model.series(placeOf(base), base.longitude);
-  runInBlocks(out.size(), threads, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) {
-      double date = dates.exactAt(i);
-      PointStatus status = statusOf(model, base, date, number);
-      out[i] = status == PointStatus::computed ? evaluationOf(series.at(date), model.predicts(date))
-                                               : refused(status);
-    }
-  });
-  return out;
+  for (std::size_t i = 0; i < dates.size(); ++i) {
+    PointStatus status = statusOf(model, base, dates[i], number);
+    out[i] = status == PointStatus::computed
+                 ? evaluationOf(series.at(dates[i]), model.predicts(dates[i]))
+                 : refused(status);
+  }
 }
 
 std::string publishedStatusText(const PublishedModel& model, const Evaluation& e,

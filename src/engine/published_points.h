@@ -5,10 +5,11 @@
 /// A point is refused when its date lies outside the model's years, or
 /// its height outside the altitudes the publishers state (a geocentric
 /// distance outside the reference radius plus those altitudes), or when it
-/// asks for a model other than the file's one. Grids form the sums of each
-/// row once (PublishedCircle), series those of their place
+/// asks for a model other than the file's one. Circles form the sums of
+/// their latitude once (PublishedCircle), series those of their place
 /// (PublishedSeries); every value equals the point's own evaluation.
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,13 +24,15 @@ ModelInfo publishedInfo(const published::PublishedModel& model);
 
 Evaluation evaluatePublished(const published::PublishedModel& model, const Point& point);
 
-std::vector<Evaluation> publishedGrid(const published::PublishedModel& model, const Grid& grid,
-                                      const PointOfInterest& base, std::int32_t modelNumber,
-                                      unsigned threads);
+/// out[i]: `base` at longitudes[i] at `date`, along one PublishedCircle.
+void publishedCircle(const published::PublishedModel& model, const PointOfInterest& base,
+                     std::int32_t modelNumber, double date, std::span<const float> longitudes,
+                     std::span<Evaluation> out);
 
-std::vector<Evaluation> publishedSeries(const published::PublishedModel& model,
-                                        const GridAxis& dates, const PointOfInterest& base,
-                                        std::int32_t modelNumber, unsigned threads);
+/// out[i]: `base` at dates[i], from one PublishedSeries.
+void publishedSeries(const published::PublishedModel& model, const PointOfInterest& base,
+                     std::int32_t modelNumber, std::span<const double> dates,
+                     std::span<Evaluation> out);
 
 std::string publishedStatusText(const published::PublishedModel& model,
                                 const Evaluation& evaluation, const PointOfInterest& place);
