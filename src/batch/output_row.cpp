@@ -4,7 +4,6 @@
 #include <charconv>
 #include <optional>
 
-#include "batch/shortest_float.h"
 #include "text/shown_text.h"
 
 namespace corvane {
@@ -35,12 +34,10 @@ class RowWriter {
     next();
     char* start = buffer_.data() + size_;
     char* end = buffer_.data() + buffer_.size();
-    if (decimals < 0) {
-      char* written = shortestFixed(start, end, value);
-      if (written != nullptr) size_ = static_cast<size_t>(written - buffer_.data());
-      return;
-    }
-    std::to_chars_result r = std::to_chars(start, end, value, std::chars_format::fixed, decimals);
+    // Without decimals, the fewest digits that read back to the same float.
+    std::to_chars_result r =
+        decimals < 0 ? std::to_chars(start, end, value, std::chars_format::fixed)
+                     : std::to_chars(start, end, value, std::chars_format::fixed, decimals);
     if (r.ec == std::errc()) size_ = static_cast<size_t>(r.ptr - buffer_.data());
   }
   void integer(std::int64_t value) {

@@ -154,15 +154,10 @@ Result<std::array<double, 3>> Model::dipole(float date, std::int32_t model) cons
     if (e.status != PointStatus::computed) return Error{statusText(e, PointOfInterest{})};
     return published_->dipole(date);
   }
-  std::int32_t degree = 0;
-  CoefficientArray coefficients;
-  if (!fixed_->coefficientsAt(date, model, degree, coefficients)) {
-    Evaluation e;
-    e.status = PointStatus::dateOutsideModel;
-    e.model = model;
-    return Error{statusText(e, PointOfInterest{})};
-  }
-  return std::array<double, 3>{coefficients.at(1), coefficients.at(2), coefficients.at(3)};
+  Result<LoadedModelFile::CoefficientsOfDate> dated = fixed_->coefficientsAt(date, model);
+  if (!dated) return dated.error();
+  const CoefficientArray& c = dated->coefficients;
+  return std::array<double, 3>{c.at(1), c.at(2), c.at(3)};
 }
 
 }  // namespace corvane::engine
