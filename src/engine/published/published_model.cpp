@@ -189,8 +189,7 @@ std::array<double, 3> PublishedModel::dipole(double date) const {
   auto at = [&](double field, double change) { return field + years * change; };
   const GaussSet &f = interval.field, &c = interval.change;
   if (f.degree < 1) return {0, 0, 0};
-  return {at(f.gOf(1, 0), c.gOf(1, 0)), at(f.gOf(1, 1), c.gOf(1, 1)),
-          at(f.hOf(1, 1), c.hOf(1, 1))};
+  return {at(f.gOf(1, 0), c.gOf(1, 0)), at(f.gOf(1, 1), c.gOf(1, 1)), at(f.hOf(1, 1), c.hOf(1, 1))};
 }
 
 PublishedCircle PublishedModel::circle(double date, double latitude, double heightKm) const {
