@@ -18,7 +18,7 @@ const names = {
   D: 'Declination', I: 'Inclination', H: 'Horizontal intensity', X: 'North component',
   Y: 'East component', Z: 'Vertical component (down)', F: 'Total intensity',
 };
-const state = { model: null, modelName: '', own: null, row: null, chartDrawn: '' };
+const state = { model: null, modelName: '', own: null, row: null, chartDrawn: '', runs: 0 };
 
 function setError(id, message) {
   $(`${id}-error`).textContent = message;
@@ -185,6 +185,7 @@ async function compute() {
   } catch (e) {
     setError('model', e.message.replace(/^corvane: /, ''));
     clearValues();
+    document.body.dataset.runs = String(++state.runs);
     return;
   }
   if (!$('date').value.trim()) $('date').value = p.date;
@@ -196,6 +197,7 @@ async function compute() {
     if (!p.lon) setError('lon', 'type a longitude, or click the chart');
     clearValues();
     await drawChart(model, p);
+    document.body.dataset.runs = String(++state.runs);
     return;
   }
   const check = model.check([p.date, p.lat, p.lon, p.height], { heightUnit: p.unit });
@@ -211,6 +213,7 @@ async function compute() {
   showPoles(model, p);
   await drawChart(model, p);
   if (state.row) showSeries(model, p);
+  document.body.dataset.runs = String(++state.runs);
   $('footer').textContent = `Corvane ${await version()}, model file ${name}: ${model.models.map((m) => m.name).join(', ')} ` +
     `(${model.years[0]} to ${model.years[1]}).`;
 }
@@ -322,7 +325,7 @@ function plot(rows, element) {
 }
 
 function showPoles(model, p) {
-  const body = $('poles').tBodies[0];
+  const body = $('pole-table').tBodies[0];
   body.replaceChildren();
   let poles;
   try {
@@ -399,5 +402,8 @@ async function start() {
   await compute();
   document.body.dataset.ready = 'true';
 }
+
+// The module's calls, for the browser's console.
+window.corvane = { Model, init, version, chartPlace, chartPoint, degreesMinutes, facts, quantities, shippedModels };
 
 start();
