@@ -415,10 +415,16 @@ int corvaneMap(const Handle* handle, const char* arguments, std::size_t argument
   request.resolution = options.resolution;
   request.threads = 1;
   request.modelFileName = handle->name;
-  std::string svg;
-  lastError = map::drawChart(request, field, *dated, coastline, {}, svg);
-  if (!lastError.empty()) return 2;
-  lastView = map::View(options.view, options.resolution);
+  map::View view(options.view, options.resolution);
+  Result<map::ChartField> chart = map::computeChart(request, view, field, *dated);
+  if (!chart) {
+    lastError = chart.error().message;
+    return 2;
+  }
+  const std::vector<map::Ring> borders;
+  const std::vector<map::TrackPoint> track;
+  std::string svg = map::chartSvg(request, view, *chart, *dated, {coastline, borders, track});
+  lastView = view;
   giveText(std::move(svg));
   return 0;
 }
