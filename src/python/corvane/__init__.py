@@ -30,12 +30,9 @@ __version__ = _corvane.VERSION
 
 _DATA = _os.path.join(_os.path.dirname(__file__), "data")
 
-#: The shipped model names and the files they open (in the package's data).
-SHIPPED = {
-    "igrf14": "igrf14.dat",
-    "igrf14-1900": "igrf14-1900.dat",
-    "wmm2025": "wmm2025.dat",
-}
+#: The shipped names and the published files they open, as corvane-batch
+#: and corvane-map take them (under the package's data directory).
+SHIPPED = dict(_corvane.SHIPPED)
 
 #: The values of a result, in the order of corvane-batch's columns, with
 #: their units.
@@ -45,13 +42,19 @@ FLAGS = ("blackout", "caution", "predicted", "undefined")
 
 
 def shipped_file(name: str) -> str:
-    """The path of the file a shipped model name opens ("igrf14", ...)."""
-    try:
+    """The path of a shipped file: of the published file a shipped name
+    stands for ("igrf14", "wmm2025", "wmmhr2025"), or of a shipped model
+    data file by its name ("igrf14.dat", the dialog's numbers)."""
+    if name in SHIPPED:
         return _os.path.join(_DATA, SHIPPED[name])
-    except KeyError:
-        raise ValueError(
-            f"no shipped model {name!r}; the shipped ones are {', '.join(SHIPPED)}"
-        ) from None
+    path = _os.path.join(_DATA, name)
+    if name.endswith(".dat") and _os.sep not in name and _os.path.exists(path):
+        return path
+    dat = sorted(f for f in _os.listdir(_DATA) if f.endswith(".dat"))
+    raise ValueError(
+        f"no shipped model {name!r}; the shipped names are {', '.join(SHIPPED)} (published "
+        f"files) and the model data files {', '.join(dat)}"
+    )
 
 
 Status = _enum.IntEnum(
