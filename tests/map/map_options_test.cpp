@@ -101,15 +101,19 @@ TEST(MapOptions, ChartGoesToTheNamedFile) {
   EXPECT_NE(svg.find("2025.501"), std::string::npos);
 }
 
-TEST(MapOptions, CoastlineFileIsTheOneTheScriptMakes) {
+TEST(MapOptions, OutlineFilesAreTheOnesTheScriptMakes) {
   if (std::system("command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "node and npm are not installed";
   }
   std::string dir = makeTempDirectory();
-  std::string command = "node " + sourcePath("tools/coastline/make_coastline.mjs") + " " + dir +
-                        "/coastline.txt >/dev/null 2>&1";
+  std::string command =
+      "node " + sourcePath("tools/coastline/make_outlines.mjs") + " " + dir + " >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) GTEST_SKIP() << "the npm package cannot be fetched";
-  EXPECT_EQ(readFile(dir + "/coastline.txt"), readFile(sourcePath("data/coastline.txt")));
+  for (const char* file :
+       {"coastline.txt", "coastline-50m.txt", "borders-110m.txt", "borders-50m.txt"}) {
+    EXPECT_EQ(readFile(dir + "/" + file), readFile(sourcePath(std::string("data/") + file)))
+        << file;
+  }
 }
 
 }  // namespace
