@@ -144,6 +144,23 @@ std::string degreeOneTable(int last) {
   return table.str();
 }
 
+// The smallest table: one epoch and the forecast five years on make one
+// model whose rates are the difference / 5 (here 1 / 5 for each value).
+TEST(ModelTool, OneEpochAndItsForecastMakeOneModel) {
+  std::string dir = makeTempDirectory();
+  writeFile(dir + "/two.shc", degreeOneTable(1905));
+  ProgramRun run = runModelTool({"--from", "1900", "--to", "1900", "two.shc", "out.dat"}, dir);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "corvane-model: wrote out.dat: 1 model (IGRF1900), 1900.00 to 1905.00, main field to "
+            "degree 1, rates to degree 1\n"
+            "corvane-model: 0 values rounded to fit their columns\n");
+  EXPECT_EQ(readFile(dir + "/out.dat"),
+            modelFileBytes({"    IGRF1900 1900.00  1  1  0 1900.00 1905.00   -1.0  600.0",
+                            " 0 1-30000.0     0.0     0.2     0.0",
+                            " 1 1-29990.0-29980.0     0.2     0.2"}));
+}
+
 // A WMM file that goes on to degree 15.
 std::string degreeFifteenCof() {
   std::ostringstream file;
