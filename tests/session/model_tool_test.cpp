@@ -105,6 +105,15 @@ TEST(ModelTool, WritesTheModelDataFileOfEachInput) {
        "corvane-model:   @:2: g of degree 1 order 0 of WMM2025, -29351.812345 written as "
        "-29351.8\n",
        replaced(tinyCof(), "-29351.8", "-29351.812345")},
+      // The release date after the name is not needed.
+      {"cof header of the epoch and the name only",
+       "tiny.cof",
+       {},
+       tinyCofModel,
+       "corvane-model: wrote out.dat: 1 model (WMM2025), 2025.00 to 2030.00, main field to "
+       "degree 2, rates to degree 2\n"
+       "corvane-model: 0 values rounded to fit their columns\n",
+       replaced(tinyCof(), "WMM-2025     11/13/2024", "WMM-2025")},
   };
   for (const GoodCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -271,6 +280,17 @@ TEST(ModelTool, RefusesBadInputNamingFileAndLine) {
        replaced(tinyCof(), "-29351.8", "-1234567.8"),
        {},
        "corvane-model: in.cof:2: g of degree 1 order 0 of WMM2025 is too large for 8 columns\n"},
+      {"cof rate too large",
+       "in.cof",
+       replaced(tinyCof(), "0.0       12.0", "0.0 123456789.0"),
+       {},
+       "corvane-model: in.cof:2: the rate of g of degree 1 order 0 of WMM2025 is too large for 8 "
+       "columns\n"},
+      {"cof epoch of three decimals",
+       "in.cof",
+       replaced(tinyCof(), "2025.0", "2025.125"),
+       {},
+       "corvane-model: in.cof:1: the epoch must have at most 2 decimals\n"},
       {"cof with one closing line",
        "in.cof",
        tinyCof().substr(0, tinyCof().rfind('\n', tinyCof().size() - 2) + 1),
