@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 MODEL ?= data/igrf14.dat
 PREFIX ?= /usr/local
 
-.PHONY: all configure build run test check bench install deb web clean
+.PHONY: all configure build run python test check bench install deb web clean
 
 all: build
 
@@ -28,6 +28,12 @@ run: configure
 	  >$(BUILD)/run-build.log 2>&1 || { cat $(BUILD)/run-build.log; exit 1; }
 	@echo "built $(addprefix $(BUILD)/,$(PROGRAMS)); starting corvane on $(MODEL)"
 	@./$(BUILD)/corvane $(MODEL)
+
+# The Python module, laid out in $(BUILD)/python/corvane: use it with
+# PYTHONPATH=$(BUILD)/python, or install it with pip install --no-build-isolation .
+python: configure
+	cmake --build $(BUILD) -j $(JOBS) --target python
+	@test -d $(BUILD)/python/corvane && echo "built $(BUILD)/python/corvane: PYTHONPATH=$(BUILD)/python /usr/bin/python3"
 
 # PREFIX/bin, PREFIX/share/corvane and PREFIX/share/man/man1.
 install: build
@@ -76,6 +82,9 @@ bench:
 	bench/batch.sh $(BUILD)-bench/corvane-batch data/wmm2025.dat wmm2025
 	bench/batch.sh $(BUILD)-bench/corvane-batch data/igrf14.dat igrf14
 	bench/map.sh $(BUILD)-bench/corvane-map
+	@if [ -f $(BUILD)-bench/python/interpreter ]; then \
+	  PYTHONPATH=$(BUILD)-bench/python $$(cat $(BUILD)-bench/python/interpreter) bench/python_bench.py; \
+	else echo "python_bench: the Python module was not built (pybind11, numpy)"; fi
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-test $(BUILD)-asan $(BUILD)-debug $(BUILD)-fuzz $(BUILD)-bench

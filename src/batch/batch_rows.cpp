@@ -1,5 +1,8 @@
 #include "batch/batch_rows.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "field/typed_values.h"
 
 namespace corvane {
@@ -27,16 +30,16 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
 
 namespace {
 
+/// The row of a point evaluated as `e`, of a point not computed, or of a
+/// line that could not be read (point null, the reason in fieldError).
 void addRow(const RunContext& c, Chunk& chunk, std::int64_t line, const PointOfInterest* point,
-            std::string_view fieldError) {
+            const engine::Evaluation& e, std::string_view fieldError) {
   engine::Row row;
   row.line = line;
   row.error = fieldError;
   std::string error;
-  engine::Evaluation e;
   if (point != nullptr) {
     row.place = point;
-    e = c.model.evaluate({*point, c.modelRow});
     if (e.model > 0) row.model = c.model.models()[static_cast<size_t>(e.model - 1)].name;
     if (e.status == engine::PointStatus::computed) {
       row.evaluation = &e;
@@ -58,6 +61,17 @@ void addRow(const RunContext& c, Chunk& chunk, std::int64_t line, const PointOfI
   chunk.err += *chunk.sourceName + ":" + std::to_string(line) + ": " + std::string(failure) + "\n";
 }
 
+/// `date`: the date as typed, which a published model takes in double.
+void addRow(const RunContext& c, Chunk& chunk, std::int64_t line, const PointOfInterest& point,
+            double date) {
+  addRow(c, chunk, line, &point, c.model.evaluate({point, c.modelRow, date}), "");
+}
+
+void addRefusedRow(const RunContext& c, Chunk& chunk, std::int64_t line,
+                   std::string_view fieldError) {
+  addRow(c, chunk, line, nullptr, engine::Evaluation{}, fieldError);
+}
+
 void workInputChunk(const RunContext& c, Chunk& chunk) {
   std::string_view text = chunk.text;
   std::int64_t line = chunk.firstLine;
@@ -68,44 +82,67 @@ void workInputChunk(const RunContext& c, Chunk& chunk) {
     if (line != chunk.headerLine) {
       LineFields fields = readPointLine(lineText, c.options.conventions);
       if (fields.kind == LineKind::point) {
-        addRow(c, chunk, line, &fields.point, "");
+        addRow(c, chunk, line, fields.point, fields.date);
       } else if (fields.kind == LineKind::refused) {
-        addRow(c, chunk, line, nullptr, fieldErrorText(fields.error));
+        addRefusedRow(c, chunk, line, fieldErrorText(fields.error));
       }
     }
     ++line;
   }
 }
 
-/// Point i of the series or the grid, or the reason it lies outside the
-/// dialog's ranges.
-FieldError generatedPoint(const RunContext& c, std::size_t i, PointOfInterest& point) {
-  if (c.options.source == PointSource::series) {
-    point = c.base;
-    point.decimalDate = c.options.dates.at(i);
-    return FieldError::none;
+/// The dates of a stretch of the series, evaluated at its place at once.
+void workSeriesChunk(const RunContext& c, Chunk& chunk) {
+  std::vector<float> dates(chunk.count);
+  std::vector<double> exactDates(chunk.count);
+  for (std::size_t i = 0; i < chunk.count; ++i) {
+    dates[i] = c.options.dates.at(chunk.first + i);
+    exactDates[i] = c.options.exactDates.exactAt(chunk.first + i);
   }
-  const engine::Grid& grid = c.options.grid;
-  float latitude = grid.latitudeOfRow(i / grid.columns());
-  float longitude = grid.longitudeOfColumn(i % grid.columns());
-  if (latitude > highestLatitude || latitude < lowestLatitude) return FieldError::latitudeRange;
-  if (longitude > highestLongitude || longitude < lowestLongitude) {
-    return FieldError::longitudeRange;
+  std::vector<engine::Evaluation> evaluations(chunk.count);
+  c.model.series(c.base, c.modelRow, dates, evaluations, exactDates);
+  PointOfInterest point = c.base;
+  for (std::size_t i = 0; i < chunk.count; ++i) {
+    point.decimalDate = dates[i];
+    addRow(c, chunk, static_cast<std::int64_t>(chunk.first + i) + 1, &point, evaluations[i], "");
   }
-  point = grid.pointAt(c.base, i);
-  return FieldError::none;
 }
 
-void workGeneratedChunk(const RunContext& c, Chunk& chunk) {
-  chunk.sourceName = &c.generatorName;
-  for (std::size_t i = chunk.first; i < chunk.first + chunk.count; ++i) {
-    PointOfInterest point;
-    FieldError error = generatedPoint(c, i, point);
-    std::int64_t line = static_cast<std::int64_t>(i) + 1;
-    if (error == FieldError::none) {
-      addRow(c, chunk, line, &point, "");
-    } else {
-      addRow(c, chunk, line, nullptr, fieldErrorText(error));
+/// The points of a stretch of the grid, each row's part along its circle
+/// of latitude; a latitude or longitude outside the dialog's ranges gives
+/// a refused row.
+void workGridChunk(const RunContext& c, Chunk& chunk) {
+  const engine::Grid& grid = c.options.grid;
+  const std::size_t columns = grid.columns();
+  const std::size_t end = chunk.first + chunk.count;
+  std::vector<float> longitudes;
+  std::vector<engine::Evaluation> evaluations;
+  for (std::size_t i = chunk.first; i < end;) {
+    const std::size_t rowEnd = std::min(end, (i / columns + 1) * columns);
+    const float latitude = grid.latitudeOfRow(i / columns);
+    if (latitude > highestLatitude || latitude < lowestLatitude) {
+      for (; i < rowEnd; ++i) {
+        addRefusedRow(c, chunk, static_cast<std::int64_t>(i) + 1,
+                      fieldErrorText(FieldError::latitudeRange));
+      }
+      continue;
+    }
+    const PointOfInterest place = grid.pointAt(c.base, i);
+    longitudes.clear();
+    for (std::size_t k = i; k < rowEnd; ++k)
+      longitudes.push_back(grid.pointAt(c.base, k).longitude);
+    evaluations.resize(longitudes.size());
+    c.model.circle(place, c.modelRow, longitudes, evaluations, exactYearOf(c.options.gridDate));
+    PointOfInterest point = place;
+    for (std::size_t k = 0; i < rowEnd; ++i, ++k) {
+      const std::int64_t line = static_cast<std::int64_t>(i) + 1;
+      const float longitude = grid.longitudeOfColumn(i % columns);
+      if (longitude > highestLongitude || longitude < lowestLongitude) {
+        addRefusedRow(c, chunk, line, fieldErrorText(FieldError::longitudeRange));
+        continue;
+      }
+      point.longitude = longitudes[k];
+      addRow(c, chunk, line, &point, evaluations[k], "");
     }
   }
 }
@@ -115,8 +152,13 @@ void workGeneratedChunk(const RunContext& c, Chunk& chunk) {
 void workChunk(const RunContext& c, Chunk& chunk) {
   if (c.options.source == PointSource::input) {
     workInputChunk(c, chunk);
+    return;
+  }
+  chunk.sourceName = &c.generatorName;
+  if (c.options.source == PointSource::series) {
+    workSeriesChunk(c, chunk);
   } else {
-    workGeneratedChunk(c, chunk);
+    workGridChunk(c, chunk);
   }
 }
 
