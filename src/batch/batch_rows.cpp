@@ -65,8 +65,10 @@ void addRow(const RunContext& c, Chunk& chunk, std::int64_t line, const PointOfI
   chunk.err += *chunk.sourceName + ":" + std::to_string(line) + ": " + std::string(failure) + "\n";
 }
 
-void addRow(const RunContext& c, Chunk& chunk, std::int64_t line, const PointOfInterest& point) {
-  addRow(c, chunk, line, &point, c.model.evaluate({point, c.modelRow}), "");
+/// `date`: the date as typed, which a published model takes in double.
+void addRow(const RunContext& c, Chunk& chunk, std::int64_t line, const PointOfInterest& point,
+            double date) {
+  addRow(c, chunk, line, &point, c.model.evaluate({point, c.modelRow, date}), "");
 }
 
 void addRefusedRow(const RunContext& c, Chunk& chunk, std::int64_t line,
@@ -84,7 +86,7 @@ void workInputChunk(const RunContext& c, Chunk& chunk) {
     if (line != chunk.headerLine) {
       LineFields fields = readPointLine(lineText, c.options.conventions);
       if (fields.kind == LineKind::point) {
-        addRow(c, chunk, line, fields.point);
+        addRow(c, chunk, line, fields.point, fields.date);
       } else if (fields.kind == LineKind::refused) {
         addRefusedRow(c, chunk, line, fieldErrorText(fields.error));
       }
@@ -96,9 +98,13 @@ void workInputChunk(const RunContext& c, Chunk& chunk) {
 /// The dates of a stretch of the series, evaluated at its place at once.
 void workSeriesChunk(const RunContext& c, Chunk& chunk) {
   std::vector<float> dates(chunk.count);
-  for (std::size_t i = 0; i < chunk.count; ++i) dates[i] = c.options.dates.at(chunk.first + i);
+  std::vector<double> exactDates(chunk.count);
+  for (std::size_t i = 0; i < chunk.count; ++i) {
+    dates[i] = c.options.dates.at(chunk.first + i);
+    exactDates[i] = c.options.exactDates.exactAt(chunk.first + i);
+  }
   std::vector<engine::Evaluation> evaluations(chunk.count);
-  c.model.series(c.base, c.modelRow, dates, evaluations);
+  c.model.series(c.base, c.modelRow, dates, evaluations, exactDates);
   PointOfInterest point = c.base;
   for (std::size_t i = 0; i < chunk.count; ++i) {
     point.decimalDate = dates[i];
@@ -128,7 +134,7 @@ void workGridChunk(const RunContext& c, Chunk& chunk) {
     evaluations.resize(count);
     PointOfInterest point = grid.pointAt(c.base, i);
     c.model.circle(point, c.modelRow, std::span(c.pointLongitudes).subspan(first, count),
-                   evaluations);
+                   evaluations, exactYearOf(c.options.gridDate));
     for (std::size_t k = 0; k < count; ++k, ++i) {
       const std::int64_t line = static_cast<std::int64_t>(i) + 1;
       const float longitude = c.columnLongitudes[first + k];

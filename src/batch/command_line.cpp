@@ -45,7 +45,10 @@ std::string batchUsage() {
          "  --height HEIGHT        the height of the grid (a unit as for HEIGHT)\n"
          "\n"
          "Options:\n"
-         "  -m FILE         the model data file (default: the shipped igrf14.dat)\n"
+         "  -m FILE         the model: a published COF or SHC file, or a model data\n"
+         "                  file of the dialog (its numbers bit for bit); igrf14,\n"
+         "                  wmm2025 and wmmhr2025 name the shipped published files\n"
+         "                  (default: igrf14, IGRF-14 1900 to 2030)\n"
          "  --model NAME    the model of that name for every point; by default the\n"
          "                  model the dialog offers first for each point's date\n"
          "  --units UNIT    km (default), m, ft or mi: the unit of a bare HEIGHT\n"
@@ -227,6 +230,7 @@ bool resolveSeries(ArgumentReader& r, const RawOptions& raw, BatchOptions& o) {
   if (!readNumber(raw.step, o.dates.step) || !(o.dates.step > 0.0)) {
     return r.refuse("--series: " + raw.step + ": the step is not a positive number");
   }
+  o.exactDates = {exactYearOf(from), exactYearOf(to), o.dates.step};
   if (static_cast<double>(o.dates.count()) > mostGeneratedPoints) {
     return r.refuse("--series: more than 10^15 points");
   }

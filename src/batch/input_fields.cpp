@@ -202,7 +202,13 @@ FieldError readDate(std::string_view field, TypedDate& date) {
     return FieldError::none;
   }
   date.calendar = false;
-  return readNumber(field, date.decimalYear) ? FieldError::none : FieldError::date;
+  return readNumber(field, date.decimalYear) && readNumber(field, date.exactYear)
+             ? FieldError::none
+             : FieldError::date;
+}
+
+double exactYearOf(const TypedDate& date) {
+  return date.calendar ? decimalYearOf(date) : date.exactYear;
 }
 
 float decimalYearOf(const TypedDate& date) {
@@ -329,7 +335,10 @@ LineFields readPointLine(std::string_view line, const PointConventions& conventi
   if (result.error == FieldError::none) {
     result.error = makePoint(date, latitude, longitude, height, conventions, result.point);
   }
-  if (result.error == FieldError::none) result.kind = LineKind::point;
+  if (result.error == FieldError::none) {
+    result.kind = LineKind::point;
+    result.date = exactYearOf(date);
+  }
   return result;
 }
 

@@ -52,6 +52,7 @@ bool readNumber(std::string_view text, double& value);
 struct TypedDate {
   bool calendar = false;
   float decimalYear = 0;
+  double exactYear = 0;  // the decimal year as typed, for a published model
   float year = 0;
   float month = 0;
   float day = 0;
@@ -86,6 +87,9 @@ FieldError readDate(std::string_view field, TypedDate& date);
 /// The decimal year of a date, a calendar date as the dialog turns it into
 /// one (the month must lie in 1 to 12).
 float decimalYearOf(const TypedDate& date);
+/// The same in double: a decimal year as typed (a published model takes
+/// it so), a calendar date as decimalYearOf gives it.
+double exactYearOf(const TypedDate& date);
 /// `positive` and `negative` are the hemisphere letters (N and S, or E and
 /// W), in either case.
 FieldError readAngle(std::string_view field, char positive, char negative, TypedAngle& angle);
@@ -107,6 +111,7 @@ struct LineFields {
   LineKind kind = LineKind::skipped;
   FieldError error = FieldError::none;
   PointOfInterest point;
+  double date = 0;  // exactYearOf the typed date
 };
 
 /// Blank lines and lines whose first non-blank character is '#' are

@@ -6,7 +6,6 @@
 #include <charconv>
 #include <optional>
 
-#include "batch/shortest_float.h"
 #include "text/shown_text.h"
 
 namespace corvane {
@@ -22,16 +21,25 @@ class RowWriter {
     if (format_ == OutputFormat::json) put('{');
   }
 
+  /// A value of a published model, in double: its shortest form that reads
+  /// back to the same double, or rounded to `decimals`.
+  void preciseNumber(double value, int decimals) {
+    next();
+    char* start = buffer_.data() + size_;
+    char* end = buffer_.data() + buffer_.size();
+    std::to_chars_result r =
+        decimals < 0 ? std::to_chars(start, end, value, std::chars_format::fixed)
+                     : std::to_chars(start, end, value, std::chars_format::fixed, decimals);
+    if (r.ec == std::errc()) size_ = static_cast<size_t>(r.ptr - buffer_.data());
+  }
   void number(float value, int decimals) {
     next();
     char* start = buffer_.data() + size_;
     char* end = buffer_.data() + buffer_.size();
-    if (decimals < 0) {
-      char* written = shortestFixed(start, end, value);
-      if (written != nullptr) size_ = static_cast<size_t>(written - buffer_.data());
-      return;
-    }
-    std::to_chars_result r = std::to_chars(start, end, value, std::chars_format::fixed, decimals);
+    // Without decimals, the fewest digits that read back to the same float.
+    std::to_chars_result r =
+        decimals < 0 ? std::to_chars(start, end, value, std::chars_format::fixed)
+                     : std::to_chars(start, end, value, std::chars_format::fixed, decimals);
     if (r.ec == std::errc()) size_ = static_cast<size_t>(r.ptr - buffer_.data());
   }
   void integer(std::int64_t value) {
@@ -182,6 +190,9 @@ void appendRow(const OutputStyle& style, const engine::Row& row, std::string& ou
         std::optional<double> value = column.number(row);
         if (!value) {
           w.empty();
+        } else if (column.kind == ColumnKind::value &&
+                   row.evaluation->precision == engine::Precision::precise) {
+          w.preciseNumber(*value, style.decimals);
         } else if (column.kind == ColumnKind::value) {
           w.number(static_cast<float>(*value), style.decimals);
         } else {
@@ -220,6 +231,11 @@ void appendRow(const OutputStyle& style, const engine::Row& row, std::string& ou
     }
   }
   w.finish();
+}
+
+void appendRow(const OutputStyle& style, const engine::Row& row, std::string& out) {
+  PlaceTexts places;
+  appendRow(style, row, out, places);
 }
 
 }  // namespace corvane

@@ -192,15 +192,22 @@ void LoadedModelFile::evaluateSeries(const PointOfInterest& base, std::int32_t m
   }
 }
 
-bool LoadedModelFile::coefficientsAt(float date, std::int32_t model, std::int32_t& degree,
-                                     CoefficientArray& coefficients) const {
+Result<LoadedModelFile::CoefficientsOfDate> LoadedModelFile::coefficientsAt(
+    float date, std::int32_t model) const {
   PointPlan plan;
-  if (planPoint(date, catalogue_, model, plan) != PointOutcome::computed) return false;
+  if (planPoint(date, catalogue_, model, plan) != PointOutcome::computed) {
+    Evaluation e;
+    e.status = PointStatus::dateOutsideModel;
+    e.model = model;
+    return Error{statusText(e, PointOfInterest{})};
+  }
   const std::size_t first = static_cast<std::size_t>(plan.row - 1);
   const std::size_t second = static_cast<std::size_t>(plan.second - 1);
-  degree = coefficientsAtDate(date, catalogue_, plan, main_[first],
-                              plan.extrapolation ? rates_[second] : main_[second], coefficients);
-  return true;
+  CoefficientsOfDate dated;
+  dated.degree =
+      coefficientsAtDate(date, catalogue_, plan, main_[first],
+                         plan.extrapolation ? rates_[second] : main_[second], dated.coefficients);
+  return dated;
 }
 
 std::string LoadedModelFile::statusText(const Evaluation& e, const PointOfInterest& point) const {

@@ -67,10 +67,13 @@ class LoadedModelFile {
   void evaluateSeries(const PointOfInterest& base, std::int32_t model, std::span<const float> dates,
                       std::span<Evaluation> out) const;
 
-  /// The coefficients of row `model` at `date` (packed, the degree in
-  /// `degree`), or false when the row does not cover the date.
-  bool coefficientsAt(float date, std::int32_t model, std::int32_t& degree,
-                      CoefficientArray& coefficients) const;
+  /// The coefficients of row `model` at `date` (packed) and their
+  /// degree; the error says the row does not cover the date.
+  struct CoefficientsOfDate {
+    std::int32_t degree = 0;
+    CoefficientArray coefficients;
+  };
+  Result<CoefficientsOfDate> coefficientsAt(float date, std::int32_t model) const;
 
   /// Why the point was not computed, in words; "" when it was.
   std::string statusText(const Evaluation& evaluation, const PointOfInterest& point) const;

@@ -137,9 +137,11 @@ int drawChartCommand(const MapOptions& options, const FieldSource& field,
   request.resolution = options.resolution;
   request.threads = options.threads;
   request.modelFileName = fileName;
-  std::string svg;
-  std::string error = drawChart(request, field, *model, coastline, track, svg);
-  if (!error.empty()) return failure(error, exitUsage);
+  View view(request.view, request.resolution);
+  Result<ChartField> chart = computeChart(request, view, field, *model);
+  if (!chart) return failure(chart.error().message, exitUsage);
+  std::vector<Ring> borders;
+  std::string svg = chartSvg(request, view, *chart, *model, {coastline, borders, track});
   Result<> written = writeOutput(options.output, svg);
   if (!written) return failure("cannot write the chart: " + written.error().message, exitFailed);
   return exitDone;
@@ -156,8 +158,7 @@ int main(int argc, char** argv) {
   if (!error.empty()) return usageError(error);
   if (options.help) return showText(usageText());
   if (options.version) return showText("corvane-map " CORVANE_VERSION "\n");
-  std::string fileName =
-      options.modelFile.empty() ? corvane::shippedModelFile("igrf14.dat") : options.modelFile;
+  std::string fileName = corvane::modelFileArgument(options.modelFile);
   corvane::Result<corvane::engine::Model> model = corvane::engine::Model::open(fileName);
   if (!model) return failure(fileName + ": " + model.error().message, exitUsage);
   FieldSource field(std::move(*model));

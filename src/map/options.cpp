@@ -7,6 +7,7 @@
 #include "field/compass_zones.h"
 #include "field/decimal_year.h"
 #include "map/chart.h"
+#include "map/levels.h"
 #include "map/svg.h"
 
 namespace corvane::map {
@@ -197,16 +198,6 @@ std::string optionText(const std::string& name, const std::string& description) 
                 description);
 }
 
-std::string defaultIntervals() {
-  std::string text;
-  for (int e = 0; e <= static_cast<int>(Element::dF); ++e) {
-    const ElementInfo& info = elementInfo(static_cast<Element>(e));
-    if (!text.empty()) text += ", ";
-    text += std::string(info.code) + "\t" + formatNumber(info.interval, 2);
-  }
-  return text;
-}
-
 }  // namespace
 
 std::string usageText() {
@@ -223,7 +214,10 @@ std::string usageText() {
          "Draws a chart of one element of the main magnetic field as a standalone SVG\n"
          "document, or prints the positions of the magnetic poles.\n"
          "\n" +
-         optionText("-m FILE", "the model data file (default: the shipped igrf14.dat)") +
+         optionText("-m FILE",
+                    "the model: a published COF or SHC file, or a model data file of the "
+                    "dialog (its numbers bit for bit); igrf14, wmm2025 and wmmhr2025 name the "
+                    "shipped published files (default: igrf14, IGRF-14 1900 to 2030)") +
          optionText("--element E",
                     "the element charted (default D): D, I in degrees, H, X, Y, Z, F in nT, "
                     "their annual changes dD, dI in minutes of arc per year and dH, dX, dY, dZ, "
@@ -238,7 +232,9 @@ std::string usageText() {
                         " degrees of latitude), or a region LAT1:LAT2:LON1:LON2 in "
                         "degrees") +
          optionText("--interval STEP",
-                    "the spacing of the contour levels (default: " + defaultIntervals() + ")") +
+                    "the spacing of the contour levels (default: the step of 1, 2 or 5 times a "
+                    "power of ten, for D and I 1, 2, 5 or 10 degrees, that gives at least 10 "
+                    "levels over the range of the element on the view)") +
          optionText("--resolution DEG",
                     "the grid step in degrees, " + formatNumber(smallestResolution, 2) + " to " +
                         formatNumber(largestResolution, 2) + " (default " +

@@ -43,8 +43,7 @@ TEST(PlaceTexts, RowsReadTheSameAsRowsLaidOutAlone) {
       row.error = "refused";
       std::string one, fresh;
       appendRow(style, row, one, kept);
-      PlaceTexts none;
-      appendRow(style, row, fresh, none);
+      appendRow(style, row, fresh);
       EXPECT_EQ(one, fresh);
       together += one;
       alone += fresh;

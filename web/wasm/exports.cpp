@@ -14,6 +14,7 @@
 // and corvane_error (of corvane_error_size bytes) the message of the last
 // call that failed.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -26,11 +27,15 @@
 #include "batch/batch_rows.h"
 #include "batch/command_line.h"
 #include "batch/output_row.h"
+#include "engine/columns.h"
 #include "engine/model.h"
+#include "field/compass_zones.h"
+#include "field/degree_split.h"
 #include "map/chart.h"
 #include "map/coastline.h"
 #include "map/options.h"
 #include "map/pole_report.h"
+#include "report/text_line.h"
 
 #define CORVANE_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
@@ -271,6 +276,92 @@ int corvaneBatch(const Handle* handle, const char* arguments, std::size_t argume
   return chunk.failed > 0 ? 1 : 0;
 }
 
+/// The fields of a point as a user types them, each read as
+/// corvane-batch reads its field (`unit` the unit of a bare height, as
+/// in corvane_field), and the point tried on the model: gives the field
+/// at fault, 1 date, 2 latitude, 3 longitude, 4 height, 5 the model file
+/// (a model it cannot read), with the error saying why; 0 when the point
+/// is computed.
+CORVANE_EXPORT(corvane_check)
+int corvaneCheck(const Handle* handle, const char* text, std::size_t size, int unit, int model) {
+  std::vector<std::string> fields = splitArguments(text, size);
+  fields.resize(4);
+  int blamed = 0;
+  enum Fault { none, date, latitude, longitude, height, file };
+  TypedDate typedDate;
+  TypedAngle typedLatitude;
+  TypedAngle typedLongitude;
+  TypedHeight typedHeight;
+  PointOfInterest place;
+  // Each field read, then the point of the fields read so far made (the
+  // others at zero), so that a range is blamed on the field that has it.
+  auto made = [&](FieldError error, Fault at) {
+    if (error == FieldError::none) {
+      error = makePoint(typedDate, typedLatitude, typedLongitude, typedHeight, {}, place);
+    }
+    if (error == FieldError::none) return true;
+    lastError = fieldErrorText(error);
+    blamed = at;
+    return false;
+  };
+  if (!made(readDate(fields[0], typedDate), date) ||
+      !made(readAngle(fields[1], 'n', 's', typedLatitude), latitude) ||
+      !made(readAngle(fields[2], 'e', 'w', typedLongitude), longitude) ||
+      !made(readHeight(fields[3], static_cast<HeightUnit>(unit), typedHeight), height)) {
+    return blamed;
+  }
+  engine::Evaluation e = handle->model.evaluate({place, model});
+  lastError = handle->model.statusText(e, place);
+  switch (e.status) {
+    case engine::PointStatus::computed:
+      return none;
+    case engine::PointStatus::elevationOutsideFile:
+    case engine::PointStatus::elevationOutsideModel:
+      return height;
+    case engine::PointStatus::unreadable:
+      return file;
+    default:
+      return date;
+  }
+}
+
+/// An angle as whole degrees and minutes to a tenth, as the dialog's
+/// report splits it, with the letter of its side: "7° 38.1' E".
+CORVANE_EXPORT(corvane_degrees_minutes)
+const char* corvaneDegreesMinutes(double angle, char positive, char negative) {
+  DegreeSplit split = splitDegrees(static_cast<float>(angle));
+  TextLine minutes;
+  minutes.appendFixed(std::fabs(split.minutes), 4, 1);  // at most 59.9
+  std::string_view shown = minutes.view();
+  shown.remove_prefix(std::min(shown.find_first_not_of(' '), shown.size()));
+  TextLine text;
+  text.appendInteger(split.degrees < 0 ? -split.degrees : split.degrees, 1).append("\u00b0 ");
+  text.append(shown).append("' ").append(
+      std::string_view(std::signbit(angle) ? &negative : &positive, 1));
+  return giveText(std::string(text.view()));
+}
+
+/// What a page says about the values, as JSON: {"columns":[{"name",
+/// "unit"}...] (corvane-batch's), "blackout", "caution"} (the intensities,
+/// nT, below which H makes a compass unreliable, and calls for care).
+CORVANE_EXPORT(corvane_facts) const char* corvaneFacts() {
+  std::string out = "{\"columns\":[";
+  for (const engine::Column& column : engine::columns) {
+    if (out.back() != '[') out += ',';
+    out += "{\"name\":";
+    appendJsonString(column.name, out);
+    out += ",\"unit\":";
+    appendJsonString(column.unit, out);
+    out += '}';
+  }
+  out += "],\"blackout\":";
+  appendJsonNumber(blackoutIntensity, out);
+  out += ",\"caution\":";
+  appendJsonNumber(cautionIntensity, out);
+  out += '}';
+  return giveText(std::move(out));
+}
+
 /// The land outlines of the charts, the text of data/coastline.txt; 0 when
 /// it is not in that file's layout.
 CORVANE_EXPORT(corvane_coastline) int corvaneCoastline(const char* text, std::size_t size) {
@@ -324,10 +415,16 @@ int corvaneMap(const Handle* handle, const char* arguments, std::size_t argument
   request.resolution = options.resolution;
   request.threads = 1;
   request.modelFileName = handle->name;
-  std::string svg;
-  lastError = map::drawChart(request, field, *dated, coastline, {}, svg);
-  if (!lastError.empty()) return 2;
-  lastView = map::View(options.view, options.resolution);
+  map::View view(options.view, options.resolution);
+  Result<map::ChartField> chart = map::computeChart(request, view, field, *dated);
+  if (!chart) {
+    lastError = chart.error().message;
+    return 2;
+  }
+  const std::vector<map::Ring> borders;
+  const std::vector<map::TrackPoint> track;
+  std::string svg = map::chartSvg(request, view, *chart, *dated, {coastline, borders, track});
+  lastView = view;
   giveText(std::move(svg));
   return 0;
 }
