@@ -52,18 +52,21 @@ BROADCAST = [
 ]
 
 
+@pytest.mark.parametrize("file", [IGRF, "wmm2025"])
 @pytest.mark.parametrize("name, date, lat, lon, height, shape", BROADCAST,
                          ids=[b[0] for b in BROADCAST])
-def test_arguments_broadcast_as_a_ufunc(model, name, date, lat, lon, height, shape):
+def test_arguments_broadcast_as_a_ufunc(file, name, date, lat, lon, height, shape):
+    model = corvane.Model(file)
+    dtype = np.float32 if model.kind == "fixed-format" else np.float64
     f = model.field(date, lat, lon, height)
     assert f.shape == shape
     for attribute in corvane.VALUES:
         value = getattr(f, attribute)
-        assert np.shape(value) == shape and value.dtype == np.float32
+        assert np.shape(value) == shape and value.dtype == dtype
     for attribute in corvane.FLAGS:
         assert getattr(f, attribute).dtype == bool and np.shape(getattr(f, attribute)) == shape
     if shape == ():
-        assert isinstance(f.F, np.float32) and isinstance(f.blackout, np.bool_)
+        assert isinstance(f.F, dtype) and isinstance(f.blackout, np.bool_)
     arrays = np.broadcast_arrays(*(np.asarray(a, dtype=float) for a in (date, lat, lon, height)))
     for index in np.ndindex(shape):
         expected = one(model, *(a[index] for a in arrays))
