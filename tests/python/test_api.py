@@ -367,10 +367,15 @@ def test_the_model_describes_itself(model):
     assert (hr.degree, hr.rate_degree, hr.epoch) == (133, 15, 2025)
 
 
-def test_a_model_pickles_by_its_path(model):
+def test_a_model_pickles_by_its_whole_path(model, tmp_path, monkeypatch):
     again = pickle.loads(pickle.dumps(model))
     assert again.path == model.path
     assert again.field(2026, 1, 2).D == model.field(2026, 1, 2).D
+    monkeypatch.chdir(IGRF.parent)
+    relative = pickle.dumps(corvane.Model("igrf14.dat"))
+    monkeypatch.chdir(tmp_path)
+    assert pickle.loads(relative).path == str(IGRF)
+    assert pickle.loads(pickle.dumps(corvane.Model("wmm2025"))).path == "wmm2025"
 
 
 def test_files_that_cannot_be_used(tmp_path):
