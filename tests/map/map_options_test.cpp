@@ -66,6 +66,8 @@ TEST(MapOptions, RefusalsSayWhyAndEndWithTheirStatus) {
       {{"--series", "1990", "2000"}, 2, "--series"},
       {{"--poles", "--series", "1990", "2000", "0.0001"}, 2, "more than 10000 dates"},
       {{"--json"}, 2, "--json goes with --poles"},
+      {{"--element", "GV"}, 2, "is charted on --view north or south"},
+      {{"--element", "GV", "--view", "0:80:0:90"}, 2, "is charted on --view north or south"},
       {{"--poles", "--track"}, 2, "--track"},
       {{"--series", "1990", "2000", "5"}, 2, "--series goes with"},
       {{"-m", "/nonexistent/model.dat"}, 2, "/nonexistent/model.dat"},

@@ -53,13 +53,13 @@ void expectUnits(const Listing& listing, const std::string& where) {
   }
 }
 
-// "The columns: `line`, `date` (the decimal year used), ... `error`."
+// "The columns: `line`, `date` (the decimal year used), ... `gv` (degrees)."
 Listing readmeListing() {
   std::string readme = readFile(sourcePath("README.md"));
   size_t start = readme.find("The columns: ");
-  size_t end = readme.find("`error`.", start);
+  size_t end = readme.find(".\n", start);
   EXPECT_NE(end, std::string::npos);
-  std::string text = readme.substr(start, end + 8 - start);
+  std::string text = readme.substr(start, end + 1 - start);
   Listing listing;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '`') {
