@@ -219,7 +219,7 @@ TEST(OutputColumns, TheSentenceBreaksBetweenGroups) {
             "H X Y Z F (nT)\n"
             "dD dI (minutes of arc a year)\n"
             "dH dX dY dZ dF (nT a year) flags\n"
-            "error.\n");
+            "error gv (degrees).\n");
   EXPECT_EQ(engine::columnsSentence(36).substr(0, 37), "Columns: line date lat lon height_km\n");
 }
 
