@@ -24,6 +24,10 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
     FieldError error =
         makePoint(o.gridDate, TypedAngle{}, TypedAngle{}, o.height, o.conventions, c.base);
     if (error != FieldError::none) return Error{std::string("--date: ") + fieldErrorText(error)};
+    for (std::size_t column = 0; column < o.grid.columns(); ++column) {
+      c.columnLongitudes.push_back(o.grid.longitudeOfColumn(column));
+      c.pointLongitudes.push_back(o.grid.pointAt(c.base, column).longitude);
+    }
   }
   return {};
 }
@@ -48,7 +52,7 @@ void addRow(const RunContext& c, Chunk& chunk, std::int64_t line, const PointOfI
       row.error = error;
     }
   }
-  appendRow(c.options.style, row, chunk.out);
+  appendRow(c.options.style, row, chunk.out, chunk.places);
   ++chunk.points;
   // A value too large to hold is left empty and flagged, and the point
   // counts as one that failed.
@@ -113,35 +117,32 @@ void workSeriesChunk(const RunContext& c, Chunk& chunk) {
 /// a refused row.
 void workGridChunk(const RunContext& c, Chunk& chunk) {
   const engine::Grid& grid = c.options.grid;
-  const std::size_t columns = grid.columns();
+  const std::size_t columns = c.columnLongitudes.size();
   const std::size_t end = chunk.first + chunk.count;
-  std::vector<float> longitudes;
   std::vector<engine::Evaluation> evaluations;
   for (std::size_t i = chunk.first; i < end;) {
-    const std::size_t rowEnd = std::min(end, (i / columns + 1) * columns);
+    const std::size_t first = i % columns;
+    const std::size_t count = std::min(end - i, columns - first);
     const float latitude = grid.latitudeOfRow(i / columns);
     if (latitude > highestLatitude || latitude < lowestLatitude) {
-      for (; i < rowEnd; ++i) {
+      for (const std::size_t rowEnd = i + count; i < rowEnd; ++i) {
         addRefusedRow(c, chunk, static_cast<std::int64_t>(i) + 1,
                       fieldErrorText(FieldError::latitudeRange));
       }
       continue;
     }
-    const PointOfInterest place = grid.pointAt(c.base, i);
-    longitudes.clear();
-    for (std::size_t k = i; k < rowEnd; ++k)
-      longitudes.push_back(grid.pointAt(c.base, k).longitude);
-    evaluations.resize(longitudes.size());
-    c.model.circle(place, c.modelRow, longitudes, evaluations, exactYearOf(c.options.gridDate));
-    PointOfInterest point = place;
-    for (std::size_t k = 0; i < rowEnd; ++i, ++k) {
+    evaluations.resize(count);
+    PointOfInterest point = grid.pointAt(c.base, i);
+    c.model.circle(point, c.modelRow, std::span(c.pointLongitudes).subspan(first, count),
+                   evaluations, exactYearOf(c.options.gridDate));
+    for (std::size_t k = 0; k < count; ++k, ++i) {
       const std::int64_t line = static_cast<std::int64_t>(i) + 1;
-      const float longitude = grid.longitudeOfColumn(i % columns);
+      const float longitude = c.columnLongitudes[first + k];
       if (longitude > highestLongitude || longitude < lowestLongitude) {
         addRefusedRow(c, chunk, line, fieldErrorText(FieldError::longitudeRange));
         continue;
       }
-      point.longitude = longitudes[k];
+      point.longitude = c.pointLongitudes[first + k];
       addRow(c, chunk, line, &point, evaluations[k], "");
     }
   }

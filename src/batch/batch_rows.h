@@ -10,8 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "batch/batch_run.h"
+#include "batch/output_row.h"
 #include "engine/model.h"
 #include "engine/result.h"
 
@@ -33,6 +35,8 @@ struct Chunk {
   std::size_t points = 0;
   std::size_t failed = 0;
   double progress = -1;  // fraction of the whole input done at this chunk's end, or -1
+  // The place columns' texts, kept from row to row and from chunk to chunk.
+  PlaceTexts places;
 
   /// Empty again, keeping the memory of its texts for the next chunk, so
   /// that a long run allocates no more once its first chunks are done.
@@ -59,6 +63,9 @@ struct RunContext {
   std::int32_t modelRow = 0;
   PointOfInterest base;  // series and grid: all but what varies
   std::string generatorName;
+  // Grid: each column's longitude as given, and as the point takes it.
+  std::vector<float> columnLongitudes;
+  std::vector<float> pointLongitudes;
 
   RunContext(const BatchOptions& o, engine::Model m) : options(o), model(std::move(m)) {}
 };

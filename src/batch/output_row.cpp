@@ -1,6 +1,8 @@
 #include "batch/output_row.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <optional>
 
@@ -45,6 +47,13 @@ class RowWriter {
     std::to_chars_result r =
         std::to_chars(buffer_.data() + size_, buffer_.data() + buffer_.size(), value);
     if (r.ec == std::errc()) size_ = static_cast<size_t>(r.ptr - buffer_.data());
+  }
+  /// The value of the field written last, without its separator or name.
+  std::string_view lastValue() const { return {buffer_.data() + valueStart_, size_ - valueStart_}; }
+  /// A field whose value is laid out already.
+  void copy(std::string_view value) {
+    next();
+    put(value);
   }
   void text(std::string_view value) {
     next();
@@ -128,6 +137,7 @@ class RowWriter {
       put("\":");
     }
     ++column_;
+    valueStart_ = size_;
   }
 
   OutputFormat format_;
@@ -135,6 +145,7 @@ class RowWriter {
   std::array<char, rowCapacity> buffer_;
   size_t size_ = 0;
   size_t column_ = 0;
+  size_t valueStart_ = 0;
 };
 
 }  // namespace
@@ -148,10 +159,28 @@ void appendHeader(const OutputStyle& style, std::string& out) {
   out += '\n';
 }
 
-void appendRow(const OutputStyle& style, const engine::Row& row, std::string& out) {
+std::string_view PlaceTexts::find(std::size_t column, float value) const {
+  const Kept& k = kept_[column];
+  if (k.size == 0 || k.bits != std::bit_cast<std::uint32_t>(value)) return {};
+  return {k.text.data(), k.size};
+}
+
+void PlaceTexts::keep(std::size_t column, float value, std::string_view text) {
+  Kept& k = kept_[column];
+  k.size = 0;
+  if (text.empty() || text.size() > longestText) return;
+  k.bits = std::bit_cast<std::uint32_t>(value);
+  std::copy(text.begin(), text.end(), k.text.begin());
+  k.size = static_cast<std::uint8_t>(text.size());
+}
+
+void appendRow(const OutputStyle& style, const engine::Row& row, std::string& out,
+               PlaceTexts& places) {
   using engine::ColumnKind;
+  static_assert(engine::columns.size() <= 32);
   RowWriter w(style.format, out);
-  for (const engine::Column& column : engine::columns) {
+  for (std::size_t c = 0; c < engine::columns.size(); ++c) {
+    const engine::Column& column = engine::columns[c];
     switch (column.kind) {
       case ColumnKind::line:
         w.integer(row.line);
@@ -159,14 +188,22 @@ void appendRow(const OutputStyle& style, const engine::Row& row, std::string& ou
       case ColumnKind::place:
       case ColumnKind::value: {
         std::optional<double> value = column.number(row);
-        if (value && column.kind == ColumnKind::value &&
-            row.evaluation->precision == engine::Precision::precise) {
-          w.preciseNumber(*value, style.decimals);
-        } else if (value) {
-          w.number(static_cast<float>(*value),
-                   column.kind == ColumnKind::value ? style.decimals : -1);
-        } else {
+        if (!value) {
           w.empty();
+        } else if (column.kind == ColumnKind::value &&
+                   row.evaluation->precision == engine::Precision::precise) {
+          w.preciseNumber(*value, style.decimals);
+        } else if (column.kind == ColumnKind::value) {
+          w.number(static_cast<float>(*value), style.decimals);
+        } else {
+          const float number = static_cast<float>(*value);
+          std::string_view kept = places.find(c, number);
+          if (!kept.empty()) {
+            w.copy(kept);
+          } else {
+            w.number(number, -1);
+            places.keep(c, number, w.lastValue());
+          }
         }
         break;
       }
@@ -194,6 +231,11 @@ void appendRow(const OutputStyle& style, const engine::Row& row, std::string& ou
     }
   }
   w.finish();
+}
+
+void appendRow(const OutputStyle& style, const engine::Row& row, std::string& out) {
+  PlaceTexts places;
+  appendRow(style, row, out, places);
 }
 
 }  // namespace corvane

@@ -158,9 +158,9 @@ CORVANE_EXPORT(corvane_describe) const char* corvaneDescribe(const Handle* handl
   return giveText(std::move(out));
 }
 
-/// A date as corvane-batch reads one (a decimal year, or YYYY-MM-DD as
-/// the dialog turns a calendar date into one); NaN when it is refused
-/// (the error says why).
+/// A date as corvane-batch reads one (a decimal year as typed, or
+/// YYYY-MM-DD as the dialog turns a calendar date into one); NaN when it
+/// is refused (the error says why).
 CORVANE_EXPORT(corvane_read_date) double corvaneReadDate(const char* text, std::size_t size) {
   TypedDate date;
   PointOfInterest point;
@@ -172,13 +172,14 @@ CORVANE_EXPORT(corvane_read_date) double corvaneReadDate(const char* text, std::
     lastError = fieldErrorText(error);
     return NAN;
   }
-  return point.decimalDate;
+  return exactYearOf(date);
 }
 
 /// The field at `count` points: dates in decimal years, latitudes and
 /// longitudes in degrees, heights in `unit` (HeightUnit's order: km, m,
 /// ft, mi), read as corvane-batch reads the same numbers typed (each
-/// rounded once to the nearest float). `model` is a model's number from 1,
+/// rounded once to the nearest float; the date kept in double for a
+/// published model). `model` is a model's number from 1,
 /// or 0 for the one offered for each date. values[q * count + i] is
 /// quantity q (engine::Quantity's order) of point i, NaN where it has none;
 /// flags[i] holds blackout 1, caution 2, predicted 4, undefined 8, and
@@ -196,6 +197,7 @@ int corvaneField(const Handle* handle, std::size_t count, const double* dates,
   for (std::size_t i = 0; i < count; ++i) {
     TypedDate date;
     date.decimalYear = static_cast<float>(dates[i]);
+    date.exactYear = dates[i];
     auto angle = [](double degrees) {
       TypedAngle a;
       a.negative = std::signbit(degrees);
@@ -211,7 +213,7 @@ int corvaneField(const Handle* handle, std::size_t count, const double* dates,
     if (error != FieldError::none) {
       reason = fieldErrorText(error);
     } else {
-      e = handle->model.evaluate({place, model});
+      e = handle->model.evaluate({place, model, dates[i]});
       if (e.status != engine::PointStatus::computed) reason = handle->model.statusText(e, place);
     }
     bool computed = reason.empty();
@@ -310,7 +312,7 @@ int corvaneCheck(const Handle* handle, const char* text, std::size_t size, int u
       !made(readHeight(fields[3], static_cast<HeightUnit>(unit), typedHeight), height)) {
     return blamed;
   }
-  engine::Evaluation e = handle->model.evaluate({place, model});
+  engine::Evaluation e = handle->model.evaluate({place, model, exactYearOf(typedDate)});
   lastError = handle->model.statusText(e, place);
   switch (e.status) {
     case engine::PointStatus::computed:
