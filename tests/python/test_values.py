@@ -168,6 +168,16 @@ def test_grid_rows_outside_the_latitudes_are_refused_as_batch_refuses_them(batch
     compare(rows, grid)
 
 
+def test_grid_ends_of_the_ranges_are_computed_as_batch_computes_them(batch):
+    done = subprocess.run(
+        [batch, "-m", str(DATA / "igrf14.dat"), "--grid", "90:-90:90", "-180:360:180",
+         "--date", "2026", "--height", "0"], capture_output=True, text=True, check=True)
+    rows = list(csv.DictReader(io.StringIO(done.stdout)))
+    grid = corvane.Model(DATA / "igrf14.dat").grid(2026, (90, -90, 90), (-180, 360, 180))
+    assert grid.shape == (3, 4) and grid.ok.all()
+    compare(rows, grid)
+
+
 @pytest.mark.parametrize("name, dates, height", [("igrf14.dat", (1945, 2030, 5), 0),
                                                  ("wmm2025.dat", (2025, 2030, 0.5), 100)])
 def test_poles_as_the_chart_tool_finds_them(chart_tool, name, dates, height):
