@@ -267,6 +267,8 @@ TEST(MapChart, EveryViewIsWellFormedWithItsParts) {
       {"--view", "40:75:150:-120", "--element", "H"},  // across the date line
       {"--view", "north", "--track", "--series", "1980", "2020", "10"},
       {"--element", "dZ", "--height", "400", "--resolution", "2"},
+      {"--view", "north", "--element", "GV"},
+      {"--view", "south", "--element", "GV", "-m", "wmm2025"},
   };
   for (const auto& arguments : views) {
     SCOPED_TRACE(arguments[1]);
