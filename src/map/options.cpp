@@ -86,6 +86,20 @@ std::string parseOptions(const std::vector<std::string>& arguments, MapOptions& 
       options.json = true;
     } else if (a == "--track") {
       options.track = true;
+    } else if (a == "--borders") {
+      options.borders = true;
+    } else if (a == "--format") {
+      if (!(error = value(a, text)).empty()) return error;
+      if (text != "svg" && text != "geojson") {
+        return "--format takes svg or geojson, not \"" + text + "\"";
+      }
+      options.geojson = text == "geojson";
+    } else if (a == "--detail") {
+      if (!(error = value(a, text)).empty()) return error;
+      if (text != "110m" && text != "50m") {
+        return "--detail takes 110m or 50m, not \"" + text + "\"";
+      }
+      options.fineLand = text == "50m";
     } else if (a == "-m" || a == "--model-file") {
       if (!(error = value(a, options.modelFile)).empty()) return error;
     } else if (a == "--element") {
@@ -147,8 +161,16 @@ std::string parseOptions(const std::vector<std::string>& arguments, MapOptions& 
       return "unknown argument \"" + a + "\"";
     }
   }
+  if (options.element == Element::GV && !options.poles && options.view.kind != ViewKind::north &&
+      options.view.kind != ViewKind::south) {
+    return "--element GV, the grid variation of the polar grids, is charted on --view north or "
+           "south";
+  }
   if (options.json && !options.poles) return "--json goes with --poles";
   if (options.track && options.poles) return "--track draws on a chart; --poles prints a table";
+  if (options.poles && (options.geojson || options.fineLand || options.borders)) {
+    return "--format, --detail and --borders go with a chart, not --poles";
+  }
   if (options.series && !options.poles && !options.track) {
     return "--series goes with --poles or --track";
   }
@@ -207,6 +229,7 @@ std::string usageText() {
          "                   [--view world|north|south|LAT1:LAT2:LON1:LON2]\n"
          "                   [--interval STEP] [--resolution DEG]\n"
          "                   [--track [--series FROM TO STEP]] [-j N] [-o OUT.svg]\n"
+         "                   [--format svg|geojson] [--detail 110m|50m] [--borders]\n"
          "       corvane-map --poles [-m FILE] [--date DATE] [--height KM]\n"
          "                   [--series FROM TO STEP] [--json]\n"
          "       corvane-map --help | --version\n"
@@ -221,7 +244,8 @@ std::string usageText() {
          optionText("--element E",
                     "the element charted (default D): D, I in degrees, H, X, Y, Z, F in nT, "
                     "their annual changes dD, dI in minutes of arc per year and dH, dX, dY, dZ, "
-                    "dF in nT per year") +
+                    "dF in nT per year; GV, the grid variation (D less the longitude north of "
+                    "55N, D plus the longitude south of 55S), on the north and south views") +
          optionText("--date DATE",
                     "a decimal year (2026.5) or a calendar date (2026-07-02); default today") +
          optionText("--height KM", "the height above the ellipsoid in km (default 0)") +
@@ -255,6 +279,13 @@ std::string usageText() {
          optionText("-j N", "the number of threads, 1 to " + std::to_string(engine::mostThreads) +
                                 " (default: every core, at most " +
                                 std::to_string(engine::mostThreads) + ")") +
+         optionText("--format F",
+                    "svg (the default): the chart as a picture; geojson: its contour lines, "
+                    "weak-field zones and dip poles as GeoJSON features (RFC 7946) for a GIS") +
+         optionText("--detail D",
+                    "the land outlines (and borders) at 1:110m (the default) or 1:50m, for "
+                    "regions") +
+         optionText("--borders", "draw the countries' borders") +
          optionText("-o OUT.svg",
                     "write the chart to this file, replacing it whole or not at all; \"-\" or "
                     "none: standard output") +

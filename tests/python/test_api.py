@@ -3,6 +3,7 @@ form, the points that cannot be computed, the errors, threads and the
 interpreter's lock, the result's forms and the model's description."""
 
 import datetime
+import os
 import pickle
 import threading
 import time
@@ -51,18 +52,21 @@ BROADCAST = [
 ]
 
 
+@pytest.mark.parametrize("file", [IGRF, "wmm2025"])
 @pytest.mark.parametrize("name, date, lat, lon, height, shape", BROADCAST,
                          ids=[b[0] for b in BROADCAST])
-def test_arguments_broadcast_as_a_ufunc(model, name, date, lat, lon, height, shape):
+def test_arguments_broadcast_as_a_ufunc(file, name, date, lat, lon, height, shape):
+    model = corvane.Model(file)
+    dtype = np.float32 if model.kind == "fixed-format" else np.float64
     f = model.field(date, lat, lon, height)
     assert f.shape == shape
     for attribute in corvane.VALUES:
         value = getattr(f, attribute)
-        assert np.shape(value) == shape and value.dtype == np.float32
+        assert np.shape(value) == shape and value.dtype == dtype
     for attribute in corvane.FLAGS:
         assert getattr(f, attribute).dtype == bool and np.shape(getattr(f, attribute)) == shape
     if shape == ():
-        assert isinstance(f.F, np.float32) and isinstance(f.blackout, np.bool_)
+        assert isinstance(f.F, dtype) and isinstance(f.blackout, np.bool_)
     arrays = np.broadcast_arrays(*(np.asarray(a, dtype=float) for a in (date, lat, lon, height)))
     for index in np.ndindex(shape):
         expected = one(model, *(a[index] for a in arrays))
@@ -125,6 +129,9 @@ DATES = [
     ("2028-02-29", 2028 + 60 / 365),
     ("2025-01-01", 2025 + 1 / 365),
     ("1960-12-31", 1960 + 366 / 366),
+    ("2000-02-29", 2000 + 60 / 365),
+    ("2000-03-01", 2000 + 61 / 366),
+    ("1969-12-31", 1969 + 365 / 365),
 ]
 
 
@@ -275,6 +282,31 @@ def test_the_interpreter_runs_on_during_a_long_call(model):
     assert elapsed > 0.2 and spins > elapsed / 0.001 / 4
 
 
+def native_threads():
+    return len(os.listdir("/proc/self/task"))
+
+
+@pytest.mark.skipif(not os.path.isdir("/proc/self/task"), reason="no /proc/self/task")
+@pytest.mark.parametrize("threads, more", [(1, 0), (4, 3)])
+def test_threads_is_the_number_of_threads_computing(model, threads, more):
+    points = big_points(400_000)
+    done = threading.Event()
+    worker = threading.Thread(target=lambda: (model.field(*points, threads=threads), done.set()))
+    before = native_threads()
+    worker.start()
+    most = before
+    while not done.is_set():
+        most = max(most, native_threads())
+    worker.join()
+    # The worker, and the helpers it starts (it computes a share itself).
+    assert most - before == 1 + more
+
+
+def test_a_grid_too_large_for_memory_is_refused(model):
+    with pytest.raises(ValueError, match="a grid of more than 1000000000 points"):
+        model.grid(2026, (90, -90, 0.001), (-180, 180, 0.001))
+
+
 def test_grid_and_series_are_the_points_one_by_one(model):
     g = model.grid("2026-03-01", (60, -60, 30), (-170, 180, 50), 3)
     lat, lon = np.meshgrid(g.coords["lat"], g.coords["lon"], indexing="ij")
@@ -328,13 +360,22 @@ def test_the_model_describes_itself(model):
     assert repr(model) == (f"<corvane.Model {str(IGRF)!r}: fixed-format, 17 models, "
                            "degrees 10 to 13, years 1945 to 2030>")
     wmm = corvane.Model("wmm2025")
-    assert repr(wmm) == "<corvane.Model 'wmm2025': fixed-format, 1 model, degree 12, years 2025 to 2030>"
+    assert repr(wmm) == "<corvane.Model 'wmm2025': published, 1 model, degree 12, years 2025 to 2030>"
+    assert wmm.kind == "published" and wmm.models[0].name == "WMM2025"
+    assert wmm.field(2026, 0, 0).F.dtype == np.float64
+    hr = corvane.Model("wmmhr2025").models[0]
+    assert (hr.degree, hr.rate_degree, hr.epoch) == (133, 15, 2025)
 
 
-def test_a_model_pickles_by_its_path(model):
+def test_a_model_pickles_by_its_whole_path(model, tmp_path, monkeypatch):
     again = pickle.loads(pickle.dumps(model))
     assert again.path == model.path
     assert again.field(2026, 1, 2).D == model.field(2026, 1, 2).D
+    monkeypatch.chdir(IGRF.parent)
+    relative = pickle.dumps(corvane.Model("igrf14.dat"))
+    monkeypatch.chdir(tmp_path)
+    assert pickle.loads(relative).path == str(IGRF)
+    assert pickle.loads(pickle.dumps(corvane.Model("wmm2025"))).path == "wmm2025"
 
 
 def test_files_that_cannot_be_used(tmp_path):
@@ -346,6 +387,8 @@ def test_files_that_cannot_be_used(tmp_path):
         corvane.Model(bad)
     with pytest.raises(ValueError, match="no shipped model 'igrf99'"):
         corvane.shipped_file("igrf99")
+    assert corvane.shipped_file("igrf14").endswith("published/IGRF14.shc")
+    assert corvane.Model(corvane.shipped_file("igrf14.dat")).kind == "fixed-format"
 
 
 def test_every_public_name_says_what_it_does():

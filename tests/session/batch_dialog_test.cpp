@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "engine/columns.h"
 #include "field/degree_split.h"
 #include "report/results_report.h"
 #include "support/program_run.h"
@@ -228,7 +229,7 @@ void expectDialogNumbers(const std::string& file, double firstYear, double lastY
     const std::string& row =
         points[k].geocentric ? centreRows.at(nextCentre++) : surfaceRows.at(nextSurface++);
     std::vector<std::string> fields = splitFields(row, ',');
-    ASSERT_EQ(fields.size(), 22u) << row;
+    ASSERT_EQ(fields.size(), engine::columns.size()) << row;
     ReportValues batch = layOut(fields);
     EXPECT_EQ(batch.model, shown[k].model) << points[k].line;
     EXPECT_EQ(batch.elements, shown[k].elements) << points[k].line;
