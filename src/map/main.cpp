@@ -1,14 +1,14 @@
 // corvane-map: charts of the main magnetic field as SVG, and the positions
 // of the magnetic poles, computed with the same engine as the dialog.
 
+#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "field/decimal_year.h"
+#include "engine/grammar.h"
 #include "map/chart.h"
 #include "map/coastline.h"
 #include "map/field_source.h"
@@ -41,11 +41,8 @@ int showText(const std::string& text) {
   return exitDone;
 }
 
-float today() {
-  std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  gmtime_r(&now, &parts);
-  return corvane::computeDecimalYear(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
+float now() {
+  return static_cast<float>(corvane::engine::decimalYearAt(std::chrono::system_clock::now()));
 }
 
 std::string dateText(float date) {
@@ -81,7 +78,7 @@ bool writeOutput(const std::string& path, const std::string& text) {
 
 int printPoles(const MapOptions& options, const FieldSource& field, const std::string& fileName) {
   std::vector<float> dates = options.series ? seriesDates(*options.series)
-                                            : std::vector<float>{options.date.value_or(today())};
+                                            : std::vector<float>{options.date.value_or(now())};
   std::vector<TrackPoint> series;
   std::vector<DatedModel> models;
   std::string error = polesOverDates(field, dates, options.height, series, models);
@@ -103,7 +100,7 @@ int printPoles(const MapOptions& options, const FieldSource& field, const std::s
 int drawChartCommand(const MapOptions& options, const FieldSource& field,
                      const std::string& fileName) {
   DatedModel model;
-  float date = options.date.value_or(today());
+  float date = options.date.value_or(now());
   std::string error = field.prepare(date, options.height, model);
   if (!error.empty()) return failure(error + " (" + dateText(date) + ")", exitUsage);
 
