@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 MODEL ?= data/igrf14.dat
 PREFIX ?= /usr/local
 
-.PHONY: all configure build run test check bench install deb clean
+.PHONY: all configure build run test check bench install deb web clean
 
 all: build
 
@@ -51,6 +51,11 @@ check:
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_FUZZ=ON >/dev/null
 	cmake --build $(BUILD)-fuzz -j $(JOBS)
 	fuzz/run.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
+
+# The engine as a WebAssembly module and the page, in $(BUILD)/web (needs
+# clang++-19 for wasm32-wasi; says so and does nothing where it is missing).
+web: configure
+	cmake --build $(BUILD) -j $(JOBS) --target web
 
 # Benchmarks of the field computation and the layouts, then scripted sessions.
 bench:

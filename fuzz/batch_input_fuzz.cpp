@@ -12,18 +12,18 @@
 
 #include "batch/input_fields.h"
 #include "batch/output_row.h"
-#include "field/loaded_model_file.h"
+#include "engine/model.h"
 #include "modelfile/shipped_files.h"
 
 namespace {
 
 using namespace corvane;
 
-const LoadedModelFile& models() {
-  static const LoadedModelFile loaded = [] {
-    LoadedModelFile file;
-    if (!file.load(shippedModelFile("wmm2025.dat")).empty()) std::abort();
-    return file;
+const engine::Model& models() {
+  static const engine::Model loaded = [] {
+    Result<engine::Model> model = engine::Model::open(shippedModelFile("wmm2025.dat"));
+    if (!model) std::abort();
+    return *model;
   }();
   return loaded;
 }
@@ -32,7 +32,7 @@ void check(bool holds) {
   if (!holds) std::abort();
 }
 
-void layOut(const OutputRow& row) {
+void layOut(const engine::Row& row) {
   for (OutputFormat format : {OutputFormat::csv, OutputFormat::tsv, OutputFormat::json}) {
     for (int decimals : {-1, 3}) {
       std::string out;
@@ -47,7 +47,7 @@ void readLine(std::string_view line) {
   for (HeightUnit unit : {HeightUnit::kilometres, HeightUnit::feet}) {
     for (bool geocentric : {false, true}) {
       LineFields fields = readPointLine(line, PointConventions{unit, geocentric});
-      OutputRow row;
+      engine::Row row;
       row.line = 1;
       if (fields.kind == LineKind::refused) {
         std::string error = fieldErrorText(fields.error);
@@ -59,10 +59,9 @@ void readLine(std::string_view line) {
       const PointOfInterest& p = fields.point;
       check(p.latitude >= -90.0f && p.latitude <= 90.0f);
       check((p.longitude >= -180.0f && p.longitude <= 180.0f) || p.longitude == 360.0f);
-      PointEvaluation e = models().evaluate(p);
-      row.hasPoint = true;
-      row.point = p;
-      if (e.status == PointStatus::computed) row.evaluation = &e;
+      engine::Evaluation e = models().evaluate({p, 0});
+      row.place = &p;
+      if (e.status == engine::PointStatus::computed) row.evaluation = &e;
       layOut(row);
     }
   }

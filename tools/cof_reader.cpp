@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "text/shown_text.h"
+
 namespace corvane::tool {
 
 namespace {
@@ -17,9 +19,12 @@ bool readHeader(const InputLine& line, ConvertedModel& model, Refusal& refusal) 
     return refuse(refusal, line.number, "expected the epoch and the model name");
   if (model.epoch.decimals > 2)
     return refuse(refusal, line.number, "the epoch must have at most 2 decimals");
-  for (char c : line.words[1])
+  // The name as a run shows it: a control character would reach the
+  // terminal in this program's messages.
+  for (char c : withControlsShown(line.words[1]))
     if (c != '-' && model.name.size() < static_cast<size_t>(headerField::name.width))
       model.name += c;
+  model.headerLine = line.number;
   model.firstYear = model.epoch;
   model.lastYear = sumOf(model.epoch, wholeNumber(validYears));
   model.minAltitude = {-10, 1};

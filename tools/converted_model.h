@@ -24,6 +24,7 @@ struct CoefficientPair {
 
 struct ConvertedModel {
   std::string name;
+  int headerLine = 0;  // the input line of its epoch, for messages about the header
   DecimalNumber epoch;
   int mainDegree = 0;
   int secularDegree = 0;

@@ -102,6 +102,7 @@ bool selectIgrfModels(const ShcTable& table, EpochRange range, std::vector<Conve
     ConvertedModel model;
     bool definitive = year >= firstDefinitiveEpoch && year < modelYears.back();
     model.name = (definitive ? "DGRF" : "IGRF") + std::to_string(year);
+    model.headerLine = table.epochsLine;
     model.epoch = model.firstYear = model.lastYear = wholeNumber(year);
     model.minAltitude = {-10, 1};
     model.maxAltitude = wholeNumber(600);

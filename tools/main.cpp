@@ -4,6 +4,7 @@
 // cannot be read or written, the output exists or the checked file has
 // problems; 2 when the command line or the input is refused.
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -11,9 +12,9 @@
 
 #include "command_line.h"
 #include "convert_input.h"
+#include "engine/io.h"
 #include "model_listing.h"
 #include "model_writer.h"
-#include "new_file.h"
 
 namespace {
 
@@ -80,24 +81,23 @@ int finishOutput(int status) {
 }
 
 int convert(const ToolOptions& options) {
-  std::string bytes, error;
-  if (!readWholeFile(options.input, bytes, error))
-    return complain("cannot read " + options.input + ": " + error, exitFileFailure);
+  corvane::Result<std::string> bytes = corvane::readWholeFile(options.input);
+  if (!bytes)
+    return complain("cannot read " + options.input + ": " + bytes.error().message, exitFileFailure);
   std::vector<ConvertedModel> models;
   Refusal refusal;
   RenderedFile file;
-  if (!convertInput(bytes, options, models, refusal) || !renderModelFile(models, file, refusal))
+  if (!convertInput(*bytes, options, models, refusal) || !renderModelFile(models, file, refusal))
     return complain(place(options.input, refusal) + ": " + refusal.message, exitRefused);
-  switch (writeNewFile(options.output, file.bytes, options.replace, error)) {
-    case FileOutcome::exists:
+  corvane::Result<> written = corvane::writeNewFile(options.output, file.bytes, options.replace);
+  if (!written) {
+    const corvane::Error& error = written.error();
+    if (error.number == EEXIST && !options.replace)
       return complain(options.output + " exists; it is replaced only with --force",
                       exitFileFailure);
-    case FileOutcome::refused:
-      return complain("cannot replace " + options.output + ": " + error, exitFileFailure);
-    case FileOutcome::failed:
-      return complain("cannot write " + options.output + ": " + error, exitFileFailure);
-    case FileOutcome::done:
-      break;
+    if (error.number == 0)
+      return complain("cannot replace " + options.output + ": " + error.message, exitFileFailure);
+    return complain("cannot write " + options.output + ": " + error.message, exitFileFailure);
   }
   reportWritten(options.input, options.output, models, file);
   return finishOutput(exitWritten);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "modelfile/catalogue.h"
@@ -172,6 +173,22 @@ ReadFault checkRead(const ScannedFile& scanned, const ModelEntry& entry, Coeffic
   return fault;
 }
 
+/// A run works with a model's years truncated to 32-bit whole numbers (the
+/// date notice, the range tests); a year beyond them, or not finite, gives
+/// every run the years -2147483648 to -2147483648.
+void checkYears(const ModelEntry& entry, const std::string& label, Problems& problems) {
+  const std::pair<const char*, float> years[] = {{"first year", entry.firstYear},
+                                                 {"last year", entry.lastYear}};
+  for (const auto& [what, year] : years) {
+    if (year >= -2147483648.0f && year < 2147483648.0f) continue;
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.6g", static_cast<double>(year));
+    problems.at(entry.headerLine, label + ": the " + what + " " + shown +
+                                      " is outside the whole years a run can use, -2147483648 "
+                                      "to 2147483647");
+  }
+}
+
 /// The reads of one model: its main field, then its rates when it has
 /// them (the same lines, other columns: a line at fault in both is told
 /// once).
@@ -185,6 +202,7 @@ void checkModel(const ScannedFile& scanned, std::int32_t row, const FileLines& l
                     ": the file is refused (error " + std::to_string(errorDegree) + ")");
     return;
   }
+  checkYears(entry, label, problems);
   ReadFault main = checkRead(scanned, entry, CoefficientLayout::mainField, entry.mainDegree, lines);
   ReadFault rates;
   if (entry.secularDegree != 0)
@@ -224,6 +242,24 @@ void checkStrayLines(const ModelCatalogue& catalogue, const FileLines& lines, Pr
   }
 }
 
+/// The line (from 1) of the first line break that is a line feed alone,
+/// within the start of the file, or 0. A file whose lines end so has come
+/// through a tool that drops the carriage returns.
+std::int64_t firstBareLineFeed(const std::string& name) {
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  if (file == nullptr) return 0;
+  std::string start(64 * 1024, '\0');
+  start.resize(std::fread(start.data(), 1, start.size(), file));
+  std::fclose(file);
+  std::int64_t line = 1;
+  for (size_t i = 0; i < start.size(); ++i) {
+    if (start[i] != '\n') continue;
+    if (i == 0 || start[i - 1] != '\r') return line;
+    ++line;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int listModelFile(const std::string& name) {
@@ -246,7 +282,14 @@ int checkModelFile(const std::string& name) {
   if (!openAndScan(name, scanned)) return 1;
   Problems problems(name);
   std::int32_t refusal = checkCatalogue(scanned.catalogue, scanned.scan);
-  if (!scanned.scan.ok) {
+  if (std::int64_t bare = firstBareLineFeed(name); bare != 0) {
+    // Every line after it is then read out of place: its other problems
+    // would all follow from this one.
+    problems.at(static_cast<std::int32_t>(bare),
+                "this line ends in LF alone where a model data file has CR LF, so the lines "
+                "after it are read out of place; restore CR LF with: sed 's/\\r*$/\\r/' " +
+                    name + " > fixed.dat");
+  } else if (!scanned.scan.ok) {
     problems.at(scanned.scan.badLine, scanFailureText(scanned.scan));
   } else if (refusal == errorTooManyModels || refusal == errorNoModel) {
     problems.inFile(refusalText(scanned));

@@ -17,29 +17,42 @@ void endLine(std::string& line, std::string& bytes) {
   bytes += "\r\n";
 }
 
-// Header numbers are short enough by construction; a year or an altitude
-// too wide for its columns would be a fault of the readers.
+// A header number must be written whole: a year or an altitude rounded to
+// fit, or too wide for its columns, would give the model other years.
 // Written with as many decimals as the field would imply without a point.
-void appendHeaderNumber(std::string& line, LineField field, const DecimalNumber& number) {
+bool appendHeaderNumber(std::string& line, const ConvertedModel& model, const char* what,
+                        LineField field, const DecimalNumber& number, Refusal& refusal) {
   FittedNumber fitted;
-  fitDecimalNumber(number, field.width, field.impliedDecimals, fitted);
+  if (!fitDecimalNumber(number, field.width, field.impliedDecimals, fitted) || fitted.rounded)
+    return refuse(refusal, model.headerLine,
+                  std::string("the ") + what + " " + decimalText(number, field.impliedDecimals) +
+                      " of " + model.name + " does not fit the " + std::to_string(field.width) +
+                      " columns of a model data file's header line");
   appendField(line, field, fitted.text);
+  return true;
 }
 
-std::string headerLine(const ConvertedModel& model) {
+bool appendHeaderLine(const ConvertedModel& model, std::string& bytes, Refusal& refusal) {
   std::string name = model.name;
   name.resize(static_cast<size_t>(headerField::name.width), ' ');
   std::string line;
   appendField(line, headerField::name, name);
-  appendHeaderNumber(line, headerField::epoch, model.epoch);
+  if (!appendHeaderNumber(line, model, "epoch", headerField::epoch, model.epoch, refusal))
+    return false;
   appendField(line, headerField::mainDegree, std::to_string(model.mainDegree));
   appendField(line, headerField::secularDegree, std::to_string(model.secularDegree));
   appendField(line, headerField::reserved, std::to_string(model.reservedField));
-  appendHeaderNumber(line, headerField::firstYear, model.firstYear);
-  appendHeaderNumber(line, headerField::lastYear, model.lastYear);
-  appendHeaderNumber(line, headerField::minAltitude, model.minAltitude);
-  appendHeaderNumber(line, headerField::maxAltitude, model.maxAltitude);
-  return line;
+  if (!appendHeaderNumber(line, model, "first year", headerField::firstYear, model.firstYear,
+                          refusal) ||
+      !appendHeaderNumber(line, model, "last year", headerField::lastYear, model.lastYear,
+                          refusal) ||
+      !appendHeaderNumber(line, model, "lowest altitude", headerField::minAltitude,
+                          model.minAltitude, refusal) ||
+      !appendHeaderNumber(line, model, "highest altitude", headerField::maxAltitude,
+                          model.maxAltitude, refusal))
+    return false;
+  endLine(line, bytes);
+  return true;
 }
 
 // What a value is and where it goes, for the refusal of one that does not
@@ -80,8 +93,7 @@ bool appendPair(const CoefficientPair& pair, const ValuePlace& g, const ValuePla
 }
 
 bool appendModel(const ConvertedModel& model, RenderedFile& file, Refusal& refusal) {
-  std::string header = headerLine(model);
-  endLine(header, file.bytes);
+  if (!appendHeaderLine(model, file.bytes, refusal)) return false;
   for (int n = 1; n <= model.mainDegree; ++n) {
     for (int m = 0; m <= n; ++m) {
       size_t k = static_cast<size_t>(coefficientLineIndex(n, m));

@@ -12,9 +12,13 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
-#include "batch/parallel.h"
+#include "batch/batch_rows.h"
+#include "engine/io.h"
+#include "engine/model.h"
+#include "engine/threads.h"
 #include "field/typed_values.h"
 #include "modelfile/shipped_files.h"
 
@@ -35,179 +39,6 @@ constexpr std::size_t smallInputPoints = 4 * largestChunk;
 /// The progress line appears after this long, and is renewed this often.
 constexpr double progressDelaySeconds = 1.0;
 constexpr double progressIntervalSeconds = 0.25;
-
-/// Work and result of one chunk.
-struct Chunk {
-  // Input lines: whole lines of one file from line firstLine on.
-  std::string text;
-  std::int64_t firstLine = 0;
-  std::int64_t headerLine = 0;  // the line skipped as a header, or 0
-  const std::string* sourceName = nullptr;
-  // Generated points: indices first to first + count - 1.
-  std::size_t first = 0;
-  std::size_t count = 0;
-  // Results.
-  std::string out;
-  std::string err;
-  std::size_t points = 0;
-  std::size_t failed = 0;
-  double progress = -1;  // fraction of the whole input done at this chunk's end, or -1
-
-  /// Empty again, keeping the memory of its texts for the next chunk, so
-  /// that a long run allocates no more once its first chunks are done.
-  void reset() {
-    text.clear();
-    firstLine = 0;
-    headerLine = 0;
-    sourceName = nullptr;
-    first = 0;
-    count = 0;
-    out.clear();
-    err.clear();
-    points = 0;
-    failed = 0;
-    progress = -1;
-  }
-};
-
-std::string trimmedName(const std::string& name) {
-  size_t first = name.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return name.substr(first, name.find_last_not_of(' ') - first + 1);
-}
-
-/// What every chunk needs to be worked: the model file, the options and
-/// the generators' fixed parts.
-struct RunContext {
-  const BatchOptions& options;
-  LoadedModelFile models;
-  std::int32_t modelRow = 0;
-  std::vector<std::string> modelNames;  // by row, trimmed
-  PointOfInterest base;                 // series and grid: all but what varies
-  std::string generatorName;
-
-  explicit RunContext(const BatchOptions& o) : options(o) {}
-};
-
-std::string statusText(const RunContext& c, const PointEvaluation& e,
-                       const PointOfInterest& point) {
-  const std::string model = e.model > 0 ? c.modelNames[static_cast<size_t>(e.model)] : "";
-  switch (e.status) {
-    case PointStatus::computed:
-      return "";
-    case PointStatus::dateOutsideFile: {
-      WholeRange years = fileYears(c.models.catalogue());
-      return "date outside the model file's years " + std::to_string(years.lowest) + " to " +
-             std::to_string(years.highest);
-    }
-    case PointStatus::elevationOutsideFile: {
-      if (point.coordinateSystem == CoordinateSystem::geocentric) {
-        ElevationRange range = elevationRange(c.models.catalogue(), point.coordinateSystem);
-        return rangeText("distance from the centre", range.lowest, range.highest) + " km";
-      }
-      WholeRange altitudes = fileAltitudes(c.models.catalogue());
-      return "height outside the model file's altitudes " + std::to_string(altitudes.lowest) +
-             " to " + std::to_string(altitudes.highest) + " km";
-    }
-    case PointStatus::noModel:
-      return "no model of the file covers the date";
-    case PointStatus::elevationOutsideModel:
-      return "height outside the altitudes of model " + model;
-    case PointStatus::dateOutsideModel:
-      return "model " + model + " does not cover the date";
-    case PointStatus::unreadable:
-      return "the coefficients of model " + model + " cannot be read";
-  }
-  return "";
-}
-
-void addRow(const RunContext& c, Chunk& chunk, std::int64_t line, const PointOfInterest* point,
-            std::string_view fieldError) {
-  OutputRow row;
-  row.line = line;
-  std::string error;
-  PointEvaluation e;
-  if (point != nullptr) {
-    row.hasPoint = true;
-    row.point = *point;
-    e = c.models.evaluate(*point, c.modelRow);
-    if (e.model > 0) row.model = c.modelNames[static_cast<size_t>(e.model)];
-    if (e.status == PointStatus::computed) {
-      row.evaluation = &e;
-    } else {
-      error = statusText(c, e, *point);
-    }
-  } else {
-    error = fieldError;
-  }
-  row.error = error;
-  appendRow(c.options.style, row, chunk.out);
-  ++chunk.points;
-  if (!error.empty()) {
-    ++chunk.failed;
-    chunk.err += *chunk.sourceName + ":" + std::to_string(line) + ": " + error + "\n";
-  }
-}
-
-void workInputChunk(const RunContext& c, Chunk& chunk) {
-  std::string_view text = chunk.text;
-  std::int64_t line = chunk.firstLine;
-  while (!text.empty()) {
-    size_t end = text.find('\n');
-    std::string_view lineText = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (line != chunk.headerLine) {
-      LineFields fields = readPointLine(lineText, c.options.conventions);
-      if (fields.kind == LineKind::point) {
-        addRow(c, chunk, line, &fields.point, "");
-      } else if (fields.kind == LineKind::refused) {
-        addRow(c, chunk, line, nullptr, fieldErrorText(fields.error));
-      }
-    }
-    ++line;
-  }
-}
-
-/// Point i of the series or the grid, or the reason it lies outside the
-/// dialog's ranges.
-FieldError generatedPoint(const RunContext& c, std::size_t i, PointOfInterest& point) {
-  if (c.options.source == PointSource::series) {
-    point = c.base;
-    point.decimalDate = c.options.dates.at(i);
-    return FieldError::none;
-  }
-  const Grid& grid = c.options.grid;
-  float latitude = grid.latitudeOfRow(i / grid.columns());
-  float longitude = grid.longitudeOfColumn(i % grid.columns());
-  if (latitude > highestLatitude || latitude < lowestLatitude) return FieldError::latitudeRange;
-  if (longitude > highestLongitude || longitude < lowestLongitude) {
-    return FieldError::longitudeRange;
-  }
-  point = grid.pointAt(c.base, i);
-  return FieldError::none;
-}
-
-void workGeneratedChunk(const RunContext& c, Chunk& chunk) {
-  chunk.sourceName = &c.generatorName;
-  for (std::size_t i = chunk.first; i < chunk.first + chunk.count; ++i) {
-    PointOfInterest point;
-    FieldError error = generatedPoint(c, i, point);
-    std::int64_t line = static_cast<std::int64_t>(i) + 1;
-    if (error == FieldError::none) {
-      addRow(c, chunk, line, &point, "");
-    } else {
-      addRow(c, chunk, line, nullptr, fieldErrorText(error));
-    }
-  }
-}
-
-void workChunk(const RunContext& c, Chunk& chunk) {
-  if (c.options.source == PointSource::input) {
-    workInputChunk(c, chunk);
-  } else {
-    workGeneratedChunk(c, chunk);
-  }
-}
 
 /// Gives the chunks of the run in order.
 class ChunkSource {
@@ -404,19 +235,6 @@ class InputSource : public ChunkSource {
   std::uint64_t totalBytes_ = 0;
 };
 
-bool writeAll(int fd, const std::string& bytes) {
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t done = ::write(fd, p, left);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    p += done;
-    left -= static_cast<size_t>(done);
-  }
-  return true;
-}
-
 /// The progress line on standard error, only when it is a terminal and
 /// the run has taken more than a second: points done, points a second and,
 /// when the input's size is known, the time left.
@@ -436,13 +254,13 @@ class Progress {
       double left = elapsed * (1.0 - fraction) / fraction;
       text += ", " + std::to_string(static_cast<long long>(left + 0.5)) + " s left";
     }
-    writeAll(STDERR_FILENO, text);
+    (void)writeAll(STDERR_FILENO, text);
     onScreen_ = true;
   }
 
   /// Clears the line before other messages and at the end.
   void clear() {
-    if (onScreen_) writeAll(STDERR_FILENO, "\r\x1b[K");
+    if (onScreen_) (void)writeAll(STDERR_FILENO, "\r\x1b[K");
     onScreen_ = false;
   }
 
@@ -458,7 +276,8 @@ class Progress {
   double lastShown_ = 0;
 };
 
-/// Writes finished chunks in order and keeps the counts.
+/// Writes finished chunks in order and keeps the counts, and the error
+/// of the write to standard output that failed.
 class ChunkWriter {
  public:
   bool write(Chunk& chunk) {
@@ -466,19 +285,25 @@ class ChunkWriter {
     failed_ += chunk.failed;
     if (!chunk.err.empty()) {
       progress_.clear();
-      writeAll(STDERR_FILENO, chunk.err);
+      (void)writeAll(STDERR_FILENO, chunk.err);
     }
-    if (!writeAll(STDOUT_FILENO, chunk.out)) return false;
+    Result<> written = writeAll(STDOUT_FILENO, chunk.out);
+    if (!written) {
+      error_ = written.error();
+      return false;
+    }
     progress_.update(points_, chunk.progress);
     return true;
   }
   void finish() { progress_.clear(); }
   std::size_t failed() const { return failed_; }
+  const Error& error() const { return error_; }
 
  private:
   Progress progress_;
   std::size_t points_ = 0;
   std::size_t failed_ = 0;
+  Error error_;
 };
 
 /// Chunks read on the calling thread, worked on `threads` workers, and
@@ -496,10 +321,32 @@ class Pipeline {
   static unsigned workersForCores(unsigned cores) { return cores > 3 ? cores - 2 : 1; }
 
   Pipeline(const RunContext& context, unsigned threads, ChunkWriter& writer)
-      : context_(context), slots_(slotsFor(threads)), writer_(writer) {
+      : context_(context), threads_(threads), slots_(slotsFor(threads)), writer_(writer) {
     ring_.resize(slots_);
-    for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
-    writerThread_ = std::thread([this] { writeInOrder(); });
+  }
+
+  /// Starts the workers and the writer. As many workers as the system
+  /// lets it create take part; false when it creates no worker or no
+  /// writer, and then no thread is left running.
+  bool start() {
+    try {
+      while (workers_.size() < threads_) workers_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+    }
+    if (!workers_.empty()) {
+      try {
+        writerThread_ = std::thread([this] { writeInOrder(); });
+        return true;
+      } catch (const std::system_error&) {
+      }
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ended_ = true;
+      filled_.notify_all();
+    }
+    for (std::thread& worker : workers_) worker.join();
+    return false;
   }
 
   /// Hands a read chunk over, and gives back an empty one in its place;
@@ -577,6 +424,7 @@ class Pipeline {
   }
 
   const RunContext& context_;
+  unsigned threads_;
   std::size_t slots_;
   ChunkWriter& writer_;
   std::vector<Slot> ring_;
@@ -592,37 +440,6 @@ class Pipeline {
   std::thread writerThread_;
 };
 
-/// Loads the model file and fixes what every point shares; gives "" or
-/// the message of the usage or model file error.
-std::string prepare(RunContext& c) {
-  const BatchOptions& o = c.options;
-  std::string modelFile = o.modelFile.empty() ? shippedModelFile("igrf14.dat") : o.modelFile;
-  std::string failure = c.models.load(modelFile);
-  if (!failure.empty()) return modelFile + ": " + failure;
-  const ModelCatalogue& catalogue = c.models.catalogue();
-  c.modelNames.push_back("");
-  for (std::int32_t r = 1; r <= catalogue.modelCount; ++r) {
-    c.modelNames.push_back(trimmedName(catalogue.row(r).name));
-  }
-  if (!o.modelName.empty()) {
-    c.modelRow = c.models.findModel(o.modelName);
-    if (c.modelRow == 0) return modelFile + ": no model named " + o.modelName;
-  }
-  c.generatorName = o.source == PointSource::series ? "series" : "grid";
-  if (o.source == PointSource::series) {
-    TypedDate date;
-    date.decimalYear = static_cast<float>(o.dates.first);
-    FieldError error =
-        makePoint(date, o.atLatitude, o.atLongitude, o.height, o.conventions, c.base);
-    if (error != FieldError::none) return std::string("--at: ") + fieldErrorText(error);
-  } else if (o.source == PointSource::grid) {
-    FieldError error =
-        makePoint(o.gridDate, TypedAngle{}, TypedAngle{}, o.height, o.conventions, c.base);
-    if (error != FieldError::none) return std::string("--date: ") + fieldErrorText(error);
-  }
-  return "";
-}
-
 std::unique_ptr<ChunkSource> makeSource(const BatchOptions& o) {
   if (o.source == PointSource::series) return std::make_unique<GeneratedSource>(o.dates.count());
   if (o.source == PointSource::grid) return std::make_unique<GeneratedSource>(o.grid.size());
@@ -630,24 +447,32 @@ std::unique_ptr<ChunkSource> makeSource(const BatchOptions& o) {
 }
 
 void reportFailure(const std::string& message) {
-  writeAll(STDERR_FILENO, "corvane-batch: " + message + "\n");
+  (void)writeAll(STDERR_FILENO, "corvane-batch: " + message + "\n");
 }
 
 }  // namespace
 
 int runBatch(const BatchOptions& options) {
-  RunContext context(options);
-  std::string failure = prepare(context);
-  if (!failure.empty()) {
-    reportFailure(failure);
+  std::string modelFile =
+      options.modelFile.empty() ? shippedModelFile("igrf14.dat") : options.modelFile;
+  Result<engine::Model> model = engine::Model::open(modelFile);
+  if (!model) {
+    reportFailure(modelFile + ": " + model.error().message);
+    return 2;
+  }
+  RunContext context(options, std::move(*model));
+  Result<> prepared = prepare(context, modelFile);
+  if (!prepared) {
+    reportFailure(prepared.error().message);
     return 2;
   }
   std::unique_ptr<ChunkSource> source = makeSource(options);
   ChunkWriter writer;
   std::string header;
   appendHeader(options.style, header);
-  if (!writeAll(STDOUT_FILENO, header)) {
-    reportFailure("standard output: " + std::string(std::strerror(errno)));
+  Result<> headerWritten = writeAll(STDOUT_FILENO, header);
+  if (!headerWritten) {
+    reportFailure("standard output: " + headerWritten.error().message);
     return 2;
   }
 
@@ -663,12 +488,14 @@ int runBatch(const BatchOptions& options) {
     if (more) early.push_back(std::move(chunk));
   }
   if (threads == 0) {
-    threads = more ? std::min(Pipeline::workersForCores(coreCount()), mostThreads) : 1;
+    threads =
+        more ? std::min(Pipeline::workersForCores(engine::coreCount()), engine::mostThreads) : 1;
     if (threads > 1) source->limitChunks(Pipeline::slotsFor(threads));
   }
 
   bool written = true;
-  if (threads == 1) {
+  Pipeline pipeline(context, threads, writer);
+  if (threads == 1 || !pipeline.start()) {
     for (Chunk& chunk : early) {
       workChunk(context, chunk);
       written = written && writer.write(chunk);
@@ -680,7 +507,6 @@ int runBatch(const BatchOptions& options) {
       chunk.reset();
     }
   } else {
-    Pipeline pipeline(context, threads, writer);
     for (Chunk& chunk : early) written = written && pipeline.push(chunk);
     Chunk chunk;
     while (written && more && source->next(chunk, readFailure)) {
@@ -690,7 +516,7 @@ int runBatch(const BatchOptions& options) {
   }
   writer.finish();
   if (!written) {
-    reportFailure("standard output: " + std::string(std::strerror(errno)));
+    reportFailure("standard output: " + writer.error().message);
     return 2;
   }
   if (!readFailure.empty()) {

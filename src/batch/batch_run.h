@@ -12,15 +12,11 @@
 
 #include "batch/input_fields.h"
 #include "batch/output_row.h"
-#include "batch/point_sets.h"
+#include "engine/point_sets.h"
 
 namespace corvane {
 
 enum class PointSource { input, series, grid };
-
-/// The most threads a run takes (each costs memory of its own, and more
-/// than this gains nothing on a machine of this size or double it).
-constexpr unsigned mostThreads = 64;
 
 struct BatchOptions {
   std::string modelFile;
@@ -30,12 +26,12 @@ struct BatchOptions {
   OutputStyle style;
   unsigned jobs = 0;  // 0: every core when there are more than a few thousand points
   PointSource source = PointSource::input;
-  GridAxis dates;  // series: decimal years
+  engine::GridAxis dates;  // series: decimal years
   TypedAngle atLatitude;
   TypedAngle atLongitude;
   TypedDate gridDate;
   TypedHeight height;  // series and grid
-  Grid grid;
+  engine::Grid grid;
 };
 
 /// Exit status: 0 every point computed, 1 some were not, 2 the model file

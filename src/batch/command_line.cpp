@@ -2,66 +2,79 @@
 
 #include <charconv>
 
+#include "engine/columns.h"
+#include "engine/threads.h"
+
 namespace corvane {
 
-const char* const batchUsage =
-    "Usage: corvane-batch [OPTION...] [FILE...]\n"
-    "       corvane-batch [OPTION...] --series FROM TO STEP --at LAT LON HEIGHT\n"
-    "       corvane-batch [OPTION...] --grid LAT1:LAT2:DLAT LON1:LON2:DLON --date DATE"
-    " --height HEIGHT\n"
-    "\n"
-    "Computes the main magnetic field and its yearly change at many points, one\n"
-    "output line per point, with the same numbers as the corvane dialog.\n"
-    "\n"
-    "Input, from the FILEs or standard input (\"-\"), one point a line:\n"
-    "  DATE LAT LON HEIGHT, separated by blanks, tabs or one comma. A first line\n"
-    "  whose first field is not a date is a header; blank lines and lines\n"
-    "  starting with # are skipped.\n"
-    "  DATE    a decimal year (2026.5) or a calendar date YYYY-MM-DD\n"
-    "  LAT     decimal degrees (52.5, -33.9, 33.9S) or degrees:minutes[:seconds]\n"
-    "          (52:31:00N); north positive\n"
-    "  LON     the same with E or W (151.2W is west); -180 to 360\n"
-    "  HEIGHT  a number with an optional unit km, m, ft or mi (34m, 1.5km);\n"
-    "          without a unit in --units\n"
-    "\n"
-    "Points generated instead of read:\n"
-    "  --series FROM TO STEP  dates FROM to TO (decimal years or YYYY-MM-DD) every\n"
-    "                         STEP years, at the place given by --at\n"
-    "  --at LAT LON HEIGHT    the place of the series\n"
-    "  --grid LAT1:LAT2:DLAT LON1:LON2:DLON\n"
-    "                         a grid of decimal degrees, rows from north to south,\n"
-    "                         at the --date and the --height given\n"
-    "  --date DATE            the date of the grid\n"
-    "  --height HEIGHT        the height of the grid (a unit as for HEIGHT)\n"
-    "\n"
-    "Options:\n"
-    "  -m FILE         the model data file (default: the shipped igrf14.dat)\n"
-    "  --model NAME    the model of that name for every point; by default the\n"
-    "                  model the dialog offers first for each point's date\n"
-    "  --units UNIT    km (default), m, ft or mi: the unit of a bare HEIGHT\n"
-    "  --geocentric    LAT is geocentric and HEIGHT the distance from the\n"
-    "                  centre of the Earth (6370.2 to 6971.2 km)\n"
-    "  --csv           CSV with a header line (default)\n"
-    "  --tsv           tab-separated values with a header line\n"
-    "  --json          one JSON object per line\n"
-    "  --decimals N    the values rounded to N decimals (default: the shortest\n"
-    "                  form that reads back to the same single-precision value)\n"
-    "  -j N, --jobs N  N threads, 1 to 64 (default: every core, at most 64, for\n"
-    "                  more than a few thousand points); the output is in\n"
-    "                  input order\n"
-    "  --help          show this text\n"
-    "  --version       show the version\n"
-    "\n"
-    "Columns: line date lat lon height_km model D I (degrees) H X Y Z F (nT)\n"
-    "dD dI (minutes of arc a year) dH dX dY dZ dF (nT a year) flags error.\n"
-    "Flags: blackout (H below 2000 nT), caution (H below 6000 nT), predicted (the\n"
-    "model extrapolated past its epoch), undefined (D or I undefined). A point\n"
-    "that cannot be computed keeps its line with the values empty and the reason\n"
-    "in error; FILE:LINE: and the reason also go to standard error.\n"
-    "\n"
-    "Exit status: 0 every point computed; 1 some points not computed; 2 a usage\n"
-    "error, a model file or input file that cannot be used, or output that\n"
-    "cannot be written.\n";
+namespace {
+
+/// The usage text's lines are at most this long where they are made.
+constexpr std::size_t usageWidth = 79;
+
+}  // namespace
+
+std::string batchUsage() {
+  return "Usage: corvane-batch [OPTION...] [FILE...]\n"
+         "       corvane-batch [OPTION...] --series FROM TO STEP --at LAT LON HEIGHT\n"
+         "       corvane-batch [OPTION...] --grid LAT1:LAT2:DLAT LON1:LON2:DLON --date DATE"
+         " --height HEIGHT\n"
+         "\n"
+         "Computes the main magnetic field and its yearly change at many points, one\n"
+         "output line per point, with the same numbers as the corvane dialog.\n"
+         "\n"
+         "Input, from the FILEs or standard input (\"-\"), one point a line:\n"
+         "  DATE LAT LON HEIGHT, separated by blanks, tabs or one comma. A first line\n"
+         "  whose first field is not a date is a header; blank lines and lines\n"
+         "  starting with # are skipped.\n"
+         "  DATE    a decimal year (2026.5) or a calendar date YYYY-MM-DD\n"
+         "  LAT     decimal degrees (52.5, -33.9, 33.9S) or degrees:minutes[:seconds]\n"
+         "          (52:31:00N); north positive\n"
+         "  LON     the same with E or W (151.2W is west); -180 to 360\n"
+         "  HEIGHT  a number with an optional unit km, m, ft or mi (34m, 1.5km);\n"
+         "          without a unit in --units\n"
+         "\n"
+         "Points generated instead of read:\n"
+         "  --series FROM TO STEP  dates FROM to TO (decimal years or YYYY-MM-DD) every\n"
+         "                         STEP years, at the place given by --at\n"
+         "  --at LAT LON HEIGHT    the place of the series\n"
+         "  --grid LAT1:LAT2:DLAT LON1:LON2:DLON\n"
+         "                         a grid of decimal degrees, rows from north to south,\n"
+         "                         at the --date and the --height given\n"
+         "  --date DATE            the date of the grid\n"
+         "  --height HEIGHT        the height of the grid (a unit as for HEIGHT)\n"
+         "\n"
+         "Options:\n"
+         "  -m FILE         the model data file (default: the shipped igrf14.dat)\n"
+         "  --model NAME    the model of that name for every point; by default the\n"
+         "                  model the dialog offers first for each point's date\n"
+         "  --units UNIT    km (default), m, ft or mi: the unit of a bare HEIGHT\n"
+         "  --geocentric    LAT is geocentric and HEIGHT the distance from the\n"
+         "                  centre of the Earth (6370.2 to 6971.2 km)\n"
+         "  --csv           CSV with a header line (default)\n"
+         "  --tsv           tab-separated values with a header line\n"
+         "  --json          one JSON object per line\n"
+         "  --decimals N    the values rounded to N decimals (default: the shortest\n"
+         "                  form that reads back to the same single-precision value)\n"
+         "  -j N, --jobs N  N threads, 1 to " +
+         std::to_string(engine::mostThreads) + " (default: every core, at most " +
+         std::to_string(engine::mostThreads) +
+         ", for\n"
+         "                  more than a few thousand points); the output is in\n"
+         "                  input order\n"
+         "  --help          show this text\n"
+         "  --version       show the version\n"
+         "\n" +
+         engine::columnsSentence(usageWidth) +
+         "Flags: blackout (H below 2000 nT), caution (H below 6000 nT), predicted (the\n"
+         "model extrapolated past its epoch), undefined (D or I undefined). A point\n"
+         "that cannot be computed keeps its line with the values empty and the reason\n"
+         "in error; FILE:LINE: and the reason also go to standard error.\n"
+         "\n"
+         "Exit status: 0 every point computed; 1 some points not computed; 2 a usage\n"
+         "error, a model file or input file that cannot be used, or output that\n"
+         "cannot be written.\n";
+}
 
 namespace {
 
@@ -103,7 +116,7 @@ bool readCount(const std::string& text, int lowest, int highest, int& value) {
 }
 
 /// FIRST:LAST:STEP of decimal degrees.
-bool readAxis(const std::string& text, GridAxis& axis) {
+bool readAxis(const std::string& text, engine::GridAxis& axis) {
   size_t first = text.find(':');
   size_t second = first == std::string::npos ? first : text.find(':', first + 1);
   if (second == std::string::npos) return false;
@@ -156,9 +169,9 @@ bool readOption(ArgumentReader& r, const std::string& option, BatchOptions& o, R
   if (option == "-j" || option == "--jobs") {
     int jobs = 0;
     if (!r.value(option, value)) return false;
-    if (!readCount(value, 1, static_cast<int>(mostThreads), jobs)) {
+    if (!readCount(value, 1, static_cast<int>(engine::mostThreads), jobs)) {
       return r.refuse(option + ": " + value + ": not a whole number from 1 to " +
-                      std::to_string(mostThreads));
+                      std::to_string(engine::mostThreads));
     }
     o.jobs = static_cast<unsigned>(jobs);
     return true;

@@ -10,7 +10,7 @@
 
 namespace corvane {
 
-extern const char* const batchUsage;
+std::string batchUsage();
 
 enum class CommandAction { run, help, version, refuse };
 

@@ -3,16 +3,13 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "batch/shortest_float.h"
 
 namespace corvane {
 
 namespace {
-
-constexpr std::array<std::string_view, 22> columnNames = {
-    "line", "date", "lat", "lon", "height_km", "model", "D",  "I",  "H",  "X",     "Y",
-    "Z",    "F",    "dD",  "dI",  "dH",        "dX",    "dY", "dZ", "dF", "flags", "error"};
 
 /// Builds one row in a buffer of its own and adds it to the output in
 /// one piece. Writes the fields in order, with the format's separators; a
@@ -120,7 +117,7 @@ class RowWriter {
     if (column_ > 0) put(format_ == OutputFormat::tsv ? '\t' : ',');
     if (format_ == OutputFormat::json) {
       put('"');
-      put(columnNames[column_]);
+      put(engine::columns[column_].name);
       put("\":");
     }
     ++column_;
@@ -133,86 +130,59 @@ class RowWriter {
   size_t column_ = 0;
 };
 
-/// An angle or its change, or nothing where the angle is undefined (the
-/// computation gives 999 for both).
-void angleOrEmpty(RowWriter& w, float value, int decimals) {
-  if (value == notAvailable) {
-    w.empty();
-  } else {
-    w.number(value, decimals);
-  }
-}
-
 }  // namespace
-
-std::string pointFlags(const PointEvaluation& e) {
-  std::string flags;
-  auto add = [&flags](const char* flag) {
-    if (!flags.empty()) flags += ' ';
-    flags += flag;
-  };
-  float h = e.result.horizontalIntensity;
-  if (h < blackoutIntensity) {
-    add("blackout");
-  } else if (h < cautionIntensity) {
-    add("caution");
-  }
-  if (e.predicted) add("predicted");
-  if (e.result.declination == notAvailable || e.result.inclination == notAvailable) {
-    add("undefined");
-  }
-  return flags;
-}
 
 void appendHeader(const OutputStyle& style, std::string& out) {
   if (style.format == OutputFormat::json) return;
-  for (size_t i = 0; i < columnNames.size(); ++i) {
+  for (size_t i = 0; i < engine::columns.size(); ++i) {
     if (i > 0) out += style.format == OutputFormat::tsv ? '\t' : ',';
-    out += columnNames[i];
+    out += engine::columns[i].name;
   }
   out += '\n';
 }
 
-void appendRow(const OutputStyle& style, const OutputRow& row, std::string& out) {
+void appendRow(const OutputStyle& style, const engine::Row& row, std::string& out) {
+  using engine::ColumnKind;
   RowWriter w(style.format, out);
-  w.integer(row.line);
-  if (row.hasPoint) {
-    w.number(row.point.decimalDate, -1);
-    w.number(row.point.latitude, -1);
-    w.number(row.point.longitude, -1);
-    w.number(row.point.elevationKm, -1);
-  } else {
-    for (int i = 0; i < 4; ++i) w.empty();
+  for (const engine::Column& column : engine::columns) {
+    switch (column.kind) {
+      case ColumnKind::line:
+        w.integer(row.line);
+        break;
+      case ColumnKind::place:
+      case ColumnKind::value: {
+        std::optional<double> value = column.number(row);
+        if (value) {
+          w.number(static_cast<float>(*value),
+                   column.kind == ColumnKind::value ? style.decimals : -1);
+        } else {
+          w.empty();
+        }
+        break;
+      }
+      case ColumnKind::model:
+        if (row.model.empty()) {
+          w.empty();
+        } else {
+          w.text(row.model);
+        }
+        break;
+      case ColumnKind::flags:
+        if (row.evaluation == nullptr) {
+          w.empty();
+        } else {
+          w.words(row.evaluation->flags().text());
+        }
+        break;
+      case ColumnKind::error:
+        if (row.evaluation != nullptr) {
+          w.empty();
+        } else {
+          w.text(row.error);
+        }
+        break;
+    }
   }
-  if (row.model.empty()) {
-    w.empty();
-  } else {
-    w.text(row.model);
-  }
-  const PointEvaluation* e = row.evaluation;
-  if (e == nullptr) {
-    // The fourteen values and the flags.
-    for (int i = 0; i < 15; ++i) w.empty();
-    w.text(row.error);
-    w.finish();
-    return;
-  }
-  const PointResult& r = e->result;
-  const int d = style.decimals;
-  angleOrEmpty(w, r.declination, d);
-  angleOrEmpty(w, r.inclination, d);
-  for (float value : {r.horizontalIntensity, r.northComponent, r.eastComponent, r.verticalComponent,
-                      r.totalIntensity}) {
-    w.number(value, d);
-  }
-  angleOrEmpty(w, r.declinationChange, d);
-  angleOrEmpty(w, r.inclinationChange, d);
-  for (float value :
-       {r.horizontalChange, r.northChange, r.eastChange, r.verticalChange, r.totalChange}) {
-    w.number(value, d);
-  }
-  w.words(pointFlags(*e));
-  w.empty();
   w.finish();
 }
 

@@ -18,7 +18,6 @@ namespace {
 constexpr std::string_view lineBreakBytes = Console::lineBreakBytes;
 constexpr std::string_view clearBytes = "\x1b[H\x1b[2J";
 constexpr size_t unitNameLimit = 80;
-constexpr size_t argumentNameLimit = 79;
 /// Output held back while answers typed ahead are read.
 constexpr size_t bufferLimit = 32768;
 /// The output's first room: what is held back and a page more.
@@ -256,7 +255,7 @@ std::string Console::resolveBlankFileName(std::string_view typed, FileChannel ch
   if (nextArgument_ <= static_cast<std::int32_t>(arguments_.size())) {
     const std::string& argument = arguments_[static_cast<size_t>(nextArgument_ - 1)];
     ++nextArgument_;
-    return argument.substr(0, argumentNameLimit);
+    return argument.substr(0, fileArgumentLimit);
   }
   std::string prompt = "UNIT " + std::to_string(unitNumber(channel)) + "? ";
   for (;;) {

@@ -34,6 +34,11 @@ struct ConsoleOptions {
 /// the file's unit number (10 or 3).
 enum class FileChannel { modelFile, outputFile };
 
+/// The most of a command-line argument a blank file name takes. The
+/// program refuses a longer argument before the run starts, so no name is
+/// ever cut to another one.
+constexpr size_t fileArgumentLimit = 79;
+
 /// Whether a text holds only blanks, as a file name answered with blanks.
 bool isBlank(std::string_view text);
 
@@ -95,7 +100,7 @@ class Console {
   [[noreturn]] void reportRunTimeError(std::string_view description);
 
   /// The name to open for a file name typed as all blanks: the next unused
-  /// command-line argument (at most 79 characters of it), or a name asked
+  /// command-line argument (at most fileArgumentLimit characters of it), or a name asked
   /// for after "File name missing or blank". A name that is not blank is
   /// returned unchanged.
   std::string resolveBlankFileName(std::string_view typed, FileChannel channel);

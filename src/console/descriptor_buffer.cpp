@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <ios>
 
+#include "engine/io.h"
+
 namespace corvane {
 
 namespace {
@@ -42,23 +44,10 @@ DescriptorBuffer::int_type DescriptorBuffer::underflow() {
 }
 
 std::streamsize DescriptorBuffer::xsputn(const char* bytes, std::streamsize count) {
-  std::streamsize done = 0;
-  while (done < count) {
-    ssize_t put = ::write(fd_, bytes + done, static_cast<size_t>(count - done));
-    if (put > 0) {
-      done += put;
-      continue;
-    }
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0 && wouldBlock(errno)) {
-      waitFor(fd_, POLLOUT);
-      continue;
-    }
-    // A write of nothing at all would be retried for ever.
-    error_ = put < 0 ? errno : EIO;
-    break;
-  }
-  return done;
+  Result<> written = writeAll(fd_, std::string_view(bytes, static_cast<size_t>(count)));
+  if (written) return count;
+  error_ = written.error().number;
+  return 0;
 }
 
 DescriptorBuffer::int_type DescriptorBuffer::overflow(int_type c) {

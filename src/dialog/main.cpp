@@ -34,7 +34,7 @@ const char* const usage =
     "A file name answered with a blank line takes the next unused FILE, so\n"
     "'corvane igrf14.dat' opens that model data file at the first question.\n"
     "A file literally named --help or --version is given as ./--help or\n"
-    "./--version.\n"
+    "./--version. A FILE longer than 79 characters is refused at the start.\n"
     "\n"
     "Options (only as the first argument):\n"
     "  --help     show this text and exit\n"
@@ -48,6 +48,20 @@ int showText(const char* text) {
   if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
   std::fputs("corvane: cannot write the standard output\n", stderr);
   return 1;
+}
+
+// A blank answer takes at most 79 characters of a FILE: a longer one would
+// name another file, so it is refused before the run starts.
+bool fileArgumentsFit(const std::vector<std::string>& arguments) {
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i].size() <= corvane::fileArgumentLimit) continue;
+    std::fprintf(stderr,
+                 "corvane: FILE %zu is %zu characters long; a file name is at most %zu: give a "
+                 "shorter path\n",
+                 i + 1, arguments[i].size(), corvane::fileArgumentLimit);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -72,6 +86,7 @@ int main(int argc, char** argv) {
     options.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   }
   std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (!fileArgumentsFit(arguments)) return corvane::runTimeErrorStatus;
   corvane::DescriptorBuffer inBuffer(STDIN_FILENO);
   corvane::DescriptorBuffer outBuffer(STDOUT_FILENO);
   corvane::DescriptorBuffer errBuffer(STDERR_FILENO);

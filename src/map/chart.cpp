@@ -1,11 +1,12 @@
 #include "map/chart.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
-#include "batch/parallel.h"
-#include "batch/point_sets.h"
+#include "engine/point_sets.h"
+#include "engine/threads.h"
 #include "field/compass_zones.h"
 #include "map/colour.h"
 #include "map/svg.h"
@@ -120,7 +121,7 @@ PolePoint polePoint(const View& view, const Poles& poles) {
 void traceAll(ChartData& data, const PolePoint& pole, unsigned threads) {
   data.lines.resize(data.levels.size());
   size_t jobs = data.levels.size() + (data.hasWrap ? 1 : 0);
-  runInBlocks(jobs, threads, [&](size_t begin, size_t end) {
+  engine::runInBlocks(jobs, threads, [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
       if (i < data.levels.size()) {
         data.lines[i] = traceLevel(data.values, data.levels[i], pole);
@@ -532,7 +533,8 @@ class ChartWriter {
     double top = view_.top() + view_.height() + labelBand;
     svg_.openGroup("legend", "font-size=\"11\" fill=\"#202020\"");
     // A band above every level, except above the declination's 180.
-    size_t bands = std::max<size_t>(1, data_.levels.size() + (info_.angle ? 0 : 1));
+    bool topIsWrap = info_.angle && !data_.levels.empty() && data_.levels.back() >= 180;
+    size_t bands = data_.levels.size() + (topIsWrap ? 0 : 1);
     double width = std::min(std::max(view_.width(), minimumWidth - 2 * view_.left()), 720.0);
     double left = view_.left(), boxWidth = width / static_cast<double>(bands);
     svg_.text(left, top + 2, std::string(info_.title) + " (" + std::string(info_.unit) + ")",
@@ -540,9 +542,13 @@ class ChartWriter {
     double barTop = top + 10;
     for (size_t i = 0; i < bands; ++i) {
       double x = left + boxWidth * static_cast<double>(i);
+      double from = i == 0 ? data_.lowest : data_.levels[i - 1];
+      double to = i < data_.levels.size() ? data_.levels[i] : data_.highest;
       svg_.element("rect", "x=\"" + formatNumber(x, 1) + "\" y=\"" + formatNumber(barTop, 1) +
                                "\" width=\"" + formatNumber(boxWidth + 0.3, 1) +
-                               "\" height=\"14\" fill=\"" + bandColour(bandMiddle(i)) + "\"");
+                               "\" height=\"14\" fill=\"" + bandColour(bandMiddle(i)) +
+                               "\" data-from=\"" + formatNumber(from, 6) + "\" data-to=\"" +
+                               formatNumber(to, 6) + "\"");
     }
     if (data_.levels.empty()) {
       svg_.text(left + width / 2, barTop + 27,
@@ -615,17 +621,17 @@ class ChartWriter {
 
 /// The field at every node of the view: a grid of latitudes and
 /// longitudes for a cylindrical view, the nodes of the plane for a cap.
-std::vector<PointEvaluation> evaluateNodes(const View& view, const FieldSource& field,
-                                           const DatedModel& model, unsigned threads) {
+std::vector<engine::Evaluation> evaluateNodes(const View& view, const FieldSource& field,
+                                              const DatedModel& model, unsigned threads) {
   PointOfInterest base = FieldSource::pointAt(model, 0, 0);
   if (!view.polar()) {
     const ViewBox& box = view.box();
-    Grid grid;
+    engine::Grid grid;
     grid.latitudes = {box.north, box.south, (box.north - box.south) / (view.rows() - 1)};
     grid.longitudes = {box.west, box.east, (box.east - box.west) / (view.columns() - 1)};
-    return evaluateGrid(field.models(), grid, base, model.row, threads);
+    return field.model().grid(grid, base, model.row, threads);
   }
-  std::vector<PointRequest> requests;
+  std::vector<engine::Point> requests;
   requests.reserve(static_cast<size_t>(view.columns()) * view.rows());
   for (int r = 0; r < view.rows(); ++r) {
     for (int c = 0; c < view.columns(); ++c) {
@@ -636,8 +642,8 @@ std::vector<PointEvaluation> evaluateNodes(const View& view, const FieldSource& 
       requests.push_back({point, model.row});
     }
   }
-  std::vector<PointEvaluation> results(requests.size());
-  evaluatePoints(field.models(), requests, results, threads);
+  std::vector<engine::Evaluation> results(requests.size());
+  field.model().evaluate(requests, results, threads);
   return results;
 }
 
@@ -664,11 +670,18 @@ std::string contourLevels(const ElementInfo& info, double interval,
     }
   }
   double first = std::ceil(low / interval), last = std::floor(high / interval);
-  if (last - first + 1 > maxLevels) {
-    return "--interval " + formatNumber(interval, 6) + " gives more than " +
+  // Written so that a count that overflows (inf - inf) is refused too.
+  double count = last - first + 1;
+  if (!(count <= maxLevels)) {
+    char shortest[32];
+    auto end = std::to_chars(shortest, shortest + sizeof shortest, interval).ptr;
+    return "--interval " + std::string(shortest, end) + " gives more than " +
            std::to_string(maxLevels) + " contour levels";
   }
-  for (double k = first; k <= last; ++k) levels.push_back(k * interval);
+  // Counted, not stepped: beyond 2^53 a step of one leaves k as it was.
+  for (long k = 0; k < static_cast<long>(count); ++k) {
+    levels.push_back((first + static_cast<double>(k)) * interval);
+  }
   return "";
 }
 
@@ -683,15 +696,22 @@ std::string drawChart(const ChartRequest& request, const FieldSource& field,
            std::to_string(maxGridNodes) + " grid points";
   }
 
-  std::vector<PointEvaluation> results = evaluateNodes(view, field, model, request.threads);
+  std::vector<engine::Evaluation> results = evaluateNodes(view, field, model, request.threads);
 
   ChartData data;
   data.values.columns = data.negatedHorizontal.columns = view.columns();
   data.values.rows = data.negatedHorizontal.rows = view.rows();
   data.values.circular = info.angle;
-  for (const PointEvaluation& e : results) {
-    data.values.values.push_back(elementValue(request.element, e.result));
-    data.negatedHorizontal.values.push_back(-e.result.horizontalIntensity);
+  for (const engine::Evaluation& e : results) {
+    double value = elementValue(request.element, e.single);
+    // NaN marks a value left undefined (the declination at a pole); an
+    // infinity, a model whose field overflows.
+    if (std::isinf(value) || !std::isfinite(e.single.totalIntensity)) {
+      return "the model's field is not a finite number on the chart (its coefficients are out of "
+             "range)";
+    }
+    data.values.values.push_back(value);
+    data.negatedHorizontal.values.push_back(-e.single.horizontalIntensity);
   }
   data.lowest = std::numeric_limits<double>::infinity();
   data.highest = -data.lowest;

@@ -2,35 +2,6 @@
 
 namespace corvane::map {
 
-namespace {
-
-std::string trimmed(const std::string& text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::string refusal(PointStatus status) {
-  switch (status) {
-    case PointStatus::computed:
-      return "";
-    case PointStatus::dateOutsideFile:
-      return "the date lies outside the model file's years";
-    case PointStatus::elevationOutsideFile:
-      return "the height lies outside the model file's altitudes";
-    case PointStatus::noModel:
-    case PointStatus::dateOutsideModel:
-      return "no model of the file covers the date";
-    case PointStatus::elevationOutsideModel:
-      return "the height lies outside the model's altitudes";
-    case PointStatus::unreadable:
-      return "the model's coefficients cannot be read";
-  }
-  return "";
-}
-
-}  // namespace
-
 PointOfInterest FieldSource::pointAt(const DatedModel& model, float latitude, float longitude) {
   PointOfInterest point;
   point.decimalDate = model.date;
@@ -44,24 +15,23 @@ PointOfInterest FieldSource::pointAt(const DatedModel& model, float latitude, fl
   return point;
 }
 
-std::string FieldSource::prepare(float date, float height, DatedModel& model) const {
+Result<DatedModel> FieldSource::prepare(float date, float height) const {
+  DatedModel model;
   model.date = date;
   model.height = height;
-  PointEvaluation probe = models_.evaluate(pointAt(model, 0, 0));
-  if (probe.status != PointStatus::computed) return refusal(probe.status);
-  model.row = probe.model;
-  model.name = trimmed(catalogue().row(model.row).name);
-  std::int32_t degree = 0;
-  CoefficientArray coefficients;
-  if (!models_.coefficientsAt(date, model.row, degree, coefficients)) {
-    return refusal(PointStatus::dateOutsideModel);
-  }
-  model.dipole = {coefficients.at(1), coefficients.at(2), coefficients.at(3)};
-  return "";
+  PointOfInterest probe = pointAt(model, 0, 0);
+  engine::Evaluation e = model_.evaluate({probe, 0});
+  if (e.status != engine::PointStatus::computed) return Error{model_.statusText(e, probe)};
+  model.row = e.model;
+  model.name = model_.models()[static_cast<size_t>(model.row - 1)].name;
+  Result<std::array<double, 3>> dipole = model_.dipole(date, model.row);
+  if (!dipole) return dipole.error();
+  for (size_t i = 0; i < 3; ++i) model.dipole[i] = static_cast<float>((*dipole)[i]);
+  return model;
 }
 
 PointResult FieldSource::evaluate(const DatedModel& model, float latitude, float longitude) const {
-  return models_.evaluate(pointAt(model, latitude, longitude), model.row).result;
+  return model_.evaluate({pointAt(model, latitude, longitude), model.row}).single;
 }
 
 }  // namespace corvane::map

@@ -1,16 +1,16 @@
 #pragma once
 
-/// The field that charts and pole searches are computed from: a model data
-/// file loaded once, and for one date and height its model, with every
-/// point computed as the dialog computes a geodetic point (the loaded
-/// model file's evaluation, and its threaded point sets and grids).
+/// The field that charts and pole searches are computed from: the
+/// engine's model opened once, and for one date and height its model, with
+/// every point computed as the dialog computes a geodetic point.
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "field/loaded_model_file.h"
+#include "engine/model.h"
+#include "engine/result.h"
 #include "field/point_of_interest.h"
 #include "field/point_result.h"
 
@@ -29,14 +29,13 @@ struct DatedModel {
 
 class FieldSource {
  public:
-  /// Loads the file; "" or why it cannot be used.
-  std::string load(const std::string& path) { return models_.load(path); }
-  const LoadedModelFile& models() const { return models_; }
-  const ModelCatalogue& catalogue() const { return models_.catalogue(); }
+  explicit FieldSource(engine::Model model) : model_(std::move(model)) {}
+  const engine::Model& model() const { return model_; }
 
   /// The row the dialog offers first for the date, with the dialog's
-  /// checks of the date and the height; "" or why the point is refused.
-  std::string prepare(float date, float height, DatedModel& model) const;
+  /// checks of the date and the height; the error says why the point is
+  /// refused.
+  Result<DatedModel> prepare(float date, float height) const;
 
   /// The point of interest the dialog would hold for a place of the model.
   static PointOfInterest pointAt(const DatedModel& model, float latitude, float longitude);
@@ -44,7 +43,7 @@ class FieldSource {
   PointResult evaluate(const DatedModel& model, float latitude, float longitude) const;
 
  private:
-  LoadedModelFile models_;
+  engine::Model model_;
 };
 
 }  // namespace corvane::map

@@ -1,14 +1,18 @@
 // corvane-map: charts of the main magnetic field as SVG, and the positions
 // of the magnetic poles, computed with the same engine as the dialog.
 
+#include <unistd.h>
+
+#include <array>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "engine/grammar.h"
+#include "engine/io.h"
 #include "map/chart.h"
 #include "map/coastline.h"
 #include "map/field_source.h"
@@ -19,6 +23,10 @@
 namespace {
 
 using namespace corvane::map;
+using corvane::Error;
+using corvane::Result;
+using corvane::writeAll;
+using corvane::writeNewFile;
 
 constexpr int exitDone = 0;
 constexpr int exitFailed = 1;
@@ -51,29 +59,23 @@ std::string dateText(float date) {
   return text;
 }
 
-/// The poles at each date; "" or why a date cannot be used.
-std::string polesOverDates(const FieldSource& field, const std::vector<float>& dates, float height,
-                           std::vector<TrackPoint>& out, std::vector<DatedModel>& models) {
+/// The poles at each date; the error says why a date cannot be used.
+Result<> polesOverDates(const FieldSource& field, const std::vector<float>& dates, float height,
+                        std::vector<TrackPoint>& out, std::vector<DatedModel>& models) {
   for (float date : dates) {
-    DatedModel model;
-    std::string error = field.prepare(date, height, model);
-    if (!error.empty()) return error + " (" + dateText(date) + ")";
-    out.push_back({date, findPoles(field, model)});
-    models.push_back(model);
+    Result<DatedModel> model = field.prepare(date, height);
+    if (!model) return Error{model.error().message + " (" + dateText(date) + ")"};
+    out.push_back({date, findPoles(field, *model)});
+    models.push_back(*model);
   }
-  return "";
+  return {};
 }
 
-bool writeOutput(const std::string& path, const std::string& text) {
-  if (path.empty()) {
-    std::cout << text;
-    std::cout.flush();
-    return static_cast<bool>(std::cout);
-  }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  return static_cast<bool>(out);
+/// The text on standard output (no name, or "-"), or as the file `path`,
+/// replaced whole or left as it was.
+Result<> writeOutput(const std::string& path, const std::string& text) {
+  if (path.empty() || path == "-") return writeAll(STDOUT_FILENO, text);
+  return writeNewFile(path, text, true);
 }
 
 int printPoles(const MapOptions& options, const FieldSource& field, const std::string& fileName) {
@@ -81,28 +83,28 @@ int printPoles(const MapOptions& options, const FieldSource& field, const std::s
                                             : std::vector<float>{options.date.value_or(now())};
   std::vector<TrackPoint> series;
   std::vector<DatedModel> models;
-  std::string error = polesOverDates(field, dates, options.height, series, models);
-  if (!error.empty()) return failure(error, exitUsage);
+  Result<> found = polesOverDates(field, dates, options.height, series, models);
+  if (!found) return failure(found.error().message, exitUsage);
   std::string text;
-  bool allFound = true;
+  bool allFound = true;  // and every position a number
   for (size_t i = 0; i < series.size(); ++i) {
     const Poles& p = series[i].poles;
-    allFound = allFound && p.northDip.found && p.southDip.found;
+    allFound = allFound && complete(p);
     if (options.json) text += poleJson(models[i], p);
   }
   if (!options.json) {
     text = options.series ? poleTable(series) : poleBlock(models[0], fileName, series[0].poles);
   }
-  if (!writeOutput(options.output, text)) return failure("cannot write the output", exitFailed);
+  Result<> written = writeOutput(options.output, text);
+  if (!written) return failure("cannot write the output: " + written.error().message, exitFailed);
   return allFound ? exitDone : failure("a dip pole was not found", exitFailed);
 }
 
 int drawChartCommand(const MapOptions& options, const FieldSource& field,
                      const std::string& fileName) {
-  DatedModel model;
   float date = options.date.value_or(now());
-  std::string error = field.prepare(date, options.height, model);
-  if (!error.empty()) return failure(error + " (" + dateText(date) + ")", exitUsage);
+  Result<DatedModel> model = field.prepare(date, options.height);
+  if (!model) return failure(model.error().message + " (" + dateText(date) + ")", exitUsage);
 
   std::vector<Ring> coastline;
   std::string coastFile = corvane::shippedModelFile("coastline.txt");
@@ -112,12 +114,17 @@ int drawChartCommand(const MapOptions& options, const FieldSource& field,
 
   std::vector<TrackPoint> track;
   if (options.track) {
-    const corvane::ModelCatalogue& catalogue = field.catalogue();
-    DateSeries whole{catalogue.earliestYear, catalogue.latestYear, defaultTrackStep};
+    std::array<double, 2> years = field.model().years();
+    DateSeries series = options.series.value_or(
+        DateSeries{static_cast<float>(years[0]), static_cast<float>(years[1]), defaultTrackStep});
+    if (!seriesFits(series)) {
+      return failure("the model file's years give the track more than " +
+                         std::to_string(maxSeriesDates) + " dates: name them with --series",
+                     exitUsage);
+    }
     std::vector<DatedModel> models;
-    error = polesOverDates(field, seriesDates(options.series.value_or(whole)), options.height,
-                           track, models);
-    if (!error.empty()) return failure(error, exitUsage);
+    Result<> found = polesOverDates(field, seriesDates(series), options.height, track, models);
+    if (!found) return failure(found.error().message, exitUsage);
   }
 
   ChartRequest request;
@@ -128,15 +135,18 @@ int drawChartCommand(const MapOptions& options, const FieldSource& field,
   request.threads = options.threads;
   request.modelFileName = fileName;
   std::string svg;
-  error = drawChart(request, field, model, coastline, track, svg);
+  std::string error = drawChart(request, field, *model, coastline, track, svg);
   if (!error.empty()) return failure(error, exitUsage);
-  if (!writeOutput(options.output, svg)) return failure("cannot write the chart", exitFailed);
+  Result<> written = writeOutput(options.output, svg);
+  if (!written) return failure("cannot write the chart: " + written.error().message, exitFailed);
   return exitDone;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit shows as a write that fails, reported.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> arguments(argv + 1, argv + argc);
   MapOptions options;
   std::string error = parseOptions(arguments, options);
@@ -145,9 +155,9 @@ int main(int argc, char** argv) {
   if (options.version) return showText("corvane-map " CORVANE_VERSION "\n");
   std::string fileName =
       options.modelFile.empty() ? corvane::shippedModelFile("igrf14.dat") : options.modelFile;
-  FieldSource field;
-  error = field.load(fileName);
-  if (!error.empty()) return failure(fileName + ": " + error, exitUsage);
+  corvane::Result<corvane::engine::Model> model = corvane::engine::Model::open(fileName);
+  if (!model) return failure(fileName + ": " + model.error().message, exitUsage);
+  FieldSource field(std::move(*model));
   return options.poles ? printPoles(options, field, fileName)
                        : drawChartCommand(options, field, fileName);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/grammar.h"
+#include "engine/threads.h"
 #include "field/compass_zones.h"
 #include "map/chart.h"
 #include "map/svg.h"
@@ -14,7 +15,6 @@ namespace {
 
 constexpr double smallestResolution = 0.01;
 constexpr double largestResolution = 10;
-constexpr unsigned mostThreads = 1024;
 
 bool parseReal(const std::string& text, double& value) {
   const char* end = text.data() + text.size();
@@ -23,6 +23,11 @@ bool parseReal(const std::string& text, double& value) {
 }
 
 }  // namespace
+
+bool seriesFits(const DateSeries& series) {
+  // Written so that a span or step that is not finite does not fit.
+  return (series.to - series.from) / series.step < maxSeriesDates;
+}
 
 std::vector<float> seriesDates(const DateSeries& series) {
   std::vector<float> dates;
@@ -101,12 +106,12 @@ std::string parseOption(engine::OptionReader& reader, const std::string& a, MapO
       return "--series takes FROM TO STEP: two dates in order and a positive step in years";
     }
     options.series = series;
-    if ((series.to - series.from) / series.step >= maxSeriesDates) {
+    if (!seriesFits(series)) {
       return "--series gives more than " + std::to_string(maxSeriesDates) + " dates";
     }
   } else if (a == "-j" || a == "--jobs") {
     if (!(error = value(text)).empty()) return error;
-    Result<int> threads = engine::readCount(text, 1, static_cast<int>(mostThreads));
+    Result<int> threads = engine::readCount(text, 1, static_cast<int>(engine::mostThreads));
     if (!threads) return a + ": " + threads.error().message;
     options.threads = static_cast<unsigned>(*threads);
   } else if (a == "-o") {
@@ -240,10 +245,13 @@ std::string usageText() {
          optionText("--series FROM TO STEP",
                     "the dates FROM, FROM + STEP, ... up to TO (STEP in years; at most " +
                         std::to_string(maxSeriesDates) + " dates)") +
-         optionText("-j N, --jobs N", "the number of threads, 1 to " + std::to_string(mostThreads) +
+         optionText("-j N, --jobs N", "the number of threads, 1 to " +
+                                          std::to_string(engine::mostThreads) +
                                           " (default: every core, at most " +
-                                          std::to_string(mostThreads) + ")") +
-         optionText("-o OUT.svg", "write the chart to this file (default: standard output)") +
+                                          std::to_string(engine::mostThreads) + ")") +
+         optionText("-o OUT.svg",
+                    "write the chart to this file, replacing it whole or not at all; \"-\" or "
+                    "none: standard output") +
          optionText("--poles",
                     "print the north and south dip poles (where H = 0, with H at the place "
                     "found) and geomagnetic poles (from g(1,0), g(1,1), h(1,1)) at the date, or "

@@ -46,6 +46,9 @@ struct MapOptions {
 /// grammar of engine/grammar.h; gives "" or what is wrong with them.
 std::string parseOptions(const std::vector<std::string>& arguments, MapOptions& options);
 
+/// Whether the series holds at most maxSeriesDates dates.
+bool seriesFits(const DateSeries& series);
+
 /// The dates FROM, FROM + STEP, ... up to TO.
 std::vector<float> seriesDates(const DateSeries& series);
 

@@ -1,5 +1,6 @@
 #include "map/pole_report.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "map/svg.h"
@@ -12,21 +13,30 @@ std::string padded(const std::string& text, size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
+// A value that is not a number (a model whose field overflows) is shown
+// as `none`: never as "inf" or "nan".
+std::string shown(double value, int decimals, const char* none) {
+  return std::isfinite(value) ? formatNumber(value, decimals) : none;
+}
+
 std::string coordinates(const GeoPoint& p) {
-  return padded(formatNumber(p.latitude, 4), 10) + padded(formatNumber(p.longitude, 4), 12);
+  return padded(shown(p.latitude, 4, "-"), 10) + padded(shown(p.longitude, 4, "-"), 12);
 }
 
 std::string dipRow(const DipPole& dip) {
-  if (!dip.found) return "   not found (H " + formatNumber(dip.horizontal, 1) + " nT at best)";
+  if (!dip.found) {
+    if (!std::isfinite(dip.horizontal)) return "   not found";
+    return "   not found (H " + formatNumber(dip.horizontal, 1) + " nT at best)";
+  }
   return coordinates(dip.where) + padded(formatNumber(dip.horizontal, 3), 10);
 }
 
 std::string jsonPlace(const GeoPoint& p) {
-  return "{\"lat\":" + formatNumber(p.latitude, 5) + ",\"lon\":" + formatNumber(p.longitude, 5);
+  return "{\"lat\":" + shown(p.latitude, 5, "null") + ",\"lon\":" + shown(p.longitude, 5, "null");
 }
 
 std::string jsonDip(const DipPole& dip) {
-  return jsonPlace(dip.where) + ",\"H\":" + formatNumber(dip.horizontal, 4) +
+  return jsonPlace(dip.where) + ",\"H\":" + shown(dip.horizontal, 4, "null") +
          ",\"found\":" + (dip.found ? "true" : "false") + "}";
 }
 

@@ -130,7 +130,8 @@ DipPole findDipPole(const FieldSource& field, const DatedModel& model, const Geo
   DipPole pole;
   pole.where = {here.latitude, here.longitude};
   pole.horizontal = here.result.horizontalIntensity;
-  pole.found = pole.horizontal < acceptedHorizontal;
+  pole.found = pole.horizontal < acceptedHorizontal && std::isfinite(pole.where.latitude) &&
+               std::isfinite(pole.where.longitude);
   return pole;
 }
 
@@ -141,6 +142,14 @@ Poles findPoles(const FieldSource& field, const DatedModel& model) {
   poles.northDip = findDipPole(field, model, poles.northGeomagnetic);
   poles.southDip = findDipPole(field, model, poles.southGeomagnetic);
   return poles;
+}
+
+bool complete(const Poles& poles) {
+  auto finite = [](const GeoPoint& p) {
+    return std::isfinite(p.latitude) && std::isfinite(p.longitude);
+  };
+  return poles.northDip.found && poles.southDip.found && finite(poles.northGeomagnetic) &&
+         finite(poles.southGeomagnetic);
 }
 
 }  // namespace corvane::map

@@ -39,4 +39,8 @@ DipPole findDipPole(const FieldSource& field, const DatedModel& model, const Geo
 
 Poles findPoles(const FieldSource& field, const DatedModel& model);
 
+/// Whether both dip poles were found and every position is a number (a
+/// model whose field overflows gives none).
+bool complete(const Poles& poles);
+
 }  // namespace corvane::map

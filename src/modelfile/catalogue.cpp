@@ -6,6 +6,7 @@
 #include "modelfile/line_layout.h"
 #include "text/error_numbers.h"
 #include "text/field_parse.h"
+#include "text/shown_text.h"
 
 namespace corvane {
 
@@ -25,20 +26,10 @@ bool parseInteger(std::string_view line, LineField field, std::int32_t& value) {
   return parseIntegerField(fieldText(line, field), value);
 }
 
-// The model name as it is shown: control characters become "?", so that a
-// model file cannot send escape sequences to the terminal.
-std::string shownName(std::string_view text) {
-  std::string name(text);
-  for (char& c : name) {
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-  }
-  return name;
-}
-
 // Parses one header line into `entry`; gives the name of the first field
 // that is not a number, or nullptr.
 const char* parseHeader(std::string_view line, ModelEntry& entry) {
-  entry.name = shownName(fieldText(line, headerField::name));
+  entry.name = withControlsShown(fieldText(line, headerField::name));
   if (!parseReal(line, headerField::epoch, entry.epoch)) return "epoch";
   if (!parseInteger(line, headerField::mainDegree, entry.mainDegree)) return "main degree";
   if (!parseInteger(line, headerField::secularDegree, entry.secularDegree)) return "secular degree";

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/io.h"
 #include "text/error_numbers.h"
 
 namespace corvane {
@@ -65,24 +66,16 @@ void OutputFile::receiveReports(std::string typedName) {
 
 bool OutputFile::writeRecords(std::string_view records) {
   if (fd_ < 0) return false;
-  const off_t start = size_;
-  while (!records.empty()) {
-    ssize_t written = ::write(fd_, records.data(), records.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      error_ = written < 0 ? errno : EIO;
-      // The file keeps whole groups only: the part of this one that was
-      // written goes again.
-      if (::ftruncate(fd_, start) == 0) {
-        ::lseek(fd_, start, SEEK_SET);
-        size_ = start;
-      }
-      return false;
-    }
-    size_ += written;
-    records.remove_prefix(static_cast<size_t>(written));
+  Result<> written = writeAll(fd_, records);
+  if (written) {
+    size_ += static_cast<off_t>(records.size());
+    return true;
   }
-  return true;
+  error_ = written.error().number;
+  // The file keeps whole groups only: the part of this one that was
+  // written goes again.
+  if (::ftruncate(fd_, size_) == 0) ::lseek(fd_, size_, SEEK_SET);
+  return false;
 }
 
 std::string OutputFile::writeFailure() const {

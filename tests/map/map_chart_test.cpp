@@ -100,7 +100,7 @@ TEST(MapChart, EveryContourLiesWhereTheFieldHasItsLevel) {
       {"D", "world"}, {"D", "north"},        {"D", "south"},  {"I", "world"},  {"F", "north"},
       {"H", "south"}, {"Z", "20:60:-20:40"}, {"dD", "world"}, {"dF", "world"},
   };
-  const LoadedModelFile& models = shippedModels("igrf14.dat");
+  const engine::Model& models = shippedModels("igrf14.dat");
   for (const ContourCase& k : cases) {
     SCOPED_TRACE(k.element + " " + k.view);
     XmlDocument doc = readXml(chart({"--element", k.element, "--view", k.view}));
@@ -112,10 +112,10 @@ TEST(MapChart, EveryContourLiesWhereTheFieldHasItsLevel) {
     auto value = [&](const ChartPoint& p, double& v) {
       GeoPoint g = view.unproject(p);
       if (g.latitude > 90 || g.latitude < -90) return false;
-      PointEvaluation e = dialogPoint(models, chartDate, 0, static_cast<float>(g.latitude),
-                                      static_cast<float>(g.longitude));
-      v = elementOf(k.element, e.result);
-      return e.status == PointStatus::computed && v != 999.0;
+      engine::Evaluation e = dialogPoint(models, chartDate, 0, static_cast<float>(g.latitude),
+                                         static_cast<float>(g.longitude));
+      v = elementOf(k.element, e.single);
+      return e.status == engine::PointStatus::computed && v != 999.0;
     };
     size_t sampled = 0, wrong = 0;
     std::vector<ContourPath> paths = contourPaths(doc);
@@ -157,7 +157,7 @@ TEST(MapChart, EveryContourLiesWhereTheFieldHasItsLevel) {
 // pole to pole, and away from the geographic poles, where every line ends
 // and the declination turns with the meridian.
 TEST(MapChart, NoContourSegmentCrossesTheJumpOfTheDeclination) {
-  const LoadedModelFile& models = shippedModels("igrf14.dat");
+  const engine::Model& models = shippedModels("igrf14.dat");
   for (const std::string viewText : {"world", "north", "south"}) {
     SCOPED_TRACE(viewText);
     XmlDocument doc = readXml(chart({"--view", viewText}));
@@ -174,7 +174,7 @@ TEST(MapChart, NoContourSegmentCrossesTheJumpOfTheDeclination) {
             GeoPoint g = view.unproject({line[i + e].x, line[i + e].y});
             ends[e] = dialogPoint(models, chartDate, 0, static_cast<float>(g.latitude),
                                   static_cast<float>(g.longitude))
-                          .result;
+                          .single;
             nearPole = nearPole || ends[e].horizontalIntensity < 6000 || std::abs(g.latitude) > 89;
           }
           if (nearPole) continue;

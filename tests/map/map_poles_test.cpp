@@ -87,12 +87,12 @@ TEST(MapPoles, DipPolesFoundWhereTheDialogsHorizontalIntensityIsBelowOneNanotesl
       SCOPED_TRACE(pole);
       float latitude = static_cast<float>(jsonNumber(run.out, pole, "lat"));
       float longitude = static_cast<float>(jsonNumber(run.out, pole, "lon"));
-      PointEvaluation e = dialogPoint(shippedModels(k.file), k.date, 0, latitude, longitude);
-      ASSERT_EQ(e.status, PointStatus::computed);
-      EXPECT_LT(e.result.horizontalIntensity, 1.0f);
+      engine::Evaluation e = dialogPoint(shippedModels(k.file), k.date, 0, latitude, longitude);
+      ASSERT_EQ(e.status, engine::PointStatus::computed);
+      EXPECT_LT(e.single.horizontalIntensity, 1.0f);
       // The north dip pole is where the field points down.
-      EXPECT_EQ(e.result.verticalComponent > 0, std::string(pole) == "north_dip");
-      EXPECT_NEAR(jsonNumber(run.out, pole, "H"), e.result.horizontalIntensity, 0.05);
+      EXPECT_EQ(e.single.verticalComponent > 0, std::string(pole) == "north_dip");
+      EXPECT_NEAR(jsonNumber(run.out, pole, "H"), e.single.horizontalIntensity, 0.05);
       // Within 0.001 degrees of arc of where the published coefficients
       // put the pole.
       auto [refLat, refLon] = referenceDipPole(publishedAt(k.file, k.date), latitude, longitude);
@@ -145,7 +145,7 @@ TEST(MapPoles, SeriesGivesOneRowPerDateWithTheDipPolesFound) {
   std::string line;
   std::getline(lines, line);  // the heading
   std::vector<double> dates;
-  const LoadedModelFile& models = shippedModels("igrf14.dat");
+  const engine::Model& models = shippedModels("igrf14.dat");
   while (std::getline(lines, line)) {
     std::istringstream row(line);
     double date = 0, northLat = 0, northLon = 0, northH = 0, southLat = 0, southLon = 0, southH = 0;
@@ -153,9 +153,9 @@ TEST(MapPoles, SeriesGivesOneRowPerDateWithTheDipPolesFound) {
         << line;
     dates.push_back(date);
     for (auto [lat, lon] : {std::pair{northLat, northLon}, std::pair{southLat, southLon}}) {
-      PointEvaluation e = dialogPoint(models, static_cast<float>(date), 0, static_cast<float>(lat),
-                                      static_cast<float>(lon));
-      EXPECT_LT(e.result.horizontalIntensity, 1.0f) << line;
+      engine::Evaluation e = dialogPoint(models, static_cast<float>(date), 0,
+                                         static_cast<float>(lat), static_cast<float>(lon));
+      EXPECT_LT(e.single.horizontalIntensity, 1.0f) << line;
     }
   }
   EXPECT_EQ(dates, (std::vector<double>{1950, 1960, 1970, 1980, 1990, 2000, 2010, 2020, 2030}));

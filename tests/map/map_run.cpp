@@ -12,8 +12,8 @@ ProgramRun runMap(const std::vector<std::string>& arguments) {
   return runTool(CORVANE_MAP_TOOL, arguments);
 }
 
-PointEvaluation dialogPoint(const LoadedModelFile& models, float date, float height, float latitude,
-                            float longitude) {
+engine::Evaluation dialogPoint(const engine::Model& models, float date, float height,
+                               float latitude, float longitude) {
   PointOfInterest point;
   point.decimalDate = date;
   point.dateEnteredDecimal = true;
@@ -23,16 +23,16 @@ PointEvaluation dialogPoint(const LoadedModelFile& models, float date, float hei
   point.elevationKm = height;
   point.latitude = latitude;
   point.longitude = longitude;
-  return models.evaluate(point);
+  return models.evaluate({point, 0});
 }
 
-const LoadedModelFile& shippedModels(const std::string& name) {
-  static std::map<std::string, std::unique_ptr<LoadedModelFile>> loaded;
+const engine::Model& shippedModels(const std::string& name) {
+  static std::map<std::string, std::unique_ptr<engine::Model>> loaded;
   auto& slot = loaded[name];
   if (!slot) {
-    slot = std::make_unique<LoadedModelFile>();
-    std::string error = slot->load(sourcePath("data/" + name));
-    if (!error.empty()) throw std::runtime_error(error);
+    Result<engine::Model> model = engine::Model::open(sourcePath("data/" + name));
+    if (!model) throw std::runtime_error(model.error().message);
+    slot = std::make_unique<engine::Model>(std::move(*model));
   }
   return *slot;
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "field/loaded_model_file.h"
+#include "engine/model.h"
 #include "support/program_run.h"
 
 namespace corvane::testing {
@@ -15,10 +15,10 @@ ProgramRun runMap(const std::vector<std::string>& arguments);
 
 /// The dialog's result at a geodetic place (height in km), with the row
 /// it offers for the date.
-PointEvaluation dialogPoint(const LoadedModelFile& models, float date, float height, float latitude,
-                            float longitude);
+engine::Evaluation dialogPoint(const engine::Model& models, float date, float height,
+                               float latitude, float longitude);
 
 /// The shipped model file, loaded once per name.
-const LoadedModelFile& shippedModels(const std::string& name);
+const engine::Model& shippedModels(const std::string& name);
 
 }  // namespace corvane::testing

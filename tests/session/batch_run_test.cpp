@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "field/loaded_model_file.h"
+#include "engine/columns.h"
+#include "engine/model.h"
 #include "support/model_lines.h"
 #include "support/program_run.h"
 #include "support/published_models.h"
@@ -23,9 +24,13 @@
 namespace corvane::testing {
 namespace {
 
-const std::vector<std::string> columns = {
-    "line", "date", "lat", "lon", "height_km", "model", "D",  "I",  "H",  "X",     "Y",
-    "Z",    "F",    "dD",  "dI",  "dH",        "dX",    "dY", "dZ", "dF", "flags", "error"};
+// The names of the columns, held to the README and the manual page by the
+// output columns test.
+const std::vector<std::string> columns = [] {
+  std::vector<std::string> names;
+  for (const engine::Column& c : engine::columns) names.emplace_back(c.name);
+  return names;
+}();
 
 using Row = std::map<std::string, std::string>;
 
@@ -169,8 +174,8 @@ TEST(BatchRun, EveryFormatReadsBackToTheEngineValues) {
       "1987.3 -33.9 151.2 10\n"
       "1850 0 0 0\n"
       "2010-06-15 52:31N 13:24E 34m\n";
-  LoadedModelFile models;
-  ASSERT_EQ(models.load(sourcePath("data/igrf14.dat")), "");
+  Result<engine::Model> models = engine::Model::open(sourcePath("data/igrf14.dat"));
+  ASSERT_TRUE(models.ok());
   for (const std::string format : {"--csv", "--tsv", "--json"}) {
     ProgramRun run = runBatchProgram({format}, input);
     EXPECT_EQ(run.status, 1) << format;
@@ -195,9 +200,9 @@ TEST(BatchRun, EveryFormatReadsBackToTheEngineValues) {
       point.longitude = number(row["lon"]);
       point.elevationKm = number(row["height_km"]);
       point.coordinateSystem = CoordinateSystem::geodetic;
-      PointEvaluation e = models.evaluate(point);
-      ASSERT_EQ(e.status, PointStatus::computed);
-      const PointResult& r = e.result;
+      engine::Evaluation e = models->evaluate({point, 0});
+      ASSERT_EQ(e.status, engine::PointStatus::computed);
+      const PointResult& r = e.single;
       const std::pair<const char*, float> values[] = {
           {"D", r.declination},       {"I", r.inclination},        {"H", r.horizontalIntensity},
           {"X", r.northComponent},    {"Y", r.eastComponent},      {"Z", r.verticalComponent},

@@ -1,8 +1,8 @@
 // Answers of a megabyte and answers holding NUL bytes do no harm: every
 // read takes from its line only what it needs, a file name is never used
-// past its 20 characters (80 on a unit, 79 from the command line), and a
-// name holding a NUL byte is never opened or created under the part before
-// the NUL.
+// past its 20 characters (80 on a unit; 79 from the command line, a longer
+// argument being refused at the start), and a name holding a NUL byte is
+// never opened or created under the part before the NUL.
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -87,11 +87,14 @@ TEST(FaultLongInput, NamesOnTheUnitsAreCutAt80) {
   EXPECT_EQ(run.status, 0);
 }
 
-TEST(FaultLongInput, CommandLineNamesAreCutAt79) {
+// 79 characters is as much of an argument as a blank answer takes; such
+// arguments are used whole (a longer one is refused at the start: the
+// fault table).
+TEST(FaultLongInput, CommandLineNamesOf79AreUsedWhole) {
   std::string directory = directoryWith({"dipole.dat"});
   const std::string model79 = std::string(75, 'm') + ".dat";
   writeFile(directory + "/" + model79, readFile(directory + "/dipole.dat"));
-  ProgramRun run = runBinary({model79 + std::string(200, 'M'), std::string(300, 'o')},
+  ProgramRun run = runBinary({model79, std::string(79, 'o')},
                              "\n\ny\n\ny\n1990.5\n2\nk6371.2\ny\n0\n0\ny\n0\n", directory);
   EXPECT_NE(run.out.find(modelPrompt + "Save output to disk? (y/n): " + outputPrompt +
                          "Date of interest"),

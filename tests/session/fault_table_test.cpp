@@ -4,8 +4,9 @@
 // with a run without the fault: the console output is the same or a prefix
 // of it, the report file holds whole reports only, and no other file
 // appears. The converter's rows check that OUTPUT is the old file or the
-// whole new one and that no other path is touched. A row that fails names
-// itself; the last line printed tells how many rows held.
+// whole new one and that no other path is touched; the model check's rows
+// run `corvane-model --check` on a damaged model data file. A row that
+// fails names itself; the last line printed tells how many rows held.
 // CORVANE_BINARY=<path> and CORVANE_MODEL_TOOL=<path> run the tables on
 // another build.
 
@@ -25,6 +26,7 @@
 #include <iostream>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "session/session_fixtures.h"
 #include "support/tool_run.h"
@@ -355,6 +357,27 @@ const FaultRow rows[] = {
        expected.replace(expected.find("TESTDIP "), 8, "?[2J?AB ");
        EXPECT_EQ(readFile(directory + "/out.txt"), expected);
      }},
+    {"a FILE argument of 80 characters (./dipole.dat with 69 slashes), the file name answered "
+     "blank",
+     "refused before the run starts, on standard error, exit status 1 (was: cut to 79, which "
+     "named no file); one of 79 characters is used whole",
+     [] {
+       std::string directory = directoryWith({"dipole.dat"});
+       const std::string answers = "\n\ny\nout.txt\n" + point1990 + "0\n";
+       const std::string fits = "." + std::string(68, '/') + "dipole.dat";
+       ASSERT_EQ(fits.size(), 79u);
+       ProgramRun used = runBinary({fits}, answers, directory);
+       EXPECT_EQ(used.status, 0) << used.err;
+       EXPECT_EQ(readFile(directory + "/out.txt"), baseline().reportFile);
+       std::filesystem::remove(directory + "/out.txt");
+       ProgramRun run = runBinary({"./" + fits.substr(1)}, answers, directory);
+       EXPECT_EQ(run.status, 1);
+       EXPECT_EQ(run.out, "");
+       EXPECT_EQ(run.err,
+                 "corvane: FILE 1 is 80 characters long; a file name is at most 79: give a "
+                 "shorter path\n");
+       EXPECT_EQ(filesIn(directory), std::set<std::string>{"dipole.dat"});
+     }},
 };
 
 // The converter: a directory holding the WMM fixture as in.cof and,
@@ -525,6 +548,81 @@ const FaultRow converterRows[] = {
                  "lines of 9s: it is incomplete\n");
        EXPECT_EQ(filesIn(directory), std::set<std::string>{"in.cof"});
      }},
+    {"a WMM epoch of 123456789, or one whose end of validity (epoch + 5) is 100004.99",
+     "refused, naming the year and its 8 columns, exit status 2; no OUTPUT (the fields were left "
+     "blank and read as 0)",
+     [] {
+       const std::pair<const char*, const char*> epochs[] = {
+           {"123456789", "the epoch 123456789.00"}, {"99999.99", "the last year 100004.99"}};
+       for (const auto& [epoch, what] : epochs) {
+         std::string directory = converterDirectory();
+         std::string cof = readFile(directory + "/in.cof");
+         writeFile(directory + "/in.cof", cof.replace(cof.find("2025.0"), 6, epoch));
+         ProgramRun run = runModelTool({"in.cof", "out.dat"}, directory);
+         EXPECT_EQ(run.status, 2);
+         EXPECT_EQ(run.err, "corvane-model: in.cof:1: " + std::string(what) +
+                                " of WMM2025 does not fit the 8 columns of a model data file's "
+                                "header line\n");
+         EXPECT_EQ(filesIn(directory), std::set<std::string>{"in.cof"});
+       }
+     }},
+    {"a WMM model name holding ESC [2J and BEL",
+     "each control character shown as \"?\" in the message and in the header line written",
+     [] {
+       std::string directory = converterDirectory();
+       std::string cof = readFile(directory + "/in.cof");
+       writeFile(directory + "/in.cof", cof.replace(cof.find("WMM-2025"), 8, "WMM\x1b[2J\a-2025"));
+       ProgramRun run = runModelTool({"in.cof", "out.dat"}, directory);
+       EXPECT_EQ(run.status, 0) << run.err;
+       EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
+                 "corvane-model: wrote out.dat: 1 model (WMM?[2J?), 2025.00 to 2030.00, main "
+                 "field to degree 2, rates to degree 2");
+       EXPECT_EQ(readFile(directory + "/out.dat").substr(0, 12), "    WMM?[2J?");
+     }},
+};
+
+// corvane-model --check on a model data file damaged so that runs go
+// wrong although every line reads.
+const FaultRow checkRows[] = {
+    {"first and last years of -1.0E+30 and 1.0E+30",
+     "a problem for each, on the header line, exit status 1 (was: no problems, and runs said "
+     "\"years -2147483648 to -2147483648\")",
+     [] {
+       std::string directory = makeTempDirectory();
+       writeFile(directory + "/years.dat", damagedDipole(29, "-1.0E+30 1.0E+30"));
+       ProgramRun run = runModelTool({"--check", "years.dat"}, directory);
+       EXPECT_EQ(run.status, 1);
+       const std::string outside =
+           " is outside the whole years a run can use, -2147483648 to 2147483647\n";
+       EXPECT_EQ(run.out, "years.dat:1: model 1 (TESTDIP): the first year -1e+30" + outside +
+                              "years.dat:1: model 1 (TESTDIP): the last year 1e+30" + outside +
+                              "years.dat: 1 model, 2 problems\n");
+     }},
+    {"lines ended by LF alone (the CRs dropped on the way)",
+     "one problem saying so, with a command restoring CR LF that gives the file back",
+     [] {
+       std::string directory = makeTempDirectory();
+       const std::string model = readFile(sourcePath("tests/fixtures/dipole.dat"));
+       std::string bare;
+       for (char c : model)
+         if (c != '\r') bare += c;
+       writeFile(directory + "/lf.dat", bare);
+       ProgramRun run = runModelTool({"--check", "lf.dat"}, directory);
+       EXPECT_EQ(run.status, 1);
+       const std::string advice = "restore CR LF with: ";
+       const size_t command = run.out.find(advice);
+       ASSERT_NE(command, std::string::npos) << run.out;
+       EXPECT_EQ(run.out.substr(0, command),
+                 "lf.dat:1: this line ends in LF alone where a model data file has CR LF, so the "
+                 "lines after it are read out of place; ");
+       const size_t end = run.out.find('\n', command);
+       EXPECT_EQ(run.out.substr(end + 1), "lf.dat: 1 model, 1 problem\n");
+       const size_t start = command + advice.size();
+       const std::string restore = run.out.substr(start, end - start);
+       ProgramRun shell = runTool("/bin/sh", {"-c", restore}, directory);
+       ASSERT_EQ(shell.status, 0) << restore << "\n" << shell.err;
+       EXPECT_EQ(readFile(directory + "/fixed.dat"), model) << restore;
+     }},
 };
 
 // Runs each row, naming it in failures, and prints which rows held.
@@ -553,6 +651,8 @@ TEST(FaultTable, Converter) {
   ASSERT_FALSE(convertedFixture().empty());
   runRows(std::begin(converterRows), std::end(converterRows));
 }
+
+TEST(FaultTable, ModelCheck) { runRows(std::begin(checkRows), std::end(checkRows)); }
 
 }  // namespace
 }  // namespace corvane::testing

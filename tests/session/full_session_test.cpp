@@ -169,5 +169,66 @@ TEST(FullSession, SummaryRejectedThenInvalidAnswersThenConfirmed) {
   EXPECT_EQ(run.status, 0);
 }
 
+// After menu choice 1 the kept point goes straight to the summary; an "n"
+// there gives it up, so the next pass asks the whole point again (and "y"
+// computes the new one), the output file question already answered.
+TEST(FullSession, KeptPointRejectedAfterNewModelFile) {
+  std::string directory = directoryWith({"dipole.dat"});
+  ProgramRun run = runBinary({},
+                             "\n"
+                             "dipole.dat\n"
+                             "n\n"
+                             "y\n1990.5\n2\nk6371.2\ny\n0\n0\n"
+                             "y\n"
+                             "1\n"
+                             "dipole.dat\n"
+                             "n\n"
+                             "n\n"
+                             "y\n1991\n2\nk6371.2\ny\n0\n0\n"
+                             "y\n"
+                             "0\n",
+                             directory);
+  const std::string kept =
+      "Date: 1990.500\r\n"
+      "Elevation:         6371.20 k\r\n"
+      "Latitude:      .000\r\n"
+      "Longitude:     .000";
+  const std::string fresh =
+      "Date: 1991.000\r\n"
+      "Elevation:         6371.20 k\r\n"
+      "Latitude:      .000\r\n"
+      "Longitude:     .000";
+  const auto enterPoint = [](Transcript& t) {
+    dateQuestion(t, "dipole.dat", "1945 to 1995");
+    t.prompt("Enter the date in decimal years: ");
+    t.blank();
+    coordinateMenu(t);
+    geocentricBlock(t);
+    elevationAnswer(t);
+    t.blank();
+    decimalLocation(t);
+  };
+  const char* system = "Geocentric coordinate system";
+  Transcript t;
+  modelFilePrompt(t);
+  declineOutputFile(t);
+  enterPoint(t);
+  summary(t, "dipole.dat", "Do not save data to disk.", system, kept);
+  t.blank();
+  dipoleReport(t, "TESTDIP ", kept);
+  menu(t);
+  modelFilePrompt(t);
+  declineOutputFile(t);
+  summary(t, "dipole.dat", "Do not save data to disk.", system, kept);
+  enterPoint(t);
+  summary(t, "dipole.dat", "Do not save data to disk.", system, fresh);
+  t.blank();
+  dipoleReport(t, "TESTDIP ", fresh);
+  menu(t);
+  signOff(t);
+  EXPECT_EQ(fromModelFilePrompt(run.out), t.bytes());
+  EXPECT_EQ(run.status, 0);
+}
+
 }  // namespace
 }  // namespace corvane::testing

@@ -65,6 +65,7 @@ struct Rewrite {
   std::function<void(const std::string& path)> change;
   bool stops;
   double x, y, h;  // the second report, when the run does not stop
+  double dx = 0, dz = 0;
 };
 
 TEST(ModelFileRewrite, SecondPointGivesWhatTheRewrittenFileGives) {
@@ -82,6 +83,15 @@ TEST(ModelFileRewrite, SecondPointGivesWhatTheRewrittenFileGives) {
          rewriteInPlace(path, 2 * 82, coefficientLine(1, 1, "0.0", "5000.0", "0.0", "0.0"));
        },
        false, 30000, -5000, 30413},
+      // Only the rates' columns change: the main field kept from the first
+      // read would do, its rates would not. dX = -rate of g(1,0), dZ = -2
+      // rate of g(1,1).
+      {"the rates of g(1,0) and g(1,1) become 100 and 50 nT a year",
+       [](const std::string& path) {
+         rewriteInPlace(path, 82, coefficientLine(0, 1, "-30000.0", "0.0", "100.0", "0.0"));
+         rewriteInPlace(path, 2 * 82, coefficientLine(1, 1, "0.0", "0.0", "50.0", "0.0"));
+       },
+       false, 30000, 0, 30000, -100, -100},
       {"letters in g(1,1)",
        [](const std::string& path) {
          rewriteInPlace(path, 2 * 82, coefficientLine(1, 1, "abc", "0.0", "0.0", "0.0"));
@@ -119,7 +129,8 @@ TEST(ModelFileRewrite, SecondPointGivesWhatTheRewrittenFileGives) {
     EXPECT_EQ(reports[1].h, r.h);
     EXPECT_EQ(reports[1].f, r.h);
     EXPECT_NEAR(reports[1].d, std::atan2(r.y, r.x) * 180 / std::numbers::pi, 0.001);
-    EXPECT_EQ(reports[1].dx, 0);
+    EXPECT_EQ(reports[1].dx, r.dx);
+    EXPECT_EQ(reports[1].dz, r.dz);
   }
 }
 

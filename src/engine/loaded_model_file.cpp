@@ -1,4 +1,6 @@
-#include "field/loaded_model_file.h"
+#include "engine/loaded_model_file.h"
+
+#include <charconv>
 
 #include "field/point_computation.h"
 #include "field/typed_values.h"
@@ -6,7 +8,7 @@
 #include "modelfile/model_file.h"
 #include "text/error_numbers.h"
 
-namespace corvane {
+namespace corvane::engine {
 
 namespace {
 
@@ -39,6 +41,11 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
+std::string shortest(float value) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
 bool dateInFile(const PointOfInterest& point, WholeRange years) {
   if (point.dateEnteredDecimal) return yearsCoverDate(years, point.decimalDate);
   return yearsCoverYear(years, point.dateYear);
@@ -46,17 +53,27 @@ bool dateInFile(const PointOfInterest& point, WholeRange years) {
 
 }  // namespace
 
-std::string LoadedModelFile::load(const std::string& fileName) {
+Result<> LoadedModelFile::load(const std::string& fileName) {
   ModelFile file;
   std::int32_t code = file.open(fileName);
-  if (code != 0) return openFailure(code) + " (error " + std::to_string(code) + ")";
+  if (code != 0) return Error{openFailure(code) + " (error " + std::to_string(code) + ")"};
+  return read(file);
+}
+
+Result<> LoadedModelFile::loadBytes(std::string bytes) {
+  ModelFile file;
+  file.openBytes(std::move(bytes));
+  return read(file);
+}
+
+Result<> LoadedModelFile::read(const ModelFile& file) {
   ScanResult scan = scanModelFile(file, catalogue_);
   if (!scan.ok) {
-    return "header line " + std::to_string(scan.badLine) + ": the " + scan.badField +
-           " is not a number";
+    return Error{"header line " + std::to_string(scan.badLine) + ": the " + scan.badField +
+                 " is not a number"};
   }
-  code = checkCatalogue(catalogue_, scan);
-  if (code != 0) return catalogueFailure(code) + " (error " + std::to_string(code) + ")";
+  std::int32_t code = checkCatalogue(catalogue_, scan);
+  if (code != 0) return Error{catalogueFailure(code) + " (error " + std::to_string(code) + ")"};
   for (std::int32_t r = 1; r <= catalogue_.modelCount; ++r) {
     const ModelEntry& row = catalogue_.row(r);
     mainReadable_[r - 1] = readCoefficients(file, CoefficientLayout::mainField, row.headerLine,
@@ -65,7 +82,7 @@ std::string LoadedModelFile::load(const std::string& fileName) {
         readCoefficients(file, CoefficientLayout::rates, row.headerLine, row.secularDegree,
                          rates_[r - 1]) == CoefficientRead::ok;
   }
-  return "";
+  return {};
 }
 
 std::int32_t LoadedModelFile::findModel(std::string_view name) const {
@@ -75,8 +92,8 @@ std::int32_t LoadedModelFile::findModel(std::string_view name) const {
   return 0;
 }
 
-PointEvaluation LoadedModelFile::evaluate(const PointOfInterest& point, std::int32_t model) const {
-  PointEvaluation e;
+Evaluation LoadedModelFile::evaluate(const PointOfInterest& point, std::int32_t model) const {
+  Evaluation e;
   if (!dateInFile(point, fileYears(catalogue_))) {
     e.status = PointStatus::dateOutsideFile;
     return e;
@@ -111,7 +128,7 @@ PointEvaluation LoadedModelFile::evaluate(const PointOfInterest& point, std::int
     return e;
   }
   completePoint(point, catalogue_, plan, main_[first],
-                plan.extrapolation ? rates_[second] : main_[second], e.result);
+                plan.extrapolation ? rates_[second] : main_[second], e.single);
   e.predicted = plan.extrapolation && point.decimalDate > row.epoch;
   return e;
 }
@@ -127,4 +144,37 @@ bool LoadedModelFile::coefficientsAt(float date, std::int32_t model, std::int32_
   return true;
 }
 
-}  // namespace corvane
+std::string LoadedModelFile::statusText(const Evaluation& e, const PointOfInterest& point) const {
+  const std::string model =
+      e.model > 0 ? std::string(trimmed(catalogue_.row(e.model).name)) : std::string();
+  switch (e.status) {
+    case PointStatus::computed:
+      return "";
+    case PointStatus::dateOutsideFile: {
+      WholeRange years = fileYears(catalogue_);
+      return "date outside the model file's years " + std::to_string(years.lowest) + " to " +
+             std::to_string(years.highest);
+    }
+    case PointStatus::elevationOutsideFile: {
+      if (point.coordinateSystem == CoordinateSystem::geocentric) {
+        ElevationRange range = elevationRange(catalogue_, point.coordinateSystem);
+        return "distance from the centre outside " + shortest(range.lowest) + " to " +
+               shortest(range.highest) + " km";
+      }
+      WholeRange altitudes = fileAltitudes(catalogue_);
+      return "height outside the model file's altitudes " + std::to_string(altitudes.lowest) +
+             " to " + std::to_string(altitudes.highest) + " km";
+    }
+    case PointStatus::noModel:
+      return "no model of the file covers the date";
+    case PointStatus::elevationOutsideModel:
+      return "height outside the altitudes of model " + model;
+    case PointStatus::dateOutsideModel:
+      return "model " + model + " does not cover the date";
+    case PointStatus::unreadable:
+      return "the coefficients of model " + model + " cannot be read";
+  }
+  return "";
+}
+
+}  // namespace corvane::engine

@@ -1,4 +1,3 @@
-#include "field/loaded_model_file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "batch/point_sets.h"
+#include "engine/loaded_model_file.h"
+#include "engine/model.h"
 #include "field/point_computation.h"
 #include "support/model_lines.h"
 #include "support/program_run.h"
 
-namespace corvane {
+namespace corvane::engine {
 namespace {
 
 constexpr CoordinateSystem geodetic = CoordinateSystem::geodetic;
@@ -71,18 +71,18 @@ TEST(LoadedModelFile, SameResultsAsReadingTheFileForEachPoint) {
        {Case{"data/igrf14.dat", 1945.0f, 2029.99f}, Case{"data/wmm2025.dat", 2025.0f, 2030.0f}}) {
     const std::string path = testing::sourcePath(c.file);
     LoadedModelFile models;
-    ASSERT_EQ(models.load(path), "");
+    ASSERT_TRUE(models.load(path).ok());
     ModelFile file;
     ASSERT_EQ(file.open(path), 0);
     CoefficientReuse reuse;
     for (const PointOfInterest& point : randomPoints(c.firstYear, c.lastYear, 300)) {
-      PointEvaluation e = models.evaluate(point);
+      Evaluation e = models.evaluate(point);
       ASSERT_EQ(e.status, PointStatus::computed) << c.file << " " << point.decimalDate;
       ASSERT_EQ(e.model, offeredModel(models.catalogue(), point.decimalDate));
       PointResult direct;
       ASSERT_EQ(computePoint(point, models.catalogue(), e.model, file, reuse, direct),
                 PointOutcome::computed);
-      expectSameBits(e.result, direct);
+      expectSameBits(e.single, direct);
     }
   }
 }
@@ -106,9 +106,12 @@ std::string writeModelFile(const std::string& bytes) {
   return path;
 }
 
-TEST(LoadedModelFile, EachCheckInTheDialogsOrder) {
-  LoadedModelFile models;
-  ASSERT_EQ(models.load(writeModelFile(twoModelFile(true))), "");
+// Each check in its place, and the words that say which failed: the
+// file's years and altitudes, the geocentric distances and the model's
+// name, as the fixture states them.
+TEST(Model, EachCheckInTheDialogsOrderAndItsWords) {
+  Result<Model> models = Model::fromBytes(twoModelFile(true));
+  ASSERT_TRUE(models.ok());
   auto point = [](float date, CoordinateSystem system, float km) {
     PointOfInterest p;
     p.dateEnteredDecimal = true;
@@ -122,46 +125,78 @@ TEST(LoadedModelFile, EachCheckInTheDialogsOrder) {
   PointOfInterest calendar = point(2005.5f, geodetic, 0.0f);
   calendar.dateEnteredDecimal = false;
   calendar.dateYear = 2005.0f;  // 2005 lies in the file's years; its 1 July does not
+  const std::string years = "date outside the model file's years 2000 to 2005";
+  const std::string altitudes = "height outside the model file's altitudes -1 to 600 km";
+  const std::string distances = "distance from the centre outside 6370.2 to 6971.2 km";
+  const std::string noModel = "no model of the file covers the date";
   struct Case {
     const char* what;
     PointOfInterest point;
     std::int32_t model;
     PointStatus status;
     bool predicted;
+    std::string text;
   };
   const Case cases[] = {
-      {"at the epoch", point(2000.0f, geodetic, 0.0f), 0, PointStatus::computed, false},
-      {"past the epoch", point(2001.0f, geodetic, 0.0f), 0, PointStatus::computed, true},
-      {"last year", point(2005.0f, geodetic, 600.0f), 0, PointStatus::computed, true},
-      {"before the file", point(1999.99f, geodetic, 0.0f), 0, PointStatus::dateOutsideFile, false},
-      {"after the file", point(2005.01f, geodetic, 0.0f), 0, PointStatus::dateOutsideFile, false},
-      {"calendar year in the file", calendar, 0, PointStatus::noModel, false},
+      {"at the epoch", point(2000.0f, geodetic, 0.0f), 0, PointStatus::computed, false, ""},
+      {"past the epoch", point(2001.0f, geodetic, 0.0f), 0, PointStatus::computed, true, ""},
+      {"last year", point(2005.0f, geodetic, 600.0f), 0, PointStatus::computed, true, ""},
+      {"before the file", point(1999.99f, geodetic, 0.0f), 0, PointStatus::dateOutsideFile, false,
+       years},
+      {"after the file", point(2005.01f, geodetic, 0.0f), 0, PointStatus::dateOutsideFile, false,
+       years},
+      {"calendar year in the file", calendar, 0, PointStatus::noModel, false, noModel},
       {"above the file", point(2001.0f, geodetic, 600.1f), 0, PointStatus::elevationOutsideFile,
-       false},
+       false, altitudes},
       {"below the file", point(2001.0f, geodetic, -1.01f), 0, PointStatus::elevationOutsideFile,
-       false},
+       false, altitudes},
       {"geocentric low", point(2001.0f, geocentric, 6370.1f), 0, PointStatus::elevationOutsideFile,
-       false},
+       false, distances},
       {"geocentric high", point(2001.0f, geocentric, 6971.3f), 0, PointStatus::elevationOutsideFile,
-       false},
-      {"geocentric", point(2001.0f, geocentric, 6971.2f), 1, PointStatus::computed, true},
-      {"no row 3", point(2001.0f, geodetic, 0.0f), 3, PointStatus::noModel, false},
+       false, distances},
+      {"geocentric", point(2001.0f, geocentric, 6971.2f), 1, PointStatus::computed, true, ""},
+      {"no row 3", point(2001.0f, geodetic, 0.0f), 3, PointStatus::noModel, false, noModel},
       {"above the chosen row", point(2001.0f, geodetic, 100.5f), 2,
-       PointStatus::elevationOutsideModel, false},
+       PointStatus::elevationOutsideModel, false, "height outside the altitudes of model LOW"},
       {"geocentric ignores the row", point(2001.0f, geocentric, 6971.2f), 2,
-       PointStatus::unreadable, false},
-      {"damaged row", point(2001.0f, geodetic, 50.0f), 2, PointStatus::unreadable, false},
+       PointStatus::unreadable, false, "the coefficients of model LOW cannot be read"},
+      {"damaged row", point(2001.0f, geodetic, 50.0f), 2, PointStatus::unreadable, false,
+       "the coefficients of model LOW cannot be read"},
   };
   for (const Case& c : cases) {
-    PointEvaluation e = models.evaluate(c.point, c.model);
+    Evaluation e = models->evaluate({c.point, c.model});
     EXPECT_EQ(e.status, c.status) << c.what;
     EXPECT_EQ(e.predicted, c.predicted) << c.what;
+    EXPECT_EQ(models->statusText(e, c.point), c.text) << c.what;
   }
+}
+
+// A model the chosen row does not cover: its name in the words.
+TEST(Model, DateOutsideTheChosenModel) {
+  Result<Model> models = Model::fromBytes(modelFileBytes(
+      {headerLine("EARLY", "2000.00", "1", "0", "2000.00", "2005.00", "-1.0", "600.0"),
+       coefficientLine(0, 1, "-30000.0", "0.0"), coefficientLine(1, 1, "-2000.0", "5000.0"),
+       headerLine("LATE", "2005.00", "1", "0", "2005.00", "2010.00", "-1.0", "600.0"),
+       coefficientLine(0, 1, "-29000.0", "0.0"), coefficientLine(1, 1, "-1900.0", "4900.0")}));
+  ASSERT_TRUE(models.ok());
+  PointOfInterest p;
+  p.dateEnteredDecimal = true;
+  p.decimalDate = 2007.0f;
+  Evaluation e = models->evaluate({p, 1});
+  EXPECT_EQ(e.status, PointStatus::dateOutsideModel);
+  EXPECT_EQ(models->statusText(e, p), "model EARLY does not cover the date");
+  EXPECT_FALSE(models->dipole(2007.0f, 1).ok());
+  // Two fifths of the way from EARLY to LATE.
+  Result<std::array<double, 3>> dipole = models->dipole(2002.0f, 1);
+  ASSERT_TRUE(dipole.ok());
+  EXPECT_NEAR((*dipole)[0], -29600.0, 0.01);
+  EXPECT_NEAR((*dipole)[1], -1960.0, 0.01);
+  EXPECT_NEAR((*dipole)[2], 4960.0, 0.01);
 }
 
 TEST(LoadedModelFile, FindsRowsByName) {
   LoadedModelFile models;
-  ASSERT_EQ(models.load(writeModelFile(twoModelFile(false))), "");
+  ASSERT_TRUE(models.load(writeModelFile(twoModelFile(false))).ok());
   EXPECT_EQ(models.findModel("FIRST"), 1);
   EXPECT_EQ(models.findModel(" LOW "), 2);
   EXPECT_EQ(models.findModel("LOWER"), 0);
@@ -170,14 +205,16 @@ TEST(LoadedModelFile, FindsRowsByName) {
 
 TEST(LoadedModelFile, RefusesFilesItCannotUse) {
   LoadedModelFile models;
-  EXPECT_NE(models.load(testing::makeTempDirectory() + "/absent.dat").find("6416"),
-            std::string::npos);
-  EXPECT_NE(models.load(writeModelFile(modelFileBytes({coefficientLine(0, 1, "1.0", "0.0")})))
-                .find("6421"),
-            std::string::npos);
-  EXPECT_NE(models
-                .load(writeModelFile(modelFileBytes(
-                    {headerLine("BAD", "20x0.00", "1", "0", "2000.00", "2000.00", "0", "1")})))
+  auto refusal = [&models](const std::string& path) {
+    Result<> loaded = models.load(path);
+    return loaded ? std::string() : loaded.error().message;
+  };
+  EXPECT_NE(refusal(testing::makeTempDirectory() + "/absent.dat").find("6416"), std::string::npos);
+  EXPECT_NE(
+      refusal(writeModelFile(modelFileBytes({coefficientLine(0, 1, "1.0", "0.0")}))).find("6421"),
+      std::string::npos);
+  EXPECT_NE(refusal(writeModelFile(modelFileBytes(
+                        {headerLine("BAD", "20x0.00", "1", "0", "2000.00", "2000.00", "0", "1")})))
                 .find("header line 1"),
             std::string::npos);
 }
@@ -186,7 +223,7 @@ TEST(LoadedModelFile, RefusesFilesItCannotUse) {
 // equator at the reference radius, X = -g(1,0) of the dipole.
 TEST(LoadedModelFile, CoefficientsAtADate) {
   LoadedModelFile models;
-  ASSERT_EQ(models.load(writeModelFile(twoModelFile(false))), "");
+  ASSERT_TRUE(models.load(writeModelFile(twoModelFile(false))).ok());
   std::int32_t degree = 0;
   CoefficientArray c;
   ASSERT_TRUE(models.coefficientsAt(2002.5f, 1, degree, c));
@@ -198,19 +235,19 @@ TEST(LoadedModelFile, CoefficientsAtADate) {
 }
 
 TEST(PointSets, ThreadsGiveTheResultsOfOneThreadInOrder) {
-  LoadedModelFile models;
-  ASSERT_EQ(models.load(testing::sourcePath("data/igrf14.dat")), "");
-  std::vector<PointRequest> requests;
+  Result<Model> models = Model::open(testing::sourcePath("data/igrf14.dat"));
+  ASSERT_TRUE(models.ok());
+  std::vector<Point> requests;
   for (const PointOfInterest& point : randomPoints(1940.0f, 2031.0f, 5000)) {
     requests.push_back({point, 0});
   }
-  std::vector<PointEvaluation> one(requests.size()), many(requests.size());
-  evaluatePoints(models, requests, one, 1);
-  evaluatePoints(models, requests, many, 7);
+  std::vector<Evaluation> one(requests.size()), many(requests.size());
+  models->evaluate(requests, one, 1);
+  models->evaluate(requests, many, 7);
   for (size_t i = 0; i < requests.size(); ++i) {
     ASSERT_EQ(one[i].status, many[i].status) << i;
     ASSERT_EQ(one[i].model, many[i].model) << i;
-    expectSameBits(one[i].result, many[i].result);
+    expectSameBits(one[i].single, many[i].single);
   }
 }
 
@@ -250,4 +287,4 @@ TEST(PointSets, GridRowsRunFromNorthToSouth) {
 }
 
 }  // namespace
-}  // namespace corvane
+}  // namespace corvane::engine

@@ -15,38 +15,23 @@
 #include <string>
 #include <string_view>
 
+#include "engine/evaluation.h"
+#include "engine/result.h"
 #include "field/point_of_interest.h"
-#include "field/point_result.h"
 #include "modelfile/catalogue.h"
 #include "modelfile/coefficient_array.h"
 #include "modelfile/line_layout.h"
 
-namespace corvane {
-
-/// Why a point was not computed, in the order the checks are made.
-enum class PointStatus {
-  computed,
-  dateOutsideFile,        // the date (or the calendar year) outside the file's years
-  elevationOutsideFile,   // outside the file's altitudes, or the geocentric range
-  noModel,                // no row covers the date, or no row of that number
-  elevationOutsideModel,  // geodetic, outside the chosen row's altitudes
-  dateOutsideModel,       // the chosen row does not cover the date
-  unreadable,             // a coefficient line of a row needed cannot be read
-};
-
-struct PointEvaluation {
-  PointStatus status = PointStatus::computed;
-  std::int32_t model = 0;  // the catalogue row used; 0 when none was found
-  bool predicted = false;  // extrapolated with the row's rates past its epoch
-  PointResult result;
-};
+namespace corvane::engine {
 
 class LoadedModelFile {
  public:
-  /// Opens and scans the file and reads every model's coefficients. Gives
-  /// "" or why the file cannot be used. A row whose coefficients cannot be
-  /// read does not fail the load: the points that need it are unreadable.
-  std::string load(const std::string& fileName);
+  /// Opens and scans the file (or the bytes of one) and reads every
+  /// model's coefficients; the error says why the file cannot be used. A
+  /// row whose coefficients cannot be read does not fail the load: the
+  /// points that need it are unreadable.
+  Result<> load(const std::string& fileName);
+  Result<> loadBytes(std::string bytes);
 
   const ModelCatalogue& catalogue() const { return catalogue_; }
 
@@ -57,14 +42,19 @@ class LoadedModelFile {
   /// when `model` is 0. The point's date fields, coordinate system,
   /// elevation in km, latitude and longitude (-90 to 90, -180 to 180 or
   /// 360) are read as the dialog leaves them.
-  PointEvaluation evaluate(const PointOfInterest& point, std::int32_t model = 0) const;
+  Evaluation evaluate(const PointOfInterest& point, std::int32_t model = 0) const;
 
   /// The coefficients of row `model` at `date` (packed, the degree in
   /// `degree`), or false when the row does not cover the date.
   bool coefficientsAt(float date, std::int32_t model, std::int32_t& degree,
                       CoefficientArray& coefficients) const;
 
+  /// Why the point was not computed, in words; "" when it was.
+  std::string statusText(const Evaluation& evaluation, const PointOfInterest& point) const;
+
  private:
+  Result<> read(const ModelFile& file);
+
   ModelCatalogue catalogue_;
   std::array<CoefficientArray, maxModelCount> main_{};
   std::array<CoefficientArray, maxModelCount> rates_{};
@@ -72,4 +62,4 @@ class LoadedModelFile {
   std::array<bool, maxModelCount> ratesReadable_{};
 };
 
-}  // namespace corvane
+}  // namespace corvane::engine

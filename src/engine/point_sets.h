@@ -1,31 +1,17 @@
 #pragma once
 
-/// Many points at once on a loaded model file: a set of points, or a grid
-/// of latitudes and longitudes at one date and height, evaluated on several
-/// threads. Every point is computed exactly as LoadedModelFile::evaluate
-/// computes it alone, and the results come in the order of the points
-/// whatever the number of threads. Used by corvane-batch and corvane-map.
+/// The regular point sets the engine evaluates at once: an axis of evenly
+/// spaced values (the dates of a series, the latitudes or longitudes of a
+/// grid), and a grid of latitudes and longitudes. Model::grid and
+/// Model::series compute every point exactly as Model::evaluate computes
+/// it alone.
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
-#include <vector>
 
-#include "field/loaded_model_file.h"
+#include "field/point_of_interest.h"
 
-namespace corvane {
-
-/// One point and the row to compute it with (0: the row offered for its
-/// date).
-struct PointRequest {
-  PointOfInterest point;
-  std::int32_t model = 0;
-};
-
-/// out[i] = the evaluation of points[i]; out holds at least as many
-/// entries. threads 0 means one per core.
-void evaluatePoints(const LoadedModelFile& models, std::span<const PointRequest> points,
-                    std::span<PointEvaluation> out, unsigned threads);
+namespace corvane::engine {
 
 /// Values from `first` towards `last` in steps of `step` (its sign is
 /// ignored), `last` included when the steps reach it. The i-th value is
@@ -59,9 +45,4 @@ struct Grid {
   PointOfInterest pointAt(const PointOfInterest& base, std::size_t i) const;
 };
 
-/// Every point of the grid, in the grid's order.
-std::vector<PointEvaluation> evaluateGrid(const LoadedModelFile& models, const Grid& grid,
-                                          const PointOfInterest& base, std::int32_t model,
-                                          unsigned threads);
-
-}  // namespace corvane
+}  // namespace corvane::engine

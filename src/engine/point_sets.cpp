@@ -1,11 +1,10 @@
-#include "batch/point_sets.h"
+#include "engine/point_sets.h"
 
 #include <cmath>
 
-#include "batch/parallel.h"
 #include "field/typed_values.h"
 
-namespace corvane {
+namespace corvane::engine {
 
 namespace {
 
@@ -16,15 +15,6 @@ constexpr double stepTolerance = 1e-9;
 constexpr double mostSteps = 1e18;
 
 }  // namespace
-
-void evaluatePoints(const LoadedModelFile& models, std::span<const PointRequest> points,
-                    std::span<PointEvaluation> out, unsigned threads) {
-  runInBlocks(points.size(), threads, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) {
-      out[i] = models.evaluate(points[i].point, points[i].model);
-    }
-  });
-}
 
 std::size_t GridAxis::count() const {
   double size = std::fabs(step);
@@ -52,16 +42,4 @@ PointOfInterest Grid::pointAt(const PointOfInterest& base, std::size_t i) const 
   return point;
 }
 
-std::vector<PointEvaluation> evaluateGrid(const LoadedModelFile& models, const Grid& grid,
-                                          const PointOfInterest& base, std::int32_t model,
-                                          unsigned threads) {
-  std::vector<PointEvaluation> out(grid.size());
-  runInBlocks(out.size(), threads, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) {
-      out[i] = models.evaluate(grid.pointAt(base, i), model);
-    }
-  });
-  return out;
-}
-
-}  // namespace corvane
+}  // namespace corvane::engine

@@ -1,0 +1,73 @@
+#pragma once
+
+/// The rows of corvane-batch, worked a chunk at a time: the points of a
+/// chunk of input lines, or of a stretch of the series or the grid,
+/// computed and written as output rows (and a message for each point not
+/// computed) into the chunk. No threads and no files here: runBatch
+/// reads, spreads and writes the chunks, and other front ends can work
+/// chunks of their own the same way, so every row is corvane-batch's.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "batch/batch_run.h"
+#include "engine/model.h"
+#include "engine/result.h"
+
+namespace corvane {
+
+/// Work and result of one chunk.
+struct Chunk {
+  // Input lines: whole lines of one file from line firstLine on.
+  std::string text;
+  std::int64_t firstLine = 0;
+  std::int64_t headerLine = 0;  // the line skipped as a header, or 0
+  const std::string* sourceName = nullptr;
+  // Generated points: indices first to first + count - 1.
+  std::size_t first = 0;
+  std::size_t count = 0;
+  // Results.
+  std::string out;
+  std::string err;
+  std::size_t points = 0;
+  std::size_t failed = 0;
+  double progress = -1;  // fraction of the whole input done at this chunk's end, or -1
+
+  /// Empty again, keeping the memory of its texts for the next chunk, so
+  /// that a long run allocates no more once its first chunks are done.
+  void reset() {
+    text.clear();
+    firstLine = 0;
+    headerLine = 0;
+    sourceName = nullptr;
+    first = 0;
+    count = 0;
+    out.clear();
+    err.clear();
+    points = 0;
+    failed = 0;
+    progress = -1;
+  }
+};
+
+/// What every chunk needs to be worked: the model file, the options and
+/// the generators' fixed parts.
+struct RunContext {
+  const BatchOptions& options;
+  engine::Model model;
+  std::int32_t modelRow = 0;
+  PointOfInterest base;  // series and grid: all but what varies
+  std::string generatorName;
+
+  RunContext(const BatchOptions& o, engine::Model m) : options(o), model(std::move(m)) {}
+};
+
+/// Fixes what every point shares; the error is the message of the usage
+/// or model file error.
+Result<> prepare(RunContext& c, const std::string& modelFile);
+
+/// The chunk's rows into chunk.out, the messages into chunk.err.
+void workChunk(const RunContext& c, Chunk& chunk);
+
+}  // namespace corvane

@@ -1,0 +1,48 @@
+#pragma once
+
+/// The engine: the one layer every front end (corvane-batch, corvane-map,
+/// the bindings) calls to compute the main magnetic field. Nothing in it
+/// knows about a front end; the dialog shares its arithmetic.
+///
+/// What a caller gives:
+///   - a model file, by path or as its bytes: Model::open, Model::fromBytes
+///     (engine/model.h). Opening reads and checks the whole file once and
+///     gives the error that makes it unusable (engine/result.h).
+///   - points: a date and place as the dialog holds them (single-precision
+///     decimal year, geodetic or geocentric latitude and longitude in
+///     degrees, height or distance from the centre in km) and the model to
+///     use, 0 for the one the dialog offers for the date (engine/evaluation.h);
+///     or a grid of latitudes and longitudes, or a series of dates, at one
+///     place otherwise fixed (engine/point_sets.h).
+///   - a number of threads, 0 for every core; at most mostThreads
+///     (engine/threads.h).
+///
+/// What it gets:
+///   - an Evaluation per point, in the order of the points whatever the
+///     threads: its status (computed, or the first of the dialog's checks
+///     it failed, with Model::statusText to say so), the model used, the
+///     fourteen values D I H X Y Z F and their yearly changes, and the flags
+///     blackout, caution, predicted and undefined. The values of a
+///     fixed-format file are the dialog's floats bit for bit.
+///   - the output columns, stated once (engine/columns.h), from which the
+///     front ends make their headers, rows and keys.
+///
+/// What it costs:
+///   - opening: one pass over the file; the coefficients of every model are
+///     then held in memory (at most 20 models of degree 14, about 40 kB).
+///   - a point: two syntheses of its model (at the date and a year later),
+///     some microseconds at degree 13; no allocation, no lock, so threads
+///     scale with the cores. A Model is never changed after it is opened:
+///     one serves any number of threads, and copies share it.
+///   - a thread the system refuses (a process or memory limit) slows the
+///     run and never changes its results.
+///
+/// Errors are reported one way, as a [[nodiscard]] Result (engine/result.h);
+/// files are read and written through engine/io.h.
+
+#include "engine/columns.h"
+#include "engine/evaluation.h"
+#include "engine/model.h"
+#include "engine/point_sets.h"
+#include "engine/result.h"
+#include "engine/threads.h"

@@ -1,0 +1,76 @@
+#pragma once
+
+/// What the engine is asked and what it answers for one point.
+///
+/// A Point is a date and place as the dialog holds them once typed in
+/// (single-precision decimal year, degrees and km, with the calendar date
+/// and the units the user chose), and the model to use. An Evaluation is
+/// the fourteen values of the field at the point, how the point fared
+/// (PointStatus) and the flags a reader of the numbers must know.
+///
+/// A fixed-format model file gives single-precision values, the dialog's
+/// bit for bit, in `single` (999 where an angle is undefined, as the
+/// dialog prints it); a published model gives double-precision ones in
+/// `precise`. value() reads either kind the same way.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "field/point_of_interest.h"
+#include "field/point_result.h"
+
+namespace corvane::engine {
+
+struct Point {
+  PointOfInterest place;
+  std::int32_t model = 0;  // the model's number in Model::models() from 1; 0: the one offered
+};
+
+/// Why a point was not computed, in the order the checks are made.
+enum class PointStatus {
+  computed,
+  dateOutsideFile,        // the date (or the calendar year) outside the file's years
+  elevationOutsideFile,   // outside the file's altitudes, or the geocentric range
+  noModel,                // no model covers the date, or no model of that number
+  elevationOutsideModel,  // geodetic, outside the chosen model's altitudes
+  dateOutsideModel,       // the chosen model does not cover the date
+  unreadable,             // a coefficient line of a model needed cannot be read
+};
+
+/// The fourteen values, in the order of the output columns. Angles in
+/// degrees, their changes in minutes of arc a year, intensities in nT and
+/// their changes in nT a year.
+enum class Quantity { D, I, H, X, Y, Z, F, dD, dI, dH, dX, dY, dZ, dF };
+constexpr std::size_t quantityCount = 14;
+
+enum class Precision { single, precise };
+
+/// blackout: H below blackoutIntensity (field/compass_zones.h), caution:
+/// below cautionIntensity; predicted: the model carried past its epoch by
+/// its rates; undefined: D or I has no value (H or F is 0).
+struct Flags {
+  bool blackout = false;
+  bool caution = false;
+  bool predicted = false;
+  bool undefined = false;
+
+  /// The set flags in that order, separated by blanks.
+  std::string text() const;
+};
+
+struct Evaluation {
+  PointStatus status = PointStatus::computed;
+  std::int32_t model = 0;  // the model used, from 1; 0 when none was found
+  bool predicted = false;
+  Precision precision = Precision::single;
+  PointResult single;
+  std::array<double, quantityCount> precise{};  // NaN where undefined
+
+  /// The value, or nothing where it is undefined (or not computed).
+  std::optional<double> value(Quantity q) const;
+  Flags flags() const;
+};
+
+}  // namespace corvane::engine

@@ -1,0 +1,95 @@
+#pragma once
+
+/// Model: the engine's handle on a model file, opened once and then asked
+/// for any number of points, from any number of threads (nothing changes
+/// after it is opened, and copies share the loaded file). Every front end
+/// reaches the field through it.
+///
+/// A fixed-format model data file (the dialog's) gives single-precision
+/// values, the dialog's bit for bit for every point the dialog accepts.
+/// Each point goes through the dialog's checks in the dialog's order; a
+/// point that fails one is not computed and its status says which.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/evaluation.h"
+#include "engine/point_sets.h"
+#include "engine/result.h"
+
+namespace corvane::engine {
+
+class LoadedModelFile;
+
+enum class ModelKind { fixedFormat };
+
+/// One model of the file, as its header line states it.
+struct ModelInfo {
+  std::string name;  // blanks at either end taken off
+  double epoch = 0;
+  double firstYear = 0;  // the years it covers, decimal
+  double lastYear = 0;
+  double lowestAltitude = 0;  // km above the ellipsoid
+  double highestAltitude = 0;
+  std::int32_t degree = 0;      // of the main field
+  std::int32_t rateDegree = 0;  // of its yearly change
+};
+
+class Model {
+ public:
+  /// Reads the file at `path` (or the bytes of one, named `name` in
+  /// messages) and every model's coefficients; the error says why it
+  /// cannot be used.
+  static Result<Model> open(const std::string& path);
+  static Result<Model> fromBytes(std::string bytes);
+
+  ModelKind kind() const { return ModelKind::fixedFormat; }
+  /// The models in the order of the file; Point::model counts from 1.
+  const std::vector<ModelInfo>& models() const { return models_; }
+  /// The number of the model of that name (blanks at either end ignored),
+  /// or 0.
+  std::int32_t find(std::string_view name) const;
+  /// The years every date must lie in, from the first model's first to
+  /// the last one's last.
+  std::array<double, 2> years() const;
+
+  /// One point. Costs one synthesis of the chosen model at the date and
+  /// one a year later (some microseconds at degree 13).
+  Evaluation evaluate(const Point& point) const;
+  /// out[i] = evaluate(points[i]); out holds at least as many. threads 0
+  /// means one per core (engine/threads.h); the results do not depend on
+  /// the number of threads.
+  void evaluate(std::span<const Point> points, std::span<Evaluation> out, unsigned threads) const;
+  /// Every point of the grid in the grid's order, each `base` (date,
+  /// coordinate system, elevation) at the grid's place.
+  std::vector<Evaluation> grid(const Grid& grid, const PointOfInterest& base, std::int32_t model,
+                               unsigned threads) const;
+  /// `base` at every date of the axis (decimal years), in order.
+  std::vector<Evaluation> series(const GridAxis& dates, const PointOfInterest& base,
+                                 std::int32_t model, unsigned threads) const;
+
+  /// Why the point was not computed, in words ("" when it was), with the
+  /// ranges it had to lie in.
+  std::string statusText(const Evaluation& evaluation, const PointOfInterest& place) const;
+
+  /// g(1,0), g(1,1) and h(1,1) of model `model` at `date` in nT, the
+  /// dipole the magnetic poles are sought from; an error when the model
+  /// does not cover the date.
+  Result<std::array<double, 3>> dipole(float date, std::int32_t model) const;
+
+  /// The fixed-format file itself, for the tools that show its catalogue.
+  const LoadedModelFile& fixedFormat() const { return *fixed_; }
+
+ private:
+  explicit Model(std::shared_ptr<const LoadedModelFile> fixed);
+
+  std::shared_ptr<const LoadedModelFile> fixed_;
+  std::vector<ModelInfo> models_;
+};
+
+}  // namespace corvane::engine

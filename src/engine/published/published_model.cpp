@@ -1,0 +1,202 @@
+#include "engine/published/published_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace corvane::published {
+
+namespace {
+
+constexpr double degree = std::numbers::pi / 180;
+constexpr double minutesPerRadian = 60 / degree;
+
+/// The interval of a date among intervals that start at `starts`
+/// (increasing): the last one starting at or before it, the first for a
+/// date before them all.
+template <class Intervals>
+size_t intervalIndex(const Intervals& intervals, double date) {
+  auto after = std::upper_bound(intervals.begin(), intervals.end(), date,
+                                [](double d, const auto& i) { return d < i.start; });
+  return after == intervals.begin() ? 0 : static_cast<size_t>(after - intervals.begin()) - 1;
+}
+
+std::string compactName(const std::string& name) {
+  std::string compact;
+  for (char c : name)
+    if (c != ' ' && c != '-') compact += c;
+  return compact;
+}
+
+/// The geocentric vector turned into the geodetic frame of the place.
+FieldAndChange turned(const SphericalVector& field, const SphericalVector& change,
+                      const GeocentricPlace& place) {
+  const double c = place.cosTurn, s = place.sinTurn;
+  return {field.north * c - field.down * s,   field.east,  field.north * s + field.down * c,
+          change.north * c - change.down * s, change.east, change.north * s + change.down * c};
+}
+
+}  // namespace
+
+void cosSinDegrees(double degrees, double& cosine, double& sine) {
+  // Reduced to [-45, 45] around a multiple of 90, which is then exact.
+  double r = std::remainder(degrees, 360.0);
+  double quarter = std::round(r / 90);
+  r = (r - 90 * quarter) * degree;
+  double s = std::sin(r), c = std::cos(r);
+  switch (static_cast<int>(quarter) & 3) {
+    case 0:
+      cosine = c;
+      sine = s;
+      break;
+    case 1:
+      cosine = -s;
+      sine = c;
+      break;
+    case 2:
+      cosine = -c;
+      sine = -s;
+      break;
+    default:
+      cosine = s;
+      sine = -c;
+      break;
+  }
+  // -0 and +0 alike, so that the results do not depend on the sign of a zero.
+  cosine += 0.0;
+  sine += 0.0;
+}
+
+GeocentricPlace geocentricPlace(double latitude, double heightKm) {
+  double cosLat, sinLat;
+  cosSinDegrees(latitude, cosLat, sinLat);
+  constexpr double e2 = wgs84Flattening * (2 - wgs84Flattening);
+  double normal = wgs84Radius / std::sqrt(1 - e2 * sinLat * sinLat);
+  double rho = (normal + heightKm) * cosLat;
+  double z = (normal * (1 - e2) + heightKm) * sinLat;
+  double r = std::hypot(rho, z);
+  GeocentricPlace place;
+  place.circle = {z / r, rho / r, referenceRadius / r};
+  // The geocentric latitude less the geodetic one.
+  place.cosTurn = place.circle.u * cosLat + place.circle.t * sinLat;
+  place.sinTurn = place.circle.t * cosLat - place.circle.u * sinLat;
+  return place;
+}
+
+PublishedElements elementsOf(const FieldAndChange& v) {
+  PublishedElements e;
+  e.x = v.x;
+  e.y = v.y;
+  e.z = v.z;
+  e.dx = v.dx;
+  e.dy = v.dy;
+  e.dz = v.dz;
+  double h2 = v.x * v.x + v.y * v.y;
+  e.h = std::sqrt(h2);
+  e.f = std::sqrt(h2 + v.z * v.z);
+  e.d = std::atan2(v.y, v.x) / degree;
+  e.i = std::atan2(v.z, e.h) / degree;
+  if (e.h > 0) {
+    e.dh = (v.x * v.dx + v.y * v.dy) / e.h;
+    e.dd = (v.x * v.dy - v.y * v.dx) / h2 * minutesPerRadian;
+  }
+  if (e.f > 0) {
+    e.df = (v.x * v.dx + v.y * v.dy + v.z * v.dz) / e.f;
+    e.di = (e.h * v.dz - v.z * e.dh) / (e.f * e.f) * minutesPerRadian;
+  }
+  return e;
+}
+
+FieldAndChange PublishedCircle::at(double longitude) const {
+  double c, s;
+  cosSinDegrees(longitude, c, s);
+  FieldAndChange v = turned(field_.at(c, s), change_.at(c, s), place_);
+  v.x += years_ * v.dx;
+  v.y += years_ * v.dy;
+  v.z += years_ * v.dz;
+  return v;
+}
+
+FieldAndChange PublishedSeries::at(double date) const {
+  const Interval& interval = intervals_[intervalIndex(intervals_, date)];
+  FieldAndChange v = interval.atStart;
+  double years = date - interval.start;
+  v.x += years * v.dx;
+  v.y += years * v.dy;
+  v.z += years * v.dz;
+  return v;
+}
+
+Result<PublishedModel> PublishedModel::read(std::string_view bytes) {
+  auto table = readPublishedTable(bytes);
+  if (!table) return table.error();
+  return PublishedModel(std::move(*table));
+}
+
+PublishedModel::PublishedModel(PublishedTable table)
+    : name_(compactName(table.name)),
+      layout_(table.layout),
+      statedDegree_(table.degree),
+      epochs_(table.epochs) {
+  if (table.layout == Layout::cof) {
+    double epoch = table.epochs.front();
+    intervals_.push_back(
+        {epoch, epoch + cofValidYears, std::move(table.sets[0]), std::move(table.sets[1]), 0, 0});
+  } else if (table.sets.size() == 1) {
+    double epoch = table.epochs.front();
+    intervals_.push_back({epoch, epoch, table.sets[0], GaussSet(table.degree), 0, 0});
+  } else {
+    for (size_t i = 0; i + 1 < table.sets.size(); ++i) {
+      const GaussSet &from = table.sets[i], &to = table.sets[i + 1];
+      double years = table.epochs[i + 1] - table.epochs[i];
+      GaussSet change(table.degree);
+      for (size_t k = 0; k < from.g.size(); ++k) {
+        change.g[k] = (to.g[k] - from.g[k]) / years;
+        change.h[k] = (to.h[k] - from.h[k]) / years;
+      }
+      intervals_.push_back({table.epochs[i], table.epochs[i + 1], from, std::move(change), 0, 0});
+    }
+  }
+  for (Interval& interval : intervals_) {
+    interval.fieldDegree = interval.field.usedDegree();
+    interval.changeDegree = interval.change.usedDegree();
+    fieldDegree_ = std::max(fieldDegree_, interval.fieldDegree);
+    changeDegree_ = std::max(changeDegree_, interval.changeDegree);
+  }
+  factors_ = LegendreFactors(std::max(fieldDegree_, changeDegree_));
+}
+
+const PublishedModel::Interval& PublishedModel::intervalOf(double date) const {
+  return intervals_[intervalIndex(intervals_, date)];
+}
+
+PublishedCircle PublishedModel::circle(double date, double latitude, double heightKm) const {
+  const Interval& interval = intervalOf(date);
+  PublishedCircle circle;
+  circle.place_ = geocentricPlace(latitude, heightKm);
+  circle.field_ = OrderSums(interval.field, interval.fieldDegree, factors_, circle.place_.circle);
+  circle.change_ =
+      OrderSums(interval.change, interval.changeDegree, factors_, circle.place_.circle);
+  circle.years_ = date - interval.start;
+  return circle;
+}
+
+FieldAndChange PublishedModel::at(double date, double latitude, double longitude,
+                                  double heightKm) const {
+  return circle(date, latitude, heightKm).at(longitude);
+}
+
+PublishedSeries PublishedModel::series(double latitude, double longitude, double heightKm) const {
+  PublishedSeries series;
+  GeocentricPlace place = geocentricPlace(latitude, heightKm);
+  double c, s;
+  cosSinDegrees(longitude, c, s);
+  for (const Interval& interval : intervals_) {
+    OrderSums field(interval.field, interval.fieldDegree, factors_, place.circle);
+    OrderSums change(interval.change, interval.changeDegree, factors_, place.circle);
+    series.intervals_.push_back({interval.start, turned(field.at(c, s), change.at(c, s), place)});
+  }
+  return series;
+}
+
+}  // namespace corvane::published

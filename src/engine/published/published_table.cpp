@@ -1,0 +1,358 @@
+#include "engine/published/published_table.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace corvane::published {
+
+GaussSet::GaussSet(int maxDegree)
+    : degree(maxDegree), g(size(maxDegree), 0.0), h(size(maxDegree), 0.0) {}
+
+int GaussSet::usedDegree() const {
+  for (int n = degree; n >= 1; --n)
+    for (int m = 0; m <= n; ++m)
+      if (gOf(n, m) != 0 || hOf(n, m) != 0) return n;
+  return 0;
+}
+
+namespace {
+
+/// The highest degree read: far beyond any published model, it keeps a
+/// damaged degree from asking for memory without end.
+constexpr int degreeLimit = 10000;
+constexpr int epochLimit = 1000;
+constexpr size_t cofWords = 6;
+
+struct Line {
+  int number = 0;
+  std::vector<std::string_view> words;
+};
+
+std::vector<Line> splitLines(std::string_view bytes) {
+  std::vector<Line> lines;
+  size_t start = 0;
+  for (int number = 1; start < bytes.size(); ++number) {
+    size_t end = bytes.find('\n', start);
+    if (end == std::string_view::npos) end = bytes.size();
+    Line line{number, {}};
+    std::string_view text = bytes.substr(start, end - start);
+    size_t i = 0;
+    while (i < text.size()) {
+      while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r')) ++i;
+      size_t wordStart = i;
+      while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '\r') ++i;
+      if (i > wordStart) line.words.push_back(text.substr(wordStart, i - wordStart));
+    }
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+bool isComment(const Line& line) { return !line.words.empty() && line.words[0][0] == '#'; }
+
+bool isWhole(std::string_view word, int& value) {
+  if (!word.empty() && word[0] == '+') word.remove_prefix(1);
+  auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  return error == std::errc() && end == word.data() + word.size();
+}
+
+/// A decimal number: an optional sign, digits with at most one point, an
+/// optional exponent. Nothing else (no "inf", "nan" or hexadecimal).
+bool isNumber(std::string_view word, double& value) {
+  size_t i = 0;
+  if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
+  size_t digits = 0;
+  bool point = false;
+  for (; i < word.size(); ++i) {
+    char c = word[i];
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return false;
+  if (i < word.size() && (word[i] == 'e' || word[i] == 'E')) {
+    ++i;
+    if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
+    size_t exponentStart = i;
+    while (i < word.size() && word[i] >= '0' && word[i] <= '9') ++i;
+    if (i == exponentStart) return false;
+  }
+  if (i != word.size()) return false;
+  if (word[0] == '+') word.remove_prefix(1);
+  auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  return error == std::errc() && std::isfinite(value);
+}
+
+Error problem(int line, const std::string& message) {
+  return Error{"line " + std::to_string(line) + ": " + message, 0};
+}
+
+std::string pairName(int n, int m) {
+  return "degree " + std::to_string(n) + " order " + std::to_string(m);
+}
+
+std::string text(std::string_view word) { return std::string(word); }
+
+/// The next line that holds a word, from `i` on (comments too when
+/// `skipComments`).
+size_t nextContent(const std::vector<Line>& lines, size_t i, bool skipComments) {
+  while (i < lines.size() && (lines[i].words.empty() || (skipComments && isComment(lines[i])))) ++i;
+  return i;
+}
+
+/// The place of an order within its degree: 0, 1, -1, 2, -2, ...
+int orderRank(int m) { return m > 0 ? 2 * m - 1 : -2 * m; }
+
+/// Why the row (n, m) of a line is not the one expected: repeated, out of
+/// order, or a sign that rows are missing.
+Error misplacedRow(int line, int n, int m, int wantN, int wantM, int previousN, int previousM) {
+  if (n == previousN && m == previousM) return problem(line, pairName(n, m) + " is repeated");
+  bool later = n > wantN || (n == wantN && orderRank(m) > orderRank(wantM));
+  if (later)
+    return problem(line, "found " + pairName(n, m) + " where " + pairName(wantN, wantM) +
+                             " comes next: a row is missing");
+  return problem(line, "found " + pairName(n, m) + " where " + pairName(wantN, wantM) +
+                           " comes next: the rows are out of order");
+}
+
+Result<double> numberOf(const Line& line, size_t word, const char* what) {
+  double value = 0;
+  if (!isNumber(line.words[word], value))
+    return problem(line.number,
+                   text(what) + " '" + text(line.words[word]) + "' is not a decimal number");
+  return value;
+}
+
+bool isEndLine(const Line& line) {
+  return line.words.size() == 1 && line.words[0].find_first_not_of('9') == std::string_view::npos &&
+         line.words[0].size() >= 4;
+}
+
+Result<PublishedTable> readCof(const std::vector<Line>& lines) {
+  PublishedTable table;
+  table.layout = Layout::cof;
+  size_t i = nextContent(lines, 0, false);
+  const Line& header = lines[i];
+  auto epoch = numberOf(header, 0, "epoch");
+  if (!epoch) return epoch.error();
+  table.epochs = {*epoch};
+  table.epochsLine = header.number;
+  table.name = text(header.words[1]);
+  if (header.words.size() >= 3) table.released = text(header.words[2]);
+  // The rows are kept in file order until the degree is known.
+  struct Row {
+    int n, m;
+    double values[4];
+  };
+  std::vector<Row> rows;
+  int n = 1, m = 0, lastLine = header.number, endLines = 0;
+  for (++i; i < lines.size(); ++i) {
+    const Line& line = lines[i];
+    if (line.words.empty()) continue;
+    lastLine = line.number;
+    if (isEndLine(line)) {
+      if (m != 0) break;
+      if (++endLines == 2) break;
+      continue;
+    }
+    if (endLines > 0) return problem(line.number, "expected the second line of 9s");
+    int rowN = 0, rowM = 0;
+    if (line.words.size() < 2 || !isWhole(line.words[0], rowN) || !isWhole(line.words[1], rowM))
+      return problem(line.number, "expected the row of " + pairName(n, m));
+    if (rowN != n || rowM != m) {
+      int previousN = rows.empty() ? 0 : rows.back().n,
+          previousM = rows.empty() ? 0 : rows.back().m;
+      return misplacedRow(line.number, rowN, rowM, n, m, previousN, previousM);
+    }
+    if (line.words.size() != cofWords)
+      return problem(line.number, pairName(n, m) + " has " + std::to_string(line.words.size() - 2) +
+                                      " values where g, h, gdot and hdot make 4: the row is " +
+                                      (line.words.size() < cofWords ? "cut short" : "too long"));
+    Row row{n, m, {}};
+    static const char* const names[4] = {"g", "h", "gdot", "hdot"};
+    for (size_t k = 0; k < 4; ++k) {
+      auto value = numberOf(line, k + 2, names[k]);
+      if (!value) return value.error();
+      row.values[k] = *value;
+    }
+    rows.push_back(row);
+    if (++m > n) {
+      if (++n > degreeLimit) return problem(line.number, "more degrees than any model holds");
+      m = 0;
+    }
+  }
+  if (rows.empty()) return problem(lastLine, "the file holds no coefficients");
+  if (m != 0)
+    return problem(lastLine, "the file ends within degree " + std::to_string(n) + ", before " +
+                                 pairName(n, m) + ": it is cut short");
+  if (endLines < 2)
+    return problem(lastLine, "the file ends after degree " + std::to_string(n - 1) +
+                                 " without its two lines of 9s: it may be cut short");
+  for (size_t k = nextContent(lines, i + 1, false); k < lines.size();
+       k = nextContent(lines, k + 1, false))
+    return problem(lines[k].number, "unexpected line after the two lines of 9s");
+  table.degree = n - 1;
+  GaussSet field(table.degree), rates(table.degree);
+  for (const Row& row : rows) {
+    field.gOf(row.n, row.m) = row.values[0];
+    field.hOf(row.n, row.m) = row.values[1];
+    rates.gOf(row.n, row.m) = row.values[2];
+    rates.hOf(row.n, row.m) = row.values[3];
+  }
+  table.sets = {std::move(field), std::move(rates)};
+  return table;
+}
+
+Result<void> readShcParameters(const Line& line, PublishedTable& table, int& epochCount) {
+  int lowest = 0;
+  if (line.words.size() < 3 || !isWhole(line.words[0], lowest) ||
+      !isWhole(line.words[1], table.degree) || !isWhole(line.words[2], epochCount))
+    return problem(line.number,
+                   "expected the lowest degree, the highest degree and the number of epochs");
+  if (lowest != 1)
+    return problem(line.number, "the table starts at degree " + text(line.words[0]) +
+                                    "; only tables from degree 1 are read");
+  if (table.degree < 1 || table.degree > degreeLimit)
+    return problem(line.number, "highest degree " + text(line.words[1]) + " is outside 1 to " +
+                                    std::to_string(degreeLimit));
+  if (epochCount < 1 || epochCount > epochLimit)
+    return problem(line.number, "number of epochs " + text(line.words[2]) + " is outside 1 to " +
+                                    std::to_string(epochLimit));
+  return {};
+}
+
+Result<void> readShcEpochs(const Line& line, PublishedTable& table, int epochCount) {
+  table.epochsLine = line.number;
+  if (line.words.size() != static_cast<size_t>(epochCount))
+    return problem(line.number, std::to_string(line.words.size()) +
+                                    " epochs where the parameter line states " +
+                                    std::to_string(epochCount));
+  for (size_t k = 0; k < line.words.size(); ++k) {
+    auto epoch = numberOf(line, k, "epoch");
+    if (!epoch) return epoch.error();
+    if (!table.epochs.empty() && *epoch <= table.epochs.back())
+      return problem(line.number, "epoch " + text(line.words[k]) + " does not follow " +
+                                      text(line.words[k - 1]) + ": the epochs are out of order");
+    table.epochs.push_back(*epoch);
+  }
+  return {};
+}
+
+// The order of the k-th row of a degree: 0, 1, -1, 2, -2, ...
+int shcOrder(int k) { return k == 0 ? 0 : (k % 2 == 1 ? (k + 1) / 2 : -(k / 2)); }
+
+Result<void> readShcRows(const std::vector<Line>& lines, size_t i, PublishedTable& table) {
+  size_t epochs = table.epochs.size();
+  table.sets.assign(epochs, GaussSet(table.degree));
+  int lastLine = lines.back().number, previousN = 0, previousM = 0;
+  for (int n = 1; n <= table.degree; ++n) {
+    for (int k = 0; k <= 2 * n; ++k) {
+      int m = shcOrder(k);
+      i = nextContent(lines, i, true);
+      if (i == lines.size())
+        return problem(lastLine, "the table ends before " + pairName(n, m) + ": it is cut short");
+      const Line& line = lines[i];
+      int rowN = 0, rowM = 0;
+      if (line.words.size() < 2 || !isWhole(line.words[0], rowN) || !isWhole(line.words[1], rowM))
+        return problem(line.number, "expected the row of " + pairName(n, m));
+      if (rowN > table.degree)
+        return problem(line.number, "degree " + text(line.words[0]) +
+                                        " is above the highest degree the file states, " +
+                                        std::to_string(table.degree));
+      if (rowN != n || rowM != m)
+        return misplacedRow(line.number, rowN, rowM, n, m, previousN, previousM);
+      if (line.words.size() != epochs + 2)
+        return problem(line.number,
+                       pairName(n, m) + " has " + std::to_string(line.words.size() - 2) +
+                           " values for " + std::to_string(epochs) + " epochs: the row is " +
+                           (line.words.size() < epochs + 2 ? "cut short" : "too long"));
+      for (size_t c = 0; c < epochs; ++c) {
+        auto value = numberOf(line, c + 2, "value");
+        if (!value) return value.error();
+        GaussSet& set = table.sets[c];
+        (m < 0 ? set.hOf(n, -m) : set.gOf(n, m)) = *value;
+      }
+      previousN = n;
+      previousM = m;
+      ++i;
+    }
+  }
+  i = nextContent(lines, i, true);
+  if (i < lines.size()) {
+    int rowN = 0;
+    if (isWhole(lines[i].words[0], rowN) && rowN > table.degree)
+      return problem(lines[i].number, "degree " + text(lines[i].words[0]) +
+                                          " is above the highest degree the file states, " +
+                                          std::to_string(table.degree));
+    return problem(lines[i].number,
+                   "unexpected line after the last row of degree " + std::to_string(table.degree));
+  }
+  return {};
+}
+
+Result<PublishedTable> readShc(const std::vector<Line>& lines) {
+  PublishedTable table;
+  table.layout = Layout::shc;
+  size_t first = nextContent(lines, 0, false);
+  if (isComment(lines[first])) {
+    const Line& title = lines[first];
+    std::string_view start = title.words[0].substr(1);
+    if (!start.empty()) table.name = text(start);
+    for (size_t k = 1; k < title.words.size(); ++k) {
+      if (!table.name.empty()) table.name += ' ';
+      table.name += title.words[k];
+    }
+  }
+  size_t i = nextContent(lines, 0, true);
+  if (i == lines.size()) return problem(lines.back().number, "the table has no parameter line");
+  int epochCount = 0;
+  if (auto read = readShcParameters(lines[i], table, epochCount); !read) return read.error();
+  i = nextContent(lines, i + 1, true);
+  if (i == lines.size()) return problem(lines.back().number, "the table has no line of epochs");
+  if (auto read = readShcEpochs(lines[i], table, epochCount); !read) return read.error();
+  if (auto read = readShcRows(lines, i + 1, table); !read) return read.error();
+  return table;
+}
+
+enum class Kind { cof, shc, unknown };
+
+Kind kindOf(const std::vector<Line>& lines) {
+  size_t i = nextContent(lines, 0, false);
+  if (i == lines.size()) return Kind::unknown;
+  const Line& line = lines[i];
+  if (isComment(line)) return Kind::shc;
+  int whole = 0;
+  double number = 0;
+  if (line.words.size() >= 3 && isWhole(line.words[0], whole) && isWhole(line.words[1], whole) &&
+      isWhole(line.words[2], whole))
+    return Kind::shc;
+  if (line.words.size() >= 2 && isNumber(line.words[0], number) && !isNumber(line.words[1], number))
+    return Kind::cof;
+  return Kind::unknown;
+}
+
+}  // namespace
+
+Result<PublishedTable> readPublishedTable(std::string_view bytes) {
+  std::vector<Line> lines = splitLines(bytes);
+  switch (kindOf(lines)) {
+    case Kind::cof:
+      return readCof(lines);
+    case Kind::shc:
+      return readShc(lines);
+    case Kind::unknown:
+      break;
+  }
+  return problem(1,
+                 "neither a coefficient file (COF) nor a spherical-harmonic table (SHC) as "
+                 "published");
+}
+
+bool looksPublished(std::string_view bytes) { return kindOf(splitLines(bytes)) != Kind::unknown; }
+
+}  // namespace corvane::published

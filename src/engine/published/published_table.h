@@ -1,0 +1,75 @@
+#pragma once
+
+/// readPublishedTable: reads a published coefficient file, as its
+/// publishers write it, from its bytes (the caller reads the file, so the
+/// reader runs where there is no file system). The layout is recognised by
+/// the content:
+/// - COF (WMM2025, WMMHR2025): a header line "epoch name release-date",
+///   rows "n m g h gdot hdot" for n = 1, 2, ... and m = 0 to n, then two
+///   lines of 9s;
+/// - SHC (IGRF-14): comment lines starting with '#', a parameter line
+///   "lowest-degree highest-degree epoch-count ...", the line of epochs,
+///   then rows "n m value-per-epoch" in the order m = 0, 1, -1, 2, -2, ...
+///   within each degree, a negative m being the h of order |m|.
+/// Nothing is guessed: a missing, repeated or misplaced row, a word that is
+/// not a number, a row cut short, a file without its end lines, epochs out
+/// of order or a degree above the stated one is refused with the number of
+/// its line ("line 12: ..."). Values are Schmidt semi-normalised Gauss
+/// coefficients in nT (and nT per year), kept in double precision.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/result.h"
+
+namespace corvane::published {
+
+enum class Layout { cof, shc };
+
+/// g and h of degree n and order m (0 <= m <= n), stored order by order:
+/// the column of order m holds n = m to degree, so a sum over degrees reads
+/// consecutive numbers.
+struct GaussSet {
+  int degree = 0;
+  std::vector<double> g;
+  std::vector<double> h;
+
+  explicit GaussSet(int maxDegree = 0);
+  static size_t index(int degree, int n, int m) {
+    return static_cast<size_t>(m * (degree + 1) - m * (m - 1) / 2 + (n - m));
+  }
+  static size_t size(int degree) { return index(degree, degree, degree) + 1; }
+  double& gOf(int n, int m) { return g[index(degree, n, m)]; }
+  double& hOf(int n, int m) { return h[index(degree, n, m)]; }
+  double gOf(int n, int m) const { return g[index(degree, n, m)]; }
+  double hOf(int n, int m) const { return h[index(degree, n, m)]; }
+  /// The highest degree holding a coefficient that is not zero (0 if none).
+  int usedDegree() const;
+};
+
+struct PublishedTable {
+  Layout layout = Layout::cof;
+  /// COF: the name of the header line ("WMM-2025"); SHC: the first comment
+  /// line without its '#' ("IGRF 14"), empty when there is none.
+  std::string name;
+  /// COF: the release date as written on the header line ("11/13/2024").
+  std::string released;
+  /// The stated degree: SHC from its parameter line, COF that of its rows.
+  int degree = 0;
+  /// COF: the epoch; SHC: the epochs of the columns, increasing.
+  std::vector<double> epochs;
+  int epochsLine = 0;
+  /// One set per epoch (SHC); COF: the field at the epoch, then its yearly
+  /// rates.
+  std::vector<GaussSet> sets;
+};
+
+Result<PublishedTable> readPublishedTable(std::string_view bytes);
+
+/// Whether the bytes look like one of the two layouts (by their first line
+/// that is neither blank nor a comment), so that a caller can tell a
+/// published file from a model data file before reading it.
+bool looksPublished(std::string_view bytes);
+
+}  // namespace corvane::published

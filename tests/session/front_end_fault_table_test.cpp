@@ -1,0 +1,192 @@
+// Faults injected into corvane-batch and corvane-map, one row each: how
+// the fault is produced and what must happen. Threads the system refuses
+// cost speed, never the output; an output that cannot be written is
+// reported with the system's reason, and a named output file is the old
+// one or the whole new one.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "support/fault_rows.h"
+#include "support/program_run.h"
+#include "support/tool_run.h"
+
+namespace corvane::testing {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
+// A grid of 91 x 181 points: many chunks of the batch's pipeline, and
+// enough for every core by default.
+const std::vector<std::string> batchGrid = {"--grid",  "90:-90:2", "-180:180:2", "--date",
+                                            "2026.25", "--height", "0",          "--json"};
+const std::vector<std::string> mapChart = {"--date",       "2026",         "--view",
+                                           "30:60:-20:40", "--resolution", "2"};
+
+ProgramRun runBatch(const std::vector<std::string>& arguments,
+                    const std::function<bool()>& inChild = {}) {
+  return runProgram(CORVANE_BATCH_BINARY, arguments, "", "", inChild);
+}
+
+ProgramRun runMap(const std::vector<std::string>& arguments, const std::string& directory = "",
+                  const std::function<bool()>& inChild = {}) {
+  return runTool(CORVANE_MAP_TOOL, arguments, directory, inChild);
+}
+
+std::vector<std::string> with(std::vector<std::string> arguments,
+                              const std::vector<std::string>& more) {
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return arguments;
+}
+
+bool setLimit(int resource, rlim_t value) {
+  struct rlimit limit = {value, value};
+  return setrlimit(resource, &limit) == 0;
+}
+
+// No new process or thread: the limit counts the user's, and an
+// administrator is held to it only as another user.
+bool refuseThreads() {
+  if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return false;
+  return setLimit(RLIMIT_NPROC, 1);
+}
+
+// Room for the program but not for a thread's stack: a thread takes the
+// stack limit for its own.
+bool refuseThreadStacks() {
+  return setLimit(RLIMIT_STACK, rlim_t{1} << 30) && setLimit(RLIMIT_AS, rlim_t{1} << 29);
+}
+
+bool replaceDescriptor(int target, int fd) {
+  if (fd < 0 || dup2(fd, target) != target) return false;
+  if (fd != target) close(fd);
+  return true;
+}
+
+std::set<std::string> filesIn(const std::string& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+std::string withError(const std::string& text, int error) {
+  return text + ": " + std::strerror(error);
+}
+
+const FaultRow rows[] = {
+    {"batch: no thread can be made (ulimit -u), with -j 4 and by default",
+     "the same bytes as without the limit, exit status 0",
+     [] {
+       for (const std::vector<std::string>& jobs :
+            {std::vector<std::string>{"-j", "4"}, std::vector<std::string>{}}) {
+         ProgramRun free = runBatch(with(batchGrid, jobs));
+         ProgramRun limited = runBatch(with(batchGrid, jobs), refuseThreads);
+         EXPECT_EQ(free.status, 0);
+         EXPECT_EQ(limited.status, 0) << limited.err;
+         EXPECT_EQ(limited.out, free.out);
+         EXPECT_EQ(limited.err, "");
+       }
+     }},
+    {"batch: no room for a thread's stack (a tight ulimit -v), -j 4",
+     "the same bytes as without the limit, exit status 0",
+     [] {
+       if (addressSanitizer) return;  // its shadow memory needs the address space
+       ProgramRun free = runBatch(with(batchGrid, {"-j", "4"}));
+       ProgramRun limited = runBatch(with(batchGrid, {"-j", "4"}), refuseThreadStacks);
+       EXPECT_EQ(limited.status, 0) << limited.err;
+       EXPECT_EQ(limited.out, free.out);
+     }},
+    {"map: no thread can be made (ulimit -u), -j 4",
+     "the same chart as without the limit, exit status 0",
+     [] {
+       ProgramRun free = runMap(with(mapChart, {"-j", "4"}));
+       ProgramRun limited = runMap(with(mapChart, {"-j", "4"}), "", refuseThreads);
+       EXPECT_EQ(free.status, 0);
+       EXPECT_EQ(limited.status, 0) << limited.err;
+       EXPECT_EQ(limited.out, free.out);
+     }},
+    {"map: -o chart.svg over an old chart under a 4 KiB file-size limit",
+     "\"cannot write the chart: File too large\", exit status 1; the old chart intact, no other "
+     "file",
+     [] {
+       std::string directory = makeTempDirectory();
+       writeFile(directory + "/chart.svg", "the old chart\n");
+       ProgramRun run = runMap(with(mapChart, {"-o", "chart.svg"}), directory,
+                               [] { return setLimit(RLIMIT_FSIZE, 4096); });
+       EXPECT_EQ(run.status, 1);
+       EXPECT_EQ(run.err, withError("corvane-map: cannot write the chart", EFBIG) + "\n");
+       EXPECT_EQ(readFile(directory + "/chart.svg"), "the old chart\n");
+       EXPECT_EQ(filesIn(directory), std::set<std::string>{"chart.svg"});
+     }},
+    {"map: -o - with standard output on a full disk (/dev/full)",
+     "\"cannot write the chart: No space left on device\", exit status 1; no file made",
+     [] {
+       std::string directory = makeTempDirectory();
+       ProgramRun run = runMap(with(mapChart, {"-o", "-"}), directory,
+                               [] { return replaceDescriptor(1, open("/dev/full", O_WRONLY)); });
+       EXPECT_EQ(run.status, 1);
+       EXPECT_EQ(run.err, withError("corvane-map: cannot write the chart", ENOSPC) + "\n");
+       EXPECT_TRUE(filesIn(directory).empty());
+     }},
+    {"map: -o - (the Unix habit for standard output)",
+     "the chart on standard output, as without -o; no file named -",
+     [] {
+       std::string directory = makeTempDirectory();
+       ProgramRun dash = runMap(with(mapChart, {"-o", "-"}), directory);
+       ProgramRun plain = runMap(mapChart, directory);
+       EXPECT_EQ(dash.status, 0);
+       EXPECT_EQ(dash.out, plain.out);
+       EXPECT_NE(dash.out.find("</svg>"), std::string::npos);
+       EXPECT_TRUE(filesIn(directory).empty());
+       ProgramRun poles = runMap({"--poles", "--date", "2026", "-o", "-"}, directory);
+       EXPECT_EQ(poles.status, 0);
+       EXPECT_EQ(poles.out, runMap({"--poles", "--date", "2026"}).out);
+       EXPECT_TRUE(filesIn(directory).empty());
+     }},
+    {"batch: -j 4 writing into a closed pipe, SIGPIPE ignored",
+     "\"standard output: Broken pipe\", exit status 2",
+     [] {
+       ProgramRun run = runBatch(with(batchGrid, {"-j", "4"}), [] {
+         int ends[2];
+         if (pipe(ends) != 0) return false;
+         close(ends[0]);
+         signal(SIGPIPE, SIG_IGN);
+         return replaceDescriptor(1, ends[1]);
+       });
+       EXPECT_EQ(run.status, 2);
+       EXPECT_EQ(run.err, withError("corvane-batch: standard output", EPIPE) + "\n");
+     }},
+    {"batch: standard output a file under a 4 KiB file-size limit, -j 4",
+     "\"standard output: File too large\", exit status 2; the file holds whole rows",
+     [] {
+       std::string directory = makeTempDirectory();
+       std::string path = directory + "/out.json";
+       ProgramRun run = runBatch(with(batchGrid, {"-j", "4"}), [&path] {
+         return setLimit(RLIMIT_FSIZE, 4096) &&
+                replaceDescriptor(1, open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+       });
+       EXPECT_EQ(run.status, 2);
+       EXPECT_EQ(run.err, withError("corvane-batch: standard output", EFBIG) + "\n");
+       EXPECT_LE(readFile(path).size(), 4096u);
+     }},
+};
+
+TEST(FaultTable, FrontEnds) { runFaultRows(rows); }
+
+}  // namespace
+}  // namespace corvane::testing

@@ -1,0 +1,182 @@
+// The reader of published coefficient files on whole and damaged files:
+// each damage refused with the line it is on.
+
+#include "engine/published/published_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace corvane::published {
+namespace {
+
+const std::string cof =
+    "    2025.0            TEST-2     11/13/2024\n"  // 1
+    "  1  0  -29351.8       0.0       12.0        0.0\n"
+    "  1  1   -1410.8    4545.4        9.7      -21.5\n"
+    "  2  0   -2556.6       0.0      -11.6        0.0\n"  // 4
+    "  2  1    2951.1   -3133.6       -5.2      -27.7\n"
+    "  2  2    1649.3    -815.1       -8.0      -12.1\n"  // 6
+    "999999999999999999999999999999999999999999999999\n"
+    "999999999999999999999999999999999999999999999999\n";
+
+const std::string shc =
+    "# TEST 2\n"
+    "1 2 3 2 1 2010.0 2020.0\n"
+    "   2010.0   2015.0   2020.0\n"  // 3
+    "1  0 -29496.57 -29441.46 -29404.8\n"
+    "1  1  -1586.42  -1501.77  -1450.9\n"
+    "1 -1   4944.26   4795.99   4652.5\n"  // 6
+    "2  0         0  -2445.88  -2445.88\n"
+    "2  1         0   3012.20   3012.20\n"
+    "2 -1         0  -2845.41  -2845.41\n"  // 9
+    "2  2         0   1676.35   1676.35\n"
+    "2 -2         0   -642.17   -642.17\n";  // 11
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start + 1));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line;
+  return text;
+}
+
+TEST(PublishedTable, ReadsACoefficientFile) {
+  auto table = readPublishedTable(cof);
+  ASSERT_TRUE(table.ok()) << table.error().message;
+  EXPECT_EQ(table->layout, Layout::cof);
+  EXPECT_EQ(table->name, "TEST-2");
+  EXPECT_EQ(table->released, "11/13/2024");
+  EXPECT_EQ(table->degree, 2);
+  EXPECT_EQ(table->epochs, std::vector<double>{2025.0});
+  ASSERT_EQ(table->sets.size(), 2u);
+  EXPECT_EQ(table->sets[0].gOf(2, 1), 2951.1);
+  EXPECT_EQ(table->sets[0].hOf(2, 2), -815.1);
+  EXPECT_EQ(table->sets[1].gOf(1, 0), 12.0);
+  EXPECT_EQ(table->sets[1].hOf(2, 1), -27.7);
+}
+
+TEST(PublishedTable, ReadsATableWithCarriageReturnsAndComments) {
+  std::string text = shc;
+  for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+    text.replace(at, 1, "\r\n");
+  text.insert(text.find("1  0"), "# a comment between the epochs and the rows\r\n");
+  auto table = readPublishedTable(text);
+  ASSERT_TRUE(table.ok()) << table.error().message;
+  EXPECT_EQ(table->layout, Layout::shc);
+  EXPECT_EQ(table->name, "TEST 2");
+  EXPECT_EQ(table->degree, 2);
+  EXPECT_EQ(table->epochs, (std::vector<double>{2010.0, 2015.0, 2020.0}));
+  ASSERT_EQ(table->sets.size(), 3u);
+  EXPECT_EQ(table->sets[1].gOf(1, 0), -29441.46);
+  EXPECT_EQ(table->sets[2].hOf(1, 1), 4652.5);
+  EXPECT_EQ(table->sets[1].hOf(2, 2), -642.17);
+  EXPECT_EQ(table->sets[0].gOf(2, 2), 0.0);
+}
+
+struct Damage {
+  const char* what;
+  bool coefficientFile;
+  int line;  // of the file (from 1) to change; 0: see `replacement`
+  enum { replace, remove, duplicate, cutAfter } how;
+  std::string replacement;  // replace: the new line; cutAfter: the kept start of it
+  int refusedLine;
+  const char* says;
+};
+
+const Damage damages[] = {
+    {"missing row", true, 5, Damage::remove, "", 5, "degree 2 order 2 where degree 2 order 1"},
+    {"repeated row", true, 4, Damage::duplicate, "", 5, "degree 2 order 0 is repeated"},
+    {"rows out of order", true, 5, Damage::replace, "  1  0  1.0 0.0 0.0 0.0\n", 5, "out of order"},
+    {"letter in a number", true, 5, Damage::replace, "  2  1  2951.1  -31a3.6 -5.2 -27.7\n", 5,
+     "h '-31a3.6' is not a decimal number"},
+    {"number with a second point", true, 2, Damage::replace, "  1  0 -29351.8.1 0 12 0\n", 2,
+     "not a decimal number"},
+    {"row cut short", true, 6, Damage::cutAfter, "  2  2    1649.3", 6, "cut short"},
+    {"too many values", true, 2, Damage::replace, "  1  0 1 2 3 4 5\n", 2, "too long"},
+    {"file cut within a degree", true, 6, Damage::cutAfter, "", 5, "ends within degree 2"},
+    {"no end lines", true, 7, Damage::cutAfter, "", 6, "without its two lines of 9s"},
+    {"one end line", true, 8, Damage::cutAfter, "", 7, "without its two lines of 9s"},
+    {"end lines within a degree", true, 6, Damage::remove, "", 6, "ends within degree 2"},
+    {"a line after the end", true, 8, Damage::duplicate, "", 9, "unexpected line after"},
+    {"epoch not a number", true, 1, Damage::replace, "2025.x TEST 11/13/2024\n", 1,
+     "neither a coefficient file"},
+    {"missing row", false, 8, Damage::remove, "", 8, "degree 2 order -1 where degree 2 order 1"},
+    {"repeated row", false, 5, Damage::duplicate, "", 6, "degree 1 order 1 is repeated"},
+    {"letter in a number", false, 7, Damage::replace, "2  0  0 -2445.88 -244S.88\n", 7,
+     "'-244S.88' is not a decimal number"},
+    {"row cut short", false, 11, Damage::cutAfter, "2 -2         0", 11, "cut short"},
+    {"table cut before its last row", false, 11, Damage::cutAfter, "", 10, "ends before"},
+    {"epochs out of order", false, 3, Damage::replace, "2010.0 2020.0 2015.0\n", 3,
+     "epoch 2015.0 does not follow 2020.0"},
+    {"repeated epoch", false, 3, Damage::replace, "2010.0 2015.0 2015.0\n", 3, "out of order"},
+    {"fewer epochs than stated", false, 3, Damage::replace, "2010.0 2015.0\n", 3,
+     "2 epochs where the parameter line states 3"},
+    {"degree beyond the stated one", false, 11, Damage::replace,
+     "2 -2 0 -642.17 -642.17\n3 0 1 2 3\n", 12,
+     "degree 3 is above the highest degree the file "
+     "states, 2"},
+    {"a row after the last", false, 11, Damage::duplicate, "", 12,
+     "unexpected line after the last row of degree 2"},
+    {"row of a degree beyond the stated one", false, 7, Damage::replace, "3 0 1 2 3\n", 7,
+     "degree 3 is above the highest degree"},
+    {"stated degree 0", false, 2, Damage::replace, "1 0 3\n", 2, "outside 1 to"},
+    {"table from degree 2", false, 2, Damage::replace, "2 2 3\n", 2, "starts at degree 2"},
+    {"no line of epochs", false, 3, Damage::cutAfter, "", 2, "no line of epochs"},
+};
+
+std::string damaged(const Damage& d) {
+  std::vector<std::string> lines = linesOf(d.coefficientFile ? cof : shc);
+  size_t i = static_cast<size_t>(d.line - 1);
+  switch (d.how) {
+    case Damage::replace:
+      lines[i] = d.replacement;
+      break;
+    case Damage::remove:
+      lines.erase(lines.begin() + static_cast<long>(i));
+      break;
+    case Damage::duplicate:
+      lines.insert(lines.begin() + static_cast<long>(i), lines[i]);
+      break;
+    case Damage::cutAfter:
+      lines.resize(i);
+      lines.push_back(d.replacement);
+      break;
+  }
+  return joined(lines);
+}
+
+TEST(PublishedTable, RefusesEachDamageWithItsLine) {
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(std::string(d.coefficientFile ? "COF: " : "SHC: ") + d.what);
+    auto table = readPublishedTable(damaged(d));
+    ASSERT_FALSE(table.ok());
+    const std::string& message = table.error().message;
+    EXPECT_EQ(message.rfind("line " + std::to_string(d.refusedLine) + ": ", 0), 0u) << message;
+    EXPECT_NE(message.find(d.says), std::string::npos) << message;
+  }
+}
+
+TEST(PublishedTable, RefusesWhatIsNeitherLayout) {
+  for (const char* text : {"", "\n\n", "    DGRF1945 1945.00 10  0  0 1945.00 1945.00\n"}) {
+    auto table = readPublishedTable(text);
+    ASSERT_FALSE(table.ok());
+    EXPECT_EQ(table.error().message.rfind("line 1: ", 0), 0u) << table.error().message;
+    EXPECT_FALSE(looksPublished(text));
+  }
+  EXPECT_TRUE(looksPublished(cof));
+  EXPECT_TRUE(looksPublished(shc));
+}
+
+}  // namespace
+}  // namespace corvane::published
