@@ -78,12 +78,12 @@ grep -q $'^   7\xf8  37.5\'   65\xf8  59.7\'   20771    20588     2756    46642 
 # names WMM2025: the installed copy is the one read.
 point="2027 40 -105.25 0.5"
 "$prefix/bin/corvane-batch" <<<"$point" >batch.out
-[ "$(awk -F, 'NR == 2 {print $6; for (i = 9; i <= 13; i++) print int($i)}' batch.out | paste -sd' ')" = \
+[ "$(awk -F, 'NR == 2 {print $7; for (i = 10; i <= 14; i++) print int($i)}' batch.out | paste -sd' ')" = \
   "IGRF2025 20771 20588 2756 46642 51058" ] || fail "corvane-batch: $(cat batch.out)"
 cp "$share/igrf14.dat" igrf14.saved
 cp "$share/wmm2025.dat" "$share/igrf14.dat"
 "$prefix/bin/corvane-batch" <<<"$point" >batch.out
-[ "$(awk -F, 'NR == 2 {print $6}' batch.out)" = WMM2025 ] || fail "corvane-batch read $(cat batch.out)"
+[ "$(awk -F, 'NR == 2 {print $7}' batch.out)" = WMM2025 ] || fail "corvane-batch read $(cat batch.out)"
 cp igrf14.saved "$share/igrf14.dat"
 
 # corvane-map: a small chart of D over Europe on the installed igrf14.dat

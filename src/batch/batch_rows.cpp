@@ -12,26 +12,25 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
   }
   c.generatorName = o.source == PointSource::series ? "series" : "grid";
   if (o.source == PointSource::series) {
-    TypedDate date;
-    date.decimalYear = static_cast<float>(o.dates.first);
-    FieldError error =
-        makePoint(date, o.atLatitude, o.atLongitude, o.height, o.conventions, c.base);
-    if (error != FieldError::none) return Error{std::string("--at: ") + fieldErrorText(error)};
+    engine::Date date;
+    date.single = static_cast<float>(o.dates.first);
+    Result<PointOfInterest> base =
+        makePoint(date, o.atLatitude, o.atLongitude, o.height, o.conventions);
+    if (!base) return Error{"--at: " + base.error().message};
+    c.base = *base;
   } else if (o.source == PointSource::grid) {
-    FieldError error =
-        makePoint(o.gridDate, TypedAngle{}, TypedAngle{}, o.height, o.conventions, c.base);
-    if (error != FieldError::none) return Error{std::string("--date: ") + fieldErrorText(error)};
+    Result<PointOfInterest> base =
+        makePoint(o.gridDate, engine::Angle{}, engine::Angle{}, o.height, o.conventions);
+    if (!base) return Error{"--date: " + base.error().message};
+    c.base = *base;
   }
   return {};
 }
 
 namespace {
 
-void addRow(const RunContext& c, Chunk& chunk, std::int64_t line, const PointOfInterest* point,
-            std::string_view fieldError) {
-  engine::Row row;
-  row.line = line;
-  row.error = fieldError;
+/// Computes the row's point, when there is one, and adds the row.
+void addRow(const RunContext& c, Chunk& chunk, engine::Row& row, const PointOfInterest* point) {
   std::string error;
   engine::Evaluation e;
   if (point != nullptr) {
@@ -45,64 +44,72 @@ void addRow(const RunContext& c, Chunk& chunk, std::int64_t line, const PointOfI
       row.error = error;
     }
   }
-  appendRow(c.options.style, row, chunk.out);
+  appendRow(c.options.style, c.columns, row, chunk.out);
   ++chunk.points;
   if (row.evaluation == nullptr) {
     ++chunk.failed;
     chunk.err +=
-        *chunk.sourceName + ":" + std::to_string(line) + ": " + std::string(row.error) + "\n";
+        *chunk.sourceName + ":" + std::to_string(row.line) + ": " + std::string(row.error) + "\n";
   }
 }
 
 void workInputChunk(const RunContext& c, Chunk& chunk) {
+  LineReader reader;
   std::string_view text = chunk.text;
   std::int64_t line = chunk.firstLine;
-  while (!text.empty()) {
+  const std::string_view file =
+      c.options.inputs.size() > 1 ? std::string_view(*chunk.sourceName) : std::string_view();
+  for (; !text.empty(); ++line) {
     size_t end = text.find('\n');
     std::string_view lineText = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (line != chunk.headerLine) {
-      LineFields fields = readPointLine(lineText, c.options.conventions);
-      if (fields.kind == LineKind::point) {
-        addRow(c, chunk, line, &fields.point, "");
-      } else if (fields.kind == LineKind::refused) {
-        addRow(c, chunk, line, nullptr, fieldErrorText(fields.error));
-      }
+    engine::Row row;
+    row.file = file;
+    row.line = line;
+    if (line == chunk.headerLine) {
+      if (chunk.headerError.empty()) continue;
+      row.error = chunk.headerError;
+      addRow(c, chunk, row, nullptr);
+      continue;
     }
-    ++line;
+    const LineFields& fields = reader.read(lineText, *chunk.layout, c.options.conventions);
+    if (fields.kind == LineKind::skipped) continue;
+    row.carried = fields.carried;
+    row.comment = fields.comment;
+    row.typed = {fields.date, fields.latitude, fields.longitude, fields.height};
+    row.error = fields.error;
+    addRow(c, chunk, row, fields.kind == LineKind::point ? &fields.point : nullptr);
   }
 }
 
 /// Point i of the series or the grid, or the reason it lies outside the
 /// dialog's ranges.
-FieldError generatedPoint(const RunContext& c, std::size_t i, PointOfInterest& point) {
+Result<PointOfInterest> generatedPoint(const RunContext& c, std::size_t i) {
   if (c.options.source == PointSource::series) {
-    point = c.base;
+    PointOfInterest point = c.base;
     point.decimalDate = c.options.dates.at(i);
-    return FieldError::none;
+    return point;
   }
   const engine::Grid& grid = c.options.grid;
   float latitude = grid.latitudeOfRow(i / grid.columns());
   float longitude = grid.longitudeOfColumn(i % grid.columns());
-  if (latitude > highestLatitude || latitude < lowestLatitude) return FieldError::latitudeRange;
-  if (longitude > highestLongitude || longitude < lowestLongitude) {
-    return FieldError::longitudeRange;
+  if (latitude > highestLatitude || latitude < lowestLatitude) {
+    return Error{rangeText("latitude", lowestLatitude, highestLatitude)};
   }
-  point = grid.pointAt(c.base, i);
-  return FieldError::none;
+  if (longitude > highestLongitude || longitude < lowestLongitude) {
+    return Error{rangeText("longitude", lowestLongitude, highestLongitude)};
+  }
+  return grid.pointAt(c.base, i);
 }
 
 void workGeneratedChunk(const RunContext& c, Chunk& chunk) {
   chunk.sourceName = &c.generatorName;
   for (std::size_t i = chunk.first; i < chunk.first + chunk.count; ++i) {
-    PointOfInterest point;
-    FieldError error = generatedPoint(c, i, point);
-    std::int64_t line = static_cast<std::int64_t>(i) + 1;
-    if (error == FieldError::none) {
-      addRow(c, chunk, line, &point, "");
-    } else {
-      addRow(c, chunk, line, nullptr, fieldErrorText(error));
-    }
+    Result<PointOfInterest> point = generatedPoint(c, i);
+    engine::Row row;
+    row.line = static_cast<std::int64_t>(i) + 1;
+    if (!point) row.error = point.error().message;
+    addRow(c, chunk, row, point ? &*point : nullptr);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "batch/batch_run.h"
 #include "engine/model.h"
@@ -22,8 +23,10 @@ struct Chunk {
   // Input lines: whole lines of one file from line firstLine on.
   std::string text;
   std::int64_t firstLine = 0;
-  std::int64_t headerLine = 0;  // the line skipped as a header, or 0
+  std::int64_t headerLine = 0;  // the file's first line that is not skipped, when not data
+  std::string headerError;      // why that line is not a header, when it is not
   const std::string* sourceName = nullptr;
+  const InputLayout* layout = nullptr;
   // Generated points: indices first to first + count - 1.
   std::size_t first = 0;
   std::size_t count = 0;
@@ -40,7 +43,9 @@ struct Chunk {
     text.clear();
     firstLine = 0;
     headerLine = 0;
+    headerError.clear();
     sourceName = nullptr;
+    layout = nullptr;
     first = 0;
     count = 0;
     out.clear();
@@ -59,6 +64,8 @@ struct RunContext {
   std::int32_t modelRow = 0;
   PointOfInterest base;  // series and grid: all but what varies
   std::string generatorName;
+  /// The output's columns, fixed before the first row is worked.
+  std::vector<engine::Column> columns = engine::runColumns(false, {});
 
   RunContext(const BatchOptions& o, engine::Model m) : options(o), model(std::move(m)) {}
 };

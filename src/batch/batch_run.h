@@ -27,10 +27,10 @@ struct BatchOptions {
   unsigned jobs = 0;  // 0: every core when there are more than a few thousand points
   PointSource source = PointSource::input;
   engine::GridAxis dates;  // series: decimal years
-  TypedAngle atLatitude;
-  TypedAngle atLongitude;
-  TypedDate gridDate;
-  TypedHeight height;  // series and grid
+  engine::Angle atLatitude;
+  engine::Angle atLongitude;
+  engine::Date gridDate;
+  engine::Height height;  // series and grid
   engine::Grid grid;
 };
 

@@ -13,6 +13,9 @@ using engine::HeightUnit;
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+/// splitLine's separator that the line itself decides.
+constexpr char detect = 1;
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string_view trimmed(std::string_view text) {
@@ -92,14 +95,17 @@ size_t quotedEnd(std::string_view line, size_t at, bool& closed) {
 }
 
 /// The line without its comment, and the comment: the text after the
-/// first blank followed by '#' outside a quoted field (a quote opens a
-/// field at the start of the line or after a comma).
-std::string_view cutComment(std::string_view line, std::string_view& comment, char& separator) {
-  bool fieldStart = true, commas = false, tabs = false;
+/// first blank followed by '#', outside a quoted field when `quotes` (a
+/// quote then opens a field at the start of the line or after a comma).
+/// `commas` and `tabs` say whether the rest of the line has any.
+std::string_view cutComment(std::string_view line, bool quotes, std::string_view& comment,
+                            bool& commas, bool& tabs) {
+  bool fieldStart = true;
+  commas = tabs = false;
   comment = {};
   for (size_t i = 0; i < line.size(); ++i) {
     char c = line[i];
-    if (fieldStart && c == '"') {
+    if (quotes && fieldStart && c == '"') {
       bool closed = false;
       i = quotedEnd(line, i, closed) - 1;
       fieldStart = false;
@@ -114,25 +120,36 @@ std::string_view cutComment(std::string_view line, std::string_view& comment, ch
     tabs = tabs || c == '\t';
     fieldStart = c == ',' || (fieldStart && isBlank(c));
   }
-  separator = commas ? ',' : tabs ? '\t' : ' ';
   return line;
 }
 
-/// The fields of a line without its comment: separated by commas (a
-/// field may be quoted), else by tabs, else by runs of blanks.
+/// Fields separated by blanks and tabs, or one comma with blanks around
+/// it or not; two commas with nothing between them hold an empty field.
+void splitMixed(std::string_view line, std::vector<std::string_view>& fields) {
+  size_t i = 0;
+  auto skipBlanks = [&] {
+    while (i < line.size() && isBlank(line[i])) ++i;
+  };
+  skipBlanks();
+  while (i < line.size()) {
+    size_t start = i;
+    while (i < line.size() && !isBlank(line[i]) && line[i] != ',') ++i;
+    fields.push_back(line.substr(start, i - start));
+    skipBlanks();
+    if (i < line.size() && line[i] == ',') {
+      ++i;
+      skipBlanks();
+      if (i == line.size()) fields.emplace_back();
+    }
+  }
+}
+
+/// The fields of a line without its comment: split by `separator`, a
+/// comma-separated field possibly quoted.
 void splitFields(std::string_view line, char separator, std::vector<std::string_view>& fields,
                  std::string& unquoted) {
   fields.clear();
-  if (separator == ' ') {
-    size_t i = 0;
-    for (;;) {
-      while (i < line.size() && isBlank(line[i])) ++i;
-      if (i == line.size()) return;
-      size_t start = i;
-      while (i < line.size() && !isBlank(line[i])) ++i;
-      fields.push_back(line.substr(start, i - start));
-    }
-  }
+  if (separator == mixed) return splitMixed(line, fields);
   size_t i = 0;
   for (;;) {
     while (i < line.size() && line[i] == ' ') ++i;
@@ -172,14 +189,11 @@ struct ColumnName {
   Column column;
 };
 constexpr ColumnName columnNames[] = {
-    {"date", Column::date},          {"time", Column::date},
-    {"year", Column::date},          {"epoch", Column::date},
-    {"lat", Column::latitude},       {"latitude", Column::latitude},
-    {"lon", Column::longitude},      {"long", Column::longitude},
-    {"longitude", Column::longitude}, {"height", Column::height},
-    {"alt", Column::height},         {"altitude", Column::height},
-    {"elevation", Column::height},   {"elev", Column::height},
-    {"h", Column::height},
+    {"date", Column::date},        {"time", Column::date},      {"year", Column::date},
+    {"epoch", Column::date},       {"lat", Column::latitude},   {"latitude", Column::latitude},
+    {"lon", Column::longitude},    {"long", Column::longitude}, {"longitude", Column::longitude},
+    {"height", Column::height},    {"alt", Column::height},     {"altitude", Column::height},
+    {"elevation", Column::height}, {"elev", Column::height},    {"h", Column::height},
 };
 
 Column columnOf(std::string_view name) {
@@ -206,21 +220,26 @@ Column headerColumn(std::string_view field, std::optional<HeightUnit>& unit) {
   size_t open = field.find_last_of("([");
   if (open != std::string_view::npos && (unit = bracketedUnit(field.substr(open)))) {
     column = columnOf(trimmed(field.substr(0, open)));
-  } else if (size_t underscore = field.rfind('_'); underscore != std::string_view::npos &&
-                                                   (unit = engine::readHeightUnit(
-                                                        field.substr(underscore + 1)))) {
+  } else if (size_t underscore = field.rfind('_');
+             underscore != std::string_view::npos &&
+             (unit = engine::readHeightUnit(field.substr(underscore + 1)))) {
     column = columnOf(field.substr(0, underscore));
   }
   return column == Column::height ? column : Column::other;
 }
 
-/// Splits a line into its fields and its comment; gives the separator.
-/// The unquoted fields are kept in `unquoted`, which never grows beyond the
-/// line, so that the views into it stay valid.
-char splitLine(std::string_view line, std::vector<std::string_view>& fields,
+/// Splits a line into its fields and its comment: by `separator` when the
+/// line has one, else as a line without a header; with `detect`, by a
+/// comma when the line has one, else by a tab when it has one. Gives the
+/// separator used. The unquoted fields are kept in `unquoted`, which never
+/// grows beyond the line, so that the views into it stay valid.
+char splitLine(std::string_view line, char separator, std::vector<std::string_view>& fields,
                std::string& unquoted, std::string_view& comment) {
-  char separator = ' ';
-  std::string_view body = cutComment(line, comment, separator);
+  bool commas = false, tabs = false;
+  std::string_view body =
+      cutComment(line, separator == detect || separator == ',', comment, commas, tabs);
+  if (separator == detect) separator = commas ? ',' : '\t';
+  if (!(separator == ',' && commas) && !(separator == '\t' && tabs)) separator = mixed;
   unquoted.clear();
   unquoted.reserve(line.size());
   splitFields(body, separator, fields, unquoted);
@@ -263,8 +282,9 @@ FirstLine readFirstLine(std::string_view line) {
   std::vector<std::string_view> fields;
   std::string unquoted;
   std::string_view comment;
-  splitLine(line, fields, unquoted, comment);
+  char separator = splitLine(line, detect, fields, unquoted, comment);
   InputLayout& layout = first.layout;
+  layout.separator = separator;
   layout.header = true;
   layout.date = layout.latitude = layout.longitude = layout.height = noField;
   bool named = false;
@@ -339,7 +359,7 @@ const LineFields& LineReader::read(std::string_view line, const InputLayout& lay
     f.error = "line longer than " + std::to_string(longestLine) + " bytes";
     return f;
   }
-  char separator = splitLine(line, split_, unquoted_, f.comment);
+  splitLine(line, layout.separator, split_, unquoted_, f.comment);
   auto field = [&](std::size_t i) { return i < split_.size() ? split_[i] : std::string_view(); };
   f.date = field(layout.date);
   f.latitude = field(layout.latitude);
@@ -348,13 +368,20 @@ const LineFields& LineReader::read(std::string_view line, const InputLayout& lay
   for (std::size_t i : layout.carriedFields) f.carried.push_back(field(i));
   if (!layout.header) {
     // A unit standing alone after the height: "10 km".
-    if (split_.size() == 5 && separator != ',' && engine::readHeightUnit(split_[4])) {
-      f.height = std::string_view(split_[3].data(),
-                                  static_cast<size_t>(split_[4].data() - split_[3].data()) +
-                                      split_[4].size());
+    std::string_view gap;
+    if (split_.size() == 5) {
+      const char* heightEnd = split_[3].data() + split_[3].size();
+      gap = std::string_view(heightEnd, static_cast<size_t>(split_[4].data() - heightEnd));
+    }
+    if (split_.size() == 5 && gap.find(',') == std::string_view::npos &&
+        engine::readHeightUnit(split_[4])) {
+      f.height = std::string_view(
+          split_[3].data(),
+          static_cast<size_t>(split_[4].data() - split_[3].data()) + split_[4].size());
     } else if (split_.size() < 3 || split_.size() > 4) {
-      f.error = "expected DATE LAT LON [HEIGHT] (other text goes after #, or a header names "
-                "the columns)";
+      f.error =
+          "expected DATE LAT LON [HEIGHT] (other text goes after #, or a header names "
+          "the columns)";
       return f;
     }
   } else {

@@ -11,9 +11,11 @@
 /// output under its name. Without a header the fields are DATE LAT LON
 /// [HEIGHT [UNIT]]; a missing HEIGHT is 0 (on the ellipsoid).
 ///
-/// Fields are separated by commas when a line has one (a field may then be
-/// quoted, "" standing for a quote), else by tabs when it has one, else by
-/// blanks. Text after a blank and '#' is the line's comment. Blank lines
+/// Without a header, fields are separated by blanks, tabs or one comma.
+/// A header separates its fields by commas when it has one (a field may
+/// then be quoted, "" standing for a quote), else by tabs when it has one,
+/// else as without a header; its lines are split the same way. Text after
+/// a blank and '#' is the line's comment. Blank lines
 /// and lines whose first non-blank character is '#' are skipped; a CR
 /// before the end of the line is ignored.
 ///
@@ -52,17 +54,21 @@ Result<PointOfInterest> makePoint(const engine::Date& date, const engine::Angle&
                                   const engine::Angle& longitude, const engine::Height& height,
                                   const PointConventions& conventions);
 
+/// The separator of lines without a header: blanks, tabs or one comma.
+constexpr char mixed = 0;
+
 /// A field that is not there.
 constexpr std::size_t noField = static_cast<std::size_t>(-1);
 
 /// Where a file's values are among the fields of its lines.
 struct InputLayout {
   bool header = false;
+  char separator = mixed;      // with a header: a comma, a tab or mixed, as the header has
   std::size_t fieldCount = 0;  // the fields a header names
   std::size_t date = 0;
   std::size_t latitude = 1;
   std::size_t longitude = 2;
-  std::size_t height = 3;                       // noField: every height 0
+  std::size_t height = 3;                        // noField: every height 0
   std::optional<engine::HeightUnit> heightUnit;  // the header's unit of bare heights
   /// The carried columns: their names, and the field of each (noField
   /// where this file has no such column).

@@ -16,7 +16,8 @@ namespace {
 /// JSON row names each field and writes null for an empty one.
 class RowWriter {
  public:
-  RowWriter(OutputFormat format, std::string& out) : format_(format), out_(out) {
+  RowWriter(OutputFormat format, std::span<const engine::Column> columns, std::string& out)
+      : format_(format), columns_(columns), out_(out) {
     if (format_ == OutputFormat::json) put('{');
   }
 
@@ -117,13 +118,14 @@ class RowWriter {
     if (column_ > 0) put(format_ == OutputFormat::tsv ? '\t' : ',');
     if (format_ == OutputFormat::json) {
       put('"');
-      put(engine::columns[column_].name);
+      put(columns_[column_].name);
       put("\":");
     }
     ++column_;
   }
 
   OutputFormat format_;
+  std::span<const engine::Column> columns_;
   std::string& out_;
   std::array<char, rowCapacity> buffer_;
   size_t size_ = 0;
@@ -132,24 +134,46 @@ class RowWriter {
 
 }  // namespace
 
-void appendHeader(const OutputStyle& style, std::string& out) {
+void appendHeader(const OutputStyle& style, std::span<const engine::Column> columns,
+                  std::string& out) {
   if (style.format == OutputFormat::json) return;
-  for (size_t i = 0; i < engine::columns.size(); ++i) {
-    if (i > 0) out += style.format == OutputFormat::tsv ? '\t' : ',';
-    out += engine::columns[i].name;
-  }
-  out += '\n';
+  RowWriter w(style.format, {}, out);
+  for (const engine::Column& column : columns) w.text(column.name);
+  w.finish();
 }
 
-void appendRow(const OutputStyle& style, const engine::Row& row, std::string& out) {
+void appendRow(const OutputStyle& style, std::span<const engine::Column> columns,
+               const engine::Row& row, std::string& out) {
   using engine::ColumnKind;
-  RowWriter w(style.format, out);
-  for (const engine::Column& column : engine::columns) {
+  RowWriter w(style.format, columns, out);
+  // A text, or an empty field for an empty text.
+  auto textOrEmpty = [&w](std::string_view text) {
+    if (text.empty()) {
+      w.empty();
+    } else {
+      w.text(text);
+    }
+  };
+  for (const engine::Column& column : columns) {
     switch (column.kind) {
+      case ColumnKind::file:
+        w.text(row.file);
+        break;
       case ColumnKind::line:
         w.integer(row.line);
         break;
+      case ColumnKind::carried:
+        textOrEmpty(column.index < row.carried.size() ? row.carried[column.index] : "");
+        break;
+      case ColumnKind::comment:
+        textOrEmpty(row.comment);
+        break;
       case ColumnKind::place:
+        if (row.place == nullptr) {
+          textOrEmpty(row.typed[column.index]);
+          break;
+        }
+        [[fallthrough]];
       case ColumnKind::value: {
         std::optional<double> value = column.number(row);
         if (value) {
@@ -161,11 +185,7 @@ void appendRow(const OutputStyle& style, const engine::Row& row, std::string& ou
         break;
       }
       case ColumnKind::model:
-        if (row.model.empty()) {
-          w.empty();
-        } else {
-          w.text(row.model);
-        }
+        textOrEmpty(row.model);
         break;
       case ColumnKind::flags:
         if (row.evaluation == nullptr) {

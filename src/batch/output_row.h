@@ -6,6 +6,7 @@
 /// numbers are the engine's floats in their shortest form that reads back
 /// to the same float, or rounded to a number of decimals when asked.
 
+#include <span>
 #include <string>
 
 #include "engine/columns.h"
@@ -19,9 +20,12 @@ struct OutputStyle {
   int decimals = -1;  // the field values rounded to this many; -1: shortest
 };
 
-/// The header line (nothing for JSON), ended by a line feed.
-void appendHeader(const OutputStyle& style, std::string& out);
+/// The header line of these columns (nothing for JSON), ended by a line
+/// feed.
+void appendHeader(const OutputStyle& style, std::span<const engine::Column> columns,
+                  std::string& out);
 /// One row, ended by a line feed.
-void appendRow(const OutputStyle& style, const engine::Row& row, std::string& out);
+void appendRow(const OutputStyle& style, std::span<const engine::Column> columns,
+               const engine::Row& row, std::string& out);
 
 }  // namespace corvane

@@ -51,7 +51,7 @@ class Model {
   ModelKind kind() const { return ModelKind::fixedFormat; }
   /// The models in the order of the file; Point::model counts from 1.
   const std::vector<ModelInfo>& models() const { return models_; }
-  /// The number of the model of that name (blanks at either end ignored),
+  /// The number of the model of that name (as engine::sameName compares them),
   /// or 0.
   std::int32_t find(std::string_view name) const;
   /// The years every date must lie in, from the first model's first to
