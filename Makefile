@@ -4,24 +4,36 @@ JOBS ?= $(shell nproc)
 MODEL ?= data/igrf14.dat
 PREFIX ?= /usr/local
 
-.PHONY: all configure build run test check bench install deb web clean
+.PHONY: all configure build run python test check bench install deb web clean
 
 all: build
 
-# The programs without the tests, so neither needs GoogleTest.
+# One build tree for the programs and the tests, so that after `make run`
+# or `make test` the README's ./build/... commands find every program.
+PROGRAMS = corvane corvane-model corvane-batch corvane-map
+
+# The tests are built where GoogleTest is found (BUILD_TESTING); neither
+# `make build` nor `make run` needs it.
 configure:
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=OFF >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 
 build: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) $(addprefix --target ,$(PROGRAMS))
 
-# Builds only the program, quietly: the compiler's lines are kept in
-# $(BUILD)/run-build.log and shown only when the build fails.
+# Builds the four programs quietly (the compiler's lines are kept in
+# $(BUILD)/run-build.log and shown only when the build fails), then starts
+# corvane.
 run: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target corvane >$(BUILD)/run-build.log 2>&1 || \
-	  { cat $(BUILD)/run-build.log; exit 1; }
-	@echo "built $(BUILD)/corvane; starting it on $(MODEL)"
+	@cmake --build $(BUILD) -j $(JOBS) $(addprefix --target ,$(PROGRAMS)) \
+	  >$(BUILD)/run-build.log 2>&1 || { cat $(BUILD)/run-build.log; exit 1; }
+	@echo "built $(addprefix $(BUILD)/,$(PROGRAMS)); starting corvane on $(MODEL)"
 	@./$(BUILD)/corvane $(MODEL)
+
+# The Python module, laid out in $(BUILD)/python/corvane: use it with
+# PYTHONPATH=$(BUILD)/python, or install it with pip install --no-build-isolation .
+python: configure
+	cmake --build $(BUILD) -j $(JOBS) --target python
+	@test -d $(BUILD)/python/corvane && echo "built $(BUILD)/python/corvane: PYTHONPATH=$(BUILD)/python /usr/bin/python3"
 
 # PREFIX/bin, PREFIX/share/corvane and PREFIX/share/man/man1.
 install: build
@@ -31,10 +43,12 @@ install: build
 deb: build
 	cd $(BUILD) && cpack
 
+# Everything, warnings as errors; no test found (GoogleTest missing) is a
+# failure here.
 test:
-	cmake -S . -B $(BUILD)-test -DCMAKE_BUILD_TYPE=Release -DCORVANE_WERROR=ON >/dev/null
-	cmake --build $(BUILD)-test -j $(JOBS)
-	cd $(BUILD)-test && ctest --output-on-failure -j $(JOBS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCORVANE_WERROR=ON -DBUILD_TESTING=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then each fuzz target for FUZZ_SECONDS from its committed seed corpus.
@@ -45,9 +59,9 @@ check:
 	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
 	cmake -S . -B $(BUILD)-debug -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	cmake --build $(BUILD)-debug -j $(JOBS) --target corvane
-	cmake -S . -B $(BUILD)-test -DCMAKE_BUILD_TYPE=Release -DCORVANE_WERROR=ON >/dev/null
-	cmake --build $(BUILD)-test -j $(JOBS) --target corvane
-	tests/same_bytes.sh $(CURDIR)/$(BUILD)-test/corvane $(CURDIR)/$(BUILD)-debug/corvane $(CURDIR)/$(BUILD)-asan/corvane
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCORVANE_WERROR=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target corvane
+	tests/same_bytes.sh $(CURDIR)/$(BUILD)/corvane $(CURDIR)/$(BUILD)-debug/corvane $(CURDIR)/$(BUILD)-asan/corvane
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_FUZZ=ON >/dev/null
 	cmake --build $(BUILD)-fuzz -j $(JOBS)
 	fuzz/run.sh $(BUILD)-fuzz $(FUZZ_SECONDS)

@@ -4,8 +4,11 @@
 # points in the same run (heights in metres for it); each is run RUNS times
 # (default 5) and the median taken. Output goes to /dev/null, so the times
 # are end to end: reading, parsing, computing and printing. Prints the time
-# per point, the ratios to the peer and the peak resident memory, then the
-# peak memory of a grid of 6.5 million points. The peer's model directory is
+# per point, the ratios to the peer and the peak resident memory; then the
+# time per node of a world grid at 0.25 degree (721 x 1441 nodes, at the
+# middle of the file's years, height 0) and its ratio to the time per random
+# point, on one thread and on every core; then the peak memory of a grid of
+# 6.5 million points. The peer's model directory is
 # ../shared/peer beside the source tree (PEER_DIR names another).
 #
 #   [RUNS=5] [N=1000000] bench/batch.sh BINARY MODEL_FILE PEER_MODEL_NAME
@@ -71,6 +74,17 @@ else
   echo "  MagneticField or $peerDir not found: the peer is not timed"
 fi
 : > "$work/input"
+nodes=$((721 * 1441))
+middle=$(echo "$first $last" | awk '{ printf "%.2f", ($1 + $2) / 2 }')
+grid=(--grid -90:90:0.25 -180:180:0.25 --date "$middle" --height 0)
+read -r gridSingle _ < <(timed "$binary" -m "$model" -j 1 "${grid[@]}")
+read -r gridAll _ < <(timed "$binary" -m "$model" "${grid[@]}")
+printf '  --grid at %s, one thread:  %.3f us per node, %.3f of a random point\n' "$middle" \
+  "$(echo "$gridSingle $nodes" | awk '{ print $1 * 1e6 / $2 }')" \
+  "$(echo "$gridSingle $nodes $single $n" | awk '{ print ($1 / $2) / ($3 / $4) }')"
+printf '  --grid at %s, every core:  %.3f us per node, %.3f of a random point\n' "$middle" \
+  "$(echo "$gridAll $nodes" | awk '{ print $1 * 1e6 / $2 }')" \
+  "$(echo "$gridAll $nodes $all $n" | awk '{ print ($1 / $2) / ($3 / $4) }')"
 /usr/bin/time -f '%M' -o "$work/peak" "$binary" -m "$model" --grid -90:90:0.1 -180:180:0.1 \
   --date "$first" --height 0 > /dev/null
 echo "  a grid of 1801 x 3601 points, every core: peak $(awk '{ printf "%.1f", $1 / 1024 }' "$work/peak") MB"

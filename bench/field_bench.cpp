@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "field/synthesis.h"
 
 namespace {
@@ -28,3 +30,52 @@ void synthesize(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(synthesize)->Arg(1)->Arg(8)->Arg(10)->Arg(12)->Arg(13)->Arg(14);
+
+namespace {
+
+/// A row of 3601 longitudes at one latitude, point by point and along the
+/// circle; the time is per longitude.
+constexpr std::size_t rowLength = 3601;
+
+std::vector<float> rowLongitudes() {
+  std::vector<float> longitudes(rowLength);
+  for (std::size_t i = 0; i < rowLength; ++i)
+    longitudes[i] = -180.0f + 0.1f * static_cast<float>(i);
+  return longitudes;
+}
+
+void rowPointByPoint(benchmark::State& state) {
+  const auto degree = static_cast<std::int32_t>(state.range(0));
+  const corvane::CoefficientArray first = sampleCoefficients();
+  const corvane::CoefficientArray second = sampleCoefficients();
+  const std::vector<float> longitudes = rowLongitudes();
+  std::vector<corvane::FieldVector> a(rowLength), b(rowLength);
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < rowLength; ++i) {
+      corvane::synthesizeFieldPair(
+          {corvane::CoordinateSystem::geodetic, 37.5f, longitudes[i], 250.0f}, degree, first,
+          second, a[i], b[i]);
+    }
+    benchmark::DoNotOptimize(a.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(rowLength));
+}
+
+void rowAlongCircle(benchmark::State& state) {
+  const auto degree = static_cast<std::int32_t>(state.range(0));
+  const corvane::CoefficientArray first = sampleCoefficients();
+  const corvane::CoefficientArray second = sampleCoefficients();
+  const std::vector<float> longitudes = rowLongitudes();
+  std::vector<corvane::FieldVector> a(rowLength), b(rowLength);
+  for (auto _ : state) {
+    corvane::SynthesisCircle circle(corvane::CoordinateSystem::geodetic, 37.5f, 250.0f, degree);
+    circle.evaluatePair(first, second, longitudes, a, b);
+    benchmark::DoNotOptimize(a.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(rowLength));
+}
+
+}  // namespace
+
+BENCHMARK(rowPointByPoint)->Arg(12)->Arg(13);
+BENCHMARK(rowAlongCircle)->Arg(12)->Arg(13);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build tree into a temporary prefix, moves the prefix, and
 # runs each installed program from there on its installed data; then builds
-# the Debian package and checks that it holds the same files.
+# the Debian package, checks that it holds the same files and the package's
+# own, and that lintian finds no error or warning in it (where installed).
 #
 #   tests/install.sh BUILD-DIR SOURCE-DIR
 set -euo pipefail
@@ -30,17 +31,23 @@ share/corvane/coastline.txt
 share/corvane/igrf14-1900.dat
 share/corvane/igrf14.dat
 share/corvane/wmm2025.dat
-share/man/man1/corvane-batch.1
-share/man/man1/corvane-map.1
-share/man/man1/corvane-model.1
-share/man/man1/corvane.1"
+share/man/man1/corvane-batch.1.gz
+share/man/man1/corvane-map.1.gz
+share/man/man1/corvane-model.1.gz
+share/man/man1/corvane.1.gz"
 installed_files=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [ "$installed_files" = "$expected_files" ] || fail "installed files:"$'\n'"$installed_files"
 for file in igrf14.dat igrf14-1900.dat wmm2025.dat published/SOURCES.md coastline.txt; do
   cmp "$source/data/$file" "$share/$(basename "$file")"
 done
 for program in "$prefix"/bin/*; do
-  [ -f "$prefix/share/man/man1/$(basename "$program").1" ] || fail "no manual page for $program"
+  page=$prefix/share/man/man1/$(basename "$program").1.gz
+  [ -f "$page" ] || fail "no manual page for $program"
+  # The pages name the shipped files where this install put them.
+  if zgrep -q /usr/local/share/corvane "$page" ||
+    ! zgrep -q "$work/staged/share/corvane/" "$page"; then
+    fail "$page does not name the installed data directory $work/staged/share/corvane"
+  fi
 done
 
 mkdir "$work/elsewhere"
@@ -124,8 +131,19 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null &&
   [ -f "$deb" ] || fail "no package in $work/package"
   packaged_files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' |
     LC_ALL=C sort)
-  [ "$packaged_files" = "$expected_files" ] || fail "packaged files:"$'\n'"$packaged_files"
+  package_only="share/doc/corvane/changelog.gz
+share/doc/corvane/copyright
+share/lintian/overrides/corvane"
+  [ "$packaged_files" = "$(printf '%s\n%s\n' "$expected_files" "$package_only" | LC_ALL=C sort)" ] ||
+    fail "packaged files:"$'\n'"$packaged_files"
   dpkg-deb -x "$deb" "$work/root"
+  zgrep -q '^corvane /usr/share/corvane/igrf14.dat$' "$work/root/usr/share/man/man1/corvane.1.gz" ||
+    fail "the packaged corvane(1) does not name /usr/share/corvane"
+  # Debian's checks of a package: not an error nor a warning.
+  if command -v lintian >/dev/null; then
+    lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+      fail "lintian: $(cat "$work/lintian.log")"
+  fi
   "$work/root/usr/bin/corvane-model" --check "$work/root/usr/share/corvane/wmm2025.dat" >/dev/null
 fi
 echo "installed, moved and run from $prefix"

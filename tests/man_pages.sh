@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The manual pages render without a single warning, through groff and
-# through man, and each has the sections a reader looks for.
+# through man, and each has the sections a reader looks for, its SEE ALSO
+# naming the other programs.
 set -uo pipefail
 dir=$1
 if ! command -v groff >/dev/null || ! command -v man >/dev/null; then
@@ -16,6 +17,13 @@ for page in "$dir"/*.1; do
     LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null
     for section in NAME SYNOPSIS DESCRIPTION OPTIONS '"EXIT STATUS"' EXAMPLES FILES; do
       grep -q "^\.SH $section\$" "$page" || echo "no section $section"
+    done
+    # SEE ALSO names the other programs, each of which has its page here.
+    see_also=$(sed -n '/^\.SH "SEE ALSO"$/,/^\.SH [^S]/p' "$page")
+    for other in "$dir"/*.1; do
+      [ "$other" = "$page" ] && continue
+      name=$(basename "$other" .1 | sed 's/-/\\\\-/g')
+      grep -q "^\.BR $name (1)" <<<"$see_also" || echo "SEE ALSO does not name $(basename "$other" .1)"
     done
   } >"$warnings"
   if [ -s "$warnings" ]; then

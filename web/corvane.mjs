@@ -92,21 +92,410 @@ async function instantiate(wasm) {
 }
 
 let loaded = null;
+let resolved = null;
 
 /// Loads the module once (see instantiate); every other call waits for it.
 export async function init(wasm) {
-  loaded ??= instantiate(wasm);
+  loaded ??= instantiate(wasm).then((exports) => (resolved = exports));
   return loaded;
 }
 
-function exportsOf() {
-  if (loaded === null) throw new Error('corvane: call await init() first');
-  return loaded;
+// A model nobody holds any more gives its memory back.
+const finalizer =
+  typeof FinalizationRegistry === 'undefined'
+    ? null
+    : new FinalizationRegistry(({ wasm, handle }) => wasm.corvane_close(handle));
+
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+
+/// Bytes copied into the module's memory; give them back with free().
+function copyIn(wasm, bytes) {
+  const pointer = wasm.corvane_alloc(Math.max(bytes.byteLength, 1));
+  new Uint8Array(wasm.memory.buffer, pointer, bytes.byteLength).set(
+    new Uint8Array(bytes.buffer ?? bytes, bytes.byteOffset ?? 0, bytes.byteLength),
+  );
+  return pointer;
+}
+
+/// The text the last call left in the module.
+function textOf(wasm) {
+  return decoder.decode(new Uint8Array(wasm.memory.buffer, wasm.corvane_text(), wasm.corvane_text_size()));
+}
+
+function errorOf(wasm) {
+  return decoder.decode(
+    new Uint8Array(wasm.memory.buffer, wasm.corvane_error(), wasm.corvane_error_size()),
+  );
+}
+
+/// Runs `call` with each of `buffers` (byte arrays or strings) copied in,
+/// as (pointer, length) pairs, and frees them after.
+function withBuffers(wasm, buffers, call) {
+  const copied = buffers.map((b) => (typeof b === 'string' ? encoder.encode(b) : b));
+  const pointers = copied.map((b) => copyIn(wasm, b));
+  try {
+    return call(...copied.flatMap((b, i) => [pointers[i], b.byteLength]));
+  } finally {
+    for (const p of pointers) wasm.corvane_free(p);
+  }
+}
+
+function withText(wasm, call) {
+  call();
+  return textOf(wasm);
 }
 
 /// The version of the engine the module was built from.
 export async function version() {
   const wasm = await init();
-  const pointer = wasm.corvane_version();
-  return new TextDecoder().decode(new Uint8Array(wasm.memory.buffer, pointer, wasm.corvane_text_size()));
+  return withText(wasm, () => wasm.corvane_version());
+}
+
+/// The files shipped with Corvane, by the names corvane-batch knows them
+/// by, and where they lie beside this module (in data/).
+export const shippedModels = Object.freeze({
+  'igrf14.dat': 'data/igrf14.dat',
+  'igrf14-1900.dat': 'data/igrf14-1900.dat',
+  'wmm2025.dat': 'data/wmm2025.dat',
+});
+const registered = new Map();
+
+/// Bytes of a shipped file given by the page that embeds them, taken in
+/// place of the file beside the module.
+export function registerFile(name, bytes) {
+  registered.set(name, bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes));
+}
+
+async function fileBeside(path) {
+  if (registered.has(path)) return registered.get(path);
+  const url = new URL(`./${path}`, import.meta.url);
+  if (url.protocol === 'file:' && typeof process !== 'undefined' && process.versions?.node) {
+    const { readFile } = await import('node:fs/promises');
+    return new Uint8Array(await readFile(url));
+  }
+  const response = await fetch(url);
+  if (!response.ok) throw new Error(`corvane: ${path}: ${response.status} ${response.statusText}`);
+  return new Uint8Array(await response.arrayBuffer());
+}
+
+const heightUnits = { km: 0, m: 1, ft: 2, mi: 3 };
+export const quantities = Object.freeze([
+  'D', 'I', 'H', 'X', 'Y', 'Z', 'F', 'dD', 'dI', 'dH', 'dX', 'dY', 'dZ', 'dF',
+]);
+const flagBits = { blackout: 1, caution: 2, predicted: 4, undefined: 8, computed: 16 };
+
+/// Arguments of corvane-batch or corvane-map, separated as the module
+/// takes them.
+function argumentBytes(args) {
+  return encoder.encode(args.map(String).join('\0'));
+}
+
+/// A date as a decimal year: a number as it is, a string as
+/// corvane-batch reads a date (2026.5 or 2026-07-02), a Date by its UTC
+/// calendar day.
+function decimalYear(wasm, date) {
+  if (typeof date === 'number') return date;
+  let text = date;
+  if (date instanceof Date) text = date.toISOString().slice(0, 10);
+  if (typeof text !== 'string') throw new TypeError(`corvane: a date is a number, a string or a Date, not ${typeof date}`);
+  const year = withBuffers(wasm, [text], (p, n) => wasm.corvane_read_date(p, n));
+  if (Number.isNaN(year)) throw new RangeError(`corvane: date "${text}": ${errorOf(wasm)}`);
+  return year;
+}
+
+function isArrayLike(value) {
+  return ArrayBuffer.isView(value) || Array.isArray(value);
+}
+
+/// The arguments as arrays of one length: a scalar taken for every
+/// point, arrays all of the same length.
+function broadcast(named) {
+  let length = 1;
+  let from = null;
+  for (const [name, value] of Object.entries(named)) {
+    if (!isArrayLike(value)) continue;
+    if (from !== null && value.length !== length)
+      throw new RangeError(`corvane: ${name} has ${value.length} values and ${from} ${length}`);
+    length = value.length;
+    from = name;
+  }
+  return { length, scalar: from === null };
+}
+
+/// The values of one call of field(): for each of quantities a
+/// Float32Array (a fixed-format model file, the dialog's single-precision
+/// values) or a Float64Array (a published model), NaN where a point has
+/// no value; Uint8Arrays of 0 and 1 for blackout, caution, predicted,
+/// undefined and computed; status, the reason each point was not computed
+/// ('' when it was).
+export class FieldResult {
+  constructor(length, values, flags, status, precise) {
+    this.length = length;
+    this.precision = precise ? 'double' : 'single';
+    const Values = precise ? Float64Array : Float32Array;
+    quantities.forEach((q, i) => {
+      this[q] = Values.from(values.subarray(i * length, (i + 1) * length));
+    });
+    for (const [name, bit] of Object.entries(flagBits))
+      this[name] = flags.map((f) => ((f & bit) !== 0 ? 1 : 0));
+    this.status = status;
+  }
+
+  /// Point i as a plain object of numbers and booleans.
+  at(i) {
+    const point = {};
+    for (const q of quantities) point[q] = this[q][i];
+    for (const name of Object.keys(flagBits)) point[name] = this[name][i] === 1;
+    point.status = this.status[i];
+    return point;
+  }
+}
+
+/// Rows of corvane-batch's CSV as columns: numbers as Float64Array
+/// (NaN where empty), the rest as arrays of strings.
+function csvColumns(text) {
+  const lines = text.split('\n').filter((l) => l.length > 0);
+  const names = lines[0].split(',');
+  const rows = lines.slice(1).map((l) => l.split(','));
+  const columns = {};
+  const words = new Set(['model', 'flags', 'error']);
+  names.forEach((name, c) => {
+    if (words.has(name)) columns[name] = rows.map((r) => r[c] ?? '');
+    else columns[name] = Float64Array.from(rows, (r) => (r[c] === '' ? NaN : Number(r[c])));
+  });
+  return columns;
+}
+
+/// A model file opened in the module: a fixed-format model data file of
+/// the dialog, or (where the engine reads them) a published one.
+export class Model {
+  #wasm;
+  #handle;
+
+  constructor(wasm, handle, name) {
+    this.#wasm = wasm;
+    this.#handle = handle;
+    this.name = name;
+    const description = JSON.parse(withText(wasm, () => wasm.corvane_describe(handle)));
+    this.years = description.years;
+    this.models = description.models;
+  }
+
+  /// A model file from its bytes (an ArrayBuffer, a typed array, a
+  /// Blob), or a shipped one by its name (shippedModels). `name` names
+  /// the file in messages.
+  static async open(source, { name } = {}) {
+    const wasm = await init();
+    let bytes = source;
+    let shownName = name;
+    if (typeof source === 'string') {
+      if (!(source in shippedModels))
+        throw new RangeError(`corvane: no shipped model file "${source}" (${Object.keys(shippedModels).join(', ')})`);
+      bytes = await fileBeside(shippedModels[source]);
+      shownName ??= source;
+    } else if (typeof Blob !== 'undefined' && source instanceof Blob) {
+      bytes = new Uint8Array(await source.arrayBuffer());
+      shownName ??= source.name;
+    } else if (source instanceof ArrayBuffer) {
+      bytes = new Uint8Array(source);
+    } else if (!ArrayBuffer.isView(source)) {
+      throw new TypeError('corvane: a model is opened from its bytes or a shipped name');
+    }
+    shownName ??= 'model file';
+    const handle = withBuffers(wasm, [bytes, shownName], (p, n, q, m) => wasm.corvane_open(p, n, q, m));
+    if (handle === 0) throw new Error(`corvane: ${shownName}: ${errorOf(wasm)}`);
+    const model = new Model(wasm, handle, shownName);
+    finalizer?.register(model, { wasm, handle }, model);
+    return model;
+  }
+
+  /// Gives the model's memory back now (otherwise when it is collected).
+  close() {
+    if (this.#handle === 0) return;
+    finalizer?.unregister(this);
+    this.#wasm.corvane_close(this.#handle);
+    this.#handle = 0;
+  }
+
+  #live() {
+    if (this.#handle === 0) throw new Error('corvane: the model is closed');
+    return this.#handle;
+  }
+
+  /// The number of the model named `model` (from 1), or 0 for the one the
+  /// dialog offers for each date.
+  #modelNumber(model) {
+    if (model === undefined || model === null) return 0;
+    if (typeof model === 'number') return model;
+    const i = this.models.findIndex((m) => m.name === String(model).trim());
+    if (i < 0) throw new RangeError(`corvane: ${this.name}: no model named ${model}`);
+    return i + 1;
+  }
+
+  /// The field at points: date (decimal years, strings as corvane-batch
+  /// reads dates, or Dates), lat and lon (degrees), height (in
+  /// heightUnit: 'km', 'm', 'ft' or 'mi'). Each a number or an array (a
+  /// typed array or a plain one) of one length for all. geocentric: lat
+  /// geocentric and height the distance from the centre. model: a model's
+  /// name or number; by default the one offered for each date. errors:
+  /// 'nan' (points not computed are NaN, with their status) or 'raise'
+  /// (an Error naming the first such point). Returns a FieldResult.
+  field(date, lat, lon, height = 0, options = {}) {
+    const { heightUnit = 'km', geocentric = false, model, errors = 'nan' } = options;
+    const wasm = this.#wasm;
+    const handle = this.#live();
+    if (!(heightUnit in heightUnits))
+      throw new RangeError(`corvane: heightUnit is one of km, m, ft, mi, not "${heightUnit}"`);
+    if (errors !== 'nan' && errors !== 'raise')
+      throw new RangeError(`corvane: errors is 'nan' or 'raise', not "${errors}"`);
+    const { length } = broadcast({ date, lat, lon, height });
+    const column = (value, name) => {
+      const out = new Float64Array(length);
+      if (isArrayLike(value)) {
+        for (let i = 0; i < length; ++i) out[i] = name === 'date' ? decimalYear(wasm, value[i]) : value[i];
+      } else {
+        out.fill(name === 'date' ? decimalYear(wasm, value) : value);
+      }
+      for (let i = 0; i < length; ++i)
+        if (typeof out[i] !== 'number' || Number.isNaN(out[i])) throw new TypeError(`corvane: ${name}[${i}] is not a number`);
+      return out;
+    };
+    const inputs = [column(date, 'date'), column(lat, 'lat'), column(lon, 'lon'), column(height, 'height')];
+    const modelNumber = this.#modelNumber(model);
+    const valueBytes = 8 * length * quantities.length;
+    const pointers = inputs.map((a) => copyIn(wasm, a));
+    const values = wasm.corvane_alloc(Math.max(valueBytes, 1));
+    const flags = wasm.corvane_alloc(Math.max(length, 1));
+    try {
+      const precise = wasm.corvane_field(handle, length, ...pointers, heightUnits[heightUnit],
+        geocentric ? 1 : 0, modelNumber, values, flags);
+      const status = length === 0 ? [] : textOf(wasm).split('\n').slice(0, length);
+      const result = new FieldResult(length,
+        new Float64Array(wasm.memory.buffer, values, length * quantities.length),
+        new Uint8Array(wasm.memory.buffer, flags, length), status, precise === 1);
+      if (errors === 'raise') {
+        const bad = status.findIndex((s) => s !== '');
+        if (bad >= 0) throw new RangeError(`corvane: point ${bad}: ${status[bad]}`);
+      }
+      return result;
+    } finally {
+      for (const p of [...pointers, values, flags]) wasm.corvane_free(p);
+    }
+  }
+
+  /// corvane-batch on this model: `args` its options (no -m and no file
+  /// names), `lines` its input lines (unless args ask for a series or a
+  /// grid). Returns { status, text, errors }: its exit status, standard
+  /// output and standard error, the same bytes as the program's.
+  batch(args = [], lines = '') {
+    const wasm = this.#wasm;
+    const handle = this.#live();
+    const status = withBuffers(wasm, [argumentBytes(args), lines], (a, n, l, m) =>
+      wasm.corvane_batch(handle, a, n, l, m));
+    return { status, text: textOf(wasm), errors: errorOf(wasm) };
+  }
+
+  #table(args) {
+    const run = this.batch(args);
+    if (run.status === 2) throw new RangeError(`corvane: ${run.errors.trim()}`);
+    return { text: run.text, ...csvColumns(run.text) };
+  }
+
+  /// A series at one place, as corvane-batch --series FROM TO STEP --at
+  /// LAT LON HEIGHT gives it: { text } its CSV, and each column by name
+  /// (numbers as Float64Array). Every value may also be a string in
+  /// corvane-batch's forms ("40:30N", "1.5km", "2026-07-02").
+  series(from, to, step, { lat, lon, height = 0, heightUnit = 'km', model, geocentric = false, decimals } = {}) {
+    const args = ['--series', from, to, step, '--at', lat, lon, height, '--units', heightUnit];
+    return this.#table(this.#common(args, { model, geocentric, decimals }));
+  }
+
+  /// A grid of latitudes and longitudes at one date and height, as
+  /// corvane-batch --grid LAT1:LAT2:DLAT LON1:LON2:DLON gives it.
+  grid(latitudes, longitudes, { date, height = 0, heightUnit = 'km', model, geocentric = false, decimals } = {}) {
+    const axis = (a) => (Array.isArray(a) ? a.join(':') : a);
+    const args = ['--grid', axis(latitudes), axis(longitudes), '--date', date, '--height', height,
+      '--units', heightUnit];
+    return this.#table(this.#common(args, { model, geocentric, decimals }));
+  }
+
+  #common(args, { model, geocentric, decimals }) {
+    if (model !== undefined && model !== null)
+      args.push('--model', typeof model === 'number' ? this.models[model - 1]?.name ?? '' : model);
+    if (geocentric) args.push('--geocentric');
+    if (decimals !== undefined) args.push('--decimals', decimals);
+    return args;
+  }
+
+  /// corvane-map on this model; `args` its options, a --date among them.
+  /// Returns { status, text, errors }.
+  map(args) {
+    const wasm = this.#wasm;
+    const handle = this.#live();
+    const status = withBuffers(wasm, [argumentBytes(args)], (a, n) => wasm.corvane_map(handle, a, n));
+    return { status, text: textOf(wasm), errors: errorOf(wasm) };
+  }
+
+  /// The dip and geomagnetic poles at `date`, `height` km above the
+  /// ellipsoid, as corvane-map --poles --json gives them.
+  poles(date, { height = 0 } = {}) {
+    const run = this.map(['--poles', '--json', '--date', date, '--height', height]);
+    if (run.status === 2) throw new RangeError(`corvane: ${run.errors}`);
+    return JSON.parse(run.text);
+  }
+
+  /// A chart of corvane-map as SVG text: element (D I H X Y Z F and their
+  /// rates dD...), view (world, north, south or LAT1:LAT2:LON1:LON2),
+  /// date, height in km, interval and resolution as corvane-map's options.
+  /// The chart stays the module's current one for chartPlace and
+  /// chartPoint.
+  async chartSvg({ element = 'D', view = 'world', date, height = 0, interval, resolution } = {}) {
+    await ensureCoastline(this.#wasm);
+    const args = ['--element', element, '--view', view, '--date', date, '--height', height];
+    if (interval !== undefined) args.push('--interval', interval);
+    if (resolution !== undefined) args.push('--resolution', resolution);
+    const run = this.map(args);
+    if (run.status !== 0) throw new RangeError(`corvane: ${run.errors}`);
+    return run.text;
+  }
+}
+
+/// The place at point (x, y) of the current chart, { lat, lon }, or null
+/// outside its map.
+export function chartPlace(x, y) {
+  const wasm = exportsOf();
+  return pair(wasm, (p) => wasm.corvane_chart_place(x, y, p), 'lat', 'lon');
+}
+
+/// The point { x, y } of a place on the current chart, or null outside
+/// its map.
+export function chartPoint(lat, lon) {
+  const wasm = exportsOf();
+  return pair(wasm, (p) => wasm.corvane_chart_point(lat, lon, p), 'x', 'y');
+}
+
+function pair(wasm, call, a, b) {
+  const pointer = wasm.corvane_alloc(16);
+  try {
+    if (call(pointer) !== 1) return null;
+    const out = new Float64Array(wasm.memory.buffer, pointer, 2);
+    return { [a]: out[0], [b]: out[1] };
+  } finally {
+    wasm.corvane_free(pointer);
+  }
+}
+
+let coastlineLoaded = null;
+function ensureCoastline(wasm) {
+  coastlineLoaded ??= fileBeside('data/coastline.txt').then((bytes) => {
+    if (withBuffers(wasm, [bytes], (p, n) => wasm.corvane_coastline(p, n)) !== 1)
+      throw new Error('corvane: data/coastline.txt is not in its layout');
+  });
+  return coastlineLoaded;
+}
+
+function exportsOf() {
+  if (resolved === null) throw new Error('corvane: call await init() first');
+  return resolved;
 }

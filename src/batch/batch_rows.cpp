@@ -1,5 +1,8 @@
 #include "batch/batch_rows.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "field/typed_values.h"
 
 namespace corvane {
@@ -29,13 +32,13 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
 
 namespace {
 
-/// Computes the row's point, when there is one, and adds the row.
-void addRow(const RunContext& c, Chunk& chunk, engine::Row& row, const PointOfInterest* point) {
+/// The row of a point evaluated as `e`, or of a line that could not be
+/// read (point null, the reason in row.error).
+void addRow(const RunContext& c, Chunk& chunk, engine::Row& row, const PointOfInterest* point,
+            const engine::Evaluation& e) {
   std::string error;
-  engine::Evaluation e;
   if (point != nullptr) {
     row.place = point;
-    e = c.model.evaluate({*point, c.modelRow});
     if (e.model > 0) row.model = c.model.models()[static_cast<size_t>(e.model - 1)].name;
     if (e.status == engine::PointStatus::computed) {
       row.evaluation = &e;
@@ -46,11 +49,23 @@ void addRow(const RunContext& c, Chunk& chunk, engine::Row& row, const PointOfIn
   }
   appendRow(c.options.style, c.columns, row, chunk.out);
   ++chunk.points;
-  if (row.evaluation == nullptr) {
-    ++chunk.failed;
-    chunk.err +=
-        *chunk.sourceName + ":" + std::to_string(row.line) + ": " + std::string(row.error) + "\n";
-  }
+  // A value too large to hold is left empty and flagged, and the point
+  // counts as one that failed.
+  std::string_view failure = row.error;
+  if (row.evaluation != nullptr && e.flags().notFinite)
+    failure = "a value is not finite (the model's coefficients are too large); it is left empty";
+  else if (row.evaluation != nullptr)
+    return;
+  ++chunk.failed;
+  chunk.err +=
+      *chunk.sourceName + ":" + std::to_string(row.line) + ": " + std::string(failure) + "\n";
+}
+
+void addRefusedRow(const RunContext& c, Chunk& chunk, std::int64_t line, std::string_view error) {
+  engine::Row row;
+  row.line = line;
+  row.error = error;
+  addRow(c, chunk, row, nullptr, engine::Evaluation{});
 }
 
 void workInputChunk(const RunContext& c, Chunk& chunk) {
@@ -69,7 +84,7 @@ void workInputChunk(const RunContext& c, Chunk& chunk) {
     if (line == chunk.headerLine) {
       if (chunk.headerError.empty()) continue;
       row.error = chunk.headerError;
-      addRow(c, chunk, row, nullptr);
+      addRow(c, chunk, row, nullptr, engine::Evaluation{});
       continue;
     }
     const LineFields& fields = reader.read(lineText, *chunk.layout, c.options.conventions);
@@ -78,38 +93,66 @@ void workInputChunk(const RunContext& c, Chunk& chunk) {
     row.comment = fields.comment;
     row.typed = {fields.date, fields.latitude, fields.longitude, fields.height};
     row.error = fields.error;
-    addRow(c, chunk, row, fields.kind == LineKind::point ? &fields.point : nullptr);
+    if (fields.kind == LineKind::point) {
+      addRow(c, chunk, row, &fields.point, c.model.evaluate({fields.point, c.modelRow}));
+    } else {
+      addRow(c, chunk, row, nullptr, engine::Evaluation{});
+    }
   }
 }
 
-/// Point i of the series or the grid, or the reason it lies outside the
-/// dialog's ranges.
-Result<PointOfInterest> generatedPoint(const RunContext& c, std::size_t i) {
-  if (c.options.source == PointSource::series) {
-    PointOfInterest point = c.base;
-    point.decimalDate = c.options.dates.at(i);
-    return point;
-  }
-  const engine::Grid& grid = c.options.grid;
-  float latitude = grid.latitudeOfRow(i / grid.columns());
-  float longitude = grid.longitudeOfColumn(i % grid.columns());
-  if (latitude > highestLatitude || latitude < lowestLatitude) {
-    return Error{rangeText("latitude", lowestLatitude, highestLatitude)};
-  }
-  if (longitude > highestLongitude || longitude < lowestLongitude) {
-    return Error{rangeText("longitude", lowestLongitude, highestLongitude)};
-  }
-  return grid.pointAt(c.base, i);
-}
-
-void workGeneratedChunk(const RunContext& c, Chunk& chunk) {
-  chunk.sourceName = &c.generatorName;
-  for (std::size_t i = chunk.first; i < chunk.first + chunk.count; ++i) {
-    Result<PointOfInterest> point = generatedPoint(c, i);
+/// The dates of a stretch of the series, evaluated at its place at once.
+void workSeriesChunk(const RunContext& c, Chunk& chunk) {
+  std::vector<float> dates(chunk.count);
+  for (std::size_t i = 0; i < chunk.count; ++i) dates[i] = c.options.dates.at(chunk.first + i);
+  std::vector<engine::Evaluation> evaluations(chunk.count);
+  c.model.series(c.base, c.modelRow, dates, evaluations);
+  PointOfInterest point = c.base;
+  for (std::size_t i = 0; i < chunk.count; ++i) {
+    point.decimalDate = dates[i];
     engine::Row row;
-    row.line = static_cast<std::int64_t>(i) + 1;
-    if (!point) row.error = point.error().message;
-    addRow(c, chunk, row, point ? &*point : nullptr);
+    row.line = static_cast<std::int64_t>(chunk.first + i) + 1;
+    addRow(c, chunk, row, &point, evaluations[i]);
+  }
+}
+
+/// The points of a stretch of the grid, each row's part along its circle
+/// of latitude; a latitude or longitude outside the dialog's ranges gives
+/// a refused row.
+void workGridChunk(const RunContext& c, Chunk& chunk) {
+  const engine::Grid& grid = c.options.grid;
+  const std::size_t columns = grid.columns();
+  const std::size_t end = chunk.first + chunk.count;
+  std::vector<float> longitudes;
+  std::vector<engine::Evaluation> evaluations;
+  for (std::size_t i = chunk.first; i < end;) {
+    const std::size_t rowEnd = std::min(end, (i / columns + 1) * columns);
+    const float latitude = grid.latitudeOfRow(i / columns);
+    if (latitude > highestLatitude || latitude < lowestLatitude) {
+      for (; i < rowEnd; ++i) {
+        addRefusedRow(c, chunk, static_cast<std::int64_t>(i) + 1,
+                      rangeText("latitude", lowestLatitude, highestLatitude));
+      }
+      continue;
+    }
+    const PointOfInterest place = grid.pointAt(c.base, i);
+    longitudes.clear();
+    for (std::size_t k = i; k < rowEnd; ++k)
+      longitudes.push_back(grid.pointAt(c.base, k).longitude);
+    evaluations.resize(longitudes.size());
+    c.model.circle(place, c.modelRow, longitudes, evaluations);
+    PointOfInterest point = place;
+    for (std::size_t k = 0; i < rowEnd; ++i, ++k) {
+      engine::Row row;
+      row.line = static_cast<std::int64_t>(i) + 1;
+      const float longitude = grid.longitudeOfColumn(i % columns);
+      if (longitude > highestLongitude || longitude < lowestLongitude) {
+        addRefusedRow(c, chunk, row.line, rangeText("longitude", lowestLongitude, highestLongitude));
+        continue;
+      }
+      point.longitude = longitudes[k];
+      addRow(c, chunk, row, &point, evaluations[k]);
+    }
   }
 }
 
@@ -118,8 +161,13 @@ void workGeneratedChunk(const RunContext& c, Chunk& chunk) {
 void workChunk(const RunContext& c, Chunk& chunk) {
   if (c.options.source == PointSource::input) {
     workInputChunk(c, chunk);
+    return;
+  }
+  chunk.sourceName = &c.generatorName;
+  if (c.options.source == PointSource::series) {
+    workSeriesChunk(c, chunk);
   } else {
-    workGeneratedChunk(c, chunk);
+    workGridChunk(c, chunk);
   }
 }
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -54,9 +55,9 @@ class ChunkSource {
                                            : points;
   }
 
-  /// False when there are no more; `failure` then says why the input
-  /// could not be read, or is empty at its end.
-  virtual bool next(Chunk& chunk, std::string& failure) = 0;
+  /// True when it gave a chunk, false at the end of the input; the error
+  /// says why the input could not be read.
+  virtual Result<bool> next(Chunk& chunk) = 0;
   /// Whether the last chunk was cut short because no more input was
   /// waiting (a pipe or a terminal that would block).
   virtual bool waiting() const { return false; }
@@ -70,7 +71,7 @@ class GeneratedSource : public ChunkSource {
  public:
   explicit GeneratedSource(std::size_t total) : total_(total) {}
 
-  bool next(Chunk& chunk, std::string&) override {
+  Result<bool> next(Chunk& chunk) override {
     if (next_ >= total_) return false;
     chunk.first = next_;
     chunk.count = total_ - next_ < chunkPoints_ ? total_ - next_ : chunkPoints_;
@@ -104,26 +105,30 @@ class InputSource : public ChunkSource {
   }
   ~InputSource() override { closeFile(); }
 
-  bool next(Chunk& chunk, std::string& failure) override {
+  Result<bool> next(Chunk& chunk) override {
     for (;;) {
-      if (fd_ < 0 && !openNext(failure)) return false;
+      if (fd_ < 0) {
+        Result<bool> opened = openNext();
+        if (!opened || !*opened) return opened;
+      }
       waiting_ = false;
-      if (fillChunk(chunk, failure)) return true;
-      if (!failure.empty()) return false;
+      Result<bool> filled = fillChunk(chunk);
+      if (!filled || *filled) return filled;
       closeFile();
     }
   }
   bool waiting() const override { return waiting_; }
 
  private:
-  bool openNext(std::string& failure) {
+  /// Opens the next file: false when there is none.
+  Result<bool> openNext() {
     if (current_ + 1 >= names_.size()) return false;
     ++current_;
     const std::string& name = names_[current_];
     fd_ = name == "-" ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) {
-      failure = name + ": " + std::strerror(errno);
-      return false;
+      int error = errno;
+      return Error{name + ": " + std::strerror(error), error};
     }
     line_ = 1;
     seenData_ = false;
@@ -141,14 +146,15 @@ class InputSource : public ChunkSource {
 
   /// Reads until the pending bytes hold a chunk's worth of whole lines, or
   /// the file ends. False when the file has no more lines.
-  bool fillChunk(Chunk& chunk, std::string& failure) {
+  Result<bool> fillChunk(Chunk& chunk) {
     while (!atEnd_ &&
            (pending_.size() < chunkBytes() || pending_.find('\n') == std::string::npos)) {
       if (pending_.find('\n') != std::string::npos && !inputWaiting()) {
         waiting_ = true;
         break;
       }
-      if (!readMore(failure)) return false;
+      Result<> read = readMore();
+      if (!read) return read.error();
     }
     if (fileStart_ && pending_.starts_with("\xEF\xBB\xBF")) pending_.erase(0, 3);
     fileStart_ = false;
@@ -179,15 +185,15 @@ class InputSource : public ChunkSource {
   /// longer than longestLine only two bytes more are kept, so that it is
   /// refused however the input arrives (a CR at the end is not counted)
   /// and memory stays bounded.
-  bool readMore(std::string& failure) {
+  Result<> readMore() {
     size_t old = pending_.size();
     pending_.resize(old + chunkBytes());
     ssize_t got = ::read(fd_, pending_.data() + old, chunkBytes());
     while (got < 0 && errno == EINTR) got = ::read(fd_, pending_.data() + old, chunkBytes());
     if (got < 0) {
+      int error = errno;
       pending_.resize(old);
-      failure = displayNames_[current_] + ": " + std::strerror(errno);
-      return false;
+      return Error{displayNames_[current_] + ": " + std::strerror(error), error};
     }
     pending_.resize(old + static_cast<size_t>(got));
     if (got == 0) atEnd_ = true;
@@ -203,7 +209,7 @@ class InputSource : public ChunkSource {
       pending_.resize(lineStart + longestLine + 2);
       discarding_ = true;
     }
-    return true;
+    return {};
   }
 
   /// After at most chunkPoints_ whole lines; everything at the file's end.
@@ -542,13 +548,19 @@ int runBatch(const BatchOptions& options) {
   // The first chunks are read before the number of threads is settled.
   std::vector<Chunk> early;
   bool more = true;
-  std::string readFailure;
+  // The first error reading the input ends the run.
+  std::optional<Error> readFailure;
+  auto nextChunk = [&source, &readFailure](Chunk& chunk) {
+    Result<bool> got = source->next(chunk);
+    if (!got) readFailure = got.error();
+    return got && *got;
+  };
   unsigned threads = options.jobs;
   if (threads > 1) source->limitChunks(Pipeline::slotsFor(threads));
   while (more && !source->waiting() &&
          (threads == 0 ? early.size() * largestChunk <= smallInputPoints : early.empty())) {
     Chunk chunk;
-    more = source->next(chunk, readFailure);
+    more = nextChunk(chunk);
     if (more) early.push_back(std::move(chunk));
   }
   if (threads == 0) {
@@ -565,7 +577,7 @@ int runBatch(const BatchOptions& options) {
       written = written && writer.write(chunk);
     }
     Chunk chunk;
-    while (written && more && source->next(chunk, readFailure)) {
+    while (written && more && nextChunk(chunk)) {
       workChunk(context, chunk);
       written = writer.write(chunk);
       chunk.reset();
@@ -573,7 +585,7 @@ int runBatch(const BatchOptions& options) {
   } else {
     for (Chunk& chunk : early) written = written && pipeline.push(chunk);
     Chunk chunk;
-    while (written && more && source->next(chunk, readFailure)) {
+    while (written && more && nextChunk(chunk)) {
       written = pipeline.push(chunk);
     }
     written = pipeline.finish() && written;
@@ -583,8 +595,8 @@ int runBatch(const BatchOptions& options) {
     reportFailure("standard output: " + writer.error().message);
     return 2;
   }
-  if (!readFailure.empty()) {
-    reportFailure(readFailure);
+  if (readFailure) {
+    reportFailure(readFailure->message);
     return 2;
   }
   return writer.failed() > 0 ? 1 : 0;

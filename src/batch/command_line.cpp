@@ -76,11 +76,12 @@ std::string batchUsage() {
          "With several FILEs a file column comes first; a header's other columns\n"
          "follow line.\n"
          "Flags: blackout (H below 2000 nT), caution (H below 6000 nT), predicted (the\n"
-         "model extrapolated past its epoch), undefined (D or I undefined). A point\n"
+         "model extrapolated past its epoch), undefined (D or I undefined), notfinite\n"
+         "(a value too large to hold, left empty; the point counts as failed). A point\n"
          "that cannot be computed keeps its line with the values empty and the reason\n"
          "in error; FILE:LINE: and the reason also go to standard error.\n"
          "\n"
-         "Exit status: 0 every point computed; 1 some points not computed; 2 a usage\n"
+         "Exit status: 0 every point computed; 1 some points failed; 2 a usage\n"
          "error, a model file or input file that cannot be used, or output that\n"
          "cannot be written.\n";
 }

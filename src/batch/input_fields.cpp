@@ -252,17 +252,23 @@ std::string rangeText(const char* what, float lowest, float highest) {
   return std::string(what) + " outside " + shortest(lowest) + " to " + shortest(highest);
 }
 
+Result<float> latitudeOf(const Angle& latitude) {
+  return makeAngle(latitude, {"latitude", lowestLatitude, highestLatitude, isLatitudeEnd});
+}
+
+Result<float> longitudeOf(const Angle& longitude) {
+  return makeAngle(longitude, {"longitude", lowestLongitude, highestLongitude, isLongitudeEnd});
+}
+
 Result<PointOfInterest> makePoint(const engine::Date& date, const Angle& latitude,
                                   const Angle& longitude, const engine::Height& height,
                                   const PointConventions& conventions) {
   PointOfInterest point;
   point.dateEnteredDecimal = true;
   point.decimalDate = date.single;
-  Result<float> lat =
-      makeAngle(latitude, {"latitude", lowestLatitude, highestLatitude, isLatitudeEnd});
+  Result<float> lat = latitudeOf(latitude);
   if (!lat) return lat.error();
-  Result<float> lon =
-      makeAngle(longitude, {"longitude", lowestLongitude, highestLongitude, isLongitudeEnd});
+  Result<float> lon = longitudeOf(longitude);
   if (!lon) return lon.error();
   point.latitude = *lat;
   point.longitude = longitude.dms ? *lon : westernLongitude(*lon);

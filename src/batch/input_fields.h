@@ -48,6 +48,11 @@ struct PointConventions {
   bool geocentric = false;  // LAT geocentric, HEIGHT the distance from the centre
 };
 
+/// The decimal degrees of a latitude or longitude, with the dialog's
+/// checks of its range and of the minutes and seconds at its ends.
+Result<float> latitudeOf(const engine::Angle& latitude);
+Result<float> longitudeOf(const engine::Angle& longitude);
+
 /// The point of these typed values, with the dialog's checks of latitude,
 /// longitude, minutes and seconds.
 Result<PointOfInterest> makePoint(const engine::Date& date, const engine::Angle& latitude,

@@ -2,10 +2,9 @@
 
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <optional>
 
-#include "batch/shortest_float.h"
+#include "text/shown_text.h"
 
 namespace corvane {
 
@@ -22,18 +21,13 @@ class RowWriter {
   }
 
   void number(float value, int decimals) {
-    // JSON has no infinity or NaN (a model file of huge coefficients can
-    // give them).
-    if (format_ == OutputFormat::json && !std::isfinite(value)) return empty();
     next();
     char* start = buffer_.data() + size_;
     char* end = buffer_.data() + buffer_.size();
-    if (decimals < 0) {
-      char* written = shortestFixed(start, end, value);
-      if (written != nullptr) size_ = static_cast<size_t>(written - buffer_.data());
-      return;
-    }
-    std::to_chars_result r = std::to_chars(start, end, value, std::chars_format::fixed, decimals);
+    // Without decimals, the fewest digits that read back to the same float.
+    std::to_chars_result r =
+        decimals < 0 ? std::to_chars(start, end, value, std::chars_format::fixed)
+                     : std::to_chars(start, end, value, std::chars_format::fixed, decimals);
     if (r.ec == std::errc()) size_ = static_cast<size_t>(r.ptr - buffer_.data());
   }
   void integer(std::int64_t value) {
@@ -86,7 +80,9 @@ class RowWriter {
     if (format_ == OutputFormat::json) {
       static const char hex[] = "0123456789abcdef";
       put('"');
-      for (char c : text) {
+      // JSON is UTF-8: a name from a model file in another encoding
+      // has its stray bytes replaced.
+      for (char c : validUtf8(text)) {
         if (c == '"' || c == '\\') {
           put('\\');
           put(c);

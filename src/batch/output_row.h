@@ -2,9 +2,9 @@
 
 /// The output of corvane-batch: one row per input point, as CSV with a
 /// header line, TSV with a header line, or one JSON object per line, the
-/// columns those of engine/columns.h. The
-/// numbers are the engine's floats in their shortest form that reads back
-/// to the same float, or rounded to a number of decimals when asked.
+/// columns those of engine/columns.h. The numbers are the engine's floats
+/// in their shortest form that reads back to the same float
+/// (std::to_chars), or rounded to a number of decimals when asked.
 
 #include <span>
 #include <string>

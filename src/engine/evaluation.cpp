@@ -58,27 +58,46 @@ std::string Flags::text() const {
   if (caution) add("caution");
   if (predicted) add("predicted");
   if (undefined) add("undefined");
+  if (notFinite) add("notfinite");
   return words;
 }
 
+namespace {
+
+double rawValue(const Evaluation& e, Quantity q) {
+  if (e.precision == Precision::precise) return e.precise[static_cast<std::size_t>(q)];
+  return singleValue(e.single, q);
+}
+
+// How an angle without a value is held: 999 from the dialog's arithmetic,
+// NaN from the published models' evaluation.
+bool isUndefinedAngle(const Evaluation& e, Quantity q, double v) {
+  if (!isAngle(q)) return false;
+  return e.precision == Precision::precise ? std::isnan(v) : v == notAvailable;
+}
+
+}  // namespace
+
 std::optional<double> Evaluation::value(Quantity q) const {
   if (status != PointStatus::computed) return std::nullopt;
-  if (precision == Precision::precise) {
-    double v = precise[static_cast<std::size_t>(q)];
-    if (isAngle(q) && std::isnan(v)) return std::nullopt;
-    return v;
-  }
-  float v = singleValue(single, q);
-  // The computation gives 999 for an undefined angle and its change.
-  if (isAngle(q) && v == notAvailable) return std::nullopt;
+  const double v = rawValue(*this, q);
+  // A model file of huge coefficients can overflow single precision: such
+  // a value is no number to print.
+  if (!std::isfinite(v) || isUndefinedAngle(*this, q, v)) return std::nullopt;
   return v;
 }
 
 Flags Evaluation::flags() const {
   Flags f;
+  for (std::size_t i = 0; i < quantityCount && status == PointStatus::computed; ++i) {
+    const Quantity q = static_cast<Quantity>(i);
+    const double v = rawValue(*this, q);
+    f.notFinite = f.notFinite || (!std::isfinite(v) && !isUndefinedAngle(*this, q, v));
+  }
+  // A field too large to hold says nothing of the compass zones.
   double h = value(Quantity::H).value_or(0);
-  f.blackout = h < blackoutIntensity;
-  f.caution = !f.blackout && h < cautionIntensity;
+  f.blackout = !f.notFinite && h < blackoutIntensity;
+  f.caution = !f.notFinite && !f.blackout && h < cautionIntensity;
   f.predicted = predicted;
   f.undefined = !value(Quantity::D) || !value(Quantity::I);
   return f;

@@ -49,12 +49,15 @@ enum class Precision { single, precise };
 
 /// blackout: H below blackoutIntensity (field/compass_zones.h), caution:
 /// below cautionIntensity; predicted: the model carried past its epoch by
-/// its rates; undefined: D or I has no value (H or F is 0).
+/// its rates; undefined: D or I has no value (H or F is 0); notFinite: a
+/// value is infinite or not a number (a model file of huge coefficients),
+/// so it has no value either.
 struct Flags {
   bool blackout = false;
   bool caution = false;
   bool predicted = false;
   bool undefined = false;
+  bool notFinite = false;
 
   /// The set flags in that order, separated by blanks.
   std::string text() const;
@@ -68,7 +71,8 @@ struct Evaluation {
   PointResult single;
   std::array<double, quantityCount> precise{};  // NaN where undefined
 
-  /// The value, or nothing where it is undefined (or not computed).
+  /// The value, or nothing where it is undefined, not finite (or not
+  /// computed).
   std::optional<double> value(Quantity q) const;
   Flags flags() const;
 };

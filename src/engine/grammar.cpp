@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "field/typed_values.h"
 
@@ -121,6 +122,19 @@ bool readZone(std::string_view text, std::size_t& at, double& toUtc) {
   return true;
 }
 
+/// The day of a date of the Gregorian calendar of the years 0 to 9999.
+Result<sys_days> dayOf(int y, int m, int d) {
+  if (y < 0 || y > 9999) return Error{"year " + std::to_string(y) + " is not 0 to 9999"};
+  if (m < 1 || m > 12) return Error{"month " + std::to_string(m) + " does not exist"};
+  year_month_day date{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}};
+  if (d < 1 || !date.ok()) {
+    char yearMonth[16];
+    std::snprintf(yearMonth, sizeof yearMonth, "%04d-%02d", y, m);
+    return Error{"day " + std::to_string(d) + " does not exist in " + yearMonth};
+  }
+  return sys_days{date};
+}
+
 Result<Date> readCalendarDate(std::string_view text) {
   std::size_t at = 0;
   int y = 0, m = 0, d = 0;
@@ -135,15 +149,11 @@ Result<Date> readCalendarDate(std::string_view text) {
     return Error{dateForms};
   }
   if (at != text.size()) return Error{dateForms};
-  if (m < 1 || m > 12) return Error{"month " + std::to_string(m) + " does not exist"};
-  year_month_day date{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}};
-  if (!date.ok()) {
-    return Error{"day " + std::to_string(d) + " does not exist in " +
-                 std::string(text.substr(0, 4)) + "-" + (m < 10 ? "0" : "") + std::to_string(m)};
-  }
+  Result<sys_days> date = dayOf(y, m, d);
+  if (!date) return date.error();
   seconds += toUtc;
   double dayShift = std::floor(seconds / secondsPerDay);
-  sys_days utcDay = sys_days{date} + days{static_cast<int>(dayShift)};
+  sys_days utcDay = *date + days{static_cast<int>(dayShift)};
   double exact = decimalYearOfDay(utcDay, seconds - dayShift * secondsPerDay);
   return Date{static_cast<float>(exact), exact, true};
 }
@@ -156,6 +166,13 @@ bool readNumber(std::string_view text, double& value) { return readReal(text, va
 double decimalYearAt(system_clock::time_point time) {
   sys_days day = floor<days>(time);
   return decimalYearOfDay(day, duration<double>(time - day).count());
+}
+
+Result<Date> calendarDate(int year, int month, int day) {
+  Result<sys_days> date = dayOf(year, month, day);
+  if (!date) return date.error();
+  double exact = decimalYearOfDay(*date, 0);
+  return Date{static_cast<float>(exact), exact, true};
 }
 
 Result<Date> readDate(std::string_view text) { return readDate(text, system_clock::now()); }

@@ -55,6 +55,10 @@ Result<Date> readDate(std::string_view text);
 /// The same, with "now" taken as `now` (for tests).
 Result<Date> readDate(std::string_view text, std::chrono::system_clock::time_point now);
 
+/// The decimal year of the start of a day of the calendar; refused when
+/// there is no such day.
+Result<Date> calendarDate(int year, int month, int day);
+
 /// The decimal year of a UTC time.
 double decimalYearAt(std::chrono::system_clock::time_point time);
 

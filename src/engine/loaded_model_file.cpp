@@ -1,9 +1,10 @@
 #include "engine/loaded_model_file.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/grammar.h"
-#include "field/point_computation.h"
+#include "field/synthesis.h"
 #include "field/typed_values.h"
 #include "modelfile/coefficients.h"
 #include "modelfile/model_file.h"
@@ -93,7 +94,9 @@ std::int32_t LoadedModelFile::findModel(std::string_view name) const {
   return 0;
 }
 
-Evaluation LoadedModelFile::evaluate(const PointOfInterest& point, std::int32_t model) const {
+Evaluation LoadedModelFile::check(const PointOfInterest& point, std::int32_t model, PointPlan& plan,
+                                  const CoefficientArray*& first,
+                                  const CoefficientArray*& second) const {
   Evaluation e;
   if (!dateInFile(point, fileYears(catalogue_))) {
     e.status = PointStatus::dateOutsideFile;
@@ -115,34 +118,97 @@ Evaluation LoadedModelFile::evaluate(const PointOfInterest& point, std::int32_t 
     e.status = PointStatus::elevationOutsideModel;
     return e;
   }
-  PointPlan plan;
   if (planPoint(point.decimalDate, catalogue_, e.model, plan) != PointOutcome::computed) {
     e.status = PointStatus::dateOutsideModel;
     return e;
   }
-  const std::size_t first = static_cast<std::size_t>(plan.row - 1);
-  const std::size_t second = static_cast<std::size_t>(plan.second - 1);
+  const std::size_t one = static_cast<std::size_t>(plan.row - 1);
+  const std::size_t two = static_cast<std::size_t>(plan.second - 1);
   const bool readable =
-      mainReadable_[first] && (plan.extrapolation ? ratesReadable_[second] : mainReadable_[second]);
+      mainReadable_[one] && (plan.extrapolation ? ratesReadable_[two] : mainReadable_[two]);
   if (!readable) {
     e.status = PointStatus::unreadable;
     return e;
   }
-  completePoint(point, catalogue_, plan, main_[first],
-                plan.extrapolation ? rates_[second] : main_[second], e.single);
+  first = &main_[one];
+  second = plan.extrapolation ? &rates_[two] : &main_[two];
   e.predicted = plan.extrapolation && point.decimalDate > row.epoch;
   return e;
 }
 
-bool LoadedModelFile::coefficientsAt(float date, std::int32_t model, std::int32_t& degree,
-                                     CoefficientArray& coefficients) const {
+Evaluation LoadedModelFile::evaluate(const PointOfInterest& point, std::int32_t model) const {
   PointPlan plan;
-  if (planPoint(date, catalogue_, model, plan) != PointOutcome::computed) return false;
+  const CoefficientArray* first = nullptr;
+  const CoefficientArray* second = nullptr;
+  Evaluation e = check(point, model, plan, first, second);
+  if (e.status == PointStatus::computed) {
+    completePoint(point, catalogue_, plan, *first, *second, e.single);
+  }
+  return e;
+}
+
+void LoadedModelFile::evaluateCircle(const PointOfInterest& base, std::int32_t model,
+                                     std::span<const float> longitudes,
+                                     std::span<Evaluation> out) const {
+  PointPlan plan;
+  const CoefficientArray* first = nullptr;
+  const CoefficientArray* second = nullptr;
+  const Evaluation e = check(base, model, plan, first, second);
+  std::fill_n(out.begin(), longitudes.size(), e);
+  if (e.status != PointStatus::computed) return;
+  DatedCoefficients dated;
+  adjustToDate(base.decimalDate, catalogue_, plan, *first, *second, dated);
+  const SynthesisCircle circle(base.coordinateSystem, base.latitude, base.elevationKm,
+                               dated.degree);
+  constexpr std::size_t block = 256;
+  std::array<FieldVector, block> atDate, nextYear;
+  for (std::size_t begin = 0; begin < longitudes.size(); begin += block) {
+    const std::size_t count = std::min(block, longitudes.size() - begin);
+    circle.evaluatePair(dated.atDate, dated.nextYear, longitudes.subspan(begin, count), atDate,
+                        nextYear);
+    for (std::size_t i = 0; i < count; ++i) {
+      fillResult(atDate[i], nextYear[i], out[begin + i].single);
+    }
+  }
+}
+
+void LoadedModelFile::evaluateSeries(const PointOfInterest& base, std::int32_t model,
+                                     std::span<const float> dates,
+                                     std::span<Evaluation> out) const {
+  // The place serves every degree up to its own.
+  const SynthesisPlace place(fieldPoint(base), maxModelDegree);
+  PointOfInterest point = base;
+  for (std::size_t i = 0; i < dates.size(); ++i) {
+    point.decimalDate = dates[i];
+    PointPlan plan;
+    const CoefficientArray* first = nullptr;
+    const CoefficientArray* second = nullptr;
+    out[i] = check(point, model, plan, first, second);
+    if (out[i].status != PointStatus::computed) continue;
+    DatedCoefficients dated;
+    adjustToDate(point.decimalDate, catalogue_, plan, *first, *second, dated);
+    FieldVector atDate, nextYear;
+    place.evaluatePair(dated.degree, dated.atDate, dated.nextYear, atDate, nextYear);
+    fillResult(atDate, nextYear, out[i].single);
+  }
+}
+
+Result<LoadedModelFile::CoefficientsOfDate> LoadedModelFile::coefficientsAt(
+    float date, std::int32_t model) const {
+  PointPlan plan;
+  if (planPoint(date, catalogue_, model, plan) != PointOutcome::computed) {
+    Evaluation e;
+    e.status = PointStatus::dateOutsideModel;
+    e.model = model;
+    return Error{statusText(e, PointOfInterest{})};
+  }
   const std::size_t first = static_cast<std::size_t>(plan.row - 1);
   const std::size_t second = static_cast<std::size_t>(plan.second - 1);
-  degree = coefficientsAtDate(date, catalogue_, plan, main_[first],
-                              plan.extrapolation ? rates_[second] : main_[second], coefficients);
-  return true;
+  CoefficientsOfDate dated;
+  dated.degree =
+      coefficientsAtDate(date, catalogue_, plan, main_[first],
+                         plan.extrapolation ? rates_[second] : main_[second], dated.coefficients);
+  return dated;
 }
 
 std::string LoadedModelFile::statusText(const Evaluation& e, const PointOfInterest& point) const {

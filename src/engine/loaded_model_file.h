@@ -9,14 +9,22 @@
 /// (planPoint, completePoint): for every point the dialog accepts, the
 /// PointResult is bit for bit the dialog's. Nothing changes after load, so
 /// one object serves any number of threads.
+///
+/// Points that share work share it: the points of one circle of latitude
+/// (a grid row) and of one place (a series) are checked and brought to
+/// their date once where they share it, and synthesised along the circle
+/// or at the place (field/synthesis.h); each result is still exactly the
+/// one evaluate gives for its point.
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "engine/evaluation.h"
 #include "engine/result.h"
+#include "field/point_computation.h"
 #include "field/point_of_interest.h"
 #include "modelfile/catalogue.h"
 #include "modelfile/coefficient_array.h"
@@ -44,16 +52,39 @@ class LoadedModelFile {
   /// 360) are read as the dialog leaves them.
   Evaluation evaluate(const PointOfInterest& point, std::int32_t model = 0) const;
 
-  /// The coefficients of row `model` at `date` (packed, the degree in
-  /// `degree`), or false when the row does not cover the date.
-  bool coefficientsAt(float date, std::int32_t model, std::int32_t& degree,
-                      CoefficientArray& coefficients) const;
+  /// The points of one circle of latitude: `base` (its date fields,
+  /// coordinate system, elevation and latitude) at each of the longitudes;
+  /// out[i] = evaluate(base at longitudes[i], model). out holds at least
+  /// as many entries. Costs one point's checks and tables, then the sums
+  /// over the orders for each longitude.
+  void evaluateCircle(const PointOfInterest& base, std::int32_t model,
+                      std::span<const float> longitudes, std::span<Evaluation> out) const;
+
+  /// The points of one place: `base` at each of the decimal dates (only
+  /// its decimalDate replaced); out[i] = evaluate(base at dates[i], model).
+  /// Costs the place's tables once, then for each date its checks, its
+  /// coefficients and the sums.
+  void evaluateSeries(const PointOfInterest& base, std::int32_t model, std::span<const float> dates,
+                      std::span<Evaluation> out) const;
+
+  /// The coefficients of row `model` at `date` (packed) and their
+  /// degree; the error says the row does not cover the date.
+  struct CoefficientsOfDate {
+    std::int32_t degree = 0;
+    CoefficientArray coefficients;
+  };
+  Result<CoefficientsOfDate> coefficientsAt(float date, std::int32_t model) const;
 
   /// Why the point was not computed, in words; "" when it was.
   std::string statusText(const Evaluation& evaluation, const PointOfInterest& point) const;
 
  private:
   Result<> read(const ModelFile& file);
+  /// The checks of evaluate, which depend only on the date fields, the
+  /// coordinate system and the elevation: status computed with the plan
+  /// and its two coefficient sets, or why the point is refused.
+  Evaluation check(const PointOfInterest& point, std::int32_t model, PointPlan& plan,
+                   const CoefficientArray*& first, const CoefficientArray*& second) const;
 
   ModelCatalogue catalogue_;
   std::array<CoefficientArray, maxModelCount> main_{};

@@ -1,5 +1,7 @@
 #include "engine/model.h"
 
+#include <algorithm>
+
 #include "engine/loaded_model_file.h"
 #include "engine/threads.h"
 
@@ -55,11 +57,31 @@ void Model::evaluate(std::span<const Point> points, std::span<Evaluation> out,
   });
 }
 
+void Model::circle(const PointOfInterest& base, std::int32_t model,
+                   std::span<const float> longitudes, std::span<Evaluation> out) const {
+  fixed_->evaluateCircle(base, model, longitudes, out);
+}
+
+void Model::series(const PointOfInterest& base, std::int32_t model, std::span<const float> dates,
+                   std::span<Evaluation> out) const {
+  fixed_->evaluateSeries(base, model, dates, out);
+}
+
 std::vector<Evaluation> Model::grid(const Grid& grid, const PointOfInterest& base,
                                     std::int32_t model, unsigned threads) const {
   std::vector<Evaluation> out(grid.size());
+  const std::size_t columns = grid.columns();
+  std::vector<float> longitudes(columns);
+  for (std::size_t c = 0; c < columns; ++c) longitudes[c] = grid.pointAt(base, c).longitude;
   runInBlocks(out.size(), threads, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) out[i] = evaluate({grid.pointAt(base, i), model});
+    // The block's stretch of each row it meets, along its circle.
+    for (std::size_t i = begin; i < end;) {
+      const std::size_t rowEnd = std::min(end, (i / columns + 1) * columns);
+      const std::size_t count = rowEnd - i;
+      circle(grid.pointAt(base, i), model, std::span(longitudes).subspan(i % columns, count),
+             std::span(out).subspan(i, count));
+      i = rowEnd;
+    }
   });
   return out;
 }
@@ -67,13 +89,13 @@ std::vector<Evaluation> Model::grid(const Grid& grid, const PointOfInterest& bas
 std::vector<Evaluation> Model::series(const GridAxis& dates, const PointOfInterest& base,
                                       std::int32_t model, unsigned threads) const {
   std::vector<Evaluation> out(dates.count());
+  std::vector<float> values(out.size());
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = dates.at(i);
+  PointOfInterest place = base;
+  place.dateEnteredDecimal = true;
   runInBlocks(out.size(), threads, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) {
-      Point point{base, model};
-      point.place.decimalDate = dates.at(i);
-      point.place.dateEnteredDecimal = true;
-      out[i] = evaluate(point);
-    }
+    series(place, model, std::span(values).subspan(begin, end - begin),
+           std::span(out).subspan(begin, end - begin));
   });
   return out;
 }
@@ -83,15 +105,10 @@ std::string Model::statusText(const Evaluation& evaluation, const PointOfInteres
 }
 
 Result<std::array<double, 3>> Model::dipole(float date, std::int32_t model) const {
-  std::int32_t degree = 0;
-  CoefficientArray coefficients;
-  if (!fixed_->coefficientsAt(date, model, degree, coefficients)) {
-    Evaluation e;
-    e.status = PointStatus::dateOutsideModel;
-    e.model = model;
-    return Error{statusText(e, PointOfInterest{})};
-  }
-  return std::array<double, 3>{coefficients.at(1), coefficients.at(2), coefficients.at(3)};
+  Result<LoadedModelFile::CoefficientsOfDate> dated = fixed_->coefficientsAt(date, model);
+  if (!dated) return dated.error();
+  const CoefficientArray& c = dated->coefficients;
+  return std::array<double, 3>{c.at(1), c.at(2), c.at(3)};
 }
 
 }  // namespace corvane::engine

@@ -65,11 +65,26 @@ class Model {
   /// means one per core (engine/threads.h); the results do not depend on
   /// the number of threads.
   void evaluate(std::span<const Point> points, std::span<Evaluation> out, unsigned threads) const;
+  /// The points of one circle of latitude: `base` (date, coordinate
+  /// system, elevation, latitude) at each of the longitudes; out[i] is
+  /// evaluate({base at longitudes[i], model}) and out holds at least as
+  /// many. The checks, the coefficients at the date and the latitude's
+  /// tables are formed once; each longitude costs about a third of a point.
+  void circle(const PointOfInterest& base, std::int32_t model, std::span<const float> longitudes,
+              std::span<Evaluation> out) const;
+  /// The points of one place: `base` at each of the decimal dates (only
+  /// its decimalDate replaced); out[i] = evaluate({base at dates[i],
+  /// model}). The place's tables are formed once; each date costs its
+  /// checks, its coefficients and the sums.
+  void series(const PointOfInterest& base, std::int32_t model, std::span<const float> dates,
+              std::span<Evaluation> out) const;
   /// Every point of the grid in the grid's order, each `base` (date,
-  /// coordinate system, elevation) at the grid's place.
+  /// coordinate system, elevation) at the grid's place; computed a circle
+  /// of latitude at a time.
   std::vector<Evaluation> grid(const Grid& grid, const PointOfInterest& base, std::int32_t model,
                                unsigned threads) const;
-  /// `base` at every date of the axis (decimal years), in order.
+  /// `base` at every date of the axis (decimal years), in order; computed
+  /// as a series.
   std::vector<Evaluation> series(const GridAxis& dates, const PointOfInterest& base,
                                  std::int32_t model, unsigned threads) const;
 

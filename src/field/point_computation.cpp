@@ -19,20 +19,6 @@ constexpr float fullTurn = 6.2831855f;
 /// start at multiples of five years.
 constexpr float intervalYears = 5.0f;
 
-/// Coefficients of the chosen model at the date and one year later.
-struct DatedCoefficients {
-  std::int32_t degree = 0;
-  CoefficientArray atDate;
-  CoefficientArray nextYear;
-};
-
-void adjustToDate(float date, const ModelCatalogue& catalogue, const PointPlan& plan,
-                  const CoefficientArray& first, const CoefficientArray& second,
-                  DatedCoefficients& dated) {
-  dated.degree = coefficientsAtDate(date, catalogue, plan, first, second, dated.atDate);
-  coefficientsAtDate(date + 1.0f, catalogue, plan, first, second, dated.nextYear);
-}
-
 enum class Wrap { none, shortWay };
 
 /// An angle in degrees and its change in minutes per year, or 999.0 for
@@ -57,9 +43,16 @@ void setAngle(float atDate, float nextYear, Wrap wrap, float& angle, float& chan
   angle = radiansToDegrees * atDate;
 }
 
-void fillResult(const DatedCoefficients& dated, const PointOfInterest& point, PointResult& result) {
-  FieldVector v, v1;
-  synthesizeFieldPair(fieldPoint(point), dated.degree, dated.atDate, dated.nextYear, v, v1);
+}  // namespace
+
+void adjustToDate(float date, const ModelCatalogue& catalogue, const PointPlan& plan,
+                  const CoefficientArray& first, const CoefficientArray& second,
+                  DatedCoefficients& dated) {
+  dated.degree = coefficientsAtDate(date, catalogue, plan, first, second, dated.atDate);
+  coefficientsAtDate(date + 1.0f, catalogue, plan, first, second, dated.nextYear);
+}
+
+void fillResult(const FieldVector& v, const FieldVector& v1, PointResult& result) {
   FieldElements e = computeFieldElements(v.x, v.y, v.z);
   FieldElements e1 = computeFieldElements(v1.x, v1.y, v1.z);
 
@@ -84,8 +77,6 @@ void fillResult(const DatedCoefficients& dated, const PointOfInterest& point, Po
   result.inclinationDegrees = i.degrees;
   result.inclinationMinutes = i.minutes;
 }
-
-}  // namespace
 
 std::int32_t coefficientsAtDate(float date, const ModelCatalogue& catalogue, const PointPlan& plan,
                                 const CoefficientArray& first, const CoefficientArray& second,
@@ -149,7 +140,9 @@ void completePoint(const PointOfInterest& point, const ModelCatalogue& catalogue
                    const CoefficientArray& second, PointResult& result) {
   DatedCoefficients dated;
   adjustToDate(point.decimalDate, catalogue, plan, first, second, dated);
-  fillResult(dated, point, result);
+  FieldVector v, v1;
+  synthesizeFieldPair(fieldPoint(point), dated.degree, dated.atDate, dated.nextYear, v, v1);
+  fillResult(v, v1, result);
 }
 
 PointOutcome computePoint(const PointOfInterest& point, const ModelCatalogue& catalogue,

@@ -17,6 +17,7 @@
 
 #include "field/point_of_interest.h"
 #include "field/point_result.h"
+#include "field/synthesis.h"
 #include "modelfile/catalogue.h"
 #include "modelfile/coefficient_array.h"
 #include "modelfile/coefficient_reuse.h"
@@ -59,8 +60,25 @@ std::int32_t coefficientsAtDate(float date, const ModelCatalogue& catalogue, con
                                 const CoefficientArray& first, const CoefficientArray& second,
                                 CoefficientArray& result);
 
+/// Coefficients of the planned row at the date and one year later.
+struct DatedCoefficients {
+  std::int32_t degree = 0;
+  CoefficientArray atDate;
+  CoefficientArray nextYear;
+};
+
+void adjustToDate(float date, const ModelCatalogue& catalogue, const PointPlan& plan,
+                  const CoefficientArray& first, const CoefficientArray& second,
+                  DatedCoefficients& dated);
+
+/// The PointResult from the field at the date and one year later: the
+/// elements, their yearly changes and the angles in degrees and minutes.
+void fillResult(const FieldVector& atDate, const FieldVector& nextYear, PointResult& result);
+
 /// Everything after the reads: the coefficients at the date and a year
-/// later, both evaluations and the PointResult.
+/// later, both evaluations and the PointResult. adjustToDate, a synthesis
+/// and fillResult in turn: points of one date share the first, points of
+/// one circle or place the tables of the second (field/synthesis.h).
 void completePoint(const PointOfInterest& point, const ModelCatalogue& catalogue,
                    const PointPlan& plan, const CoefficientArray& first,
                    const CoefficientArray& second, PointResult& result);

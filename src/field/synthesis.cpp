@@ -1,5 +1,6 @@
 #include "field/synthesis.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -94,14 +95,7 @@ void toGeocentric(float elevation, float a2, float b2, Position& p) {
 
 /// P holds (n+1) times the Schmidt quasi-normalized function, Q its
 /// derivative with respect to the colatitude; both indexed by k from 1.
-struct Legendre {
-  std::array<float, termCount + 1> p{};
-  std::array<float, termCount + 1> q{};
-  std::array<float, maxModelDegree + 1> sinM{};
-  std::array<float, maxModelDegree + 1> cosM{};
-};
-
-void seedLegendre(float slat, float clat, Legendre& t) {
+void seedLegendre(float slat, float clat, MeridianTables& t) {
   float s3 = singleSqrt(3.0f);
   t.p[1] = 2.0f * slat;
   t.p[2] = 2.0f * clat;
@@ -113,13 +107,11 @@ void seedLegendre(float slat, float clat, Legendre& t) {
   t.q[4] = s3 * ((slat * slat) - (clat * clat));
 }
 
-/// Values that depend on the point and the degree only, formed once per
+/// Values that depend on the latitude and the degree only, formed once per
 /// degree with the same operations as in the terms that use them.
 struct DegreeValues {
-  std::array<float, maxModelDegree + 1> slatOverN{};    // slat / fn, = slat / fm when m = n
-  std::array<float, maxModelDegree + 1> clatOverN{};    // clat / fn
-  std::array<float, maxModelDegree + 1> rr{};           // ratio^(n+2)
-  std::array<float, maxModelDegree + 1> eastDivisor{};  // (fn + 1) * clat
+  std::array<float, maxModelDegree + 1> slatOverN{};  // slat / fn, = slat / fm when m = n
+  std::array<float, maxModelDegree + 1> clatOverN{};  // clat / fn
 };
 
 /// Units in the last place of a double within which a product of powers
@@ -148,28 +140,28 @@ float integerPower(double product, float x, int e) {
   return singlePow(x, static_cast<float>(e));
 }
 
-void fillDegreeValues(std::int32_t degree, float ratio, float slat, float clat, DegreeValues& d) {
+void fillDegreeValues(float ratio, DegreeValues& d, MeridianTables& t) {
   const double x = ratio;
   double product = x * x;
-  for (std::int32_t n = 1; n <= degree; ++n) {
+  for (std::int32_t n = 1; n <= t.degree; ++n) {
     float fn = static_cast<float>(n);
-    d.slatOverN[n] = slat / fn;
-    d.clatOverN[n] = clat / fn;
+    d.slatOverN[n] = t.slat / fn;
+    d.clatOverN[n] = t.clat / fn;
     product = product * x;
-    d.rr[n] = integerPower(product, ratio, n + 2);
-    d.eastDivisor[n] = (fn + 1.0f) * clat;
+    t.rr[n] = integerPower(product, ratio, n + 2);
+    t.eastDivisor[n] = (fn + 1.0f) * t.clat;
   }
 }
 
 /// The tables from degree 2 on: for each degree, the terms below the
-/// sectoral one from the two degrees before, then the sectoral term and the
-/// sine and cosine of m times the longitude.
-void recurseLegendre(std::int32_t degree, const DegreeValues& d, float slat, float clat, float sl1,
-                     float cl1, Legendre& t) {
+/// sectoral one from the two degrees before, then the sectoral term.
+void recurseLegendre(const DegreeValues& d, MeridianTables& t) {
   const Factors& f = factors();
+  const float slat = t.slat;
+  const float clat = t.clat;
   float* p = t.p.data();
   float* q = t.q.data();
-  for (std::int32_t n = 2; n <= degree; ++n) {
+  for (std::int32_t n = 2; n <= t.degree; ++n) {
     const int k0 = termIndex(n, 0);
     const float fn = static_cast<float>(n);
     if (n >= 3) {
@@ -185,41 +177,92 @@ void recurseLegendre(std::int32_t degree, const DegreeValues& d, float slat, flo
     const int j = k - n - 1;
     p[k] = f.sectoralScale[k] * clat * p[j];
     q[k] = f.s[k] * (clat * q[j] + d.slatOverN[n] * p[j]);
-    t.sinM[n] = t.sinM[n - 1] * cl1 + t.cosM[n - 1] * sl1;
-    t.cosM[n] = t.cosM[n - 1] * cl1 - t.sinM[n - 1] * sl1;
   }
 }
 
-/// Everything of one evaluation that depends on the point and the degree
-/// but not on the coefficients.
-struct PointTables {
+void prepareMeridian(CoordinateSystem system, float latitudeDegrees, float elevation,
+                     std::int32_t degree, MeridianTables& t) {
   Position pos;
-  float slat = 0;
-  float clat = 0;
-  std::int32_t degree = 0;
-  DegreeValues d;
-  Legendre t;
-};
+  const float latitude = latitudeDegrees * degreesToRadians;
+  const float guarded = guardedLatitude(latitudeDegrees) * degreesToRadians;
+  // Away from the poles both take the same argument, and the compiler can
+  // take them in one call.
+  if (guarded == latitude) {
+    pos.slat = singleSin(latitude);
+    pos.clat = singleCos(latitude);
+  } else {
+    pos.slat = singleSin(latitude);
+    pos.clat = singleCos(guarded);
+  }
+  pos.r = elevation;
+  if (system == CoordinateSystem::geodetic) {
+    toGeocentric(elevation, equatorialRadiusSquared, polarRadiusSquared, pos);
+  }
+  float ratio = referenceRadius / pos.r;
+  t.slat = pos.slat;
+  t.clat = pos.clat;
+  t.cd = pos.cd;
+  t.sd = pos.sd;
+  t.degree = degree;
 
-/// The sums over the terms, for one or more coefficient sets at once: each
-/// set's sums take exactly the steps, in exactly the order, that they take
-/// alone, and the values of the point are loaded once for all sets. Terms
-/// go by degree n and order m; k = n(n+1)/2 + m numbers them in the
-/// tables, and the coefficients of degree n start at position n * n.
-/// Away from the poles the east sum divides by (n + 1) cos(latitude); at a
-/// pole it takes the limit form instead.
+  DegreeValues d;
+  fillDegreeValues(ratio, d, t);
+  seedLegendre(t.slat, t.clat, t);
+  recurseLegendre(d, t);
+}
+
+/// sin(m lambda) and cos(m lambda) for m = 2 to the degree, from those of
+/// the longitude itself.
+void fillOrders(std::int32_t degree, OrderTerms& o) {
+  const float sl1 = o.sinM[1];
+  const float cl1 = o.cosM[1];
+  for (std::int32_t n = 2; n <= degree; ++n) {
+    o.sinM[n] = o.sinM[n - 1] * cl1 + o.cosM[n - 1] * sl1;
+    o.cosM[n] = o.cosM[n - 1] * cl1 - o.sinM[n - 1] * sl1;
+  }
+}
+
+void prepareOrders(float longitude, std::int32_t degree, OrderTerms& o) {
+  o.sinM[1] = singleSin(longitude * degreesToRadians);
+  o.cosM[1] = singleCos(longitude * degreesToRadians);
+  fillOrders(degree, o);
+}
+
+/// One term's shares of the north, down and east sums: the same steps
+/// wherever the term is summed. Away from the poles the east share divides
+/// by (n + 1) cos(latitude); at a pole it takes the limit form instead.
+template <bool eastByDivision, class Lanes>
+inline void termShares(float g, float h, Lanes cosM, Lanes sinM, float pk, float qk, float fm,
+                       float divisor, float slat, Lanes& x, Lanes& z, Lanes& y) {
+  Lanes w = g * cosM + h * sinM;
+  x = w * qk;
+  z = w * pk;
+  if constexpr (eastByDivision) {
+    y = (g * sinM - h * cosM) * fm * pk / divisor;
+  } else {
+    y = (g * sinM - h * cosM) * qk * slat;
+  }
+}
+
+/// The sums over the terms at one point, for one or more coefficient sets
+/// at once: each set's sums take exactly the steps, in exactly the order,
+/// that they take alone, and the values of the point are loaded once for
+/// all sets. Terms go by degree n and order m; k = n(n+1)/2 + m numbers
+/// them in the tables, and the coefficients of degree n start at position
+/// n * n.
 template <bool eastByDivision, std::size_t sets>
-void sumTerms(const PointTables& p, const std::array<const CoefficientArray*, sets>& coefficients,
+void sumTerms(const MeridianTables& t, std::int32_t degree, const OrderTerms& o,
+              const std::array<const CoefficientArray*, sets>& coefficients,
               std::array<FieldVector, sets>& v) {
-  const float slat = p.slat;
-  for (std::int32_t n = 1; n <= p.degree; ++n) {
+  const float slat = t.slat;
+  for (std::int32_t n = 1; n <= degree; ++n) {
     const int k0 = n * (n + 1) / 2;
     const int l0 = n * n;
-    const float rr = p.d.rr[n];
-    const float divisor = p.d.eastDivisor[n];
+    const float rr = t.rr[n];
+    const float divisor = t.eastDivisor[n];
     {
-      const float pk = p.t.p[k0];
-      const float qk = p.t.q[k0];
+      const float pk = t.p[k0];
+      const float qk = t.q[k0];
       for (std::size_t s = 0; s < sets; ++s) {
         float g = rr * coefficients[s]->at(l0);
         v[s].x = v[s].x + g * qk;
@@ -232,22 +275,16 @@ void sumTerms(const PointTables& p, const std::array<const CoefficientArray*, se
     for (std::int32_t m = 1; m <= n; ++m) {
       const int k = k0 + m;
       const int l = l0 + 2 * m - 1;
-      const float pk = p.t.p[k];
-      const float qk = p.t.q[k];
-      const float cosM = p.t.cosM[m];
-      const float sinM = p.t.sinM[m];
+      const float pk = t.p[k];
+      const float qk = t.q[k];
+      const float cosM = o.cosM[m];
+      const float sinM = o.sinM[m];
       const float fm = static_cast<float>(m);
       for (std::size_t s = 0; s < sets; ++s) {
         float g = rr * coefficients[s]->at(l);
         float h = rr * coefficients[s]->at(l + 1);
-        float w = g * cosM + h * sinM;
-        x[s][m] = w * qk;
-        z[s][m] = w * pk;
-        if constexpr (eastByDivision) {
-          y[s][m] = (g * sinM - h * cosM) * fm * pk / divisor;
-        } else {
-          y[s][m] = (g * sinM - h * cosM) * qk * slat;
-        }
+        termShares<eastByDivision>(g, h, cosM, sinM, pk, qk, fm, divisor, slat, x[s][m], z[s][m],
+                                   y[s][m]);
       }
     }
     for (std::int32_t m = 1; m <= n; ++m) {
@@ -260,72 +297,169 @@ void sumTerms(const PointTables& p, const std::array<const CoefficientArray*, se
   }
 }
 
-void preparePoint(const FieldPoint& point, std::int32_t degree, PointTables& p) {
-  const float latitude = point.latitude * degreesToRadians;
-  const float guarded = guardedLatitude(point.latitude) * degreesToRadians;
-  // Away from the poles both take the same argument, and the compiler can
-  // take them in one call.
-  if (guarded == latitude) {
-    p.pos.slat = singleSin(latitude);
-    p.pos.clat = singleCos(latitude);
-  } else {
-    p.pos.slat = singleSin(latitude);
-    p.pos.clat = singleCos(guarded);
-  }
-  float sl1 = singleSin(point.longitude * degreesToRadians);
-  float cl1 = singleCos(point.longitude * degreesToRadians);
-  p.pos.r = point.elevation;
-  if (point.system == CoordinateSystem::geodetic)
-    toGeocentric(point.elevation, equatorialRadiusSquared, polarRadiusSquared, p.pos);
-  float ratio = referenceRadius / p.pos.r;
-  p.slat = p.pos.slat;
-  p.clat = p.pos.clat;
-  p.degree = degree;
-
-  fillDegreeValues(degree, ratio, p.slat, p.clat, p.d);
-  p.t.sinM[1] = sl1;
-  p.t.cosM[1] = cl1;
-  seedLegendre(p.slat, p.clat, p.t);
-  recurseLegendre(degree, p.d, p.slat, p.clat, sl1, cl1, p.t);
-}
-
 /// Back into the frame of the input; nothing changes in the geocentric one.
-FieldVector turned(const PointTables& p, const FieldVector& v) {
-  FieldVector t;
-  t.x = v.x * p.pos.cd + v.z * p.pos.sd;
-  t.y = v.y;
-  t.z = v.z * p.pos.cd - v.x * p.pos.sd;
-  return t;
+FieldVector turned(const MeridianTables& t, float x, float y, float z) {
+  FieldVector v;
+  v.x = x * t.cd + z * t.sd;
+  v.y = y;
+  v.z = z * t.cd - x * t.sd;
+  return v;
 }
 
 template <std::size_t sets>
-std::array<FieldVector, sets> evaluate(const PointTables& p,
-                                       const std::array<const CoefficientArray*, sets>& c) {
+std::array<FieldVector, sets> evaluateAt(const MeridianTables& t, std::int32_t degree,
+                                         const OrderTerms& o,
+                                         const std::array<const CoefficientArray*, sets>& c) {
   std::array<FieldVector, sets> v{};
-  if (p.clat > 0.0f) {
-    sumTerms<true>(p, c, v);
+  if (t.clat > 0.0f) {
+    sumTerms<true>(t, degree, o, c, v);
   } else {
-    sumTerms<false>(p, c, v);
+    sumTerms<false>(t, degree, o, c, v);
   }
-  for (FieldVector& each : v) each = turned(p, each);
+  for (FieldVector& each : v) each = turned(t, each.x, each.y, each.z);
   return v;
+}
+
+template <std::size_t sets>
+std::array<FieldVector, sets> evaluatePoint(const FieldPoint& point, std::int32_t degree,
+                                            const std::array<const CoefficientArray*, sets>& c) {
+  MeridianTables t;
+  prepareMeridian(point.system, point.latitude, point.elevation, degree, t);
+  OrderTerms o;
+  prepareOrders(point.longitude, degree, o);
+  return evaluateAt(t, degree, o, c);
+}
+
+/// Longitudes of a circle taken this many at a time, side by side: each
+/// operation on Lanes is the same operation on each of its floats, done at
+/// once.
+constexpr std::size_t blockWidth = 4;
+using Lanes = float __attribute__((vector_size(blockWidth * sizeof(float))));
+
+/// sin(m lambda) and cos(m lambda) of a block of longitudes, by m; each
+/// as prepareOrders forms it.
+struct OrderBlock {
+  std::array<Lanes, maxModelDegree + 1> sinM;
+  std::array<Lanes, maxModelDegree + 1> cosM;
+};
+
+void prepareOrderBlock(const float* longitudes, std::int32_t degree, OrderBlock& o) {
+  for (std::size_t b = 0; b < blockWidth; ++b) {
+    o.sinM[1][b] = singleSin(longitudes[b] * degreesToRadians);
+    o.cosM[1][b] = singleCos(longitudes[b] * degreesToRadians);
+  }
+  const Lanes sl1 = o.sinM[1];
+  const Lanes cl1 = o.cosM[1];
+  for (std::int32_t n = 2; n <= degree; ++n) {
+    o.sinM[n] = o.sinM[n - 1] * cl1 + o.cosM[n - 1] * sl1;
+    o.cosM[n] = o.cosM[n - 1] * cl1 - o.sinM[n - 1] * sl1;
+  }
+}
+
+/// The sums of a set at a block of longitudes of one circle.
+struct BlockSums {
+  Lanes x{};
+  Lanes y{};
+  Lanes z{};
+};
+
+/// The sums of the two sets at a block of longitudes of one circle: at
+/// each longitude the same steps in the same order as sumTerms.
+template <bool eastByDivision>
+void sumBlockTerms(const MeridianTables& t, std::int32_t degree, const OrderBlock& o,
+                   const CoefficientArray& first, const CoefficientArray& second,
+                   std::array<BlockSums, 2>& sums) {
+  const float slat = t.slat;
+  BlockSums a, b;
+  for (std::int32_t n = 1; n <= degree; ++n) {
+    const int k0 = n * (n + 1) / 2;
+    const int l0 = n * n;
+    const float rr = t.rr[n];
+    const float divisor = t.eastDivisor[n];
+    const float ga = rr * first.at(l0);
+    const float gb = rr * second.at(l0);
+    a.x = a.x + ga * t.q[k0];
+    a.z = a.z - ga * t.p[k0];
+    b.x = b.x + gb * t.q[k0];
+    b.z = b.z - gb * t.p[k0];
+    for (std::int32_t m = 1; m <= n; ++m) {
+      const int k = k0 + m;
+      const int l = l0 + 2 * m - 1;
+      const float pk = t.p[k];
+      const float qk = t.q[k];
+      const float fm = static_cast<float>(m);
+      Lanes x, y, z;
+      termShares<eastByDivision>(rr * first.at(l), rr * first.at(l + 1), o.cosM[m], o.sinM[m], pk,
+                                 qk, fm, divisor, slat, x, z, y);
+      a.x = a.x + x;
+      a.z = a.z - z;
+      a.y = a.y + y;
+      termShares<eastByDivision>(rr * second.at(l), rr * second.at(l + 1), o.cosM[m], o.sinM[m], pk,
+                                 qk, fm, divisor, slat, x, z, y);
+      b.x = b.x + x;
+      b.z = b.z - z;
+      b.y = b.y + y;
+    }
+  }
+  sums = {a, b};
 }
 
 }  // namespace
 
 FieldVector synthesizeField(const FieldPoint& point, std::int32_t degree,
                             const CoefficientArray& coefficients) {
-  PointTables tables;
-  preparePoint(point, degree, tables);
-  return evaluate<1>(tables, {&coefficients})[0];
+  return evaluatePoint<1>(point, degree, {&coefficients})[0];
 }
 
 void synthesizeFieldPair(const FieldPoint& point, std::int32_t degree,
                          const CoefficientArray& first, const CoefficientArray& second,
                          FieldVector& firstField, FieldVector& secondField) {
-  PointTables tables;
-  preparePoint(point, degree, tables);
-  std::array<FieldVector, 2> fields = evaluate<2>(tables, {&first, &second});
+  std::array<FieldVector, 2> fields = evaluatePoint<2>(point, degree, {&first, &second});
+  firstField = fields[0];
+  secondField = fields[1];
+}
+
+SynthesisCircle::SynthesisCircle(CoordinateSystem system, float latitude, float elevation,
+                                 std::int32_t degree) {
+  prepareMeridian(system, latitude, elevation, degree, tables_);
+}
+
+void SynthesisCircle::evaluatePair(const CoefficientArray& first, const CoefficientArray& second,
+                                   std::span<const float> longitudes,
+                                   std::span<FieldVector> firstFields,
+                                   std::span<FieldVector> secondFields) const {
+  const std::int32_t degree = tables_.degree;
+  for (std::size_t begin = 0; begin < longitudes.size(); begin += blockWidth) {
+    const std::size_t count = std::min(blockWidth, longitudes.size() - begin);
+    // A last block of fewer longitudes repeats its last one.
+    std::array<float, blockWidth> block;
+    for (std::size_t b = 0; b < blockWidth; ++b) {
+      block[b] = longitudes[begin + std::min(b, count - 1)];
+    }
+    OrderBlock o;
+    prepareOrderBlock(block.data(), degree, o);
+    std::array<BlockSums, 2> v;
+    if (tables_.clat > 0.0f) {
+      sumBlockTerms<true>(tables_, degree, o, first, second, v);
+    } else {
+      sumBlockTerms<false>(tables_, degree, o, first, second, v);
+    }
+    for (std::size_t b = 0; b < count; ++b) {
+      firstFields[begin + b] = turned(tables_, v[0].x[b], v[0].y[b], v[0].z[b]);
+      secondFields[begin + b] = turned(tables_, v[1].x[b], v[1].y[b], v[1].z[b]);
+    }
+  }
+}
+
+SynthesisPlace::SynthesisPlace(const FieldPoint& point, std::int32_t degree) {
+  prepareMeridian(point.system, point.latitude, point.elevation, degree, tables_);
+  prepareOrders(point.longitude, degree, orders_);
+}
+
+void SynthesisPlace::evaluatePair(std::int32_t degree, const CoefficientArray& first,
+                                  const CoefficientArray& second, FieldVector& firstField,
+                                  FieldVector& secondField) const {
+  std::array<FieldVector, 2> fields = evaluateAt<2>(tables_, degree, orders_, {&first, &second});
   firstField = fields[0];
   secondField = fields[1];
 }

@@ -1,15 +1,21 @@
 #pragma once
 
 /// A chart of one field element: the field computed on the view's grid,
-/// filled bands between the contour levels and the contour lines over
-/// them with their values, the land outlines, the graticule, the zones of
-/// weak horizontal field, the dip poles (and their track over the years),
-/// a legend and a title, written as one standalone SVG document.
+/// its contour levels (about 10 to 20 over the view's range unless an
+/// interval is asked for) traced by marching squares, and the whole drawn
+/// as one standalone SVG document: filled bands between the levels, the
+/// contour lines over them with their values, the land outlines (and
+/// country borders when asked), the graticule, the zones of weak
+/// horizontal field, the dip poles (and their track over the years), a
+/// legend and a title. The same traced field gives the GeoJSON of
+/// map/geojson.h.
 
 #include <string>
 #include <vector>
 
+#include "engine/result.h"
 #include "map/coastline.h"
+#include "map/contour.h"
 #include "map/elements.h"
 #include "map/field_source.h"
 #include "map/poles.h"
@@ -20,16 +26,15 @@ namespace corvane::map {
 struct ChartRequest {
   Element element = Element::D;
   ViewBox view;
-  double interval = 0;    // 0: the element's default
+  double interval = 0;    // 0: chosen from the range over the view
   double resolution = 0;  // 0: the view's default
   unsigned threads = 0;   // 0: every core
   std::string modelFileName;
 };
 
-/// Limits that keep a mistyped --resolution or --interval from running
-/// out of memory or time.
+/// The most grid nodes a chart may take: a mistyped --resolution is
+/// refused rather than run out of memory or time.
 constexpr long maxGridNodes = 10000000;
-constexpr long maxLevels = 1000;
 
 /// The dip poles at one date, for the track.
 struct TrackPoint {
@@ -37,17 +42,32 @@ struct TrackPoint {
   Poles poles;
 };
 
-/// The contour levels for the values of a grid: multiples of the interval
-/// within the range of the values (trimmed to the bulk of them where the
-/// element asks), and for the declination every multiple in -180 to 180.
-/// Gives "" or why there would be too many.
-std::string contourLevels(const ElementInfo& info, double interval,
-                          const std::vector<double>& values, std::vector<double>& levels);
+/// The field on the view's grid and what is traced from it.
+struct ChartField {
+  ValueGrid values;
+  ValueGrid negatedHorizontal;  // -H, whose levels bound the weak-field zones
+  double interval = 0;
+  std::vector<double> levels;
+  std::vector<LevelLines> lines;  // one per level
+  LevelLines wrap;                // the declination's 180, for the fills
+  bool hasWrap = false;
+  double lowest = 0;  // the range of the values
+  double highest = 0;
+  Poles poles;
+};
 
-/// The chart as an SVG document in `svg`; gives "" or why it cannot be
-/// drawn.
-std::string drawChart(const ChartRequest& request, const FieldSource& field,
-                      const DatedModel& model, const std::vector<Ring>& coastline,
-                      const std::vector<TrackPoint>& track, std::string& svg);
+Result<ChartField> computeChart(const ChartRequest& request, const View& view,
+                                const FieldSource& field, const DatedModel& model);
+
+/// What is drawn over the field: land outlines, country borders (none when
+/// empty), and the track of the dip poles (none when empty).
+struct ChartOverlays {
+  const std::vector<Ring>& land;
+  const std::vector<Ring>& borders;
+  const std::vector<TrackPoint>& track;
+};
+
+std::string chartSvg(const ChartRequest& request, const View& view, const ChartField& field,
+                     const DatedModel& model, const ChartOverlays& overlays);
 
 }  // namespace corvane::map

@@ -1,8 +1,9 @@
 #include "map/coastline.h"
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
+
+#include "engine/io.h"
 
 namespace corvane::map {
 
@@ -19,8 +20,12 @@ bool onEdgeMeridian(const GeoPoint& a, const GeoPoint& b) {
 }  // namespace
 
 bool readCoastline(const std::string& path, std::vector<Ring>& rings) {
-  std::ifstream in(path);
-  if (!in) return false;
+  Result<std::string> text = readWholeFile(path);
+  return text && parseCoastline(*text, rings);
+}
+
+bool parseCoastline(std::string_view text, std::vector<Ring>& rings) {
+  std::istringstream in{std::string(text)};
   std::string line;
   rings.clear();
   while (std::getline(in, line)) {

@@ -4,6 +4,7 @@
 /// (Natural Earth's 1:110 million land polygons; see data/README.md).
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "map/view.h"
@@ -16,6 +17,8 @@ using Ring = std::vector<GeoPoint>;
 /// its layout: "ring N" lines, each followed by N "longitude latitude"
 /// lines; lines starting with '#' are comments.
 bool readCoastline(const std::string& path, std::vector<Ring>& rings);
+/// The same from the file's text.
+bool parseCoastline(std::string_view text, std::vector<Ring>& rings);
 
 /// The outlines as lines on the chart, cut where they leave the map: at
 /// the edge meridian of a cylindrical view (the data joins the land

@@ -8,22 +8,22 @@ namespace corvane::map {
 namespace {
 
 const std::array<ElementInfo, 14> elements = {{
-    {Element::D, "D", "Declination D", "\u00b0", 10, ColourScale::diverging, true, false},
-    {Element::I, "I", "Inclination I", "\u00b0", 10, ColourScale::diverging, false, false},
-    {Element::H, "H", "Horizontal intensity H", "nT", 2000, ColourScale::sequential, false, false},
-    {Element::X, "X", "North component X", "nT", 2000, ColourScale::diverging, false, false},
-    {Element::Y, "Y", "East component Y", "nT", 2000, ColourScale::diverging, false, false},
-    {Element::Z, "Z", "Vertical component Z", "nT", 5000, ColourScale::diverging, false, false},
-    {Element::F, "F", "Total intensity F", "nT", 2000, ColourScale::sequential, false, false},
-    {Element::dD, "dD", "Annual change of declination dD", "'/yr", 2, ColourScale::diverging, false,
-     true},
-    {Element::dI, "dI", "Annual change of inclination dI", "'/yr", 2, ColourScale::diverging, false,
-     true},
-    {Element::dH, "dH", "Annual change of H", "nT/yr", 10, ColourScale::diverging, false, false},
-    {Element::dX, "dX", "Annual change of X", "nT/yr", 10, ColourScale::diverging, false, false},
-    {Element::dY, "dY", "Annual change of Y", "nT/yr", 10, ColourScale::diverging, false, false},
-    {Element::dZ, "dZ", "Annual change of Z", "nT/yr", 20, ColourScale::diverging, false, false},
-    {Element::dF, "dF", "Annual change of F", "nT/yr", 10, ColourScale::diverging, false, false},
+    {Element::D, "D", "Declination D", "\u00b0", true, ColourScale::diverging, true, false},
+    {Element::I, "I", "Inclination I", "\u00b0", true, ColourScale::diverging, false, false},
+    {Element::H, "H", "Horizontal intensity H", "nT", false, ColourScale::sequential, false, false},
+    {Element::X, "X", "North component X", "nT", false, ColourScale::diverging, false, false},
+    {Element::Y, "Y", "East component Y", "nT", false, ColourScale::diverging, false, false},
+    {Element::Z, "Z", "Vertical component Z", "nT", false, ColourScale::diverging, false, false},
+    {Element::F, "F", "Total intensity F", "nT", false, ColourScale::sequential, false, false},
+    {Element::dD, "dD", "Annual change of declination dD", "'/yr", false, ColourScale::diverging,
+     false, true},
+    {Element::dI, "dI", "Annual change of inclination dI", "'/yr", false, ColourScale::diverging,
+     false, true},
+    {Element::dH, "dH", "Annual change of H", "nT/yr", false, ColourScale::diverging, false, false},
+    {Element::dX, "dX", "Annual change of X", "nT/yr", false, ColourScale::diverging, false, false},
+    {Element::dY, "dY", "Annual change of Y", "nT/yr", false, ColourScale::diverging, false, false},
+    {Element::dZ, "dZ", "Annual change of Z", "nT/yr", false, ColourScale::diverging, false, false},
+    {Element::dF, "dF", "Annual change of F", "nT/yr", false, ColourScale::diverging, false, false},
 }};
 
 double angleValue(float value) {

@@ -24,7 +24,7 @@ struct ElementInfo {
   std::string_view code;   // as typed after --element
   std::string_view title;  // for the chart's title
   std::string_view unit;
-  double interval;  // default spacing of the contour levels
+  bool degrees;  // an angle in degrees: its levels 1, 2, 5 or 10 degrees apart
   ColourScale scale;
   bool angle;    // declination: degrees that wrap at +-180
   bool trimmed;  // levels follow the bulk of the values: near the dip poles

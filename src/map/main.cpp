@@ -134,9 +134,11 @@ int drawChartCommand(const MapOptions& options, const FieldSource& field,
   request.resolution = options.resolution;
   request.threads = options.threads;
   request.modelFileName = fileName;
-  std::string svg;
-  std::string error = drawChart(request, field, *model, coastline, track, svg);
-  if (!error.empty()) return failure(error, exitUsage);
+  View view(request.view, request.resolution);
+  Result<ChartField> chart = computeChart(request, view, field, *model);
+  if (!chart) return failure(chart.error().message, exitUsage);
+  std::vector<Ring> borders;
+  std::string svg = chartSvg(request, view, *chart, *model, {coastline, borders, track});
   Result<> written = writeOutput(options.output, svg);
   if (!written) return failure("cannot write the chart: " + written.error().message, exitFailed);
   return exitDone;

@@ -7,6 +7,7 @@
 #include "engine/threads.h"
 #include "field/compass_zones.h"
 #include "map/chart.h"
+#include "map/levels.h"
 #include "map/svg.h"
 
 namespace corvane::map {
@@ -183,16 +184,6 @@ std::string optionText(const std::string& name, const std::string& description) 
                 description);
 }
 
-std::string defaultIntervals() {
-  std::string text;
-  for (int e = 0; e <= static_cast<int>(Element::dF); ++e) {
-    const ElementInfo& info = elementInfo(static_cast<Element>(e));
-    if (!text.empty()) text += ", ";
-    text += std::string(info.code) + "\t" + formatNumber(info.interval, 2);
-  }
-  return text;
-}
-
 }  // namespace
 
 std::string usageText() {
@@ -227,7 +218,9 @@ std::string usageText() {
                         " degrees of latitude), or a region LAT1:LAT2:LON1:LON2 in "
                         "degrees") +
          optionText("--interval STEP",
-                    "the spacing of the contour levels (default: " + defaultIntervals() + ")") +
+                    "the spacing of the contour levels (default: the step of 1, 2 or 5 times a "
+                    "power of ten, for D and I 1, 2, 5 or 10 degrees, that gives at least 10 "
+                    "levels over the range of the element on the view)") +
          optionText("--resolution DEG",
                     "the grid step in degrees, " + formatNumber(smallestResolution, 2) + " to " +
                         formatNumber(largestResolution, 2) + " (default " +

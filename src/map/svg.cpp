@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "text/shown_text.h"
+
 namespace corvane::map {
 
 std::string formatNumber(double value, int decimals) {
@@ -23,7 +25,9 @@ std::string formatNumber(double value, int decimals) {
 std::string escapeXml(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
+  // XML is UTF-8 here: a name from a model file in another encoding has
+  // its stray bytes replaced.
+  for (char c : validUtf8(text)) {
     switch (c) {
       case '&':
         out += "&amp;";

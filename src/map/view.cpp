@@ -19,6 +19,10 @@ constexpr double worldPixelsPerDegree = 3;
 constexpr double capRadius = 330;
 constexpr double regionWidth = 900;
 constexpr double regionMaxHeight = 640;
+// A tall, narrow region grows downwards rather than shrink below this
+// width, up to the tallest height.
+constexpr double regionMinWidth = 360;
+constexpr double regionTallestHeight = 1100;
 
 /// Distance from the pole in the stereographic plane, in units of the
 /// sphere's radius, of a place `colatitude` degrees from it.
@@ -103,6 +107,11 @@ void View::setCylindrical(double degreesPerNode) {
     scaleY_ = scaleX_ / shortening;
     if (latitudeSpan * scaleY_ > regionMaxHeight) {
       scaleY_ = regionMaxHeight / latitudeSpan;
+      scaleX_ = scaleY_ * shortening;
+    }
+    if (longitudeSpan * scaleX_ < regionMinWidth) {
+      scaleX_ = regionMinWidth / longitudeSpan;
+      scaleY_ = std::min(scaleX_ / shortening, regionTallestHeight / latitudeSpan);
       scaleX_ = scaleY_ * shortening;
     }
   }

@@ -72,8 +72,9 @@ struct BandCase {
 };
 
 TEST(MapBands, EveryPlaceIsPaintedWithTheLegendColourOfItsValue) {
-  const BandCase cases[] = {{"D", "world"}, {"F", "world"}, {"D", "north"},
-                            {"I", "south"}, {"Z", "world"}, {"F", "-45:-10:110:160"}};
+  const BandCase cases[] = {{"D", "world"},          {"F", "world"}, {"D", "north"},
+                            {"I", "south"},          {"Z", "world"}, {"D", "25:50:-125:-65"},
+                            {"F", "-45:-10:110:160"}};
   const engine::Model& models = shippedModels("igrf14.dat");
   for (const BandCase& k : cases) {
     SCOPED_TRACE(k.element + " " + k.view);

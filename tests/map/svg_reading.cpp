@@ -143,6 +143,10 @@ XmlDocument readXml(const std::string& text) {
       j = close + 1;
     }
     element.groups = groups;
+    element.inherited = element.attributes;
+    if (!open.empty())
+      element.inherited.insert(doc.elements[open.back()].inherited.begin(),
+                               doc.elements[open.back()].inherited.end());
     doc.elements.push_back(element);
     if (!selfClosing) {
       open.push_back(doc.elements.size() - 1);

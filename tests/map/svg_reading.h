@@ -15,6 +15,8 @@ struct XmlElement {
   std::map<std::string, std::string> attributes;
   std::vector<std::string> groups;  // ids of the enclosing <g> elements, outermost first
   std::string text;                 // character data directly inside, entities decoded
+  /// The attributes in force: its own over those of the elements around it.
+  std::map<std::string, std::string> inherited;
 };
 
 /// The elements in document order, or an error: an unclosed or mismatched

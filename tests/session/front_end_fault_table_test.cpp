@@ -16,6 +16,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/fault_rows.h"
 #include "support/program_run.h"
@@ -86,6 +87,35 @@ std::set<std::string> filesIn(const std::string& directory) {
 
 std::string withError(const std::string& text, int error) {
   return text + ": " + std::strerror(error);
+}
+
+// The field `name` of `row` (a CSV or TSV line after the header `out`
+// begins with, or a JSON object), as written.
+std::string field(const std::string& out, const std::string& row, const std::string& format,
+                  const std::string& name) {
+  if (format == "--json") {
+    const std::string key = "\"" + name + "\":";
+    size_t start = row.find(key);
+    if (start == std::string::npos) return "(none)";
+    start += key.size();
+    return row.substr(start, row.find_first_of(",}", start) - start);
+  }
+  const char separator = format == "--tsv" ? '\t' : ',';
+  auto split = [separator](const std::string& line) {
+    std::vector<std::string> fields(1);
+    for (char c : line.substr(0, line.find('\n'))) {
+      if (c == separator) {
+        fields.emplace_back();
+      } else {
+        fields.back() += c;
+      }
+    }
+    return fields;
+  };
+  const std::vector<std::string> names = split(out), values = split(row);
+  for (size_t i = 0; i < names.size() && i < values.size(); ++i)
+    if (names[i] == name) return values[i];
+  return "(none)";
 }
 
 const FaultRow rows[] = {
@@ -183,6 +213,58 @@ const FaultRow rows[] = {
        EXPECT_EQ(run.status, 2);
        EXPECT_EQ(run.err, withError("corvane-batch: standard output", EFBIG) + "\n");
        EXPECT_LE(readFile(path).size(), 4096u);
+     }},
+    {"batch: -j 4 writing into /dev/full",
+     "\"standard output: No space left on device\", exit status 2",
+     [] {
+       ProgramRun run = runBatch(with(batchGrid, {"-j", "4"}),
+                                 [] { return replaceDescriptor(1, open("/dev/full", O_WRONLY)); });
+       EXPECT_EQ(run.status, 2);
+       EXPECT_EQ(run.err, withError("corvane-batch: standard output", ENOSPC) + "\n");
+     }},
+    {"batch: a model file whose g(1,0) is 1.00E+30, so that H and F (X squared) overflow single "
+     "precision; CSV, TSV and JSON",
+     "no value printed as a number that is not one: H, F and their changes empty (null in JSON), "
+     "the flag notfinite, the point on standard error, exit status 1",
+     [] {
+       std::string directory = makeTempDirectory();
+       std::string model = readFile(sourcePath("tests/fixtures/dipole.dat"));
+       writeFile(directory + "/huge.dat", model.replace(82 + 4, 8, "1.00E+30"));
+       for (const char* format : {"--csv", "--tsv", "--json"}) {
+         SCOPED_TRACE(format);
+         ProgramRun run = runProgram(CORVANE_BATCH_BINARY, {"-m", "huge.dat", format},
+                                     "1990 0 0 0\n", directory);
+         EXPECT_EQ(run.status, 1);
+         EXPECT_EQ(run.err,
+                   "stdin:1: a value is not finite (the model's coefficients are too large); it "
+                   "is left empty\n");
+         const std::string row = run.out.substr(run.out.find(format[2] == 'j' ? '{' : '\n') + 1);
+         const std::string empty = format[2] == 'j' ? "null" : "";
+         for (const char* name : {"H", "F", "dH", "dF"})
+           EXPECT_EQ(field(run.out, row, format, name), empty) << name;
+         EXPECT_EQ(field(run.out, row, format, "flags"),
+                   format[2] == 'j' ? "[\"notfinite\"]" : "notfinite");
+         for (const char* word : {"inf", "nan", "e+"}) EXPECT_EQ(row.find(word), std::string::npos);
+       }
+     }},
+    {"batch and map: a model named WMM\\xe9 (Latin-1, not UTF-8)",
+     "the byte replaced by U+FFFD in the JSON and in the SVG chart, which stay UTF-8",
+     [] {
+       std::string directory = makeTempDirectory();
+       std::string model = readFile(sourcePath("tests/fixtures/dipole.dat"));
+       writeFile(directory + "/latin.dat", model.replace(4, 8, "WMM\xe9    "));
+       ProgramRun batch = runProgram(CORVANE_BATCH_BINARY, {"-m", "latin.dat", "--json"},
+                                     "1990 0 0 0\n", directory);
+       EXPECT_EQ(batch.status, 0) << batch.err;
+       EXPECT_NE(batch.out.find("\"model\":\"WMM\xEF\xBF\xBD\""), std::string::npos) << batch.out;
+       EXPECT_EQ(batch.out.find('\xe9'), std::string::npos);
+       ProgramRun map = runMap(
+           {"-m", "latin.dat", "--date", "1990", "--view", "-10:10:-10:10", "-o", "chart.svg"},
+           directory);
+       EXPECT_EQ(map.status, 0) << map.err;
+       const std::string chart = readFile(directory + "/chart.svg");
+       EXPECT_NE(chart.find("WMM\xEF\xBF\xBD"), std::string::npos);
+       EXPECT_EQ(chart.find('\xe9'), std::string::npos);
      }},
 };
 

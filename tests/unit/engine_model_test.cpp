@@ -224,14 +224,15 @@ TEST(LoadedModelFile, RefusesFilesItCannotUse) {
 TEST(LoadedModelFile, CoefficientsAtADate) {
   LoadedModelFile models;
   ASSERT_TRUE(models.load(writeModelFile(twoModelFile(false))).ok());
-  std::int32_t degree = 0;
-  CoefficientArray c;
-  ASSERT_TRUE(models.coefficientsAt(2002.5f, 1, degree, c));
-  EXPECT_EQ(degree, 1);
-  EXPECT_EQ(c.at(1), -30000.0f + 2.5f * 10.0f);
-  EXPECT_EQ(c.at(2), -2000.0f + 2.5f * 5.0f);
-  EXPECT_EQ(c.at(3), 5000.0f - 2.5f * 20.0f);
-  EXPECT_FALSE(models.coefficientsAt(2006.0f, 1, degree, c));
+  Result<LoadedModelFile::CoefficientsOfDate> dated = models.coefficientsAt(2002.5f, 1);
+  ASSERT_TRUE(dated.ok());
+  EXPECT_EQ(dated->degree, 1);
+  EXPECT_EQ(dated->coefficients.at(1), -30000.0f + 2.5f * 10.0f);
+  EXPECT_EQ(dated->coefficients.at(2), -2000.0f + 2.5f * 5.0f);
+  EXPECT_EQ(dated->coefficients.at(3), 5000.0f - 2.5f * 20.0f);
+  Result<LoadedModelFile::CoefficientsOfDate> late = models.coefficientsAt(2006.0f, 1);
+  ASSERT_FALSE(late.ok());
+  EXPECT_EQ(late.error().message, "model FIRST does not cover the date");
 }
 
 TEST(PointSets, ThreadsGiveTheResultsOfOneThreadInOrder) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "field/synthesis.h"
 
@@ -131,6 +132,83 @@ TEST(SynthesizeFieldPair, GivesExactlyTheSingleEvaluations) {
               << latitude;
         }
       }
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+bool sameBits(const FieldVector& a, const FieldVector& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+/// Two sets of every degree's size, unlike each other in every term.
+std::pair<CoefficientArray, CoefficientArray> twoSets() {
+  CoefficientArray first, second;
+  for (int i = 1; i <= coefficientCapacity; ++i) {
+    first.at(i) = 30000.0f / static_cast<float>(i) * ((i % 3) ? 1.0f : -1.0f);
+    second.at(i) = first.at(i) + 0.37f * static_cast<float>(i % 11) - 2.0f;
+  }
+  return {first, second};
+}
+
+// Latitudes at and beside the poles (where the cosine is guarded and the
+// east sum changes form), at the equator and between; longitudes all round
+// the circle, 13 of them so that the last block is not full.
+const float sharedLatitudes[] = {-90.0f, -89.9995f, -89.999f, -60.1f,   -0.5f, 0.0f,
+                                 12.25f, 45.0f,     89.999f,  89.9995f, 90.0f};
+const float sharedElevations[][2] = {{0.0f, 6371.2f}, {350.0f, 6700.0f}, {-1.0f, 6378.16f}};
+
+std::vector<float> circleLongitudes() {
+  std::vector<float> longitudes;
+  for (int i = 0; i < 13; ++i) longitudes.push_back(-180.0f + 29.7f * static_cast<float>(i));
+  longitudes.push_back(360.0f);
+  return longitudes;
+}
+
+TEST(SynthesisCircle, GivesExactlyThePointByPointFields) {
+  const auto [first, second] = twoSets();
+  const std::vector<float> longitudes = circleLongitudes();
+  for (std::int32_t degree = 0; degree <= maxModelDegree; ++degree)
+    for (CoordinateSystem system : {geodetic, geocentric})
+      for (const auto& elevations : sharedElevations)
+        for (float latitude : sharedLatitudes) {
+          const float elevation = elevations[system == geodetic ? 0 : 1];
+          SynthesisCircle circle(system, latitude, elevation, degree);
+          std::vector<FieldVector> a(longitudes.size()), b(longitudes.size());
+          circle.evaluatePair(first, second, longitudes, a, b);
+          for (std::size_t i = 0; i < longitudes.size(); ++i) {
+            FieldVector pa, pb;
+            synthesizeFieldPair({system, latitude, longitudes[i], elevation}, degree, first, second,
+                                pa, pb);
+            EXPECT_TRUE(sameBits(a[i], pa) && sameBits(b[i], pb))
+                << "degree " << degree << " " << systemName(system) << " latitude " << latitude
+                << " longitude " << longitudes[i] << " elevation " << elevation;
+          }
+        }
+}
+
+TEST(SynthesisPlace, GivesExactlyThePointByPointFieldsAtEachDegree) {
+  const auto [first, second] = twoSets();
+  for (CoordinateSystem system : {geodetic, geocentric})
+    for (const auto& elevations : sharedElevations)
+      for (float latitude : sharedLatitudes)
+        for (float longitude : {-180.0f, -75.3f, 0.0f, 359.9f}) {
+          const FieldPoint point{system, latitude, longitude,
+                                 elevations[system == geodetic ? 0 : 1]};
+          // One place serves every degree up to its own.
+          SynthesisPlace place(point, maxModelDegree);
+          for (std::int32_t degree = 0; degree <= maxModelDegree; ++degree) {
+            FieldVector a, b, pa, pb;
+            place.evaluatePair(degree, first, second, a, b);
+            synthesizeFieldPair(point, degree, first, second, pa, pb);
+            EXPECT_TRUE(sameBits(a, pa) && sameBits(b, pb))
+                << "degree " << degree << " " << systemName(system) << " latitude " << latitude
+                << " longitude " << longitude;
+          }
+        }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
-// The JavaScript module on the WebAssembly build, in node. CORVANE_WEB
-// names the folder holding corvane.mjs and corvane.wasm.
+// The JavaScript module on the WebAssembly build, in node, against the
+// native programs: the same bytes as corvane-batch and corvane-map for the
+// same model and input. CORVANE_WEB names the folder holding corvane.mjs
+// and corvane.wasm, CORVANE_BATCH and CORVANE_MAP the native programs.
 import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import test from 'node:test';
@@ -8,8 +11,215 @@ import test from 'node:test';
 const folder = process.env.CORVANE_WEB;
 const corvane = await import(path.join(folder, 'corvane.mjs'));
 const sourceDir = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+const dataFile = (name) => path.join(sourceDir, 'data', name);
+
+function batch(args, input = '') {
+  const run = spawnSync(process.env.CORVANE_BATCH, args, { input, maxBuffer: 1 << 28 });
+  return { status: run.status, text: run.stdout.toString(), errors: run.stderr.toString() };
+}
+
+// A small fixed generator, so every run checks the same points.
+function generator(seed) {
+  let state = seed >>> 0;
+  return () => {
+    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
+    return state / 2 ** 32;
+  };
+}
+
+// Points as a user types them: a few decimals each, some outside the
+// model's years or heights, on both sides of zero.
+function randomLines(count, seed, [first, last]) {
+  const random = generator(seed);
+  const lines = [];
+  for (let i = 0; i < count; ++i) {
+    const date = (first - 0.2 + random() * (last - first + 0.4)).toFixed(3);
+    const lat = (random() * 180 - 90).toFixed(4);
+    const lon = (random() * 360 - 180).toFixed(4);
+    const height = (random() * 12 - 1).toFixed(3);
+    lines.push(`${date} ${lat} ${lon} ${height}`);
+  }
+  return lines;
+}
 
 test('the module is the version of the programs', async () => {
   const cmake = fs.readFileSync(path.join(sourceDir, 'CMakeLists.txt'), 'utf8');
   assert.equal(await corvane.version(), cmake.match(/project\(corvane VERSION (\S+)/)[1]);
+});
+
+for (const [file, seed] of [
+  ['wmm2025.dat', 1],
+  ['igrf14.dat', 2],
+]) {
+  test(`1,000 points of ${file}: corvane-batch's text, and its floats bit for bit`, async () => {
+    const model = await corvane.Model.open(fs.readFileSync(dataFile(file)), { name: 'input' });
+    const lines = randomLines(1000, seed, model.years);
+    const input = lines.join('\n') + '\n';
+    const native = batch(['-m', dataFile(file)], input);
+    const ours = model.batch([], input);
+    assert.equal(ours.text, native.text);
+    assert.equal(ours.status, native.status);
+    assert.equal(ours.errors, native.errors.replaceAll('stdin:', 'input:'));
+
+    const fields = lines.map((l) => l.split(' ').map(Number));
+    const result = model.field(
+      fields.map((f) => f[0]),
+      Float64Array.from(fields, (f) => f[1]),
+      fields.map((f) => f[2]),
+      fields.map((f) => f[3]),
+    );
+    assert.ok(result.D instanceof Float32Array);
+    const rows = native.text.trim().split('\n').slice(1).map((r) => r.split(','));
+    let computed = 0;
+    rows.forEach((row, i) => {
+      const error = row[21];
+      assert.equal(result.status[i], error, `line ${i + 1}`);
+      assert.equal(result.computed[i], error === '' ? 1 : 0);
+      if (error !== '') return;
+      ++computed;
+      corvane.quantities.forEach((q, k) => {
+        assert.ok(Object.is(result[q][i], Math.fround(Number(row[6 + k]))), `line ${i + 1} ${q}`);
+      });
+      const flags = row[20].split(' ');
+      for (const flag of ['blackout', 'caution', 'predicted', 'undefined'])
+        assert.equal(result[flag][i], flags.includes(flag) ? 1 : 0, `line ${i + 1} ${flag}`);
+    });
+    assert.ok(computed > 900, `${computed} points computed`);
+  });
+}
+
+test('arguments broadcast: scalars, typed and plain arrays, empty', async () => {
+  const model = await corvane.Model.open('wmm2025.dat');
+  const cases = [
+    { args: [2026, 40, -105, 0], length: 1 },
+    { args: [2026, [10, 20, 30], new Float32Array([1, 2, 3]), 0], length: 3 },
+    { args: [new Float64Array([2025.5, 2026]), 40, -105, [0, 1]], length: 2 },
+    { args: [[], [], [], []], length: 0 },
+    { args: [[2026], 0, 0, 0], length: 1 },
+  ];
+  for (const { args, length } of cases) {
+    const result = model.field(...args);
+    assert.equal(result.length, length);
+    for (const q of corvane.quantities) assert.equal(result[q].length, length);
+    assert.equal(result.status.length, length);
+    assert.equal(result.blackout.length, length);
+  }
+  const one = model.field(2026, 40, -105, 0);
+  const many = model.field([2026, 2026], [40, 40], [-105, -105], [0, 0]);
+  assert.ok(Object.is(one.F[0], many.F[1]));
+  assert.throws(() => model.field(2026, [1, 2], [1, 2, 3], 0), /lon has 3 values and lat 2/);
+  assert.throws(() => model.field(2026, 'north', 0, 0), /lat\[0\] is not a number/);
+});
+
+test('heights in each unit and dates in each form are read as corvane-batch reads them', async () => {
+  const model = await corvane.Model.open('wmm2025.dat');
+  const cases = [
+    ['2026-07-02', 1500, 'm', '2026-07-02 40 -105 1500m'],
+    ['2027.25', 3, 'mi', '2027.25 40 -105 3mi'],
+    [new Date(Date.UTC(2028, 0, 1)), 10000, 'ft', '2028-01-01 40 -105 10000ft'],
+    [2025.5, 0.25, 'km', '2025.5 40 -105 0.25km'],
+  ];
+  for (const [date, height, heightUnit, line] of cases) {
+    const result = model.field(date, 40, -105, height, { heightUnit });
+    const row = batch(['-m', dataFile('wmm2025.dat')], line).text.split('\n')[1].split(',');
+    corvane.quantities.forEach((q, k) =>
+      assert.ok(Object.is(result[q][0], Math.fround(Number(row[6 + k]))), `${line} ${q}`),
+    );
+  }
+});
+
+test('points that cannot be computed: NaN and the reason, or an error when asked', async () => {
+  const model = await corvane.Model.open('wmm2025.dat');
+  const result = model.field([2026, 2040, 2026], [40, 40, 91], 0, 0);
+  assert.deepEqual(Array.from(result.computed), [1, 0, 0]);
+  assert.ok(Number.isNaN(result.F[1]) && Number.isNaN(result.D[2]));
+  const rows = batch(['-m', dataFile('wmm2025.dat')], '2040 40 0 0\n2026 91 0 0\n')
+    .text.trim().split('\n').slice(1).map((r) => r.split(',')[21]);
+  assert.deepEqual(result.status, ['', ...rows]);
+  assert.throws(() => model.field([2026, 2040], 40, 0, 0, { errors: 'raise' }),
+    new RegExp(`point 1: ${rows[0]}`));
+});
+
+test('wrong arguments and unusable files are refused in words', async () => {
+  const model = await corvane.Model.open('wmm2025.dat');
+  assert.throws(() => model.field(2026, 0, 0, 0, { heightUnit: 'yd' }), /heightUnit is one of km, m, ft, mi/);
+  assert.throws(() => model.field(2026, 0, 0, 0, { errors: 'warn' }), /errors is 'nan' or 'raise'/);
+  assert.throws(() => model.field('2026-13-01', 0, 0, 0), /date "2026-13-01": invalid month/);
+  assert.throws(() => model.field(2026, 0, 0, 0, { model: 'WMM2020' }), /no model named WMM2020/);
+  await assert.rejects(corvane.Model.open('wmm1990.dat'), /no shipped model file "wmm1990.dat"/);
+  await assert.rejects(corvane.Model.open(42), /opened from its bytes or a shipped name/);
+  const damaged = new TextEncoder().encode('no model here\n');
+  const cut = path.join(fs.mkdtempSync(path.join(process.env.TMPDIR ?? '/tmp', 'corvane-')), 'bad.dat');
+  fs.writeFileSync(cut, damaged);
+  const native = batch(['-m', cut], '');
+  assert.equal(native.status, 2);
+  await assert.rejects(corvane.Model.open(damaged, { name: cut }),
+    { message: native.errors.replace('corvane-batch: ', 'corvane: ').trim() });
+  fs.rmSync(path.dirname(cut), { recursive: true });
+  model.close();
+  assert.throws(() => model.field(2026, 0, 0, 0), /the model is closed/);
+});
+
+test('series and grids: corvane-batch --series and --grid, byte for byte', async () => {
+  const model = await corvane.Model.open(fs.readFileSync(dataFile('igrf14.dat')), { name: 'x' });
+  const series = model.series('1990', '2030', '2.5', { lat: '40:30N', lon: '105.25W', height: '1.5km' });
+  const nativeSeries = batch(['-m', dataFile('igrf14.dat'), '--series', '1990', '2030', '2.5',
+    '--at', '40:30N', '105.25W', '1.5km']);
+  assert.equal(series.text, nativeSeries.text);
+  assert.equal(series.date.length, 17);
+  assert.ok(Object.is(series.date[16], 2030));
+  const grid = model.grid('80:-80:20', '-180:180:30', { date: 2026.5, height: 0, decimals: 2 });
+  const nativeGrid = batch(['-m', dataFile('igrf14.dat'), '--grid', '80:-80:20', '-180:180:30',
+    '--date', '2026.5', '--height', '0', '--units', 'km', '--decimals', '2']);
+  assert.equal(grid.text, nativeGrid.text);
+  assert.equal(grid.lat.length, 9 * 13);
+  assert.throws(() => model.grid('80:-80:0', '0:10:1', { date: 2026 }), /--grid/);
+  const refused = model.batch(['--series', '2025', '2030', '1', '--at', '40', '-105', '0', '-m', 'x']);
+  assert.equal(refused.status, 2);
+});
+
+test('poles and charts: corvane-map --poles --json and its SVG, byte for byte', async () => {
+  const model = await corvane.Model.open(fs.readFileSync(dataFile('wmm2025.dat')), {
+    name: dataFile('wmm2025.dat'),
+  });
+  const map = (args) => execFileSync(process.env.CORVANE_MAP, ['-m', dataFile('wmm2025.dat'), ...args]).toString();
+  assert.deepEqual(model.poles(2026.5, { height: 10 }),
+    JSON.parse(map(['--poles', '--json', '--date', '2026.5', '--height', '10'])));
+  for (const [element, view] of [['D', 'world'], ['Z', 'south'], ['F', '30:60:-20:40']]) {
+    const svg = await model.chartSvg({ element, view, date: 2027 });
+    assert.equal(svg, map(['--element', element, '--view', view, '--date', '2027', '-o', '-']));
+  }
+  const where = corvane.chartPoint(45, 10);
+  const back = corvane.chartPlace(where.x, where.y);
+  assert.ok(Math.abs(back.lat - 45) < 1e-9 && Math.abs(back.lon - 10) < 1e-9);
+  assert.equal(corvane.chartPoint(10, 100), null);
+  await assert.rejects(model.chartSvg({ element: 'Q', date: 2027 }), /--element/);
+  await assert.rejects(model.chartSvg({ date: 2040 }), /./);
+});
+
+test('npm pack makes a package that works from another folder', async (t) => {
+  const npm = spawnSync('npm', ['--version']);
+  if (npm.status !== 0) return t.skip('npm is not installed');
+  const work = fs.mkdtempSync(path.join(process.env.TMPDIR ?? '/tmp', 'corvane-pack-'));
+  try {
+    const packed = spawnSync('npm', ['pack', '--json', '--pack-destination', work, folder], {
+      cwd: work, env: { ...process.env, npm_config_cache: path.join(work, 'cache') } });
+    assert.equal(packed.status, 0, packed.stderr.toString());
+    const [{ filename, files }] = JSON.parse(packed.stdout.toString());
+    const names = files.map((f) => f.path).sort();
+    for (const name of ['corvane.d.ts', 'corvane.mjs', 'corvane.wasm', 'data/coastline.txt',
+      'data/wmm2025.dat', 'package.json'])
+      assert.ok(names.includes(name), `${name} in ${names}`);
+    execFileSync('tar', ['-xzf', path.join(work, path.basename(filename)), '-C', work]);
+    const script = `import { Model } from 'corvane';
+      const m = await Model.open('wmm2025.dat');
+      process.stdout.write(m.batch([], '2027 40 -105.25 0.5').text);`;
+    fs.mkdirSync(path.join(work, 'app', 'node_modules'), { recursive: true });
+    fs.renameSync(path.join(work, 'package'), path.join(work, 'app', 'node_modules', 'corvane'));
+    fs.writeFileSync(path.join(work, 'app', 'use.mjs'), script);
+    const used = execFileSync(process.execPath, ['use.mjs'], { cwd: path.join(work, 'app') }).toString();
+    assert.equal(used, batch(['-m', dataFile('wmm2025.dat')], '2027 40 -105.25 0.5').text);
+  } finally {
+    fs.rmSync(work, { recursive: true, force: true });
+  }
 });

@@ -1,26 +1,365 @@
 // The C interface of the WebAssembly module, called by web/corvane.mjs.
-// Memory for the arrays passed in and out is taken with corvane_alloc
-// and given back with corvane_free; a text the module returns stays
-// valid until the next call that returns one.
+//
+// A model is opened from the bytes of its file and named by a handle.
+// Points go in as arrays of doubles and come out as arrays of values and
+// flags; rows, series and grids go in as corvane-batch's arguments and
+// input lines and come out as its text; charts and poles go in as
+// corvane-map's arguments and come out as its SVG or text. So every
+// number and every message is the programs' own, read and written by the
+// same code.
+//
+// Memory for the arrays passed in and out is taken with corvane_alloc and
+// given back with corvane_free. A call that gives text leaves it in the
+// module, valid until the next such call: corvane_text_size is its length,
+// and corvane_error (of corvane_error_size bytes) the message of the last
+// call that failed.
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch/batch_rows.h"
+#include "batch/command_line.h"
+#include "batch/output_row.h"
+#include "engine/model.h"
+#include "map/chart.h"
+#include "map/coastline.h"
+#include "map/options.h"
+#include "map/pole_report.h"
 
 #define CORVANE_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
 namespace {
 
+using namespace corvane;
+
+struct Handle {
+  engine::Model model;
+  std::string name;  // in messages, as a file name would be
+};
+
 std::string lastText;
+std::string lastError;
+std::vector<map::Ring> coastline;
+std::optional<map::View> lastView;
+
+/// The most points one call of corvane_batch computes: their rows are
+/// held in memory at once (some 200 bytes each).
+constexpr std::size_t mostRows = 2000000;
+
+const char* giveText(std::string text) {
+  lastText = std::move(text);
+  return lastText.c_str();
+}
+
+/// Arguments separated by NUL bytes.
+std::vector<std::string> splitArguments(const char* text, std::size_t size) {
+  std::vector<std::string> arguments;
+  std::string_view rest(text, size);
+  while (!rest.empty()) {
+    std::size_t end = rest.find('\0');
+    arguments.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+  }
+  return arguments;
+}
+
+void appendJsonString(std::string_view text, std::string& out) {
+  out += '"';
+  for (char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      static constexpr char hex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += hex[(c >> 4) & 0xf];
+      out += hex[c & 0xf];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+void appendJsonNumber(double value, std::string& out) {
+  char text[32];
+  std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+  out.append(text, r.ptr);
+}
 
 }  // namespace
 
 CORVANE_EXPORT(corvane_alloc) void* corvaneAlloc(std::size_t size) { return std::malloc(size); }
 CORVANE_EXPORT(corvane_free) void corvaneFree(void* p) { std::free(p); }
 
-/// The length of the text the last call returned.
+CORVANE_EXPORT(corvane_text) const char* corvaneText() { return lastText.c_str(); }
 CORVANE_EXPORT(corvane_text_size) std::size_t corvaneTextSize() { return lastText.size(); }
+CORVANE_EXPORT(corvane_error) const char* corvaneError() { return lastError.c_str(); }
+CORVANE_EXPORT(corvane_error_size) std::size_t corvaneErrorSize() { return lastError.size(); }
 
-CORVANE_EXPORT(corvane_version) const char* corvaneVersion() {
-  lastText = CORVANE_VERSION;
-  return lastText.data();
+CORVANE_EXPORT(corvane_version) const char* corvaneVersion() { return giveText(CORVANE_VERSION); }
+
+/// The model file of `size` bytes at `bytes`, named `name` in messages;
+/// null when it cannot be used (corvane_error says why).
+CORVANE_EXPORT(corvane_open)
+Handle* corvaneOpen(const char* bytes, std::size_t size, const char* name, std::size_t nameSize) {
+  Result<engine::Model> model = engine::Model::fromBytes(std::string(bytes, size));
+  if (!model) {
+    lastError = model.error().message;
+    return nullptr;
+  }
+  return new Handle{std::move(*model), std::string(name, nameSize)};
+}
+
+CORVANE_EXPORT(corvane_close) void corvaneClose(Handle* handle) { delete handle; }
+
+/// What the file holds, as JSON: {"years":[FIRST,LAST],"models":[{"name",
+/// "epoch","firstYear","lastYear","lowestAltitude","highestAltitude",
+/// "degree","rateDegree"}...]}.
+CORVANE_EXPORT(corvane_describe) const char* corvaneDescribe(const Handle* handle) {
+  std::string out = "{\"years\":[";
+  std::array<double, 2> years = handle->model.years();
+  appendJsonNumber(years[0], out);
+  out += ',';
+  appendJsonNumber(years[1], out);
+  out += "],\"models\":[";
+  bool first = true;
+  for (const engine::ModelInfo& m : handle->model.models()) {
+    if (!first) out += ',';
+    first = false;
+    out += "{\"name\":";
+    appendJsonString(m.name, out);
+    for (auto [key, value] : {std::pair{"epoch", m.epoch},
+                              {"firstYear", m.firstYear},
+                              {"lastYear", m.lastYear},
+                              {"lowestAltitude", m.lowestAltitude},
+                              {"highestAltitude", m.highestAltitude},
+                              {"degree", static_cast<double>(m.degree)},
+                              {"rateDegree", static_cast<double>(m.rateDegree)}}) {
+      out += ",\"";
+      out += key;
+      out += "\":";
+      appendJsonNumber(value, out);
+    }
+    out += '}';
+  }
+  out += "]}";
+  return giveText(std::move(out));
+}
+
+/// A date as corvane-batch reads one (a decimal year, or YYYY-MM-DD as
+/// the dialog turns a calendar date into one); NaN when it is refused
+/// (the error says why).
+CORVANE_EXPORT(corvane_read_date) double corvaneReadDate(const char* text, std::size_t size) {
+  TypedDate date;
+  PointOfInterest point;
+  FieldError error = readDate(std::string_view(text, size), date);
+  if (error == FieldError::none) {
+    error = makePoint(date, TypedAngle{}, TypedAngle{}, TypedHeight{}, PointConventions{}, point);
+  }
+  if (error != FieldError::none) {
+    lastError = fieldErrorText(error);
+    return NAN;
+  }
+  return point.decimalDate;
+}
+
+/// The field at `count` points: dates in decimal years, latitudes and
+/// longitudes in degrees, heights in `unit` (HeightUnit's order: km, m,
+/// ft, mi), read as corvane-batch reads the same numbers typed (each
+/// rounded once to the nearest float). `model` is a model's number from 1,
+/// or 0 for the one offered for each date. values[q * count + i] is
+/// quantity q (engine::Quantity's order) of point i, NaN where it has none;
+/// flags[i] holds blackout 1, caution 2, predicted 4, undefined 8, and
+/// computed 16. The text is the reason of each point not computed, one a
+/// line (an empty line for a point computed). Gives 1 for values of
+/// double precision, 0 for single.
+CORVANE_EXPORT(corvane_field)
+int corvaneField(const Handle* handle, std::size_t count, const double* dates,
+                 const double* latitudes, const double* longitudes, const double* heights, int unit,
+                 int geocentric, int model, double* values, std::uint8_t* flags) {
+  PointConventions conventions;
+  conventions.geocentric = geocentric != 0;
+  std::string reasons;
+  bool precise = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    TypedDate date;
+    date.decimalYear = static_cast<float>(dates[i]);
+    auto angle = [](double degrees) {
+      TypedAngle a;
+      a.negative = std::signbit(degrees);
+      a.value = static_cast<float>(std::fabs(degrees));
+      return a;
+    };
+    TypedHeight height{static_cast<float>(heights[i]), static_cast<HeightUnit>(unit)};
+    PointOfInterest place;
+    FieldError error =
+        makePoint(date, angle(latitudes[i]), angle(longitudes[i]), height, conventions, place);
+    engine::Evaluation e;
+    std::string reason;
+    if (error != FieldError::none) {
+      reason = fieldErrorText(error);
+    } else {
+      e = handle->model.evaluate({place, model});
+      if (e.status != engine::PointStatus::computed) reason = handle->model.statusText(e, place);
+    }
+    bool computed = reason.empty();
+    engine::Flags f = e.flags();
+    flags[i] = computed
+                   ? static_cast<std::uint8_t>(16 | (f.blackout ? 1 : 0) | (f.caution ? 2 : 0) |
+                                               (f.predicted ? 4 : 0) | (f.undefined ? 8 : 0))
+                   : 0;
+    precise = precise || (computed && e.precision == engine::Precision::precise);
+    for (std::size_t q = 0; q < engine::quantityCount; ++q) {
+      std::optional<double> v = computed ? e.value(static_cast<engine::Quantity>(q)) : std::nullopt;
+      values[q * count + i] = v ? *v : NAN;
+    }
+    reasons += reason;
+    reasons += '\n';
+  }
+  giveText(std::move(reasons));
+  return precise ? 1 : 0;
+}
+
+/// corvane-batch run on this model with the `arguments` (NUL-separated,
+/// no -m) and, unless they ask for a series or a grid, the input `lines`
+/// (no header line). The text is its standard output, the error its
+/// standard error; gives its exit status.
+CORVANE_EXPORT(corvane_batch)
+int corvaneBatch(const Handle* handle, const char* arguments, std::size_t argumentsSize,
+                 const char* lines, std::size_t linesSize) {
+  BatchOptions options;
+  std::string error;
+  lastError.clear();
+  giveText("");
+  CommandAction action =
+      readBatchCommandLine(splitArguments(arguments, argumentsSize), options, error);
+  if (action != CommandAction::run || !options.modelFile.empty() || !options.inputs.empty()) {
+    lastError = action == CommandAction::refuse ? error : "arguments not taken here";
+    return 2;
+  }
+  RunContext context(options, handle->model);
+  Result<> prepared = prepare(context, handle->name);
+  if (!prepared) {
+    lastError = prepared.error().message;
+    return 2;
+  }
+  Chunk chunk;
+  static const std::string inputName = "input";
+  chunk.sourceName = &inputName;
+  if (options.source == PointSource::input) {
+    chunk.text.assign(lines, linesSize);
+    chunk.firstLine = 1;
+  } else {
+    chunk.count =
+        options.source == PointSource::series ? options.dates.count() : options.grid.size();
+  }
+  if (chunk.count > mostRows) {
+    lastError = "more than " + std::to_string(mostRows) + " points";
+    return 2;
+  }
+  appendHeader(options.style, chunk.out);
+  workChunk(context, chunk);
+  lastError = std::move(chunk.err);
+  giveText(std::move(chunk.out));
+  return chunk.failed > 0 ? 1 : 0;
+}
+
+/// The land outlines of the charts, the text of data/coastline.txt; 0 when
+/// it is not in that file's layout.
+CORVANE_EXPORT(corvane_coastline) int corvaneCoastline(const char* text, std::size_t size) {
+  return map::parseCoastline(std::string_view(text, size), coastline) ? 1 : 0;
+}
+
+/// corvane-map run on this model with the `arguments` (NUL-separated, a
+/// --date among them, no -m, -o or --track): the chart's SVG, or the
+/// poles with --poles. Gives 0, or 1 when a dip pole was not found, or 2
+/// when the arguments or the date cannot be used (the error says why).
+CORVANE_EXPORT(corvane_map)
+int corvaneMap(const Handle* handle, const char* arguments, std::size_t argumentsSize) {
+  map::MapOptions options;
+  lastError = map::parseOptions(splitArguments(arguments, argumentsSize), options);
+  giveText("");
+  if (lastError.empty() &&
+      (!options.date || !options.modelFile.empty() || !options.output.empty() || options.track ||
+       options.help || options.version)) {
+    lastError = "arguments not taken here";
+  }
+  if (!lastError.empty()) return 2;
+  map::FieldSource field(handle->model);
+  if (options.poles) {
+    std::vector<float> dates =
+        options.series ? map::seriesDates(*options.series) : std::vector<float>{*options.date};
+    std::string out;
+    bool found = true;
+    for (float date : dates) {
+      Result<map::DatedModel> dated = field.prepare(date, options.height);
+      if (!dated) {
+        lastError = dated.error().message;
+        return 2;
+      }
+      map::Poles poles = map::findPoles(field, *dated);
+      found = found && map::complete(poles);
+      out +=
+          options.json ? map::poleJson(*dated, poles) : map::poleBlock(*dated, handle->name, poles);
+    }
+    giveText(std::move(out));
+    return found ? 0 : 1;
+  }
+  Result<map::DatedModel> dated = field.prepare(*options.date, options.height);
+  if (!dated) {
+    lastError = dated.error().message;
+    return 2;
+  }
+  map::ChartRequest request;
+  request.element = options.element;
+  request.view = options.view;
+  request.interval = options.interval;
+  request.resolution = options.resolution;
+  request.threads = 1;
+  request.modelFileName = handle->name;
+  map::View view(options.view, options.resolution);
+  Result<map::ChartField> chart = map::computeChart(request, view, field, *dated);
+  if (!chart) {
+    lastError = chart.error().message;
+    return 2;
+  }
+  const std::vector<map::Ring> borders;
+  const std::vector<map::TrackPoint> track;
+  std::string svg = map::chartSvg(request, view, *chart, *dated, {coastline, borders, track});
+  lastView = view;
+  giveText(std::move(svg));
+  return 0;
+}
+
+/// The place on the last chart drawn at chart point (x, y), into
+/// place[0] (latitude) and place[1] (longitude); 0 when it lies outside
+/// the map.
+CORVANE_EXPORT(corvane_chart_place) int corvaneChartPlace(double x, double y, double* place) {
+  if (!lastView) return 0;
+  map::GeoPoint p = lastView->unproject({x, y});
+  if (!std::isfinite(p.latitude) || !std::isfinite(p.longitude) ||
+      !lastView->contains(p.latitude, p.longitude)) {
+    return 0;
+  }
+  place[0] = p.latitude;
+  place[1] = p.longitude;
+  return 1;
+}
+
+/// The chart point of a place on the last chart drawn, into point[0] (x)
+/// and point[1] (y); 0 when it lies outside the map.
+CORVANE_EXPORT(corvane_chart_point)
+int corvaneChartPoint(double latitude, double longitude, double* point) {
+  if (!lastView || !lastView->contains(latitude, longitude)) return 0;
+  map::ChartPoint p = lastView->project(latitude, longitude);
+  point[0] = p.x;
+  point[1] = p.y;
+  return 1;
 }

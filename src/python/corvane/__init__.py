@@ -1,0 +1,550 @@
+"""corvane: the Earth's main magnetic field on numpy arrays.
+
+Open a model file once, then ask it for the field at any number of points::
+
+    import corvane
+    model = corvane.Model("igrf14")
+    f = model.field("2026-07-01", lat=[40.0, -33.9], lon=[-105.25, 151.2], height=0.5)
+    f.D, f.F, f.dD
+
+The arguments broadcast like those of a numpy ufunc. The computation is the
+engine of corvane-batch and corvane-map, run on every core with the
+interpreter's lock released. A fixed-format model data file gives float32
+values, exactly those corvane-batch prints; a published file (COF, SHC)
+gives float64 ones.
+"""
+
+from __future__ import annotations
+
+import datetime as _datetime
+import enum as _enum
+import os as _os
+from typing import NamedTuple as _NamedTuple
+
+import numpy as _np
+
+from . import _corvane, _dask
+
+__all__ = ["Model", "ModelInfo", "Field", "Status", "SHIPPED", "shipped_file"]
+__version__ = _corvane.VERSION
+
+_DATA = _os.path.join(_os.path.dirname(__file__), "data")
+
+#: The shipped model names and the files they open (in the package's data).
+SHIPPED = {
+    "igrf14": "igrf14.dat",
+    "igrf14-1900": "igrf14-1900.dat",
+    "wmm2025": "wmm2025.dat",
+}
+
+#: The values of a result, in the order of corvane-batch's columns, with
+#: their units.
+VALUES = tuple(name for name, _ in _corvane.VALUE_COLUMNS)
+UNITS = dict(_corvane.VALUE_COLUMNS)
+FLAGS = ("blackout", "caution", "predicted", "undefined")
+
+
+def shipped_file(name: str) -> str:
+    """The path of the file a shipped model name opens ("igrf14", ...)."""
+    try:
+        return _os.path.join(_DATA, SHIPPED[name])
+    except KeyError:
+        raise ValueError(
+            f"no shipped model {name!r}; the shipped ones are {', '.join(SHIPPED)}"
+        ) from None
+
+
+Status = _enum.IntEnum(
+    "Status", [(n, i) for i, n in enumerate(_corvane.STATUS_NAMES)], module=__name__
+)
+Status.__doc__ = """Why a point was not computed (computed: it was).
+
+The values of Field.status. date_outside_file, height_outside_file,
+no_model, height_outside_model, date_outside_model and unreadable_model are
+the checks of the model file, made in that order; bad_date,
+latitude_outside, longitude_outside and not_a_number refuse the values
+given before the model sees them."""
+
+
+class ModelInfo(_NamedTuple):
+    """One model of a file: its name, epoch, the years and altitudes (km) it
+    covers and the degrees of its field and of its yearly change."""
+
+    name: str
+    epoch: float
+    first_year: float
+    last_year: float
+    lowest_altitude: float
+    highest_altitude: float
+    degree: int
+    rate_degree: int
+
+
+def _numbers(value, name):
+    a = _np.asarray(value)
+    if a.dtype.kind not in "iuf":
+        raise TypeError(f"{name} must be real numbers, not an array of {a.dtype}")
+    return a.astype(_np.float64, copy=False)
+
+
+_SECOND = _np.timedelta64(1, "s")
+_EPOCH = _np.datetime64("1970-01-01T00:00:00", "s")
+
+
+def _date_of_object(d, name):
+    """One date as (decimal year or NaN, calendar or 0): a calendar date as
+    YYYYMMDD, the way corvane-batch takes YYYY-MM-DD."""
+    if isinstance(d, str):
+        parsed = _corvane.parse_date(d.strip())
+        if parsed is None:
+            raise ValueError(
+                f"{name}: {d!r} is neither a decimal year nor a date YYYY-MM-DD"
+            )
+        if not parsed[0]:
+            return parsed[1], 0
+        _, y, m, day = parsed
+        return _np.nan, int(y) * 10000 + int(m) * 100 + int(day)
+    if isinstance(d, _datetime.date):  # datetime.datetime too
+        return _np.nan, d.year * 10000 + d.month * 100 + d.day
+    if isinstance(d, _np.datetime64):
+        if _np.isnat(d):
+            return _np.nan, -1
+        day = d.astype("datetime64[D]").item()
+        return _np.nan, day.year * 10000 + day.month * 100 + day.day
+    if isinstance(d, (int, float, _np.integer, _np.floating)) and not isinstance(d, bool):
+        return float(d), 0
+    raise TypeError(
+        f"{name} must be decimal years, numpy.datetime64, datetime.date(time) or "
+        f"strings, not {type(d).__name__}"
+    )
+
+
+def _dates(value, name="date"):
+    """The dates as the engine takes them: (decimal years or None, calendar
+    dates or None, whether the calendar dates are YYYYMMDD rather than
+    seconds from 1970)."""
+    if isinstance(value, (str, _datetime.date, _np.datetime64)):
+        decimal, calendar = _date_of_object(value, name)
+        return _np.asarray(decimal), _np.asarray(calendar, dtype=_np.int64), True
+    a = _np.asarray(value)
+    kind = a.dtype.kind
+    if kind == "M":
+        seconds = a.astype("datetime64[s]").view(_np.int64)
+        return None, seconds, False
+    if kind in "iuf":
+        return a.astype(_np.float64, copy=False), None, False
+    if kind in "US":
+        unique, inverse = _np.unique(a.ravel(), return_inverse=True)
+        pairs = [_date_of_object(str(u), name) for u in unique]
+        decimal = _np.array([p[0] for p in pairs], dtype=_np.float64)[inverse]
+        calendar = _np.array([p[1] for p in pairs], dtype=_np.int64)[inverse]
+        return decimal.reshape(a.shape), calendar.reshape(a.shape), True
+    if kind == "O":
+        decimal = _np.empty(a.shape, _np.float64)
+        calendar = _np.empty(a.shape, _np.int64)
+        for index, d in _np.ndenumerate(a):
+            decimal[index], calendar[index] = _date_of_object(d, name)
+        return decimal, calendar, True
+    raise TypeError(
+        f"{name} must be decimal years, numpy.datetime64, datetime.date(time) or "
+        f"strings, not an array of {a.dtype}"
+    )
+
+
+def _threads(threads):
+    if threads is None:
+        return 0
+    if isinstance(threads, bool) or not isinstance(threads, (int, _np.integer)):
+        raise TypeError(f"threads must be a whole number or None, not {threads!r}")
+    if not 1 <= threads <= 1024:
+        raise ValueError(f"threads must be 1 to 1024 (or None for every core), not {threads}")
+    return int(threads)
+
+
+def _axis(value, name):
+    try:
+        first, last, step = (float(v) for v in value)
+    except (TypeError, ValueError):
+        raise TypeError(f"{name} must be (first, last, step), not {value!r}") from None
+    return first, last, step
+
+
+class Field:
+    """The field at a set of points: one array of the points' shape per value.
+
+    D, I (degrees), H, X, Y, Z, F (nT), dD, dI (minutes of arc a year), dH,
+    dX, dY, dZ, dF (nT a year): float32 from a fixed-format model data file,
+    exactly the values corvane-batch prints, float64 from a published file;
+    NaN where the point was not computed, and for D and I (and their rates)
+    where they are undefined. blackout, caution, predicted and undefined are
+    boolean arrays (the flags of corvane-batch); status says why a point was
+    not computed (Status.computed where it was); model_number is the model
+    of the file used (its place in Model.models from 1, 0 where none).
+    Scalar arguments give numpy scalars.
+    """
+
+    def __init__(self, arrays, models, coords=None, lazy=False):
+        self._arrays = arrays
+        self._models = models
+        self._coords = coords or {}
+        self._lazy = lazy
+
+    def __getattr__(self, name):
+        try:
+            a = self.__dict__["_arrays"][name]
+        except KeyError:
+            raise AttributeError(f"Field has no attribute {name!r}") from None
+        return a[()] if a.ndim == 0 else a
+
+    def __dir__(self):
+        return list(super().__dir__()) + list(self._arrays) + list(self._coords)
+
+    @property
+    def shape(self):
+        """The broadcast shape of the points."""
+        return self._arrays["status"].shape
+
+    @property
+    def ok(self):
+        """True where the point was computed."""
+        s = self._arrays["status"] == 0
+        return s[()] if s.ndim == 0 else s
+
+    @property
+    def coords(self):
+        """The axes of a grid (lat, lon) or a series (date); empty for field()."""
+        return dict(self._coords)
+
+    @property
+    def lazy(self):
+        """True when the arrays are dask arrays, computed by compute()."""
+        return self._lazy
+
+    def compute(self, **keywords):
+        """The Field of a dask computation with numpy arrays, every array
+        computed in one pass (keywords go to dask.compute); a Field of numpy
+        arrays is given back as it is."""
+        if not self._lazy:
+            return self
+        import dask
+
+        names = list(self._arrays)
+        values = dask.compute(*(self._arrays[n] for n in names), **keywords)
+        return Field(dict(zip(names, values)), self._models, self._coords)
+
+    def __repr__(self):
+        if self._lazy:
+            return f"<corvane.Field shape={self.shape} dtype={self._arrays['F'].dtype} lazy>"
+        failed = int(_np.count_nonzero(self._arrays["status"]))
+        return (
+            f"<corvane.Field shape={self.shape} dtype={self._arrays['F'].dtype}"
+            f" not computed={failed}>"
+        )
+
+    def to_dict(self):
+        """The coordinates of a grid or series, the values, the flags, the
+        status and the model's name, each an array of the points' shape."""
+        out = {}
+        shape = self.shape
+        if "lat" in self._coords and "lon" in self._coords:
+            lat, lon = _np.meshgrid(self._coords["lat"], self._coords["lon"], indexing="ij")
+            out["lat"], out["lon"] = lat, lon
+        elif "date" in self._coords:
+            out["date"] = self._coords["date"]
+        names = _np.array([""] + [m.name for m in self._models], dtype=object)
+        out["model"] = names[self._arrays["model_number"]].reshape(shape)
+        for name in VALUES + FLAGS:
+            out[name] = self._arrays[name]
+        out["status"] = self._arrays["status"]
+        return out
+
+    def to_pandas(self, index=None):
+        """A pandas DataFrame with a row per point (in C order) and a column
+        per entry of to_dict(); status as a categorical of Status names."""
+        import pandas as pd
+
+        if self._lazy:
+            return self.compute().to_pandas(index)
+        columns = {k: _np.ravel(v) for k, v in self.to_dict().items()}
+        columns["model"] = pd.Categorical(columns["model"])
+        columns["status"] = pd.Categorical.from_codes(
+            columns["status"].astype(_np.int16), categories=list(_corvane.STATUS_NAMES)
+        )
+        return pd.DataFrame(columns, index=index)
+
+
+_OPENED = {}
+
+
+def _opened(path):
+    """The Model of that path, opened once in each process (a dask worker
+    takes many tasks of one model)."""
+    model = _OPENED.get(path)
+    if model is None:
+        model = _OPENED[path] = Model(path)
+    return model
+
+
+class Model:
+    """A model file opened once: a fixed-format model data file, a published
+    coefficient file (COF or SHC), or a shipped name (see SHIPPED).
+
+    Raises OSError when the file cannot be read and ValueError when it is
+    not a model file (the message gives the line). A Model is never changed
+    once opened: share it between threads; it pickles by its path, so that
+    dask workers open the same file.
+    """
+
+    def __init__(self, path_or_name):
+        if isinstance(path_or_name, Model):
+            path_or_name = path_or_name.path
+        name = _os.fspath(path_or_name)
+        if not isinstance(name, str):
+            name = _os.fsdecode(name)
+        self.path = name
+        file = shipped_file(name) if name in SHIPPED and not _os.path.exists(name) else name
+        open(file, "rb").close()  # the system's own error (FileNotFoundError, ...)
+        self._core = _corvane.Model(file)
+        self._models = tuple(ModelInfo(*m) for m in self._core.models)
+
+    def __reduce__(self):
+        return (_opened, (self.path,))
+
+    @property
+    def kind(self):
+        """The kind of file: "fixed-format" (a model data file, float32
+        values) or "published" (a COF or SHC file, float64 values)."""
+        return self._core.kind
+
+    @property
+    def models(self):
+        """The models the file holds, in its order: a tuple of ModelInfo."""
+        return self._models
+
+    @property
+    def years(self):
+        """The first and last year any date must lie in."""
+        return tuple(self._core.years)
+
+    def __repr__(self):
+        first, last = self.years
+        degrees = sorted({m.degree for m in self._models})
+        degree = (
+            f"degree {degrees[0]}"
+            if len(degrees) == 1
+            else f"degrees {degrees[0]} to {degrees[-1]}"
+        )
+        return (
+            f"<corvane.Model {self.path!r}: {self.kind}, {len(self._models)} model"
+            f"{'' if len(self._models) == 1 else 's'}, {degree}, years {first:g} to {last:g}>"
+        )
+
+    def _model_number(self, model):
+        if model is None:
+            return 0
+        if isinstance(model, ModelInfo):
+            model = model.name
+        if not isinstance(model, str):
+            raise TypeError(f"model must be a model's name or None, not {model!r}")
+        number = self._core.find(model)
+        if number == 0:
+            names = ", ".join(m.name for m in self._models)
+            raise ValueError(f"no model {model!r} in {self.path}; it holds {names}")
+        return number
+
+    def _result(self, arrays, first, errors, describe, coords=None):
+        if errors not in ("nan", "raise"):
+            raise ValueError(f"errors must be 'nan' or 'raise', not {errors!r}")
+        if errors == "raise" and first is not None:
+            raise ValueError(f"{describe(first[0])}: {first[1]}")
+        return Field(arrays, self._models, coords)
+
+    def field(
+        self,
+        date,
+        lat,
+        lon,
+        height=0.0,
+        *,
+        height_unit="km",
+        geocentric=False,
+        model=None,
+        threads=None,
+        errors="nan",
+    ):
+        """The field at points given by arrays that broadcast together.
+
+        date: decimal years (2026.5), numpy.datetime64, datetime.datetime or
+          datetime.date, or strings (a decimal year or YYYY-MM-DD). Calendar
+          dates become decimal years as corvane-batch makes them (the time of
+          day is not used with a fixed-format file).
+        lat, lon: degrees, north and east positive; lat -90 to 90, lon -180
+          to 360 (above 180 counts on to the west).
+        height: above the ellipsoid in height_unit ("km", "m", "ft", "mi");
+          with geocentric=True lat is geocentric and height the distance
+          from the centre of the Earth.
+        model: the name of one model of the file for every point; by default
+          each date takes the model offered for it.
+        threads: None for every core, 1 for the calling thread only; the
+          results are the same with any number.
+        errors: "nan" leaves the points that cannot be computed as NaN with
+          their status; "raise" raises a ValueError naming the first.
+
+        Returns a Field of the broadcast shape. TypeError for arguments that
+        are not numbers or dates, ValueError for shapes that do not
+        broadcast, a unit or model that does not exist.
+
+        Where an argument is a dask array, the Field's arrays are dask arrays
+        too, one task a block (with threads=1 unless threads is given: the
+        cluster spreads the blocks), each computed on its worker exactly as
+        here; Field.compute() gives their values.
+        """
+        if any(_dask.is_dask(a) for a in (date, lat, lon, height)):
+            keywords = dict(height_unit=height_unit, geocentric=geocentric, model=model,
+                            threads=threads, errors=errors)
+            return _dask.field(self, date, lat, lon, height, keywords)
+        decimal, calendar, typed = _dates(date)
+        lat = _numbers(lat, "lat")
+        lon = _numbers(lon, "lon")
+        height = _numbers(height, "height")
+        date_array = decimal if decimal is not None else calendar
+        try:
+            shape = _np.broadcast_shapes(date_array.shape, lat.shape, lon.shape, height.shape)
+        except ValueError:
+            raise ValueError(
+                "date, lat, lon and height do not broadcast together: shapes "
+                f"{date_array.shape}, {lat.shape}, {lon.shape}, {height.shape}"
+            ) from None
+        views = [
+            None if a is None else _np.broadcast_to(a, shape)
+            for a in (decimal, calendar, lat, lon, height)
+        ]
+        if not isinstance(height_unit, str):
+            raise TypeError(f"height_unit must be a string, not {height_unit!r}")
+        arrays, first = self._core.evaluate(
+            list(shape),
+            views[0],
+            views[1],
+            typed,
+            views[2],
+            views[3],
+            views[4],
+            height_unit,
+            bool(geocentric),
+            self._model_number(model),
+            _threads(threads),
+        )
+
+        def describe(flat):
+            where = _np.unravel_index(flat, shape) if shape else ()
+            place = ", ".join(
+                f"{n} {v[where]}"
+                for n, v in zip(("lat", "lon", "height"), views[2:])
+            )
+            given = _np.broadcast_to(_np.asarray(date, dtype=object), shape)[where] \
+                if decimal is None or calendar is not None else views[0][where]
+            label = f"point {tuple(int(i) for i in where)}" if shape else "the point"
+            return f"{label} (date {given}, {place} {height_unit})"
+
+        return self._result(arrays, first, errors, describe)
+
+    def frame_field(
+        self,
+        frame,
+        date="date",
+        lat="lat",
+        lon="lon",
+        height="height",
+        **keywords,
+    ):
+        """The field at the rows of a pandas or dask DataFrame, whose columns
+        of those names hold the points (height may also be a number): a
+        DataFrame with the frame's index and a column per value and flag, the
+        status and the model_number. For a dask DataFrame each partition is
+        computed where it lies (map_partitions). Keywords as for field()."""
+        columns = dict(date=date, lat=lat, lon=lon, height=height)
+        if _dask.is_dask(frame):
+            return _dask.frame_field(self, frame, columns, keywords)
+        import pandas as pd
+
+        def column(name):
+            return frame[name].to_numpy() if isinstance(name, str) else name
+
+        f = self.field(column(date), column(lat), column(lon), column(height), **keywords)
+        dtype = _dask.record_dtype(self.kind != "fixed-format")
+        return pd.DataFrame({n: f._arrays[n] for n in dtype.names}, index=frame.index)
+
+    def grid(
+        self,
+        date,
+        lat=(90.0, -90.0, 1.0),
+        lon=(-180.0, 180.0, 1.0),
+        height=0.0,
+        *,
+        height_unit="km",
+        geocentric=False,
+        model=None,
+        threads=None,
+        errors="nan",
+    ):
+        """The field on a grid at one date and height, as corvane-batch
+        --grid LAT1:LAT2:DLAT LON1:LON2:DLON makes it: lat and lon are
+        (first, last, step) in degrees, the rows from north to south. The
+        Field has shape (rows, columns) and coords "lat" and "lon"; its
+        points share the work of their rows. Arguments as for field()."""
+        decimal, calendar, typed = _dates(date)
+        if (decimal if decimal is not None else calendar).ndim != 0:
+            raise TypeError("grid takes one date")
+        d = float(decimal) if decimal is not None else _np.nan
+        c = int(calendar) if calendar is not None else 0
+        arrays, first, lats, lons = self._core.grid(
+            d,
+            c,
+            typed,
+            _axis(lat, "lat"),
+            _axis(lon, "lon"),
+            float(height),
+            height_unit,
+            bool(geocentric),
+            self._model_number(model),
+            _threads(threads),
+        )
+
+        def describe(flat):
+            r, c = divmod(flat, len(lons))
+            return f"point (lat {lats[r]:g}, lon {lons[c]:g})"
+
+        return self._result(arrays, first, errors, describe, {"lat": lats, "lon": lons})
+
+    def series(
+        self,
+        dates,
+        lat,
+        lon,
+        height=0.0,
+        *,
+        height_unit="km",
+        geocentric=False,
+        model=None,
+        threads=None,
+        errors="nan",
+    ):
+        """The field at one place on the dates (first, last, step) in decimal
+        years, as corvane-batch --series FROM TO STEP --at LAT LON HEIGHT
+        makes them. The Field has shape (dates,) and the coord "date".
+        Arguments as for field()."""
+        arrays, first, axis = self._core.series(
+            _axis(dates, "dates"),
+            float(lat),
+            float(lon),
+            float(height),
+            height_unit,
+            bool(geocentric),
+            self._model_number(model),
+            _threads(threads),
+        )
+
+        def describe(flat):
+            return f"date {axis[flat]:g}"
+
+        return self._result(arrays, first, errors, describe, {"date": axis})

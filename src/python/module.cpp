@@ -1,0 +1,587 @@
+// The compiled half of the Python package `corvane`: the engine's Model
+// opened from Python, and its points, grids and series computed on numpy
+// arrays with the interpreter's lock released. The Python half
+// (corvane/__init__.py) turns the caller's arguments into the arrays taken
+// here (broadcast views, dates as decimal years or as seconds of the
+// calendar) and wraps the arrays given back.
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch/input_fields.h"
+#include "engine/engine.h"
+#include "field/typed_values.h"
+
+namespace py = pybind11;
+
+namespace corvane::python {
+
+namespace {
+
+using engine::Evaluation;
+using engine::PointStatus;
+
+/// What happened to a point, as the Python side sees it: the engine's
+/// statuses, then the refusals of the values given before the engine sees
+/// them. The names are those of corvane.Status.
+enum class Status : std::uint8_t {
+  computed,
+  dateOutsideFile,
+  elevationOutsideFile,
+  noModel,
+  elevationOutsideModel,
+  dateOutsideModel,
+  unreadable,
+  badDate,
+  latitudeRange,
+  longitudeRange,
+  notANumber,
+};
+
+constexpr const char* statusNames[] = {
+    "computed",
+    "date_outside_file",
+    "height_outside_file",
+    "no_model",
+    "height_outside_model",
+    "date_outside_model",
+    "unreadable_model",
+    "bad_date",
+    "latitude_outside",
+    "longitude_outside",
+    "not_a_number",
+};
+
+Status statusOf(PointStatus s) {
+  switch (s) {
+    case PointStatus::computed:
+      return Status::computed;
+    case PointStatus::dateOutsideFile:
+      return Status::dateOutsideFile;
+    case PointStatus::elevationOutsideFile:
+      return Status::elevationOutsideFile;
+    case PointStatus::noModel:
+      return Status::noModel;
+    case PointStatus::elevationOutsideModel:
+      return Status::elevationOutsideModel;
+    case PointStatus::dateOutsideModel:
+      return Status::dateOutsideModel;
+    case PointStatus::unreadable:
+      return Status::unreadable;
+  }
+  return Status::unreadable;
+}
+
+/// The value columns of the engine's table, in its order: the attributes
+/// of a result.
+std::vector<const engine::Column*> valueColumns() {
+  std::vector<const engine::Column*> out;
+  for (const engine::Column& c : engine::columns) {
+    if (c.kind == engine::ColumnKind::value) out.push_back(&c);
+  }
+  return out;
+}
+
+/// A date given from Python: a decimal year, or a calendar date, either as
+/// seconds from 1970-01-01 (a datetime; the time of day, which the
+/// dialog's arithmetic has no place for, is not used by a fixed-format
+/// file) or as the year, month and day typed (YYYYMMDD, a date string,
+/// checked as corvane-batch checks it).
+enum class DateForm { decimal, seconds, typed };
+
+struct DateInput {
+  DateForm form = DateForm::decimal;
+  double decimal = 0;
+  std::int64_t calendar = 0;
+};
+
+constexpr std::int64_t notATime = std::numeric_limits<std::int64_t>::min();
+/// The seconds from 1970 of 0000-01-01 and of 10000-01-01: the years a
+/// date may have.
+constexpr std::int64_t firstSecond = -62167219200;
+constexpr std::int64_t endSecond = 253402300800;
+
+/// How a point's values are taken: its unit of height and coordinates.
+struct Conventions {
+  engine::HeightUnit unit = engine::HeightUnit::kilometres;
+  bool geocentric = false;
+  std::int32_t model = 0;
+};
+
+/// The date as corvane-batch reads it (engine/grammar.h): a decimal year,
+/// a calendar date of seconds from 1970, or one typed as YYYYMMDD.
+Status dateOf(const DateInput& date, engine::Date& out, std::string* reason) {
+  if (date.form == DateForm::seconds) {
+    if (date.calendar == notATime || date.calendar < firstSecond || date.calendar >= endSecond) {
+      return Status::badDate;
+    }
+    double exact =
+        engine::decimalYearAt(std::chrono::sys_seconds{std::chrono::seconds{date.calendar}});
+    out = {static_cast<float>(exact), exact, true};
+    return Status::computed;
+  }
+  if (date.form == DateForm::typed) {
+    if (date.calendar < 0 || date.calendar > 99991231) return Status::badDate;
+    Result<engine::Date> typed = engine::calendarDate(static_cast<int>(date.calendar / 10000),
+                                                      static_cast<int>(date.calendar / 100 % 100),
+                                                      static_cast<int>(date.calendar % 100));
+    if (!typed) {
+      if (reason != nullptr) *reason = typed.error().message;
+      return Status::badDate;
+    }
+    out = *typed;
+    return Status::computed;
+  }
+  if (!std::isfinite(date.decimal)) return Status::notANumber;
+  out = {static_cast<float>(date.decimal), date.decimal, false};
+  return Status::computed;
+}
+
+/// The place and date as corvane-batch makes them from the same values
+/// typed in decimal, or the refusal of one of them, and its reason.
+Status makePlace(const DateInput& date, double latitude, double longitude, double height,
+                 const Conventions& conventions, PointOfInterest& place,
+                 std::string* reason = nullptr) {
+  engine::Date typedDate;
+  Status dated = dateOf(date, typedDate, reason);
+  if (dated != Status::computed) return dated;
+  if (!std::isfinite(latitude) || !std::isfinite(longitude) || !std::isfinite(height)) {
+    return Status::notANumber;
+  }
+  engine::Angle lat, lon;
+  lat.negative = latitude < 0;
+  lat.degrees = static_cast<float>(std::fabs(latitude));
+  lon.negative = longitude < 0;
+  lon.degrees = static_cast<float>(std::fabs(longitude));
+  Result<float> checked = latitudeOf(lat);
+  if (!checked) {
+    if (reason != nullptr) *reason = checked.error().message;
+    return Status::latitudeRange;
+  }
+  checked = longitudeOf(lon);
+  if (!checked) {
+    if (reason != nullptr) *reason = checked.error().message;
+    return Status::longitudeRange;
+  }
+  engine::Height typedHeight{static_cast<float>(height), conventions.unit};
+  PointConventions pc{conventions.unit, conventions.geocentric};
+  place = *makePoint(typedDate, lat, lon, typedHeight, pc);
+  return Status::computed;
+}
+
+std::string refusalText(Status s, const std::string& reason = "") {
+  if (!reason.empty()) return reason;
+  switch (s) {
+    case Status::badDate:
+      return "the date is not a calendar date of the years 0 to 9999";
+    case Status::notANumber:
+      return "a date, latitude, longitude or height is not a finite number";
+    default:
+      return "";
+  }
+}
+
+/// An input of the broadcast shape, read through its strides (0 along the
+/// axes it is broadcast on), so that it is never copied.
+struct StridedInput {
+  const char* data = nullptr;
+  std::vector<py::ssize_t> strides;
+
+  template <class T>
+  T at(const std::vector<py::ssize_t>& shape, std::size_t flat) const {
+    py::ssize_t offset = 0;
+    for (std::size_t d = shape.size(); d-- > 0;) {
+      py::ssize_t extent = shape[d];
+      offset += static_cast<py::ssize_t>(flat % static_cast<std::size_t>(extent)) * strides[d];
+      flat /= static_cast<std::size_t>(extent);
+    }
+    return *reinterpret_cast<const T*>(data + offset);
+  }
+};
+
+StridedInput stridedInput(const py::array& a, const std::vector<py::ssize_t>& shape,
+                          const char* what, char type) {
+  if (a.dtype().kind() != type || (type == 'f' && a.itemsize() != 8) ||
+      (type == 'i' && a.itemsize() != 8)) {
+    throw py::type_error(std::string(what) + ": internal array of the wrong type");
+  }
+  if (static_cast<std::size_t>(a.ndim()) != shape.size()) {
+    throw py::value_error(std::string(what) + ": internal array of the wrong shape");
+  }
+  StridedInput in;
+  in.data = static_cast<const char*>(a.data());
+  for (py::ssize_t d = 0; d < a.ndim(); ++d) {
+    if (a.shape(d) != shape[static_cast<std::size_t>(d)]) {
+      throw py::value_error(std::string(what) + ": internal array of the wrong shape");
+    }
+    in.strides.push_back(a.strides(d));
+  }
+  return in;
+}
+
+/// The arrays of a result being filled, each of the broadcast shape in C
+/// order, with raw pointers the threads write through once the
+/// interpreter's lock is released.
+class Output {
+ public:
+  Output(const std::vector<py::ssize_t>& shape, bool precise)
+      : precise_(precise), columns_(valueColumns()) {
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      if (precise) {
+        py::array_t<double> a(shape);
+        doubles_.push_back(a.mutable_data());
+        arrays_.push_back(a);
+      } else {
+        py::array_t<float> a(shape);
+        floats_.push_back(a.mutable_data());
+        arrays_.push_back(a);
+      }
+    }
+    for (auto** flag : {&blackout_, &caution_, &predicted_, &undefined_}) {
+      py::array_t<bool> a(shape);
+      *flag = a.mutable_data();
+      flags_.push_back(a);
+    }
+    py::array_t<std::uint8_t> s(shape);
+    status_ = s.mutable_data();
+    statusArray_ = s;
+    py::array_t<std::int16_t> m(shape);
+    model_ = m.mutable_data();
+    modelArray_ = m;
+  }
+
+  void set(std::size_t i, Status status, const PointOfInterest* place, const Evaluation* e) {
+    status_[i] = static_cast<std::uint8_t>(status);
+    model_[i] = static_cast<std::int16_t>(e != nullptr ? e->model : 0);
+    const Evaluation* computed = status == Status::computed ? e : nullptr;
+    engine::Row row;
+    row.place = place;
+    row.evaluation = computed;
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      std::optional<double> v = columns_[c]->number(row);
+      double value = v ? *v : std::numeric_limits<double>::quiet_NaN();
+      if (precise_) {
+        doubles_[c][i] = value;
+      } else {
+        floats_[c][i] = static_cast<float>(value);
+      }
+    }
+    engine::Flags flags = computed != nullptr ? computed->flags() : engine::Flags{};
+    blackout_[i] = flags.blackout;
+    caution_[i] = flags.caution;
+    predicted_[i] = flags.predicted;
+    undefined_[i] = flags.undefined;
+  }
+
+  Status status(std::size_t i) const { return static_cast<Status>(status_[i]); }
+
+  py::dict dict() const {
+    py::dict d;
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      d[py::str(std::string(columns_[c]->name))] = arrays_[c];
+    }
+    const char* flagNames[] = {"blackout", "caution", "predicted", "undefined"};
+    for (std::size_t f = 0; f < flags_.size(); ++f) d[flagNames[f]] = flags_[f];
+    d["status"] = statusArray_;
+    d["model_number"] = modelArray_;
+    return d;
+  }
+
+ private:
+  bool precise_;
+  std::vector<const engine::Column*> columns_;
+  std::vector<py::array> arrays_, flags_;
+  std::vector<float*> floats_;
+  std::vector<double*> doubles_;
+  bool *blackout_ = nullptr, *caution_ = nullptr, *predicted_ = nullptr, *undefined_ = nullptr;
+  std::uint8_t* status_ = nullptr;
+  std::int16_t* model_ = nullptr;
+  py::array statusArray_, modelArray_;
+};
+
+/// The inputs of a call, every one of the broadcast shape.
+struct Inputs {
+  std::vector<py::ssize_t> shape;
+  bool hasDecimal = false, hasCalendar = false;
+  DateForm calendarForm = DateForm::seconds;
+  StridedInput decimal, calendar, lat, lon, height;
+
+  DateInput date(std::size_t i) const {
+    DateInput d;
+    if (hasDecimal) d.decimal = decimal.at<double>(shape, i);
+    if (hasCalendar && (!hasDecimal || std::isnan(d.decimal))) {
+      d.form = calendarForm;
+      d.calendar = calendar.at<std::int64_t>(shape, i);
+    }
+    return d;
+  }
+};
+
+/// Below this many points a call stays on the calling thread: starting
+/// threads would cost more than it saves.
+constexpr std::size_t pointsPerThread = 2048;
+
+unsigned threadsFor(std::size_t count, unsigned threads) {
+  if (count < 2 * pointsPerThread) return 1;
+  unsigned most = static_cast<unsigned>(count / pointsPerThread);
+  if (threads == 0) threads = engine::coreCount();
+  return threads < most ? threads : most;
+}
+
+class PyModel {
+ public:
+  explicit PyModel(const std::string& path) : model_(open(path)) {}
+
+  const engine::Model& model() const { return model_; }
+
+  bool precise() const { return model_.kind() != engine::ModelKind::fixedFormat; }
+
+  std::string kind() const { return precise() ? "published" : "fixed-format"; }
+
+  py::list models() const {
+    py::list out;
+    for (const engine::ModelInfo& m : model_.models()) {
+      out.append(py::make_tuple(m.name, m.epoch, m.firstYear, m.lastYear, m.lowestAltitude,
+                                m.highestAltitude, m.degree, m.rateDegree));
+    }
+    return out;
+  }
+
+  std::int32_t find(const std::string& name) const { return model_.find(name); }
+
+  /// Points of the broadcast shape. `decimal` holds decimal years (NaN
+  /// where `calendar` holds the date instead), `calendar` (optional)
+  /// calendar dates, as seconds from 1970 or as YYYYMMDD (`typed`). Gives
+  /// the arrays of the result, and the flat index and reason of the first
+  /// point not computed ("" when all were).
+  py::tuple evaluate(std::vector<py::ssize_t> shape, const py::object& decimal,
+                     const py::object& calendar, bool typed, const py::array& lat,
+                     const py::array& lon, const py::array& height, const std::string& unit,
+                     bool geocentric, std::int32_t model, unsigned threads) const {
+    Conventions conventions = conventionsOf(unit, geocentric, model);
+    Inputs in;
+    in.shape = std::move(shape);
+    in.hasDecimal = !decimal.is_none();
+    in.hasCalendar = !calendar.is_none();
+    in.calendarForm = typed ? DateForm::typed : DateForm::seconds;
+    if (in.hasDecimal) in.decimal = stridedInput(decimal.cast<py::array>(), in.shape, "date", 'f');
+    if (in.hasCalendar) {
+      in.calendar = stridedInput(calendar.cast<py::array>(), in.shape, "date", 'i');
+    }
+    in.lat = stridedInput(lat, in.shape, "lat", 'f');
+    in.lon = stridedInput(lon, in.shape, "lon", 'f');
+    in.height = stridedInput(height, in.shape, "height", 'f');
+    std::size_t count = 1;
+    for (py::ssize_t e : in.shape) count *= static_cast<std::size_t>(e);
+    Output out(in.shape, precise());
+    {
+      py::gil_scoped_release unlocked;
+      engine::runInBlocks(count, threadsFor(count, threads), [&](std::size_t b, std::size_t e) {
+        for (std::size_t i = b; i < e; ++i) {
+          engine::Point point;
+          point.model = conventions.model;
+          Status s =
+              makePlace(in.date(i), in.lat.at<double>(in.shape, i), in.lon.at<double>(in.shape, i),
+                        in.height.at<double>(in.shape, i), conventions, point.place);
+          if (s != Status::computed) {
+            out.set(i, s, nullptr, nullptr);
+            continue;
+          }
+          Evaluation ev = model_.evaluate(point);
+          out.set(i, statusOf(ev.status), &point.place, &ev);
+        }
+      });
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      if (out.status(i) == Status::computed) continue;
+      engine::Point point;
+      point.model = conventions.model;
+      std::string reason;
+      Status s =
+          makePlace(in.date(i), in.lat.at<double>(in.shape, i), in.lon.at<double>(in.shape, i),
+                    in.height.at<double>(in.shape, i), conventions, point.place, &reason);
+      std::string why = s != Status::computed
+                            ? refusalText(s, reason)
+                            : model_.statusText(model_.evaluate(point), point.place);
+      return py::make_tuple(out.dict(), py::make_tuple(i, why));
+    }
+    return py::make_tuple(out.dict(), py::none());
+  }
+
+  /// The grid of corvane-batch --grid: rows of latitudes from north to
+  /// south, each the longitudes of their axis.
+  py::tuple grid(double decimal, std::int64_t calendar, bool typed, std::array<double, 3> lats,
+                 std::array<double, 3> lons, double height, const std::string& unit,
+                 bool geocentric, std::int32_t model, unsigned threads) const {
+    Conventions conventions = conventionsOf(unit, geocentric, model);
+    engine::Grid grid{{lats[0], lats[1], lats[2]}, {lons[0], lons[1], lons[2]}};
+    checkAxis(grid.latitudes, "lat");
+    checkAxis(grid.longitudes, "lon");
+    PointOfInterest base;
+    DateInput d{
+        std::isnan(decimal) ? (typed ? DateForm::typed : DateForm::seconds) : DateForm::decimal,
+        decimal, calendar};
+    std::string reason;
+    Status refused = makePlace(d, 0, 0, height, conventions, base, &reason);
+    if (refused != Status::computed) throw py::value_error(refusalText(refused, reason));
+    std::vector<py::ssize_t> shape = {static_cast<py::ssize_t>(grid.rows()),
+                                      static_cast<py::ssize_t>(grid.columns())};
+    Output out(shape, precise());
+    py::array_t<double> latAxis(shape[0]), lonAxis(shape[1]);
+    for (std::size_t r = 0; r < grid.rows(); ++r) latAxis.mutable_at(r) = grid.latitudeOfRow(r);
+    for (std::size_t c = 0; c < grid.columns(); ++c) {
+      lonAxis.mutable_at(c) = grid.longitudeOfColumn(c);
+    }
+    std::size_t first = 0;
+    std::string why;
+    {
+      py::gil_scoped_release unlocked;
+      std::vector<Evaluation> e =
+          model_.grid(grid, base, conventions.model, threadsFor(grid.size(), threads));
+      why = fill(
+          out, e, [&](std::size_t i) { return grid.pointAt(base, i); }, first);
+    }
+    return py::make_tuple(out.dict(), firstFailure(first, grid.size(), why), latAxis, lonAxis);
+  }
+
+  /// The series of corvane-batch --series: the dates from `first` to
+  /// `last` every `step` years at one place.
+  py::tuple series(std::array<double, 3> dates, double latitude, double longitude, double height,
+                   const std::string& unit, bool geocentric, std::int32_t model,
+                   unsigned threads) const {
+    Conventions conventions = conventionsOf(unit, geocentric, model);
+    engine::GridAxis axis{dates[0], dates[1], dates[2]};
+    checkAxis(axis, "dates");
+    PointOfInterest base;
+    std::string reason;
+    Status refused = makePlace(DateInput{DateForm::decimal, dates[0], 0}, latitude, longitude,
+                               height, conventions, base, &reason);
+    if (refused != Status::computed) throw py::value_error(refusalText(refused, reason));
+    std::vector<py::ssize_t> shape = {static_cast<py::ssize_t>(axis.count())};
+    Output out(shape, precise());
+    py::array_t<double> dateAxis(shape[0]);
+    for (std::size_t i = 0; i < axis.count(); ++i) dateAxis.mutable_at(i) = axis.at(i);
+    std::size_t first = 0;
+    std::string why;
+    {
+      py::gil_scoped_release unlocked;
+      std::vector<Evaluation> e =
+          model_.series(axis, base, conventions.model, threadsFor(axis.count(), threads));
+      why = fill(
+          out, e,
+          [&](std::size_t i) {
+            PointOfInterest p = base;
+            p.decimalDate = axis.at(i);
+            p.dateEnteredDecimal = true;
+            return p;
+          },
+          first);
+    }
+    return py::make_tuple(out.dict(), firstFailure(first, axis.count(), why), dateAxis);
+  }
+
+ private:
+  static engine::Model open(const std::string& path) {
+    Result<engine::Model> m = engine::Model::open(path);
+    if (!m) {
+      if (m.error().number != 0) {
+        errno = m.error().number;
+        PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
+        throw py::error_already_set();
+      }
+      throw py::value_error(path + ": " + m.error().message);
+    }
+    return std::move(*m);
+  }
+
+  Conventions conventionsOf(const std::string& unit, bool geocentric, std::int32_t model) const {
+    Conventions c;
+    std::optional<engine::HeightUnit> typed = engine::readHeightUnit(unit);
+    if (!typed) {
+      throw py::value_error("height_unit must be 'km', 'm', 'ft' or 'mi', not '" + unit + "'");
+    }
+    c.unit = *typed;
+    c.geocentric = geocentric;
+    c.model = model;
+    return c;
+  }
+
+  static void checkAxis(const engine::GridAxis& axis, const char* what) {
+    if (!std::isfinite(axis.first) || !std::isfinite(axis.last) || !std::isfinite(axis.step) ||
+        axis.step == 0) {
+      throw py::value_error(std::string(what) +
+                            ": first, last and step must be finite numbers and step not 0");
+    }
+    if (axis.count() > 100'000'000) {
+      throw py::value_error(std::string(what) + ": more than 100000000 values");
+    }
+  }
+
+  static py::object firstFailure(std::size_t first, std::size_t count, const std::string& why) {
+    if (first == count) return py::none();
+    return py::make_tuple(first, why);
+  }
+
+  template <class PlaceOf>
+  std::string fill(Output& out, const std::vector<Evaluation>& e, PlaceOf placeOf,
+                   std::size_t& first) const {
+    std::string why;
+    first = e.size();
+    for (std::size_t i = 0; i < e.size(); ++i) {
+      PointOfInterest place = placeOf(i);
+      out.set(i, statusOf(e[i].status), &place, &e[i]);
+      if (first == e.size() && e[i].status != PointStatus::computed) {
+        first = i;
+        why = model_.statusText(e[i], place);
+      }
+    }
+    return why;
+  }
+
+  engine::Model model_;
+};
+
+}  // namespace
+
+PYBIND11_MODULE(_corvane, m) {
+  m.doc() = "The compiled engine of corvane; use the package corvane.";
+  py::list names;
+  for (const char* name : statusNames) names.append(name);
+  m.attr("STATUS_NAMES") = names;
+  py::list values;
+  for (const engine::Column* c : valueColumns()) {
+    values.append(py::make_tuple(std::string(c->name), std::string(c->unit)));
+  }
+  m.attr("VALUE_COLUMNS") = values;
+  m.attr("VERSION") = CORVANE_VERSION;
+  m.def("core_count", &engine::coreCount);
+  m.def(
+      "parse_date",
+      [](const std::string& text) -> py::object {
+        Result<engine::Date> date = engine::readDate(text);
+        if (!date) return py::none();
+        return py::make_tuple(false, static_cast<double>(date->single));
+      },
+      "A date in the grammar of corvane-batch (engine/grammar.h), as (False, decimal year: "
+      "the float corvane-batch takes); None when it is not a date.");
+  py::class_<PyModel>(m, "Model")
+      .def(py::init<const std::string&>())
+      .def_property_readonly("kind", &PyModel::kind)
+      .def_property_readonly("models", &PyModel::models)
+      .def_property_readonly("years", [](const PyModel& p) { return p.model().years(); })
+      .def("find", &PyModel::find)
+      .def("evaluate", &PyModel::evaluate)
+      .def("grid", &PyModel::grid)
+      .def("series", &PyModel::series);
+}
+
+}  // namespace corvane::python

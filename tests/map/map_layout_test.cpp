@@ -1,0 +1,319 @@
+// The layout of a chart read back from its SVG: labels that never overlap
+// (boxes from each text's own position, rotation, anchor and font size),
+// a legend whose ticks, colours and entries are those of what the chart
+// holds, and the default spacing of the levels for each view and element.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "map/map_run.h"
+#include "map/svg_reading.h"
+#include "map/view.h"
+
+namespace corvane::testing {
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+XmlDocument chartOf(std::vector<std::string> arguments) {
+  arguments.insert(arguments.end(), {"--date", "2025.5"});
+  ProgramRun run = runMap(arguments);
+  EXPECT_EQ(run.status, 0) << run.err;
+  XmlDocument doc = readXml(run.out);
+  EXPECT_TRUE(doc.ok()) << doc.error;
+  return doc;
+}
+
+std::string attribute(const XmlElement& e, const std::string& name, const std::string& otherwise) {
+  auto found = e.inherited.find(name);
+  return found == e.inherited.end() ? otherwise : found->second;
+}
+
+// A text's extent as four corners: characters 0.55 em wide (a space or a
+// point 0.3 em), from 0.7 em above the baseline to 0.2 em below it, or
+// half an em either side of the middle for a centred baseline.
+struct Corners {
+  std::array<double, 4> x, y;
+};
+
+Corners textCorners(const XmlElement& e) {
+  double size = std::stod(attribute(e, "font-size", "16"));
+  double width = 0;
+  for (size_t i = 0; i < e.text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(e.text[i]);
+    if ((c & 0xc0) == 0x80) continue;  // inside a character of several bytes
+    width += (c == ' ' || c == '.') ? 0.3 : 0.55;
+  }
+  width *= size;
+  double x = 0, y = 0, angle = 0;
+  if (e.attributes.count("transform")) {
+    const std::string& t = e.attributes.at("transform");
+    EXPECT_EQ(std::sscanf(t.c_str(), "translate(%lf %lf) rotate(%lf)", &x, &y, &angle), 3) << t;
+  } else {
+    x = std::stod(e.attributes.at("x"));
+    y = std::stod(e.attributes.at("y"));
+  }
+  std::string anchor = attribute(e, "text-anchor", "start");
+  double start = anchor == "middle" ? -width / 2 : anchor == "end" ? -width : 0;
+  bool centred = attribute(e, "dominant-baseline", "") == "central";
+  double top = centred ? -0.5 * size : -0.7 * size, bottom = centred ? 0.5 * size : 0.2 * size;
+  double c = std::cos(angle * pi / 180), s = std::sin(angle * pi / 180);
+  Corners k;
+  const double us[] = {start, start + width, start + width, start};
+  const double vs[] = {top, top, bottom, bottom};
+  for (int i = 0; i < 4; ++i) {
+    k.x[i] = x + us[i] * c - vs[i] * s;
+    k.y[i] = y + us[i] * s + vs[i] * c;
+  }
+  return k;
+}
+
+// Two convex quadrilaterals overlap unless an edge of one separates them.
+bool overlap(const Corners& a, const Corners& b) {
+  for (const Corners* p : {&a, &b}) {
+    for (int i = 0; i < 4; ++i) {
+      double nx = p->y[(i + 1) % 4] - p->y[i], ny = p->x[i] - p->x[(i + 1) % 4];
+      double aMin = 1e300, aMax = -1e300, bMin = 1e300, bMax = -1e300;
+      for (int j = 0; j < 4; ++j) {
+        double pa = a.x[j] * nx + a.y[j] * ny, pb = b.x[j] * nx + b.y[j] * ny;
+        aMin = std::min(aMin, pa);
+        aMax = std::max(aMax, pa);
+        bMin = std::min(bMin, pb);
+        bMax = std::max(bMax, pb);
+      }
+      if (aMax <= bMin || bMax <= aMin) return false;
+    }
+  }
+  return true;
+}
+
+TEST(MapLayout, NoTwoLabelsOnTheMapOverlap) {
+  const std::vector<std::vector<std::string>> charts = {
+      {"--view", "world"},
+      {"--view", "world", "--element", "F"},
+      {"--view", "north", "--track", "--series", "1945", "2030", "5"},
+      {"--view", "south"},
+      {"--view", "south", "--element", "Z"},
+      {"--view", "25:50:-125:-65"},
+      {"--view", "-45:-10:110:160", "--element", "F"},
+      {"--view", "-60:15:-85:-30", "--element", "I"},  // tall and narrow
+  };
+  for (const auto& arguments : charts) {
+    std::string name;
+    for (const std::string& a : arguments) name += a + " ";
+    SCOPED_TRACE(name);
+    XmlDocument doc = chartOf(arguments);
+    std::vector<const XmlElement*> texts;
+    for (const XmlElement& e : doc.elements) {
+      if (e.name != "text") continue;
+      for (const char* group : {"labels", "graticule-labels", "poles", "track-labels"}) {
+        if (doc.inGroup(e, group)) texts.push_back(&e);
+      }
+    }
+    ASSERT_GE(texts.size(), 10u);
+    size_t contourLabels = 0;
+    for (const XmlElement* t : texts) contourLabels += doc.inGroup(*t, "labels") ? 1 : 0;
+    EXPECT_GE(contourLabels, 8u);
+    std::vector<Corners> boxes;
+    for (const XmlElement* t : texts) boxes.push_back(textCorners(*t));
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      for (size_t j = i + 1; j < boxes.size(); ++j) {
+        EXPECT_FALSE(overlap(boxes[i], boxes[j]))
+            << "\"" << texts[i]->text << "\" and \"" << texts[j]->text << "\"";
+      }
+    }
+  }
+}
+
+std::set<double> drawnLevels(const XmlDocument& doc) {
+  std::set<double> levels;
+  for (const XmlElement& e : doc.elements) {
+    if (e.name == "path" && doc.inGroup(e, "contours")) {
+      levels.insert(std::stod(e.attributes.at("data-level")));
+    }
+  }
+  return levels;
+}
+
+std::string digitsOnly(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c != ' ') out += c;
+  }
+  return out;
+}
+
+struct LegendCase {
+  std::vector<std::string> arguments;
+  std::set<std::string> entries;
+};
+
+TEST(MapLayout, LegendShowsTheLevelsAndOnlyWhatTheChartHolds) {
+  const LegendCase cases[] = {
+      {{"--view", "world"}, {"blackout", "caution", "zero", "pole"}},
+      {{"--view", "world", "--element", "F"}, {"blackout", "caution", "pole"}},
+      {{"--view", "25:50:-125:-65"}, {"zero"}},
+      {{"--view", "25:50:-125:-65", "--element", "H"}, {}},
+      {{"--view", "north", "--track"}, {"blackout", "caution", "zero", "pole", "track"}},
+      {{"--view", "-45:-10:110:160", "--element", "Z"}, {}},
+      {{"--view", "-80:-50:100:170", "--element", "I"}, {"blackout", "caution", "pole"}},
+  };
+  for (const LegendCase& k : cases) {
+    std::string name;
+    for (const std::string& a : k.arguments) name += a + " ";
+    SCOPED_TRACE(name);
+    XmlDocument doc = chartOf(k.arguments);
+    // The levels the chart holds: those of its lines, and those where its
+    // bands start (round a pole a line may be left out).
+    std::set<double> levels = drawnLevels(doc);
+    for (const XmlElement& e : doc.elements) {
+      if (e.name == "path" && doc.inGroup(e, "bands")) {
+        levels.insert(std::stod(e.attributes.at("data-from")));
+      }
+    }
+    ASSERT_FALSE(levels.empty());
+    std::vector<double> ticks;
+    std::vector<const XmlElement*> tickTexts;
+    std::set<std::string> entries;
+    std::vector<std::array<double, 2>> ranges;
+    for (const XmlElement& e : doc.elements) {
+      if (!doc.inGroup(e, "legend")) continue;
+      if (e.name == "text" && e.attributes.count("data-tick")) {
+        double tick = std::stod(e.attributes.at("data-tick"));
+        ticks.push_back(tick);
+        tickTexts.push_back(&e);
+        // The value written is the level, its digits grouped by threes.
+        EXPECT_DOUBLE_EQ(std::stod(digitsOnly(e.text)), tick) << e.text;
+        if (std::abs(tick) >= 10000) {
+          EXPECT_NE(e.text.find(' '), std::string::npos) << e.text;
+        }
+      }
+      if (e.name == "text" && e.attributes.count("data-entry")) {
+        entries.insert(e.attributes.at("data-entry"));
+      }
+      if (e.name == "rect" && e.attributes.count("data-from")) {
+        ranges.push_back(
+            {std::stod(e.attributes.at("data-from")), std::stod(e.attributes.at("data-to"))});
+      }
+    }
+    // Every value written is a level drawn; at least three of them; in
+    // order, and their texts apart.
+    ASSERT_GE(ticks.size(), 3u);
+    for (double t : ticks) EXPECT_TRUE(levels.count(t)) << t;
+    EXPECT_TRUE(std::is_sorted(ticks.begin(), ticks.end()));
+    for (size_t i = 0; i + 1 < tickTexts.size(); ++i) {
+      EXPECT_FALSE(overlap(textCorners(*tickTexts[i]), textCorners(*tickTexts[i + 1])))
+          << tickTexts[i]->text << " and " << tickTexts[i + 1]->text;
+    }
+    // The colour boxes: one per band, end to end, their inner edges the
+    // levels drawn.
+    ASSERT_GE(ranges.size(), levels.size());
+    std::set<double> edges;
+    for (size_t i = 0; i + 1 < ranges.size(); ++i) {
+      EXPECT_EQ(ranges[i][1], ranges[i + 1][0]);
+      edges.insert(ranges[i][1]);
+    }
+    if (ranges.size() == levels.size()) edges.insert(ranges.back()[1]);  // the declination's 180
+    EXPECT_EQ(edges, levels);
+    EXPECT_EQ(entries, k.entries);
+    // What the entries stand for is on the chart.
+    bool pole = false, track = false;
+    for (const XmlElement& e : doc.elements) {
+      pole = pole || (doc.inGroup(e, "poles") && e.name == "use");
+      track = track || (doc.inGroup(e, "track") && e.name == "circle");
+    }
+    EXPECT_EQ(pole, entries.count("pole") == 1);
+    EXPECT_EQ(track, entries.count("track") == 1);
+    bool intensity = std::find(k.arguments.begin(), k.arguments.end(), "F") != k.arguments.end() ||
+                     std::find(k.arguments.begin(), k.arguments.end(), "H") != k.arguments.end();
+    EXPECT_EQ(entries.count("zero"), intensity ? 0 : levels.count(0));
+  }
+}
+
+// The spacing of the levels by default: the largest of 1, 2, 5 x 10^k (for
+// D and I 1, 2, 5 or 10 degrees) giving at least 10 levels over the range
+// of the element on the view. The ranges below were read off the field
+// (sampled in the test as well) for 2025.5.
+struct IntervalCase {
+  std::string view;
+  std::string element;
+  double interval;
+  const char* why;
+};
+
+double valueOf(const std::string& element, const PointResult& r) {
+  if (element == "D") return r.declination;
+  if (element == "I") return r.inclination;
+  if (element == "H") return r.horizontalIntensity;
+  if (element == "Z") return r.verticalComponent;
+  if (element == "F") return r.totalIntensity;
+  ADD_FAILURE() << element;
+  return 0;
+}
+
+TEST(MapLayout, DefaultIntervalSuitsTheRangeOverTheView) {
+  const IntervalCase cases[] = {
+      {"world", "D", 10, "-180 to 180: 36 levels"},
+      {"world", "I", 10, "-90 to 90: 17 levels (5 gives 35)"},
+      {"world", "F", 2000, "about 22 000 to 67 000: 22 levels (5000 gives 9)"},
+      {"world", "Z", 10000, "about -67 000 to 61 000: 12 levels"},
+      {"world", "H", 2000, "0 to about 41 000: 20 levels (5000 gives 8)"},
+      {"25:50:-125:-65", "D", 2, "about -16 to 15: 15 levels (5 gives 6)"},
+      {"25:50:-125:-65", "F", 1000, "about 39 500 to 56 500: 17 levels (2000 gives 9)"},
+      {"north", "I", 2, "about 58 to 90: 16 levels (5 gives 6)"},
+      {"35:45:-10:5", "D", 1, "about -4 to 2: 6 levels even at 1 degree"},
+  };
+  const engine::Model& models = shippedModels("igrf14.dat");
+  for (const IntervalCase& k : cases) {
+    SCOPED_TRACE(k.view + " " + k.element + ": " + k.why);
+    std::set<double> levels = drawnLevels(chartOf({"--view", k.view, "--element", k.element}));
+    ASSERT_GE(levels.size(), 2u);
+    std::vector<double> sorted(levels.begin(), levels.end());
+    for (size_t i = 0; i + 1 < sorted.size(); ++i) {
+      EXPECT_NEAR(sorted[i + 1] - sorted[i], k.interval, 1e-9 * k.interval);
+    }
+    // The rule, on the field's range sampled over the view.
+    map::ViewBox box;
+    ASSERT_EQ(map::parseView(k.view, box), "");
+    map::View view(box, 0);
+    double low = 1e300, high = -1e300;
+    for (int a = 0; a <= 60; ++a) {
+      for (int b = 0; b <= 60; ++b) {
+        map::GeoPoint g = view.unproject(
+            {view.left() + view.width() * a / 60, view.top() + view.height() * b / 60});
+        if (!(std::abs(g.latitude) <= 90) || !view.contains(g.latitude, g.longitude)) continue;
+        engine::Evaluation e = dialogPoint(models, 2025.5f, 0, static_cast<float>(g.latitude),
+                                           static_cast<float>(g.longitude));
+        double v = valueOf(k.element, e.single);
+        if (v == 999.0) continue;
+        low = std::min(low, v);
+        high = std::max(high, v);
+      }
+    }
+    auto count = [&](double step) { return std::floor(high / step) - std::ceil(low / step) + 1; };
+    bool degrees = k.element == "D" || k.element == "I";
+    double power = std::pow(10, std::floor(std::log10(k.interval) + 1e-9));
+    double mantissa = std::round(k.interval / power);
+    double larger = (mantissa == 1 ? 2 : mantissa == 2 ? 5 : 10) * power;
+    // The sampled range lies a little within the true one: one level less.
+    if (!(degrees && k.interval == 1)) {
+      EXPECT_GE(count(k.interval), 9) << low << " to " << high;
+    }
+    if (!(degrees && k.interval == 10)) {
+      EXPECT_LT(count(larger), 10) << low << " to " << high;
+    }
+  }
+  // --interval decides.
+  std::set<double> levels = drawnLevels(chartOf({"--view", "25:50:-125:-65", "--interval", "5"}));
+  EXPECT_EQ(levels, (std::set<double>{-15, -10, -5, 0, 5, 10, 15}));
+}
+
+}  // namespace
+}  // namespace corvane::testing

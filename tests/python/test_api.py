@@ -1,0 +1,362 @@
+"""The module as a numpy user meets it: broadcasting and dtypes, every date
+form, the points that cannot be computed, the errors, threads and the
+interpreter's lock, the result's forms and the model's description."""
+
+import datetime
+import pickle
+import threading
+import time
+
+import numpy as np
+import pytest
+
+import corvane
+from conftest import DATA
+
+IGRF = DATA / "igrf14.dat"
+
+
+@pytest.fixture(scope="module")
+def model():
+    return corvane.Model(IGRF)
+
+
+def one(model, date, lat, lon, height):
+    """The field at a single point, every value as a float (NaN when empty)."""
+    f = model.field(float(date), float(lat), float(lon), float(height))
+    return [float(getattr(f, n)) for n in corvane.VALUES] + [int(f.status)]
+
+
+def readonly(a):
+    a = np.array(a)
+    a.flags.writeable = False
+    return a
+
+
+grid_2d = np.linspace(-60, 60, 12).reshape(3, 4)
+BROADCAST = [
+    ("scalars", 2026.5, 40.0, -105.25, 0.5, ()),
+    ("lists", [2026.0, 2027.0], [10, 20], [30, 40], 0, (2,)),
+    ("2-D", 2026, grid_2d, 10.0, 1.0, (3, 4)),
+    ("mixed", [[2026.0], [2028.0]], [0, 30, 60], 100, [0, 5, 10], (2, 3)),
+    ("column and row", np.array([[-45.0], [45.0]]), np.array([0.0, 15.0]), 20, 0, (2, 2)),
+    ("empty", [], [], [], 0, (0,)),
+    ("empty by broadcast", np.zeros((0, 3)) + 2026, 0, [1, 2, 3], 0, (0, 3)),
+    ("non-contiguous", 2026.0, grid_2d[:, ::2], grid_2d.T[1::2, ::-1].T, 0, (3, 2)),
+    ("read-only", readonly([2026.0, 2030.5]), readonly([1.0, 2.0]), 3.0, readonly(4.0), (2,)),
+    ("int and float32", np.int16(2027), np.float32([40.5, -12.25]), np.int64(7), np.uint8(2),
+     (2,)),
+    ("big-endian", np.array([2026.0, 2027.0], ">f8"), np.array([10.0, 11.0], ">f4"), 0, 0, (2,)),
+    ("3-D", 2026.0, np.zeros((2, 1, 3)), np.zeros((1, 4, 1)) + 5, 0, (2, 4, 3)),
+]
+
+
+@pytest.mark.parametrize("name, date, lat, lon, height, shape", BROADCAST,
+                         ids=[b[0] for b in BROADCAST])
+def test_arguments_broadcast_as_a_ufunc(model, name, date, lat, lon, height, shape):
+    f = model.field(date, lat, lon, height)
+    assert f.shape == shape
+    for attribute in corvane.VALUES:
+        value = getattr(f, attribute)
+        assert np.shape(value) == shape and value.dtype == np.float32
+    for attribute in corvane.FLAGS:
+        assert getattr(f, attribute).dtype == bool and np.shape(getattr(f, attribute)) == shape
+    if shape == ():
+        assert isinstance(f.F, np.float32) and isinstance(f.blackout, np.bool_)
+    arrays = np.broadcast_arrays(*(np.asarray(a, dtype=float) for a in (date, lat, lon, height)))
+    for index in np.ndindex(shape):
+        expected = one(model, *(a[index] for a in arrays))
+        got = [float(getattr(f, n)[index]) for n in corvane.VALUES] + [int(f.status[index])]
+        np.testing.assert_array_equal(got, expected)
+
+
+def test_scalar_point_is_the_one_of_an_array(model):
+    f = model.field(2027, 40, -105.25, 0.5)
+    g = model.field([2027], [40], [-105.25], [0.5])
+    assert f.D == g.D[0] and f.dF == g.dF[0] and bool(f.predicted)
+
+
+@pytest.mark.parametrize(
+    "date, lat, lon, height, error",
+    [
+        ("2026", ["a"], 0, 0, TypeError),
+        (2026, [True], 0, 0, TypeError),
+        (2026, 0, 1j, 0, TypeError),
+        (2026, 0, 0, None, TypeError),
+        ([None], 0, 0, 0, TypeError),
+        ([2026, 2027], [1, 2, 3], 0, 0, ValueError),
+        ("2026/07/01", 0, 0, 0, ValueError),
+        (["2026-07-01", "July"], 0, 0, 0, ValueError),
+    ],
+)
+def test_wrong_arguments_are_refused(model, date, lat, lon, height, error):
+    with pytest.raises(error):
+        model.field(date, lat, lon, height)
+
+
+@pytest.mark.parametrize(
+    "keywords, error, words",
+    [
+        ({"height_unit": "yd"}, ValueError, "height_unit must be 'km', 'm', 'ft' or 'mi'"),
+        ({"height_unit": 3}, TypeError, "height_unit"),
+        ({"model": "IGRF1900"}, ValueError, "no model 'IGRF1900'"),
+        ({"model": 3}, TypeError, "model must be"),
+        ({"threads": 0}, ValueError, "threads must be 1 to 1024"),
+        ({"threads": 2.0}, TypeError, "threads must be a whole number"),
+        ({"errors": "ignore"}, ValueError, "errors must be 'nan' or 'raise'"),
+    ],
+)
+def test_wrong_keywords_are_refused_with_their_name(model, keywords, error, words):
+    with pytest.raises(error, match=words):
+        model.field(2026, 0, 0, **keywords)
+
+
+def test_shapes_that_do_not_broadcast_are_named(model):
+    with pytest.raises(ValueError, match=r"shapes \(2,\), \(3,\), \(\), \(\)"):
+        model.field([2026, 2027], [1, 2, 3], 0)
+
+
+# Calendar dates become decimal years as corvane-batch reads them: the
+# year + the days before the date / the days of that year.
+DATES = [
+    ("2026-07-02", 2026 + 182 / 365),
+    ("2028-03-01", 2028 + 60 / 366),
+    ("2028-02-29", 2028 + 59 / 366),
+    ("2025-01-01", 2025.0),
+    ("1960-12-31", 1960 + 365 / 366),
+]
+
+
+@pytest.mark.parametrize("iso, decimal", DATES)
+def test_every_date_form_gives_the_decimal_year_of_the_day(model, iso, decimal):
+    y, m, d = (int(p) for p in iso.split("-"))
+    forms = [
+        iso,
+        np.str_(iso),
+        datetime.date(y, m, d),
+        datetime.datetime(y, m, d, 23, 59, 59),
+        np.datetime64(iso),
+        np.datetime64(iso + "T12:30", "ns"),
+        np.array([iso], dtype="datetime64[s]"),
+        np.array([iso], dtype=object),
+        [iso],
+    ]
+    expected = model.field(np.float32(decimal), 40, 10, 0)
+    assert expected.status == corvane.Status.computed
+    for form in forms:
+        got = model.field(form, 40, 10, 0)
+        assert np.ravel(got.D)[0] == expected.D and np.ravel(got.dZ)[0] == expected.dZ, form
+
+
+def test_a_pandas_timestamp_is_a_date(model):
+    pd = pytest.importorskip("pandas")
+    stamps = pd.to_datetime(["2026-07-02", "2028-03-01"])
+    f = model.field(stamps, 40, 10)
+    assert f.D[0] == model.field(np.float32(2026 + 182 / 365), 40, 10).D
+    assert f.D[1] == model.field(np.float32(2028 + 60 / 366), 40, 10).D
+
+
+def test_decimal_year_strings_and_numbers_agree(model):
+    f = model.field(["2026.5", 2026.5, "2027-01-01"], 0, 0)
+    assert f.D[0] == f.D[1] and f.D[2] == model.field(np.float32(2027.0), 0, 0).D
+
+
+def test_a_calendar_year_outside_the_file(model):
+    f = model.field(["1944-12-31", "1945-01-01"], 0, 0)
+    assert list(f.status) == [corvane.Status.date_outside_file, corvane.Status.computed]
+
+
+OUTSIDE = [
+    (1800.0, 10, 10, 0, {}, "date_outside_file"),
+    (2026.0, 10, 10, 601, {}, "height_outside_file"),
+    (2026.0, 10, 10, 6000, {"geocentric": True}, "height_outside_file"),
+    (2000.0, 10, 10, 0, {"model": "DGRF1945"}, "date_outside_model"),
+    (2026.0, 90.5, 10, 0, {}, "latitude_outside"),
+    (2026.0, 10, -180.5, 0, {}, "longitude_outside"),
+    (2026.0, 10, 360.5, 0, {}, "longitude_outside"),
+    (np.nan, 10, 10, 0, {}, "not_a_number"),
+    (2026.0, np.nan, 10, 0, {}, "not_a_number"),
+    (2026.0, 10, np.inf, 0, {}, "not_a_number"),
+    (2026.0, 10, 10, -np.inf, {}, "not_a_number"),
+    (np.datetime64("NaT"), 10, 10, 0, {}, "bad_date"),
+    ("2026-13-01", 10, 10, 0, {}, "bad_date"),
+    ("2026-02-32", 10, 10, 0, {}, "bad_date"),
+    ("2027-02-29", 10, 10, 0, {}, "bad_date"),
+]
+
+
+@pytest.mark.parametrize("date, lat, lon, height, keywords, status", OUTSIDE)
+def test_points_outside_give_nan_rows_and_their_status(model, date, lat, lon, height, keywords,
+                                                       status):
+    f = model.field(date, lat, lon, height, **keywords)
+    assert corvane.Status(int(f.status)).name == status and not f.ok
+    for name in corvane.VALUES:
+        assert np.isnan(getattr(f, name))
+    for name in corvane.FLAGS:
+        assert not getattr(f, name)
+    assert f.model_number == (1 if status == "date_outside_model" else 0)
+
+
+def test_points_outside_leave_the_others_computed(model):
+    dates = np.array([np.datetime64("2026-01-01"), 1800.0, "2027-06-30", np.datetime64("NaT")],
+                     dtype=object)
+    f = model.field(dates, [10, 10, 91, 10], 10)
+    assert list(f.status) == [corvane.Status.computed, corvane.Status.date_outside_file,
+                              corvane.Status.latitude_outside, corvane.Status.bad_date]
+    assert f.F[0] == model.field(np.float32(2026.0), 10, 10).F
+
+
+def test_the_day_is_checked_as_batch_checks_it(model):
+    # The calendar is checked strictly; 1 March 2026 is 59 days after
+    # 1 January, of 365; a time of day counts too.
+    f = model.field(["2026-02-30", "2026-03-01", "2026-03-01T12:00Z"], 10, 10)
+    assert list(f.status) == [corvane.Status.bad_date, corvane.Status.computed,
+                              corvane.Status.computed]
+    assert f.D[1] == model.field(np.float32(2026 + 59 / 365), 10, 10).D
+    assert f.D[2] == model.field(np.float32(2026 + 59.5 / 365), 10, 10).D
+
+
+@pytest.mark.parametrize(
+    "args, keywords, message",
+    [
+        (([2020, 2021, 1800], 10, 20, 0.5), {},
+         "point (2,) (date 1800.0, lat 10.0, lon 20.0, height 0.5 km): date outside the model "
+         "file's years 1945 to 2030"),
+        ((2026, [[0, 0], [0, 91]], 0), {},
+         "point (1, 1) (date 2026.0, lat 91.0, lon 0.0, height 0.0 km): latitude outside -90 to 90"),
+        ((2000, 0, 0, 700000), {"height_unit": "m"},
+         "the point (date 2000.0, lat 0.0, lon 0.0, height 700000.0 m): height outside the model "
+         "file's altitudes -1 to 600 km"),
+        ((["2026-01-01", "2090-01-01"], 0, 0), {},
+         "point (1,) (date 2090-01-01, lat 0.0, lon 0.0, height 0.0 km): date outside the model "
+         "file's years 1945 to 2030"),
+        ((2000, 0, 0), {"model": "DGRF1945"}, "model DGRF1945 does not cover the date"),
+    ],
+)
+def test_errors_raise_names_the_first_point(model, args, keywords, message):
+    with pytest.raises(ValueError) as caught:
+        model.field(*args, errors="raise", **keywords)
+    assert message in str(caught.value)
+
+
+def test_grid_and_series_raise_too(model):
+    with pytest.raises(ValueError, match="point \\(lat 1, lon 2\\): height outside"):
+        model.grid(2026, (1, 0, 1), (2, 3, 1), 700, errors="raise")
+    with pytest.raises(ValueError, match="date 1944: date outside the model file's years"):
+        model.series((1944, 1946, 1), 0, 0, errors="raise")
+
+
+def big_points(count):
+    rng = np.random.default_rng(1)
+    return (rng.uniform(1945, 2030, count), rng.uniform(-90, 90, count),
+            rng.uniform(-180, 180, count), rng.uniform(-1, 600, count))
+
+
+def test_any_number_of_threads_gives_the_same_bytes(model):
+    points = big_points(100_003)
+    results = [model.field(*points, threads=t) for t in (1, 2, 7, 16, None)]
+    for name in corvane.VALUES + corvane.FLAGS + ("status", "model_number"):
+        first = getattr(results[0], name).tobytes()
+        assert all(getattr(r, name).tobytes() == first for r in results[1:]), name
+
+
+def test_the_interpreter_runs_on_during_a_long_call(model):
+    points = big_points(1_000_000)
+    done = threading.Event()
+    worker = threading.Thread(target=lambda: (model.field(*points, threads=1), done.set()))
+    started = time.perf_counter()
+    worker.start()
+    spins = 0
+    while not done.is_set():
+        spins += 1
+        time.sleep(0.001)
+    worker.join()
+    elapsed = time.perf_counter() - started
+    # A call that held the lock for its whole length would let this loop
+    # turn about once.
+    assert elapsed > 0.2 and spins > elapsed / 0.001 / 4
+
+
+def test_grid_and_series_are_the_points_one_by_one(model):
+    g = model.grid("2026-03-01", (60, -60, 30), (-170, 180, 50), 3)
+    lat, lon = np.meshgrid(g.coords["lat"], g.coords["lon"], indexing="ij")
+    f = model.field("2026-03-01", lat, lon, 3)
+    s = model.series((2020, 2030, 0.5), -33.9, 151.2, 0.5)
+    p = model.field(s.coords["date"], -33.9, 151.2, 0.5)
+    for name in corvane.VALUES + corvane.FLAGS:
+        np.testing.assert_array_equal(getattr(g, name), getattr(f, name))
+        np.testing.assert_array_equal(getattr(s, name), getattr(p, name))
+
+
+@pytest.mark.parametrize(
+    "call, error",
+    [
+        (lambda m: m.grid(2026, (1, 2), (0, 1, 1)), TypeError),
+        (lambda m: m.grid(2026, (1, 0, 0), (0, 1, 1)), ValueError),
+        (lambda m: m.grid([2026, 2027]), TypeError),
+        (lambda m: m.grid(2026, (0, 1, 1e-9), (0, 1, 1e-9)), ValueError),
+        (lambda m: m.series((2026, 2027, np.nan), 0, 0), ValueError),
+        (lambda m: m.series((2026, 2027, 1), 95, 0), ValueError),
+    ],
+)
+def test_wrong_grids_and_series_are_refused(model, call, error):
+    with pytest.raises(error):
+        call(model)
+
+
+def test_to_dict_and_to_pandas_hold_every_column(model):
+    g = model.grid(2026, (10, -10, 10), (0, 20, 20), 0)
+    d = g.to_dict()
+    assert list(d) == ["lat", "lon", "model"] + list(corvane.VALUES + corvane.FLAGS) + ["status"]
+    assert d["lat"][:, 0].tolist() == [10, 0, -10] and d["lon"][0].tolist() == [0, 20]
+    assert (d["model"] == "IGRF2025").all()
+    pd = pytest.importorskip("pandas")
+    frame = g.to_pandas()
+    assert frame.shape == (6, len(d)) and list(frame.columns) == list(d)
+    assert frame["F"].dtype == np.float32 and frame["status"].iloc[0] == "computed"
+    assert frame["F"].tolist() == np.ravel(g.F).tolist()
+    s = model.series((1944, 1945, 1), 0, 0).to_pandas()
+    assert s["status"].tolist() == ["date_outside_file", "computed"]
+    assert s["model"].tolist() == ["", "DGRF1945"]
+
+
+def test_the_model_describes_itself(model):
+    assert model.kind == "fixed-format"
+    assert [m.name for m in model.models][:2] == ["DGRF1945", "DGRF1950"]
+    last = model.models[-1]
+    assert (last.name, last.epoch, last.first_year, last.last_year, last.degree,
+            last.rate_degree) == ("IGRF2025", 2025, 2025, 2030, 13, 8)
+    assert model.years == (1945, 2030)
+    assert repr(model) == (f"<corvane.Model {str(IGRF)!r}: fixed-format, 17 models, "
+                           "degrees 10 to 13, years 1945 to 2030>")
+    wmm = corvane.Model("wmm2025")
+    assert repr(wmm) == "<corvane.Model 'wmm2025': fixed-format, 1 model, degree 12, years 2025 to 2030>"
+
+
+def test_a_model_pickles_by_its_path(model):
+    again = pickle.loads(pickle.dumps(model))
+    assert again.path == model.path
+    assert again.field(2026, 1, 2).D == model.field(2026, 1, 2).D
+
+
+def test_files_that_cannot_be_used(tmp_path):
+    with pytest.raises(FileNotFoundError):
+        corvane.Model(tmp_path / "none.dat")
+    bad = tmp_path / "bad.dat"
+    bad.write_text("not a model file\n")
+    with pytest.raises(ValueError, match="bad.dat"):
+        corvane.Model(bad)
+    with pytest.raises(ValueError, match="no shipped model 'igrf99'"):
+        corvane.shipped_file("igrf99")
+
+
+def test_every_public_name_says_what_it_does():
+    names = [corvane, corvane.Model, corvane.Field, corvane.Status, corvane.ModelInfo,
+             corvane.shipped_file]
+    names += [getattr(corvane.Model, n) for n in ("field", "grid", "series", "kind", "models",
+                                                 "years")]
+    names += [getattr(corvane.Field, n) for n in ("to_dict", "to_pandas", "shape", "ok",
+                                                 "coords")]
+    for name in names:
+        assert name.__doc__ and len(name.__doc__.split()) >= 5, name
+    assert "broadcast" in corvane.Model.field.__doc__

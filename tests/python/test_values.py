@@ -1,0 +1,137 @@
+"""The module's values are corvane-batch's: the same random points given to
+the real program as text and to the module as numbers, every value compared
+as the program writes it (the shortest digits that read back to the same
+float) and as bits, the flags and the refused points too."""
+
+import csv
+import io
+import subprocess
+
+import numpy as np
+import pytest
+
+import corvane
+from conftest import DATA
+
+FIXED_FILES = ["igrf14.dat", "igrf14-1900.dat", "wmm2025.dat"]
+
+
+def random_points(model, count, seed):
+    """float32 values (so that their shortest text is exact), mostly inside
+    the file's years and altitudes, a few outside."""
+    rng = np.random.default_rng(seed)
+    first, last = model.years
+    low = min(m.lowest_altitude for m in model.models)
+    high = max(m.highest_altitude for m in model.models)
+    date = rng.uniform(first, last, count).astype(np.float32)
+    date[::40] = rng.uniform(first - 5, first, len(date[::40]))
+    lat = rng.uniform(-90, 90, count).astype(np.float32)
+    lat[:5] = [90, -90, 0, 89.999, -89.999]
+    lon = rng.uniform(-180, 360, count).astype(np.float32)
+    height = rng.uniform(low, high, count).astype(np.float32)
+    height[1::40] = rng.uniform(high, high + 100, len(height[1::40]))
+    return date, lat, lon, height
+
+
+def text(v):
+    return np.format_float_positional(v, unique=True, trim="-")
+
+
+def run_batch(batch, path, columns, extra=()):
+    lines = "".join(" ".join(text(c[i]) for c in columns) + "\n" for i in range(len(columns[0])))
+    done = subprocess.run(
+        [batch, "-m", str(path), *extra], input=lines, capture_output=True, text=True
+    )
+    assert done.returncode in (0, 1), done.stderr
+    return list(csv.DictReader(io.StringIO(done.stdout)))
+
+
+def compare(rows, field, flat=None):
+    index = np.arange(len(rows)) if flat is None else flat
+    values = {name: np.ravel(getattr(field, name)) for name in corvane.VALUES}
+    flags = {name: np.ravel(getattr(field, name)) for name in corvane.FLAGS}
+    status = np.ravel(field.status)
+    for row, i in zip(rows, index):
+        assert (row["error"] == "") == (status[i] == corvane.Status.computed), (row, status[i])
+        for name in corvane.VALUES:
+            v = values[name][i]
+            if row[name] == "":
+                assert np.isnan(v), (name, row)
+            else:
+                assert text(v) == row[name], (name, row)
+                assert np.float32(row[name]).tobytes() == v.tobytes()
+        words = set(row["flags"].split())
+        assert {n for n in corvane.FLAGS if flags[n][i]} == words, row
+
+
+@pytest.mark.parametrize("name", FIXED_FILES)
+def test_random_points_as_batch_gives_them(batch, name):
+    model = corvane.Model(DATA / name)
+    date, lat, lon, height = random_points(model, 1000, seed=len(name))
+    rows = run_batch(batch, DATA / name, (date, lat, lon, height))
+    field = model.field(date, lat, lon, height)
+    assert field.F.dtype == np.float32
+    assert 0 < np.count_nonzero(field.status) < 300
+    compare(rows, field)
+
+
+@pytest.mark.parametrize(
+    "unit, geocentric, heights",
+    [("m", False, (0, 250000)), ("ft", False, (-3000, 1900000)), ("mi", False, (0, 370)),
+     ("km", True, (6370.2, 6971.2))],
+)
+def test_units_and_geocentric_as_batch_takes_them(batch, unit, geocentric, heights):
+    model = corvane.Model(DATA / "igrf14.dat")
+    date, lat, lon, _ = random_points(model, 300, seed=7)
+    height = np.random.default_rng(8).uniform(*heights, 300).astype(np.float32)
+    extra = ["--units", unit] + (["--geocentric"] if geocentric else [])
+    rows = run_batch(batch, DATA / "igrf14.dat", (date, lat, lon, height), extra)
+    compare(rows, model.field(date, lat, lon, height, height_unit=unit, geocentric=geocentric))
+
+
+def test_one_model_for_every_point_as_batch_takes_it(batch):
+    model = corvane.Model(DATA / "igrf14.dat")
+    date, lat, lon, height = random_points(model, 300, seed=9)
+    rows = run_batch(batch, DATA / "igrf14.dat", (date, lat, lon, height), ["--model", "DGRF2000"])
+    compare(rows, model.field(date, lat, lon, height, model="DGRF2000"))
+
+
+def test_calendar_dates_as_batch_takes_them(batch):
+    model = corvane.Model(DATA / "igrf14.dat")
+    rng = np.random.default_rng(10)
+    first = np.datetime64("1944-12-01").astype(np.int64)
+    last = np.datetime64("2031-01-31").astype(np.int64)
+    dates = rng.integers(first, last, 300).astype("datetime64[D]")
+    lat = rng.uniform(-90, 90, 300).astype(np.float32)
+    lon = rng.uniform(-180, 180, 300).astype(np.float32)
+    lines = "".join(f"{d} {text(a)} {text(o)} 0\n" for d, a, o in zip(dates, lat, lon))
+    done = subprocess.run([batch, "-m", str(DATA / "igrf14.dat")], input=lines,
+                          capture_output=True, text=True)
+    rows = list(csv.DictReader(io.StringIO(done.stdout)))
+    compare(rows, model.field(dates, lat, lon))
+    compare(rows, model.field(dates.astype(str), lat, lon))
+
+
+def test_grid_as_batch_makes_it(batch):
+    model = corvane.Model(DATA / "wmm2025.dat")
+    done = subprocess.run(
+        [batch, "-m", str(DATA / "wmm2025.dat"), "--grid", "89.5:-90:2.5", "-180:180:7.5",
+         "--date", "2026.25", "--height", "12.5km"],
+        capture_output=True, text=True, check=True)
+    rows = list(csv.DictReader(io.StringIO(done.stdout)))
+    grid = model.grid(2026.25, (89.5, -90, 2.5), (-180, 180, 7.5), 12.5)
+    assert grid.shape == (72, 49) == (len(grid.coords["lat"]), len(grid.coords["lon"]))
+    assert [float(r["lat"]) for r in rows[::49]] == list(grid.coords["lat"])
+    assert [float(r["lon"]) for r in rows[:49]] == list(grid.coords["lon"])
+    compare(rows, grid)
+
+
+def test_series_as_batch_makes_it(batch):
+    model = corvane.Model(DATA / "igrf14.dat")
+    done = subprocess.run(
+        [batch, "-m", str(DATA / "igrf14.dat"), "--series", "1940", "2032", "0.25", "--at",
+         "-33.9", "151.2", "0.1"], capture_output=True, text=True)
+    rows = list(csv.DictReader(io.StringIO(done.stdout)))
+    series = model.series((1940, 2032, 0.25), -33.9, 151.2, 0.1)
+    assert [float(r["date"]) for r in rows] == list(series.coords["date"].astype(np.float32))
+    compare(rows, series)

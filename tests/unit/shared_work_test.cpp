@@ -1,0 +1,186 @@
+// Points that share work share it: the points of a circle of latitude and
+// of a place, evaluated together, are bit for bit the points evaluated one
+// by one, on every shipped model file and every fixture.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/model.h"
+#include "support/program_run.h"
+
+namespace corvane::engine {
+namespace {
+
+constexpr CoordinateSystem geodetic = CoordinateSystem::geodetic;
+constexpr CoordinateSystem geocentric = CoordinateSystem::geocentric;
+
+const char* const modelFiles[] = {
+    "data/igrf14.dat",           "data/igrf14-1900.dat",        "data/wmm2025.dat",
+    "tests/fixtures/dipole.dat", "tests/fixtures/sectoral.dat", "tests/fixtures/several.dat"};
+
+// PointResult holds only 4-byte fields, so its bytes are its bits.
+bool sameEvaluation(const Evaluation& a, const Evaluation& b) {
+  return a.status == b.status && a.model == b.model && a.predicted == b.predicted &&
+         std::memcmp(&a.single, &b.single, sizeof a.single) == 0;
+}
+
+// Dates from before the file's first year to after its last: every row's
+// epoch and years, and points between, so that every row, both ways of
+// bringing a row to its date and the refusals all come up.
+std::vector<float> datesOf(const Model& model) {
+  std::vector<float> dates;
+  for (const ModelInfo& info : model.models()) {
+    const float first = static_cast<float>(info.firstYear);
+    const float last = static_cast<float>(info.lastYear);
+    for (float date : {first - 0.5f, first, static_cast<float>(info.epoch) + 0.37f,
+                       (first + last) / 2, last - 0.01f, last, last + 0.25f}) {
+      dates.push_back(date);
+    }
+  }
+  return dates;
+}
+
+// Heights below, within and above the files' altitudes; distances likewise.
+std::vector<float> elevationsOf(CoordinateSystem system) {
+  if (system == geodetic) return {-5.0f, 0.0f, 350.0f, 1500.0f};
+  return {6000.0f, 6371.2f, 6700.0f};
+}
+
+// Both computed points and refused ones must have come up in a file.
+struct Outcomes {
+  int computed = 0;
+  int refused = 0;
+  void add(const Evaluation& e) { ++(e.status == PointStatus::computed ? computed : refused); }
+};
+
+// The date as either form of entry leaves it: decimal, or a calendar date
+// whose year is checked against the file's years.
+PointOfInterest basePoint(float date, bool decimal, CoordinateSystem system, float elevation) {
+  PointOfInterest p;
+  p.decimalDate = date;
+  p.dateEnteredDecimal = decimal;
+  p.dateYear = static_cast<float>(static_cast<int>(date));
+  p.dateMonth = 7;
+  p.dateDay = 2;
+  p.coordinateSystem = system;
+  p.elevationKm = elevation;
+  return p;
+}
+
+std::string describe(const char* file, const PointOfInterest& p) {
+  return std::string(file) + " date " + std::to_string(p.decimalDate) +
+         (p.dateEnteredDecimal ? " decimal" : " calendar") +
+         (p.coordinateSystem == geodetic ? " geodetic " : " geocentric ") +
+         std::to_string(p.elevationKm) + " km latitude " + std::to_string(p.latitude) +
+         " longitude " + std::to_string(p.longitude);
+}
+
+TEST(SharedWork, CircleOfLatitudeGivesEachPointsEvaluation) {
+  const float latitudes[] = {-90.0f, -89.9995f, -71.3f, 0.0f, 33.3f, 89.9995f, 90.0f};
+  // Both ways of writing a western longitude, and 11 of them, so that the
+  // last block of the circle is not full.
+  std::vector<float> longitudes;
+  for (int i = 0; i < 10; ++i) longitudes.push_back(-180.0f + 37.1f * static_cast<float>(i));
+  longitudes.push_back(300.0f);
+  for (const char* file : modelFiles) {
+    const Result<Model> opened = Model::open(testing::sourcePath(file));
+    ASSERT_TRUE(opened.ok()) << file;
+    const Model& models = *opened;
+    std::vector<Evaluation> row(longitudes.size());
+    Outcomes outcomes;
+    for (float date : datesOf(models))
+      for (bool decimal : {true, false})
+        for (CoordinateSystem system : {geodetic, geocentric})
+          for (float elevation : elevationsOf(system))
+            for (float latitude : latitudes)
+              for (std::int32_t model : {0, 1}) {
+                PointOfInterest base = basePoint(date, decimal, system, elevation);
+                base.latitude = latitude;
+                models.circle(base, model, longitudes, row);
+                for (std::size_t i = 0; i < longitudes.size(); ++i) {
+                  PointOfInterest point = base;
+                  point.longitude = longitudes[i];
+                  ASSERT_TRUE(sameEvaluation(row[i], models.evaluate({point, model})))
+                      << describe(file, point) << " model " << model;
+                  outcomes.add(row[i]);
+                }
+              }
+    EXPECT_GT(outcomes.computed, 0) << file;
+    EXPECT_GT(outcomes.refused, 0) << file;
+  }
+}
+
+TEST(SharedWork, SeriesAtOnePlaceGivesEachDatesEvaluation) {
+  const float places[][2] = {{-90.0f, 0.0f}, {-12.5f, 200.0f}, {51.5f, -0.1f}, {90.0f, -180.0f}};
+  for (const char* file : modelFiles) {
+    const Result<Model> opened = Model::open(testing::sourcePath(file));
+    ASSERT_TRUE(opened.ok()) << file;
+    const Model& models = *opened;
+    const std::vector<float> dates = datesOf(models);
+    std::vector<Evaluation> series(dates.size());
+    Outcomes outcomes;
+    for (bool decimal : {true, false})
+      for (CoordinateSystem system : {geodetic, geocentric})
+        for (float elevation : elevationsOf(system))
+          for (const auto& place : places)
+            for (std::int32_t model : {0, 1}) {
+              PointOfInterest base = basePoint(dates.front(), decimal, system, elevation);
+              base.latitude = place[0];
+              base.longitude = place[1];
+              models.series(base, model, dates, series);
+              for (std::size_t i = 0; i < dates.size(); ++i) {
+                PointOfInterest point = base;
+                point.decimalDate = dates[i];
+                ASSERT_TRUE(sameEvaluation(series[i], models.evaluate({point, model})))
+                    << describe(file, point) << " model " << model;
+                outcomes.add(series[i]);
+              }
+            }
+    EXPECT_GT(outcomes.computed, 0) << file;
+    EXPECT_GT(outcomes.refused, 0) << file;
+  }
+}
+
+// A grid and a series on several threads: the blocks of the threads cut
+// rows in the middle, and each point is still its own evaluation.
+TEST(SharedWork, GridsAndSeriesOnThreadsGiveEachPointsEvaluation) {
+  const Result<Model> opened = Model::open(testing::sourcePath("data/igrf14.dat"));
+  ASSERT_TRUE(opened.ok());
+  const Model& models = *opened;
+  PointOfInterest base = basePoint(1987.3f, true, geodetic, 120.0f);
+  const Grid grid{{90, -90, 7.5}, {-180, 360, 17}};
+  for (unsigned threads : {1u, 3u, 7u}) {
+    const std::vector<Evaluation> nodes = models.grid(grid, base, 0, threads);
+    ASSERT_EQ(nodes.size(), grid.size());
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+      const PointOfInterest point = grid.pointAt(base, i);
+      ASSERT_TRUE(sameEvaluation(nodes[i], models.evaluate({point, 0})))
+          << describe("grid", point) << " threads " << threads;
+    }
+  }
+  base.latitude = -33.9f;
+  base.longitude = 18.4f;
+  base.dateEnteredDecimal = false;
+  const GridAxis dates{1890, 2035.5, 0.37};
+  for (unsigned threads : {1u, 4u}) {
+    const std::vector<Evaluation> series = models.series(dates, base, 0, threads);
+    ASSERT_EQ(series.size(), dates.count());
+    Outcomes outcomes;
+    for (std::size_t i = 0; i < dates.count(); ++i) {
+      PointOfInterest point = base;
+      point.decimalDate = dates.at(i);
+      point.dateEnteredDecimal = true;
+      ASSERT_TRUE(sameEvaluation(series[i], models.evaluate({point, 0})))
+          << describe("series", point) << " threads " << threads;
+      outcomes.add(series[i]);
+    }
+    EXPECT_GT(outcomes.computed, 0);
+    EXPECT_GT(outcomes.refused, 0);
+  }
+}
+
+}  // namespace
+}  // namespace corvane::engine

@@ -1,0 +1,50 @@
+// Text from files made safe to show: control characters as "?", and
+// well-formed UTF-8 (RFC 3629) with every stray byte as U+FFFD.
+
+#include "text/shown_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace corvane {
+namespace {
+
+const std::string replacement = "\xEF\xBF\xBD";
+
+TEST(ShownText, ControlCharactersBecomeQuestionMarks) {
+  EXPECT_EQ(withControlsShown(std::string("A\x1b[2J\a\t\x7f\x80Z\0", 11)),
+            std::string("A?[2J???\x80Z?"));
+}
+
+TEST(ShownText, ValidUtf8IsKeptAndStrayBytesReplaced) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"ASCII", "IGRF2025", "IGRF2025"},
+      {"two, three and four bytes: e acute, euro, U+10FFFF", "\xC3\xA9\xE2\x82\xAC\xF4\x8F\xBF\xBF",
+       "\xC3\xA9\xE2\x82\xAC\xF4\x8F\xBF\xBF"},
+      {"a Latin-1 e acute", "WMM\xE9", "WMM" + replacement},
+      {"a lone continuation byte",
+       "\x80"
+       "A",
+       replacement + "A"},
+      {"a sequence cut by a letter: each byte",
+       "\xE2\x82"
+       "A",
+       replacement + replacement + "A"},
+      {"a sequence cut by the end", "A\xF0\x9F\x98", "A" + replacement + replacement + replacement},
+      {"an overlong slash", "\xC0\xAF", replacement + replacement},
+      {"an overlong three-byte form", "\xE0\x80\xAF", replacement + replacement + replacement},
+      {"a surrogate, U+D800", "\xED\xA0\x80", replacement + replacement + replacement},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", replacement + replacement + replacement + replacement},
+      {"bytes that never begin a sequence", "\xFE\xFF", replacement + replacement},
+  };
+  for (const Case& c : cases) EXPECT_EQ(validUtf8(c.text), c.expected) << c.what;
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,150 @@
+// Types of corvane.mjs: the Earth's main magnetic field from
+// spherical-harmonic model files, Corvane's engine as WebAssembly.
+
+/** A date: a decimal year, a string as corvane-batch reads one ("2026.5", "2026-07-02"), or a Date (its UTC day). */
+export type DateLike = number | string | Date;
+export type Numbers = number | ArrayLike<number>;
+export type HeightUnit = 'km' | 'm' | 'ft' | 'mi';
+export type Quantity =
+  | 'D' | 'I' | 'H' | 'X' | 'Y' | 'Z' | 'F'
+  | 'dD' | 'dI' | 'dH' | 'dX' | 'dY' | 'dZ' | 'dF';
+
+/** The fourteen values in the order of corvane-batch's columns. */
+export const quantities: readonly Quantity[];
+/** The shipped model files by name, and their paths beside the module. */
+export const shippedModels: Readonly<Record<string, string>>;
+
+/** Loads the WebAssembly module (by default corvane.wasm beside corvane.mjs); every call waits for it. */
+export function init(wasm?: BufferSource | URL | string | Response): Promise<unknown>;
+/** The version of the engine the module was built from. */
+export function version(): Promise<string>;
+/** Bytes of a shipped file (a path of shippedModels, or "data/coastline.txt") given in place of the file. */
+export function registerFile(path: string, bytes: ArrayBuffer | Uint8Array): void;
+/** The place at point (x, y) of the chart drawn last, or null outside its map. */
+export function chartPlace(x: number, y: number): { lat: number; lon: number } | null;
+/** The point of a place on the chart drawn last, or null outside its map. */
+export function chartPoint(lat: number, lon: number): { x: number; y: number } | null;
+
+export interface ModelInfo {
+  name: string;
+  epoch: number;
+  firstYear: number;
+  lastYear: number;
+  /** km above the ellipsoid */
+  lowestAltitude: number;
+  highestAltitude: number;
+  degree: number;
+  rateDegree: number;
+}
+
+export interface FieldOptions {
+  /** The unit of height; km by default. */
+  heightUnit?: HeightUnit;
+  /** lat geocentric and height the distance from the Earth's centre. */
+  geocentric?: boolean;
+  /** A model's name or number (from 1); by default the one offered for each date. */
+  model?: string | number;
+  /** 'nan' (default): points not computed are NaN with their status; 'raise': an Error names the first. */
+  errors?: 'nan' | 'raise';
+}
+
+/** D and I in degrees, their rates in minutes of arc a year; intensities in nT and nT a year. */
+export interface FieldResult {
+  readonly length: number;
+  /** 'single' for a fixed-format model file (Float32Array), 'double' for a published model (Float64Array). */
+  readonly precision: 'single' | 'double';
+  readonly D: Float32Array | Float64Array;
+  readonly I: Float32Array | Float64Array;
+  readonly H: Float32Array | Float64Array;
+  readonly X: Float32Array | Float64Array;
+  readonly Y: Float32Array | Float64Array;
+  readonly Z: Float32Array | Float64Array;
+  readonly F: Float32Array | Float64Array;
+  readonly dD: Float32Array | Float64Array;
+  readonly dI: Float32Array | Float64Array;
+  readonly dH: Float32Array | Float64Array;
+  readonly dX: Float32Array | Float64Array;
+  readonly dY: Float32Array | Float64Array;
+  readonly dZ: Float32Array | Float64Array;
+  readonly dF: Float32Array | Float64Array;
+  /** 1 where H is below 2000 nT, else 0. */
+  readonly blackout: Uint8Array;
+  /** 1 where H is below 6000 nT. */
+  readonly caution: Uint8Array;
+  /** 1 where the model is carried past its epoch by its rates. */
+  readonly predicted: Uint8Array;
+  /** 1 where D or I has no value. */
+  readonly undefined: Uint8Array;
+  readonly computed: Uint8Array;
+  /** Why each point was not computed; '' where it was. */
+  readonly status: string[];
+  /** Point i as a plain object. */
+  at(i: number): Record<Quantity, number> & {
+    blackout: boolean; caution: boolean; predicted: boolean; undefined: boolean; computed: boolean;
+    status: string;
+  };
+}
+
+/** corvane-batch's or corvane-map's exit status, standard output and standard error. */
+export interface Run {
+  status: number;
+  text: string;
+  errors: string;
+}
+
+/** corvane-batch's CSV text and its columns by name: numbers as Float64Array (NaN where empty), model, flags and error as strings. */
+export type Table = { text: string } & Record<string, Float64Array | string[]>;
+
+export interface TableOptions {
+  heightUnit?: HeightUnit;
+  model?: string | number;
+  geocentric?: boolean;
+  /** Values rounded to this many decimals; by default the shortest form of each float. */
+  decimals?: number;
+}
+
+export interface ChartOptions {
+  /** D I H X Y Z F dD dI dH dX dY dZ dF; D by default. */
+  element?: Quantity;
+  /** world, north, south or LAT1:LAT2:LON1:LON2; world by default. */
+  view?: string;
+  date: DateLike;
+  /** km above the ellipsoid. */
+  height?: number;
+  interval?: number;
+  resolution?: number;
+}
+
+export class Model {
+  /** A model file from its bytes, or a shipped one by name (shippedModels); name names it in messages. */
+  static open(source: ArrayBuffer | ArrayBufferView | Blob | string, options?: { name?: string }): Promise<Model>;
+  readonly name: string;
+  /** The years every date must lie in. */
+  readonly years: [number, number];
+  readonly models: ModelInfo[];
+  /** Gives the model's memory back now. */
+  close(): void;
+  /** The field at points; arrays of one length, scalars taken for every point. */
+  field(date: DateLike | ArrayLike<DateLike>, lat: Numbers, lon: Numbers, height?: Numbers,
+        options?: FieldOptions): FieldResult;
+  /** corvane-batch with these options (no -m, no files) on these input lines. */
+  batch(args?: Array<string | number>, lines?: string): Run;
+  /** corvane-batch --series FROM TO STEP --at LAT LON HEIGHT. */
+  series(from: DateLike, to: DateLike, step: number,
+         place: { lat: number | string; lon: number | string; height?: number | string } & TableOptions): Table;
+  /** corvane-batch --grid LAT1:LAT2:DLAT LON1:LON2:DLON --date DATE --height HEIGHT. */
+  grid(latitudes: string | [number, number, number], longitudes: string | [number, number, number],
+       options: { date: DateLike; height?: number | string } & TableOptions): Table;
+  /** corvane-map with these options (a --date among them; no -m, -o, --track). */
+  map(args: Array<string | number>): Run;
+  /** The dip and geomagnetic poles, as corvane-map --poles --json gives them. */
+  poles(date: DateLike, options?: { height?: number }): {
+    date: number; model: string; height_km: number;
+    north_dip: { lat: number; lon: number; H: number; found: boolean };
+    south_dip: { lat: number; lon: number; H: number; found: boolean };
+    north_geomagnetic: { lat: number; lon: number };
+    south_geomagnetic: { lat: number; lon: number };
+  };
+  /** corvane-map's chart as SVG text; it becomes the chart of chartPlace and chartPoint. */
+  chartSvg(options: ChartOptions): Promise<string>;
+}
