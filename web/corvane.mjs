@@ -259,7 +259,7 @@ function csvColumns(text) {
   const names = lines[0].split(',');
   const rows = lines.slice(1).map((l) => l.split(','));
   const columns = {};
-  const words = new Set(['model', 'flags', 'error']);
+  const words = new Set(['file', 'comment', 'model', 'flags', 'error']);
   names.forEach((name, c) => {
     if (words.has(name)) columns[name] = rows.map((r) => r[c] ?? '');
     else columns[name] = Float64Array.from(rows, (r) => (r[c] === '' ? NaN : Number(r[c])));

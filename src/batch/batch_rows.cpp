@@ -147,7 +147,8 @@ void workGridChunk(const RunContext& c, Chunk& chunk) {
       row.line = static_cast<std::int64_t>(i) + 1;
       const float longitude = grid.longitudeOfColumn(i % columns);
       if (longitude > highestLongitude || longitude < lowestLongitude) {
-        addRefusedRow(c, chunk, row.line, rangeText("longitude", lowestLongitude, highestLongitude));
+        addRefusedRow(c, chunk, row.line,
+                      rangeText("longitude", lowestLongitude, highestLongitude));
         continue;
       }
       point.longitude = longitudes[k];
@@ -157,6 +158,20 @@ void workGridChunk(const RunContext& c, Chunk& chunk) {
 }
 
 }  // namespace
+
+void readFirstLineOf(Chunk& chunk, InputLayout& layout, bool& settled) {
+  std::string_view text = chunk.text;
+  for (std::int64_t line = chunk.firstLine; !settled && !text.empty(); ++line) {
+    size_t end = text.find('\n');
+    FirstLine first = readFirstLine(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (first.kind == FirstLine::Kind::skipped) continue;
+    settled = true;
+    if (first.kind != FirstLine::Kind::data) chunk.headerLine = line;
+    chunk.headerError = first.error;
+    layout = std::move(first.layout);
+  }
+}
 
 void workChunk(const RunContext& c, Chunk& chunk) {
   if (c.options.source == PointSource::input) {

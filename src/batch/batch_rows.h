@@ -74,6 +74,11 @@ struct RunContext {
 /// or model file error.
 Result<> prepare(RunContext& c, const std::string& modelFile);
 
+/// Finds the first line of the file in the chunk that is not skipped, when
+/// `settled` is false: sets the chunk's header line (and the error of a
+/// bad header) and the file's `layout`, and `settled` once it is found.
+void readFirstLineOf(Chunk& chunk, InputLayout& layout, bool& settled);
+
 /// The chunk's rows into chunk.out, the messages into chunk.err.
 void workChunk(const RunContext& c, Chunk& chunk);
 

@@ -227,21 +227,9 @@ class InputSource : public ChunkSource {
   }
 
   void findHeader(Chunk& chunk) {
-    std::string_view text = chunk.text;
-    std::int64_t line = chunk.firstLine;
-    while (!seenData_ && !text.empty()) {
-      size_t end = text.find('\n');
-      FirstLine first = readFirstLine(text.substr(0, end));
-      if (first.kind != FirstLine::Kind::skipped) {
-        seenData_ = true;
-        if (first.kind != FirstLine::Kind::data) chunk.headerLine = line;
-        chunk.headerError = first.error;
-        layouts_[current_] = std::move(first.layout);
-        settleColumns();
-      }
-      text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-      ++line;
-    }
+    if (seenData_) return;
+    readFirstLineOf(chunk, layouts_[current_], seenData_);
+    if (seenData_) settleColumns();
   }
 
   /// The output's columns, from the first file that has a line of data;

@@ -168,6 +168,8 @@ double decimalYearAt(system_clock::time_point time) {
   return decimalYearOfDay(day, duration<double>(time - day).count());
 }
 
+bool isMissingDay(const Error& refusal) { return refusal.message != dateForms; }
+
 Result<Date> calendarDate(int year, int month, int day) {
   Result<sys_days> date = dayOf(year, month, day);
   if (!date) return date.error();

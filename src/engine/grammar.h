@@ -55,6 +55,10 @@ Result<Date> readDate(std::string_view text);
 /// The same, with "now" taken as `now` (for tests).
 Result<Date> readDate(std::string_view text, std::chrono::system_clock::time_point now);
 
+/// Whether a date refused by readDate has the form of one, a calendar
+/// date that does not exist (2027-02-29).
+bool isMissingDay(const Error& refusal);
+
 /// The decimal year of the start of a day of the calendar; refused when
 /// there is no such day.
 Result<Date> calendarDate(int year, int month, int day);

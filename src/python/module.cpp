@@ -130,7 +130,7 @@ Status dateOf(const DateInput& date, engine::Date& out, std::string* reason) {
     return Status::computed;
   }
   if (date.form == DateForm::typed) {
-    if (date.calendar < 0 || date.calendar > 99991231) return Status::badDate;
+    if (date.calendar <= 0 || date.calendar > 99991231) return Status::badDate;
     Result<engine::Date> typed = engine::calendarDate(static_cast<int>(date.calendar / 10000),
                                                       static_cast<int>(date.calendar / 100 % 100),
                                                       static_cast<int>(date.calendar % 100));
@@ -568,11 +568,14 @@ PYBIND11_MODULE(_corvane, m) {
       "parse_date",
       [](const std::string& text) -> py::object {
         Result<engine::Date> date = engine::readDate(text);
-        if (!date) return py::none();
-        return py::make_tuple(false, static_cast<double>(date->single));
+        if (date) return py::make_tuple(false, static_cast<double>(date->single));
+        // A day the calendar does not have: a point refused, as YYYYMMDD 0.
+        if (engine::isMissingDay(date.error())) return py::make_tuple(true, 0, 0, 0);
+        return py::none();
       },
-      "A date in the grammar of corvane-batch (engine/grammar.h), as (False, decimal year: "
-      "the float corvane-batch takes); None when it is not a date.");
+      "A date in the grammar of corvane-batch (engine/grammar.h): (False, decimal year: the "
+      "float corvane-batch takes), or (True, 0, 0, 0) for a day the calendar does not have; "
+      "None when it is not a date.");
   py::class_<PyModel>(m, "Model")
       .def(py::init<const std::string&>())
       .def_property_readonly("kind", &PyModel::kind)

@@ -153,21 +153,15 @@ CORVANE_EXPORT(corvane_describe) const char* corvaneDescribe(const Handle* handl
   return giveText(std::move(out));
 }
 
-/// A date as corvane-batch reads one (a decimal year, or YYYY-MM-DD as
-/// the dialog turns a calendar date into one); NaN when it is refused
-/// (the error says why).
+/// A date as corvane-batch reads one (engine/grammar.h), as the float it
+/// takes; NaN when it is refused (the error says why).
 CORVANE_EXPORT(corvane_read_date) double corvaneReadDate(const char* text, std::size_t size) {
-  TypedDate date;
-  PointOfInterest point;
-  FieldError error = readDate(std::string_view(text, size), date);
-  if (error == FieldError::none) {
-    error = makePoint(date, TypedAngle{}, TypedAngle{}, TypedHeight{}, PointConventions{}, point);
-  }
-  if (error != FieldError::none) {
-    lastError = fieldErrorText(error);
+  Result<engine::Date> date = engine::readDate(std::string_view(text, size));
+  if (!date) {
+    lastError = date.error().message;
     return NAN;
   }
-  return point.decimalDate;
+  return date->single;
 }
 
 /// The field at `count` points: dates in decimal years, latitudes and
@@ -189,25 +183,23 @@ int corvaneField(const Handle* handle, std::size_t count, const double* dates,
   std::string reasons;
   bool precise = false;
   for (std::size_t i = 0; i < count; ++i) {
-    TypedDate date;
-    date.decimalYear = static_cast<float>(dates[i]);
+    engine::Date date{static_cast<float>(dates[i]), dates[i], false};
     auto angle = [](double degrees) {
-      TypedAngle a;
+      engine::Angle a;
       a.negative = std::signbit(degrees);
-      a.value = static_cast<float>(std::fabs(degrees));
+      a.degrees = static_cast<float>(std::fabs(degrees));
       return a;
     };
-    TypedHeight height{static_cast<float>(heights[i]), static_cast<HeightUnit>(unit)};
-    PointOfInterest place;
-    FieldError error =
-        makePoint(date, angle(latitudes[i]), angle(longitudes[i]), height, conventions, place);
+    engine::Height height{static_cast<float>(heights[i]), static_cast<engine::HeightUnit>(unit)};
+    Result<PointOfInterest> place =
+        makePoint(date, angle(latitudes[i]), angle(longitudes[i]), height, conventions);
     engine::Evaluation e;
     std::string reason;
-    if (error != FieldError::none) {
-      reason = fieldErrorText(error);
+    if (!place) {
+      reason = place.error().message;
     } else {
-      e = handle->model.evaluate({place, model});
-      if (e.status != engine::PointStatus::computed) reason = handle->model.statusText(e, place);
+      e = handle->model.evaluate({*place, model});
+      if (e.status != engine::PointStatus::computed) reason = handle->model.statusText(e, *place);
     }
     bool computed = reason.empty();
     engine::Flags f = e.flags();
@@ -229,7 +221,7 @@ int corvaneField(const Handle* handle, std::size_t count, const double* dates,
 
 /// corvane-batch run on this model with the `arguments` (NUL-separated,
 /// no -m) and, unless they ask for a series or a grid, the input `lines`
-/// (no header line). The text is its standard output, the error its
+/// (its first line may be a header, as in a file). The text is its standard output, the error its
 /// standard error; gives its exit status.
 CORVANE_EXPORT(corvane_batch)
 int corvaneBatch(const Handle* handle, const char* arguments, std::size_t argumentsSize,
@@ -253,9 +245,14 @@ int corvaneBatch(const Handle* handle, const char* arguments, std::size_t argume
   Chunk chunk;
   static const std::string inputName = "input";
   chunk.sourceName = &inputName;
+  InputLayout layout;
   if (options.source == PointSource::input) {
     chunk.text.assign(lines, linesSize);
     chunk.firstLine = 1;
+    chunk.layout = &layout;
+    bool settled = false;
+    readFirstLineOf(chunk, layout, settled);
+    context.columns = engine::runColumns(false, layout.carriedNames);
   } else {
     chunk.count =
         options.source == PointSource::series ? options.dates.count() : options.grid.size();
@@ -264,7 +261,7 @@ int corvaneBatch(const Handle* handle, const char* arguments, std::size_t argume
     lastError = "more than " + std::to_string(mostRows) + " points";
     return 2;
   }
-  appendHeader(options.style, chunk.out);
+  appendHeader(options.style, context.columns, chunk.out);
   workChunk(context, chunk);
   lastError = std::move(chunk.err);
   giveText(std::move(chunk.out));
