@@ -30,6 +30,9 @@ share/corvane/SOURCES.md
 share/corvane/coastline.txt
 share/corvane/igrf14-1900.dat
 share/corvane/igrf14.dat
+share/corvane/published/IGRF14.shc
+share/corvane/published/WMM2025.COF
+share/corvane/published/WMMHR2025.COF
 share/corvane/wmm2025.dat
 share/man/man1/corvane-batch.1.gz
 share/man/man1/corvane-map.1.gz
@@ -39,6 +42,9 @@ installed_files=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sor
 [ "$installed_files" = "$expected_files" ] || fail "installed files:"$'\n'"$installed_files"
 for file in igrf14.dat igrf14-1900.dat wmm2025.dat published/SOURCES.md coastline.txt; do
   cmp "$source/data/$file" "$share/$(basename "$file")"
+done
+for file in IGRF14.shc WMM2025.COF WMMHR2025.COF; do
+  cmp "$source/data/published/$file" "$share/published/$file"
 done
 for program in "$prefix"/bin/*; do
   page=$prefix/share/man/man1/$(basename "$program").1.gz
@@ -79,19 +85,24 @@ grep -q $'^   7\xf8  37.5\'   65\xf8  59.7\'   20771    20588     2756    46642 
   fail "--list: no IGRF2025 row"
 "$prefix/bin/corvane-model" --check "$share/igrf14.dat" >/dev/null
 
-# corvane-batch: the README's point with no model named takes the
-# installed igrf14.dat; its intensities cut toward zero are the report's.
-# With the installed file replaced by the WMM2025 one, the same command
-# names WMM2025: the installed copy is the one read.
+# corvane-batch: the README's point on the installed igrf14.dat; its
+# intensities cut toward zero are the report's. With no model named it
+# takes the installed published IGRF14.shc; with that file replaced by
+# WMM2025.COF, the same command names WMM2025: the installed copy is the
+# one read. -m wmmhr2025 names the installed WMMHR2025.COF.
 point="2027 40 -105.25 0.5"
-"$prefix/bin/corvane-batch" <<<"$point" >batch.out
+"$prefix/bin/corvane-batch" -m "$share/igrf14.dat" <<<"$point" >batch.out
 [ "$(awk -F, 'NR == 2 {print $7; for (i = 10; i <= 14; i++) print int($i)}' batch.out | paste -sd' ')" = \
   "IGRF2025 20771 20588 2756 46642 51058" ] || fail "corvane-batch: $(cat batch.out)"
-cp "$share/igrf14.dat" igrf14.saved
-cp "$share/wmm2025.dat" "$share/igrf14.dat"
+"$prefix/bin/corvane-batch" <<<"$point" >batch.out
+[ "$(awk -F, 'NR == 2 {print $7}' batch.out)" = IGRF14 ] || fail "corvane-batch: $(cat batch.out)"
+"$prefix/bin/corvane-batch" -m wmmhr2025 <<<"$point" >batch.out
+[ "$(awk -F, 'NR == 2 {print $7}' batch.out)" = WMMHR2025 ] || fail "corvane-batch: $(cat batch.out)"
+cp "$share/published/IGRF14.shc" igrf14.saved
+cp "$share/published/WMM2025.COF" "$share/published/IGRF14.shc"
 "$prefix/bin/corvane-batch" <<<"$point" >batch.out
 [ "$(awk -F, 'NR == 2 {print $7}' batch.out)" = WMM2025 ] || fail "corvane-batch read $(cat batch.out)"
-cp igrf14.saved "$share/igrf14.dat"
+cp igrf14.saved "$share/published/IGRF14.shc"
 
 # corvane-map: a small chart of D over Europe on the installed igrf14.dat
 # and coastlines. With the installed coastlines replaced by one square
@@ -104,8 +115,8 @@ chart() {
   if command -v xmllint >/dev/null; then
     xmllint --noout chart.svg || fail "corvane-map: the chart is not well-formed XML"
   fi
-  grep -q '>Declination D .* IGRF2025 (igrf14.dat) .* 2026 .*</text>' chart.svg ||
-    fail "corvane-map: not the chart of D of IGRF2025"
+  grep -q '>Declination D .* IGRF14 (IGRF14.shc) .* 2026 .*</text>' chart.svg ||
+    fail "corvane-map: not the chart of D of IGRF14"
   rings=$(grep -o '<path id="coast" d="[^"]*"' chart.svg | grep -o M | wc -l)
 }
 chart

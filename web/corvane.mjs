@@ -252,12 +252,46 @@ export class FieldResult {
   }
 }
 
+/// CSV as rows of fields: a field in quotes may hold commas, line breaks
+/// and doubled quotes.
+export function csvRows(text) {
+  const rows = [];
+  let row = [];
+  let field = '';
+  let quoted = false;
+  for (let i = 0; i < text.length; ++i) {
+    const c = text[i];
+    if (quoted) {
+      if (c === '"' && text[i + 1] === '"') {
+        field += '"';
+        ++i;
+      } else if (c === '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c === '"') {
+      quoted = true;
+    } else if (c === ',') {
+      row.push(field);
+      field = '';
+    } else if (c === '\n') {
+      row.push(field);
+      rows.push(row);
+      row = [];
+      field = '';
+    } else {
+      field += c;
+    }
+  }
+  if (field !== '' || row.length > 0) rows.push([...row, field]);
+  return rows;
+}
+
 /// Rows of corvane-batch's CSV as columns: numbers as Float64Array
 /// (NaN where empty), the rest as arrays of strings.
 function csvColumns(text) {
-  const lines = text.split('\n').filter((l) => l.length > 0);
-  const names = lines[0].split(',');
-  const rows = lines.slice(1).map((l) => l.split(','));
+  const [names, ...rows] = csvRows(text);
   const columns = {};
   const words = new Set(['file', 'comment', 'model', 'flags', 'error']);
   names.forEach((name, c) => {
@@ -384,6 +418,19 @@ export class Model {
     }
   }
 
+  /// A point as typed, [date, lat, lon, height] in corvane-batch's forms
+  /// (a bare height in heightUnit), tried on the model: { fault, message },
+  /// fault the field that stops it ('date', 'lat', 'lon', 'height', or
+  /// 'model' for a model the file cannot give), null when it is computed.
+  check(fields, { heightUnit = 'km', model } = {}) {
+    const wasm = this.#wasm;
+    const handle = this.#live();
+    const number = this.#modelNumber(model);
+    const fault = withBuffers(wasm, [argumentBytes(fields)], (p, n) =>
+      wasm.corvane_check(handle, p, n, heightUnits[heightUnit] ?? 0, number));
+    return { fault: [null, 'date', 'lat', 'lon', 'height', 'model'][fault], message: errorOf(wasm) };
+  }
+
   /// corvane-batch on this model: `args` its options (no -m and no file
   /// names), `lines` its input lines (unless args ask for a series or a
   /// grid). Returns { status, text, errors }: its exit status, standard
@@ -459,6 +506,24 @@ export class Model {
     if (run.status !== 0) throw new RangeError(`corvane: ${run.errors}`);
     return run.text;
   }
+}
+
+/// An angle in whole degrees and minutes with its side, as the dialog's
+/// report splits it: degreesMinutes(-7.6345) is "7° 38.1' W"; sides
+/// 'EW' (the default, for a declination) or 'NS'.
+export function degreesMinutes(angle, sides = 'EW') {
+  const wasm = exportsOf();
+  wasm.corvane_degrees_minutes(angle, sides.charCodeAt(0), sides.charCodeAt(1));
+  return textOf(wasm);
+}
+
+/// corvane-batch's columns ({ name, unit }) and the intensities of H, nT,
+/// below which a compass is unreliable (blackout) or calls for care
+/// (caution).
+export function facts() {
+  const wasm = exportsOf();
+  wasm.corvane_facts();
+  return JSON.parse(textOf(wasm));
 }
 
 /// The place at point (x, y) of the current chart, { lat, lon }, or null

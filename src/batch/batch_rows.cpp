@@ -94,7 +94,8 @@ void workInputChunk(const RunContext& c, Chunk& chunk) {
     row.typed = {fields.date, fields.latitude, fields.longitude, fields.height};
     row.error = fields.error;
     if (fields.kind == LineKind::point) {
-      addRow(c, chunk, row, &fields.point, c.model.evaluate({fields.point, c.modelRow}));
+      addRow(c, chunk, row, &fields.point,
+             c.model.evaluate({fields.point, c.modelRow, fields.exactDate}));
     } else {
       addRow(c, chunk, row, nullptr, engine::Evaluation{});
     }
@@ -104,9 +105,13 @@ void workInputChunk(const RunContext& c, Chunk& chunk) {
 /// The dates of a stretch of the series, evaluated at its place at once.
 void workSeriesChunk(const RunContext& c, Chunk& chunk) {
   std::vector<float> dates(chunk.count);
-  for (std::size_t i = 0; i < chunk.count; ++i) dates[i] = c.options.dates.at(chunk.first + i);
+  std::vector<double> exactDates(chunk.count);
+  for (std::size_t i = 0; i < chunk.count; ++i) {
+    dates[i] = c.options.dates.at(chunk.first + i);
+    exactDates[i] = c.options.exactDates.exactAt(chunk.first + i);
+  }
   std::vector<engine::Evaluation> evaluations(chunk.count);
-  c.model.series(c.base, c.modelRow, dates, evaluations);
+  c.model.series(c.base, c.modelRow, dates, evaluations, exactDates);
   PointOfInterest point = c.base;
   for (std::size_t i = 0; i < chunk.count; ++i) {
     point.decimalDate = dates[i];
@@ -140,7 +145,7 @@ void workGridChunk(const RunContext& c, Chunk& chunk) {
     for (std::size_t k = i; k < rowEnd; ++k)
       longitudes.push_back(grid.pointAt(c.base, k).longitude);
     evaluations.resize(longitudes.size());
-    c.model.circle(place, c.modelRow, longitudes, evaluations);
+    c.model.circle(place, c.modelRow, longitudes, evaluations, c.options.gridDate.exact);
     PointOfInterest point = place;
     for (std::size_t k = 0; i < rowEnd; ++i, ++k) {
       engine::Row row;

@@ -517,8 +517,7 @@ void reportFailure(const std::string& message) {
 }  // namespace
 
 int runBatch(const BatchOptions& options) {
-  std::string modelFile =
-      options.modelFile.empty() ? shippedModelFile("igrf14.dat") : options.modelFile;
+  std::string modelFile = modelFileArgument(options.modelFile);
   Result<engine::Model> model = engine::Model::open(modelFile);
   if (!model) {
     reportFailure(modelFile + ": " + model.error().message);

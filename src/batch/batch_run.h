@@ -26,7 +26,8 @@ struct BatchOptions {
   OutputStyle style;
   unsigned jobs = 0;  // 0: every core when there are more than a few thousand points
   PointSource source = PointSource::input;
-  engine::GridAxis dates;  // series: decimal years
+  engine::GridAxis dates;       // series: decimal years
+  engine::GridAxis exactDates;  // the same from the dates as typed, for a published model
   engine::Angle atLatitude;
   engine::Angle atLongitude;
   engine::Date gridDate;

@@ -52,7 +52,10 @@ std::string batchUsage() {
          "  --height HEIGHT        the height of the grid (as HEIGHT; default 0)\n"
          "\n"
          "Options (a value after a blank or \"=\": --jobs 4, --jobs=4, -j4):\n"
-         "  -m FILE         the model data file (default: the shipped igrf14.dat)\n"
+         "  -m FILE         the model: a published COF or SHC file, or a model data\n"
+         "                  file of the dialog (its numbers bit for bit); igrf14,\n"
+         "                  wmm2025 and wmmhr2025 name the shipped published files\n"
+         "                  (default: igrf14, IGRF-14 1900 to 2030)\n"
          "  --model NAME    the model of that name (in any case) for every point; by\n"
          "                  default the model the dialog offers first for each date\n"
          "  --units UNIT    km (default), m, ft or mi: the unit of a bare HEIGHT\n"
@@ -228,6 +231,7 @@ Result<> resolveSeries(const RawOptions& raw, BatchOptions& o) {
   if (!engine::readNumber(raw.step, o.dates.step) || !(o.dates.step > 0.0)) {
     return Error{"--series: " + raw.step + ": the step is not a positive number"};
   }
+  o.exactDates = {from->exact, to->exact, o.dates.step};
   if (static_cast<double>(o.dates.count()) > mostGeneratedPoints) {
     return Error{"--series: more than 10^15 points"};
   }

@@ -429,6 +429,7 @@ const LineFields& LineReader::read(std::string_view line, const InputLayout& lay
     return f;
   }
   f.point = *point;
+  f.exactDate = date->exact;
   f.kind = LineKind::point;
   return f;
 }

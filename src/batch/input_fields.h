@@ -103,6 +103,7 @@ struct LineFields {
   LineKind kind = LineKind::skipped;
   std::string error;
   PointOfInterest point;
+  double exactDate = 0;  // the decimal year in double, which a published model takes
   std::string_view date, latitude, longitude, height;  // as typed
   std::vector<std::string_view> carried;               // in the layout's order
   std::string_view comment;

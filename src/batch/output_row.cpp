@@ -20,6 +20,17 @@ class RowWriter {
     if (format_ == OutputFormat::json) put('{');
   }
 
+  /// A value of a published model, in double: its shortest form that reads
+  /// back to the same double, or rounded to `decimals`.
+  void preciseNumber(double value, int decimals) {
+    next();
+    char* start = buffer_.data() + size_;
+    char* end = buffer_.data() + buffer_.size();
+    std::to_chars_result r =
+        decimals < 0 ? std::to_chars(start, end, value, std::chars_format::fixed)
+                     : std::to_chars(start, end, value, std::chars_format::fixed, decimals);
+    if (r.ec == std::errc()) size_ = static_cast<size_t>(r.ptr - buffer_.data());
+  }
   void number(float value, int decimals) {
     next();
     char* start = buffer_.data() + size_;
@@ -172,7 +183,10 @@ void appendRow(const OutputStyle& style, std::span<const engine::Column> columns
         [[fallthrough]];
       case ColumnKind::value: {
         std::optional<double> value = column.number(row);
-        if (value) {
+        if (value && column.kind == ColumnKind::value &&
+            row.evaluation->precision == engine::Precision::precise) {
+          w.preciseNumber(*value, style.decimals);
+        } else if (value) {
           w.number(static_cast<float>(*value),
                    column.kind == ColumnKind::value ? style.decimals : -1);
         } else {

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,10 @@ namespace corvane::engine {
 struct Point {
   PointOfInterest place;
   std::int32_t model = 0;  // the model's number in Model::models() from 1; 0: the one offered
+  /// The decimal year as given, for a published model, which takes the
+  /// date in double (place.decimalDate is the dialog's float); NaN: that
+  /// float. A fixed-format file ignores it.
+  double date = std::numeric_limits<double>::quiet_NaN();
 };
 
 /// Why a point was not computed, in the order the checks are made.

@@ -354,16 +354,6 @@ float kilometres(const Height& height) {
   return km;
 }
 
-bool sameName(std::string_view a, std::string_view b) {
-  a = trimmed(a);
-  b = trimmed(b);
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 Result<int> readCount(std::string_view text, int lowest, int highest) {
   int value = 0;
   const char* end = text.data() + text.size();

@@ -100,10 +100,6 @@ float kilometres(const Height& height);
 bool readNumber(std::string_view text, float& value);
 bool readNumber(std::string_view text, double& value);
 
-/// Whether two names are the same as the dialog compares names: the ASCII
-/// letters in either case, blanks at either end ignored.
-bool sameName(std::string_view a, std::string_view b);
-
 /// A whole number from `lowest` to `highest`.
 Result<int> readCount(std::string_view text, int lowest, int highest);
 

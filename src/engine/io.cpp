@@ -109,15 +109,15 @@ Result<> writeAll(int fd, std::string_view bytes) {
   return {};
 }
 
-Result<std::string> readWholeFile(const std::string& path) {
+Result<std::string> readWholeFile(const std::string& path, long limit) {
   struct stat status;
   if (stat(path.c_str(), &status) != 0) return lastError();
-  Error tooLarge{"larger than " + std::to_string(wholeFileLimit >> 20) +
+  Error tooLarge{"larger than " + std::to_string(limit >> 20) +
                  " MiB, more than any coefficient file"};
   if (!S_ISREG(status.st_mode)) {
     return Error{std::string("it is ") + kindOf(status.st_mode) + ", not a coefficient file"};
   }
-  if (status.st_size > wholeFileLimit) return tooLarge;
+  if (status.st_size > limit) return tooLarge;
   // Non-blocking, so that a FIFO put in its place since cannot hang the
   // open; the opened file is checked again.
   FileDescriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -134,7 +134,7 @@ Result<std::string> readWholeFile(const std::string& path) {
     if (got < 0) return lastError();
     bytes.append(buffer.data(), static_cast<size_t>(got));
     // A file that grows while it is read is held to the same limit.
-    if (bytes.size() > static_cast<size_t>(wholeFileLimit)) return tooLarge;
+    if (bytes.size() > static_cast<size_t>(limit)) return tooLarge;
   }
   return bytes;
 }

@@ -67,9 +67,9 @@ Result<> writeAll(int fd, std::string_view bytes);
 /// well under 1 MB).
 constexpr long wholeFileLimit = 4L << 20;
 
-/// The bytes of a regular file of at most wholeFileLimit bytes (a device
-/// or a FIFO could be read without end).
-Result<std::string> readWholeFile(const std::string& path);
+/// The bytes of a regular file of at most `limit` bytes (a device or a
+/// FIFO could be read without end).
+Result<std::string> readWholeFile(const std::string& path, long limit = wholeFileLimit);
 
 /// Writes `bytes` as the file `path`, as described above. The error's
 /// number is EEXIST when the output exists and `replace` is not given,

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 
-#include "engine/grammar.h"
 #include "field/synthesis.h"
 #include "field/typed_values.h"
 #include "modelfile/coefficients.h"
@@ -89,7 +88,7 @@ Result<> LoadedModelFile::read(const ModelFile& file) {
 
 std::int32_t LoadedModelFile::findModel(std::string_view name) const {
   for (std::int32_t r = 1; r <= catalogue_.modelCount; ++r) {
-    if (sameName(catalogue_.row(r).name, name)) return r;
+    if (trimmed(catalogue_.row(r).name) == trimmed(name)) return r;
   }
   return 0;
 }

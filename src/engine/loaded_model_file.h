@@ -43,7 +43,7 @@ class LoadedModelFile {
 
   const ModelCatalogue& catalogue() const { return catalogue_; }
 
-  /// The row of that name (as engine::sameName compares them), or 0.
+  /// The row of that name (blanks at either end ignored), or 0.
   std::int32_t findModel(std::string_view name) const;
 
   /// One point, with row `model`, or with the row offered for the date

@@ -1,8 +1,10 @@
 #include "engine/model.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/loaded_model_file.h"
+#include "engine/published_points.h"
 #include "engine/threads.h"
 
 namespace corvane::engine {
@@ -17,6 +19,25 @@ std::string trimmed(std::string_view text) {
 
 }  // namespace
 
+bool sameModelName(std::string_view a, std::string_view b) {
+  auto next = [](std::string_view text, size_t& i) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    return i < text.size();
+  };
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  size_t i = 0, j = 0;
+  for (;; ++i, ++j) {
+    bool moreA = next(a, i), moreB = next(b, j);
+    if (!moreA || !moreB) return moreA == moreB;
+    if (upper(a[i]) != upper(b[j])) return false;
+  }
+}
+
+Model::Model(std::shared_ptr<const published::PublishedModel> published)
+    : published_(std::move(published)) {
+  models_.push_back(publishedInfo(*published_));
+}
+
 Model::Model(std::shared_ptr<const LoadedModelFile> fixed) : fixed_(std::move(fixed)) {
   const ModelCatalogue& catalogue = fixed_->catalogue();
   for (std::int32_t r = 1; r <= catalogue.modelCount; ++r) {
@@ -26,27 +47,31 @@ Model::Model(std::shared_ptr<const LoadedModelFile> fixed) : fixed_(std::move(fi
   }
 }
 
-Result<Model> Model::open(const std::string& path) {
-  auto file = std::make_shared<LoadedModelFile>();
-  Result<> loaded = file->load(path);
-  if (!loaded) return loaded.error();
-  return Model(std::move(file));
-}
-
 Result<Model> Model::fromBytes(std::string bytes) {
+  if (published::looksPublished(bytes)) {
+    auto model = published::PublishedModel::read(bytes);
+    if (!model) return model.error();
+    return Model(std::make_shared<const published::PublishedModel>(std::move(*model)));
+  }
   auto file = std::make_shared<LoadedModelFile>();
   Result<> loaded = file->loadBytes(std::move(bytes));
   if (!loaded) return loaded.error();
   return Model(std::move(file));
 }
 
-std::int32_t Model::find(std::string_view name) const { return fixed_->findModel(name); }
+std::int32_t Model::find(std::string_view name) const {
+  for (size_t i = 0; i < models_.size(); ++i)
+    if (sameModelName(models_[i].name, name)) return static_cast<std::int32_t>(i) + 1;
+  return 0;
+}
 
 std::array<double, 2> Model::years() const {
+  if (published_) return {published_->firstYear(), published_->lastYear()};
   return {fixed_->catalogue().earliestYear, fixed_->catalogue().latestYear};
 }
 
 Evaluation Model::evaluate(const Point& point) const {
+  if (published_) return evaluatePublished(*published_, point);
   return fixed_->evaluate(point.place, point.model);
 }
 
@@ -58,12 +83,23 @@ void Model::evaluate(std::span<const Point> points, std::span<Evaluation> out,
 }
 
 void Model::circle(const PointOfInterest& base, std::int32_t model,
-                   std::span<const float> longitudes, std::span<Evaluation> out) const {
+                   std::span<const float> longitudes, std::span<Evaluation> out,
+                   double date) const {
+  if (published_) {
+    publishedCircle(*published_, base, model, std::isnan(date) ? base.decimalDate : date,
+                    longitudes, out);
+    return;
+  }
   fixed_->evaluateCircle(base, model, longitudes, out);
 }
 
 void Model::series(const PointOfInterest& base, std::int32_t model, std::span<const float> dates,
-                   std::span<Evaluation> out) const {
+                   std::span<Evaluation> out, std::span<const double> exactDates) const {
+  if (published_) {
+    std::vector<double> asGiven(dates.begin(), dates.end());
+    publishedSeries(*published_, base, model, exactDates.empty() ? asGiven : exactDates, out);
+    return;
+  }
   fixed_->evaluateSeries(base, model, dates, out);
 }
 
@@ -90,21 +126,34 @@ std::vector<Evaluation> Model::series(const GridAxis& dates, const PointOfIntere
                                       std::int32_t model, unsigned threads) const {
   std::vector<Evaluation> out(dates.count());
   std::vector<float> values(out.size());
-  for (std::size_t i = 0; i < values.size(); ++i) values[i] = dates.at(i);
+  std::vector<double> exact(out.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    values[i] = dates.at(i);
+    exact[i] = dates.exactAt(i);
+  }
   PointOfInterest place = base;
   place.dateEnteredDecimal = true;
   runInBlocks(out.size(), threads, [&](std::size_t begin, std::size_t end) {
     series(place, model, std::span(values).subspan(begin, end - begin),
-           std::span(out).subspan(begin, end - begin));
+           std::span(out).subspan(begin, end - begin),
+           std::span(exact).subspan(begin, end - begin));
   });
   return out;
 }
 
 std::string Model::statusText(const Evaluation& evaluation, const PointOfInterest& place) const {
+  if (published_) return publishedStatusText(*published_, evaluation, place);
   return fixed_->statusText(evaluation, place);
 }
 
 Result<std::array<double, 3>> Model::dipole(float date, std::int32_t model) const {
+  if (published_) {
+    Evaluation e;
+    e.status = published_->covers(date) ? PointStatus::computed : PointStatus::dateOutsideFile;
+    if (model != 0 && model != 1) e.status = PointStatus::noModel;
+    if (e.status != PointStatus::computed) return Error{statusText(e, PointOfInterest{})};
+    return published_->dipole(date);
+  }
   Result<LoadedModelFile::CoefficientsOfDate> dated = fixed_->coefficientsAt(date, model);
   if (!dated) return dated.error();
   const CoefficientArray& c = dated->coefficients;

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -22,11 +23,19 @@
 #include "engine/point_sets.h"
 #include "engine/result.h"
 
+namespace corvane::published {
+class PublishedModel;
+}
+
 namespace corvane::engine {
 
 class LoadedModelFile;
 
-enum class ModelKind { fixedFormat };
+/// fixedFormat: the dialog's model data file (single precision, its
+/// ellipsoid and arithmetic); published: a COF or SHC file as its
+/// publishers write it (engine/published/published_model.h: double
+/// precision, WGS 84, any degree, one model per file).
+enum class ModelKind { fixedFormat, published };
 
 /// One model of the file, as its header line states it.
 struct ModelInfo {
@@ -40,26 +49,32 @@ struct ModelInfo {
   std::int32_t rateDegree = 0;  // of its yearly change
 };
 
+/// Whether two model names are the same when case and blanks are
+/// ignored ("wmm 2025" names WMM2025).
+bool sameModelName(std::string_view a, std::string_view b);
+
 class Model {
  public:
   /// Reads the file at `path` (or the bytes of one, named `name` in
   /// messages) and every model's coefficients; the error says why it
-  /// cannot be used.
+  /// cannot be used. The kind of file is told from its content.
   static Result<Model> open(const std::string& path);
   static Result<Model> fromBytes(std::string bytes);
 
-  ModelKind kind() const { return ModelKind::fixedFormat; }
+  ModelKind kind() const { return published_ ? ModelKind::published : ModelKind::fixedFormat; }
   /// The models in the order of the file; Point::model counts from 1.
   const std::vector<ModelInfo>& models() const { return models_; }
-  /// The number of the model of that name (as engine::sameName compares them),
-  /// or 0.
+  /// The number of the model of that name, or 0. Names compare as the
+  /// same when they differ only in case and blanks.
   std::int32_t find(std::string_view name) const;
   /// The years every date must lie in, from the first model's first to
   /// the last one's last.
   std::array<double, 2> years() const;
 
-  /// One point. Costs one synthesis of the chosen model at the date and
-  /// one a year later (some microseconds at degree 13).
+  /// One point. Costs, for a fixed-format file, one synthesis of the
+  /// chosen model at the date and one a year later (some microseconds at
+  /// degree 13); for a published model one synthesis of the field and one
+  /// of its change, O(degree^2) (tens of microseconds at degree 133).
   Evaluation evaluate(const Point& point) const;
   /// out[i] = evaluate(points[i]); out holds at least as many. threads 0
   /// means one per core (engine/threads.h); the results do not depend on
@@ -67,17 +82,22 @@ class Model {
   void evaluate(std::span<const Point> points, std::span<Evaluation> out, unsigned threads) const;
   /// The points of one circle of latitude: `base` (date, coordinate
   /// system, elevation, latitude) at each of the longitudes; out[i] is
-  /// evaluate({base at longitudes[i], model}) and out holds at least as
-  /// many. The checks, the coefficients at the date and the latitude's
-  /// tables are formed once; each longitude costs about a third of a point.
+  /// evaluate({base at longitudes[i], model, date}) and out holds at least
+  /// as many. The checks, the coefficients at the date and the latitude's
+  /// tables are formed once; each longitude costs about a third of a point
+  /// (fixed format), or O(degree) against a point's O(degree^2) (a
+  /// published model: about 1/70 of a point of WMMHR2025).
   void circle(const PointOfInterest& base, std::int32_t model, std::span<const float> longitudes,
-              std::span<Evaluation> out) const;
+              std::span<Evaluation> out,
+              double date = std::numeric_limits<double>::quiet_NaN()) const;
   /// The points of one place: `base` at each of the decimal dates (only
   /// its decimalDate replaced); out[i] = evaluate({base at dates[i],
   /// model}). The place's tables are formed once; each date costs its
-  /// checks, its coefficients and the sums.
+  /// checks, its coefficients and the sums (a published model: a few
+  /// multiplications). `exactDates`, when given, are the same dates as
+  /// typed, which a published model takes in their place.
   void series(const PointOfInterest& base, std::int32_t model, std::span<const float> dates,
-              std::span<Evaluation> out) const;
+              std::span<Evaluation> out, std::span<const double> exactDates = {}) const;
   /// Every point of the grid in the grid's order, each `base` (date,
   /// coordinate system, elevation) at the grid's place; computed a circle
   /// of latitude at a time.
@@ -97,13 +117,18 @@ class Model {
   /// does not cover the date.
   Result<std::array<double, 3>> dipole(float date, std::int32_t model) const;
 
-  /// The fixed-format file itself, for the tools that show its catalogue.
+  /// The fixed-format file itself, for the tools that show its catalogue;
+  /// only when kind() is fixedFormat.
   const LoadedModelFile& fixedFormat() const { return *fixed_; }
+  /// The published model; only when kind() is published.
+  const published::PublishedModel& published() const { return *published_; }
 
  private:
   explicit Model(std::shared_ptr<const LoadedModelFile> fixed);
+  explicit Model(std::shared_ptr<const published::PublishedModel> published);
 
   std::shared_ptr<const LoadedModelFile> fixed_;
+  std::shared_ptr<const published::PublishedModel> published_;
   std::vector<ModelInfo> models_;
 };
 

@@ -24,9 +24,11 @@ std::size_t GridAxis::count() const {
                            : static_cast<std::size_t>(mostSteps);
 }
 
-float GridAxis::at(std::size_t i) const {
+float GridAxis::at(std::size_t i) const { return static_cast<float>(exactAt(i)); }
+
+double GridAxis::exactAt(std::size_t i) const {
   double size = last < first ? -std::fabs(step) : std::fabs(step);
-  return static_cast<float>(first + static_cast<double>(i) * size);
+  return first + static_cast<double>(i) * size;
 }
 
 float Grid::latitudeOfRow(std::size_t r) const {

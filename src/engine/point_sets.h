@@ -24,6 +24,9 @@ struct GridAxis {
 
   std::size_t count() const;
   float at(std::size_t i) const;
+  /// The i-th value before its rounding to float (the dates of a
+  /// published model are taken in double).
+  double exactAt(std::size_t i) const;
 };
 
 /// A grid of points: rows of latitudes from north to south, each row the

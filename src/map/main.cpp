@@ -155,8 +155,7 @@ int main(int argc, char** argv) {
   if (!error.empty()) return usageError(error);
   if (options.help) return showText(usageText());
   if (options.version) return showText("corvane-map " CORVANE_VERSION "\n");
-  std::string fileName =
-      options.modelFile.empty() ? corvane::shippedModelFile("igrf14.dat") : options.modelFile;
+  std::string fileName = corvane::modelFileArgument(options.modelFile);
   corvane::Result<corvane::engine::Model> model = corvane::engine::Model::open(fileName);
   if (!model) return failure(fileName + ": " + model.error().message, exitUsage);
   FieldSource field(std::move(*model));

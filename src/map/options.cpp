@@ -200,7 +200,10 @@ std::string usageText() {
          "Draws a chart of one element of the main magnetic field as a standalone SVG\n"
          "document, or prints the positions of the magnetic poles.\n"
          "\n" +
-         optionText("-m FILE", "the model data file (default: the shipped igrf14.dat)") +
+         optionText("-m FILE",
+                    "the model: a published COF or SHC file, or a model data file of the "
+                    "dialog (its numbers bit for bit); igrf14, wmm2025 and wmmhr2025 name the "
+                    "shipped published files (default: igrf14, IGRF-14 1900 to 2030)") +
          optionText("--element E",
                     "the element charted (default D): D, I in degrees, H, X, Y, Z, F in nT, "
                     "their annual changes dD, dI in minutes of arc per year and dH, dX, dY, dZ, "

@@ -13,4 +13,14 @@ namespace corvane {
 /// The model file shipped under `name` (for example "igrf14.dat").
 std::string shippedModelFile(std::string_view name);
 
+/// The names of the three published files shipped in published/, which
+/// corvane-batch and corvane-map take for -m: igrf14 (IGRF14.shc, 1900 to
+/// 2030), wmm2025 (WMM2025.COF) and wmmhr2025 (WMMHR2025.COF).
+constexpr std::string_view defaultPublishedModel = "igrf14";
+
+/// The file a -m argument names: for a shipped name, when no file of that
+/// name exists here, the shipped published file; otherwise the argument.
+/// An empty argument is the default, igrf14.
+std::string modelFileArgument(std::string_view argument);
+
 }  // namespace corvane

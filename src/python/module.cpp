@@ -20,6 +20,8 @@
 #include "batch/input_fields.h"
 #include "engine/engine.h"
 #include "field/typed_values.h"
+#include "map/field_source.h"
+#include "map/poles.h"
 
 namespace py = pybind11;
 
@@ -489,7 +491,106 @@ class PyModel {
     return py::make_tuple(out.dict(), firstFailure(first, axis.count(), why), dateAxis);
   }
 
+  /// The poles of corvane-map --poles at each date (a flat array, given as
+  /// for evaluate), at one height: per date the model's number (0 where
+  /// the date or height is refused) and the positions, NaN where refused.
+  py::tuple poles(const py::object& decimal, const py::object& calendar, bool typed, double height,
+                  const std::string& unit) const {
+    Conventions conventions = conventionsOf(unit, false, 0);
+    Inputs in;
+    std::size_t count = 0;
+    if (!decimal.is_none()) count = static_cast<std::size_t>(decimal.cast<py::array>().size());
+    if (!calendar.is_none()) count = static_cast<std::size_t>(calendar.cast<py::array>().size());
+    in.shape = {static_cast<py::ssize_t>(count)};
+    in.hasDecimal = !decimal.is_none();
+    in.hasCalendar = !calendar.is_none();
+    in.calendarForm = typed ? DateForm::typed : DateForm::seconds;
+    if (in.hasDecimal) in.decimal = stridedInput(decimal.cast<py::array>(), in.shape, "date", 'f');
+    if (in.hasCalendar) {
+      in.calendar = stridedInput(calendar.cast<py::array>(), in.shape, "date", 'i');
+    }
+    constexpr std::size_t columns = 11;
+    std::vector<py::array_t<double>> arrays;
+    std::vector<double*> out;
+    for (std::size_t c = 0; c < columns; ++c) {
+      arrays.emplace_back(in.shape);
+      out.push_back(arrays.back().mutable_data());
+    }
+    py::array_t<bool> northFound(in.shape), southFound(in.shape);
+    py::array_t<std::int16_t> models(in.shape);
+    bool* found[2] = {northFound.mutable_data(), southFound.mutable_data()};
+    std::int16_t* model = models.mutable_data();
+    std::vector<std::string> errors(count);
+    {
+      py::gil_scoped_release unlocked;
+      map::FieldSource field(model_);
+      engine::runInBlocks(count, threadsFor(count * pointsPerThread / 8, 0),
+                          [&](std::size_t b, std::size_t e) {
+                            for (std::size_t i = b; i < e; ++i) {
+                              polesAt(field, in.date(i), height, conventions, i, out.data(), found,
+                                      model, errors[i]);
+                            }
+                          });
+    }
+    py::dict d;
+    const char* names[columns] = {"date",
+                                  "north_dip_lat",
+                                  "north_dip_lon",
+                                  "north_dip_H",
+                                  "south_dip_lat",
+                                  "south_dip_lon",
+                                  "south_dip_H",
+                                  "north_geomagnetic_lat",
+                                  "north_geomagnetic_lon",
+                                  "south_geomagnetic_lat",
+                                  "south_geomagnetic_lon"};
+    for (std::size_t c = 0; c < columns; ++c) d[names[c]] = arrays[c];
+    d["north_dip_found"] = northFound;
+    d["south_dip_found"] = southFound;
+    d["model_number"] = models;
+    py::object first = py::none();
+    for (std::size_t i = 0; i < count && first.is_none(); ++i) {
+      if (!errors[i].empty()) first = py::make_tuple(i, errors[i]);
+    }
+    return py::make_tuple(d, first);
+  }
+
  private:
+  static void polesAt(const map::FieldSource& field, const DateInput& date, double height,
+                      const Conventions& conventions, std::size_t i, double* const* out,
+                      bool* const* found, std::int16_t* model, std::string& error) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    for (std::size_t c = 0; c < 11; ++c) out[c][i] = nan;
+    found[0][i] = found[1][i] = false;
+    model[i] = 0;
+    PointOfInterest place;
+    std::string reason;
+    Status s = makePlace(date, 0, 0, height, conventions, place, &reason);
+    if (s != Status::computed) {
+      error = refusalText(s, reason);
+      return;
+    }
+    out[0][i] = place.decimalDate;
+    Result<map::DatedModel> dated = field.prepare(place.decimalDate, place.elevationKm);
+    if (!dated) {
+      error = dated.error().message;
+      return;
+    }
+    map::Poles poles = map::findPoles(field, *dated);
+    const map::DipPole* dips[2] = {&poles.northDip, &poles.southDip};
+    for (std::size_t p = 0; p < 2; ++p) {
+      out[1 + 3 * p][i] = dips[p]->where.latitude;
+      out[2 + 3 * p][i] = dips[p]->where.longitude;
+      out[3 + 3 * p][i] = dips[p]->horizontal;
+      found[p][i] = dips[p]->found;
+    }
+    out[7][i] = poles.northGeomagnetic.latitude;
+    out[8][i] = poles.northGeomagnetic.longitude;
+    out[9][i] = poles.southGeomagnetic.latitude;
+    out[10][i] = poles.southGeomagnetic.longitude;
+    model[i] = static_cast<std::int16_t>(dated->row);
+  }
+
   static engine::Model open(const std::string& path) {
     Result<engine::Model> m = engine::Model::open(path);
     if (!m) {
@@ -584,7 +685,8 @@ PYBIND11_MODULE(_corvane, m) {
       .def("find", &PyModel::find)
       .def("evaluate", &PyModel::evaluate)
       .def("grid", &PyModel::grid)
-      .def("series", &PyModel::series);
+      .def("series", &PyModel::series)
+      .def("poles", &PyModel::poles);
 }
 
 }  // namespace corvane::python

@@ -4,12 +4,13 @@
 #include <memory>
 #include <stdexcept>
 
+#include "support/program_run.h"
 #include "support/tool_run.h"
 
 namespace corvane::testing {
 
 ProgramRun runMap(const std::vector<std::string>& arguments) {
-  return runTool(CORVANE_MAP_TOOL, arguments);
+  return runTool(CORVANE_MAP_TOOL, onFixedFormatFile(arguments));
 }
 
 engine::Evaluation dialogPoint(const engine::Model& models, float date, float height,

@@ -11,6 +11,7 @@
 
 namespace corvane::testing {
 
+/// Runs the built corvane-map, on data/igrf14.dat unless told otherwise.
 ProgramRun runMap(const std::vector<std::string>& arguments);
 
 /// The dialog's result at a geodetic place (height in km), with the row

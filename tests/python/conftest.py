@@ -17,3 +17,11 @@ def batch():
     if not path or not os.access(path, os.X_OK):
         pytest.skip("CORVANE_BATCH does not name the corvane-batch program")
     return path
+
+
+@pytest.fixture(scope="session")
+def chart_tool():
+    path = os.environ.get("CORVANE_MAP")
+    if not path or not os.access(path, os.X_OK):
+        pytest.skip("CORVANE_MAP does not name the corvane-map program")
+    return path

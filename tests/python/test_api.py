@@ -353,10 +353,42 @@ def test_files_that_cannot_be_used(tmp_path):
 def test_every_public_name_says_what_it_does():
     names = [corvane, corvane.Model, corvane.Field, corvane.Status, corvane.ModelInfo,
              corvane.shipped_file]
-    names += [getattr(corvane.Model, n) for n in ("field", "grid", "series", "kind", "models",
-                                                 "years")]
+    names += [getattr(corvane.Model, n) for n in ("field", "frame_field", "grid", "series",
+                                                 "poles", "kind", "models", "years")]
+    names += [corvane.Poles, corvane.Poles.to_dict, corvane.Poles.to_pandas, corvane.Field.compute]
     names += [getattr(corvane.Field, n) for n in ("to_dict", "to_pandas", "shape", "ok",
                                                  "coords")]
     for name in names:
         assert name.__doc__ and len(name.__doc__.split()) >= 5, name
     assert "broadcast" in corvane.Model.field.__doc__
+
+
+def test_the_stub_states_what_the_module_has():
+    import ast
+    import inspect
+    import pathlib
+
+    stub = ast.parse((pathlib.Path(corvane.__file__).with_suffix(".pyi")).read_text())
+    classes = {c.name: c for c in stub.body if isinstance(c, ast.ClassDef)}
+    status = [(t.targets[0].id, t.value.value) for t in classes["Status"].body
+              if isinstance(t, ast.Assign)]
+    assert status == [(s.name, s.value) for s in corvane.Status]
+    for cls in (corvane.Model, corvane.Field, corvane.Poles):
+        stubbed = {f.name: f for f in classes[cls.__name__].body
+                   if isinstance(f, ast.FunctionDef)}
+        public = [n for n, v in vars(cls).items()
+                  if not n.startswith("_") and callable(v) or isinstance(v, property)]
+        for name in public + ["__init__"] * (cls is corvane.Model):
+            assert name in stubbed, (cls.__name__, name)
+            if isinstance(vars(cls)[name], property):
+                continue
+            args = stubbed[name].args
+            wanted = [a.arg for a in args.args + args.kwonlyargs] + (
+                [args.kwarg.arg] if args.kwarg else [])
+            assert wanted == list(inspect.signature(vars(cls)[name]).parameters), name
+        attributes = {a.target.id for a in classes[cls.__name__].body
+                      if isinstance(a, ast.AnnAssign)}
+        if cls is corvane.Field:
+            assert attributes == set(corvane.VALUES + corvane.FLAGS + ("status", "model_number"))
+        if cls is corvane.Poles:
+            assert attributes == set(corvane.Model("igrf14").poles(2026)._arrays)

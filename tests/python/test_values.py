@@ -135,3 +135,34 @@ def test_series_as_batch_makes_it(batch):
     series = model.series((1940, 2032, 0.25), -33.9, 151.2, 0.1)
     assert [float(r["date"]) for r in rows] == list(series.coords["date"].astype(np.float32))
     compare(rows, series)
+
+
+@pytest.mark.parametrize("name, dates, height", [("igrf14.dat", (1945, 2030, 5), 0),
+                                                 ("wmm2025.dat", (2025, 2030, 0.5), 100)])
+def test_poles_as_the_chart_tool_finds_them(chart_tool, name, dates, height):
+    import json
+
+    done = subprocess.run(
+        [chart_tool, "--poles", "-m", str(DATA / name), "--series", *map(str, dates), "--height",
+         str(height), "--json"], capture_output=True, text=True, check=True)
+    rows = [json.loads(line) for line in done.stdout.splitlines()]
+    model = corvane.Model(DATA / name)
+    first, last, step = dates
+    poles = model.poles(np.arange(first, last + step / 2, step), height)
+    assert len(rows) == len(poles.date)
+    for i, row in enumerate(rows):
+        assert row["date"] == poles.date[i] and row["model"] == poles.to_dict()["model"][i]
+        for pole in ("north_dip", "south_dip", "north_geomagnetic", "south_geomagnetic"):
+            for key, places in (("lat", 5), ("lon", 5), ("H", 4)):
+                if key in row[pole]:
+                    got = getattr(poles, f"{pole}_{key}")[i]
+                    assert abs(got - row[pole][key]) <= 0.5 * 10.0 ** -places, (pole, key, row)
+        assert row["north_dip"]["found"] == poles.north_dip_found[i]
+
+
+def test_poles_of_a_date_outside_the_file():
+    model = corvane.Model(DATA / "igrf14.dat")
+    poles = model.poles(["2026-01-01", "1900-01-01"])
+    assert list(poles.model_number != 0) == [True, False] and np.isnan(poles.north_dip_lat[1])
+    with pytest.raises(ValueError, match="1900-01-01: date outside the model file's years"):
+        model.poles(["2026-01-01", "1900-01-01"], errors="raise")

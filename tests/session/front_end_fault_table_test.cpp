@@ -40,12 +40,12 @@ const std::vector<std::string> mapChart = {"--date",       "2026",         "--vi
 
 ProgramRun runBatch(const std::vector<std::string>& arguments,
                     const std::function<bool()>& inChild = {}) {
-  return runProgram(CORVANE_BATCH_BINARY, arguments, "", "", inChild);
+  return runProgram(CORVANE_BATCH_BINARY, onFixedFormatFile(arguments), "", "", inChild);
 }
 
 ProgramRun runMap(const std::vector<std::string>& arguments, const std::string& directory = "",
                   const std::function<bool()>& inChild = {}) {
-  return runTool(CORVANE_MAP_TOOL, arguments, directory, inChild);
+  return runTool(CORVANE_MAP_TOOL, onFixedFormatFile(arguments), directory, inChild);
 }
 
 std::vector<std::string> with(std::vector<std::string> arguments,

@@ -26,8 +26,16 @@ ProgramRun runBinary(const std::vector<std::string>& arguments, const std::strin
   return runProgram(programUnderTest(), arguments, input, directory, inChild);
 }
 
+std::vector<std::string> onFixedFormatFile(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments)
+    if (argument == "-m") return arguments;
+  std::vector<std::string> named = {"-m", sourcePath("data/igrf14.dat")};
+  named.insert(named.end(), arguments.begin(), arguments.end());
+  return named;
+}
+
 ProgramRun runBatchProgram(const std::vector<std::string>& arguments, const std::string& input) {
-  return runProgram(CORVANE_BATCH_BINARY, arguments, input);
+  return runProgram(CORVANE_BATCH_BINARY, onFixedFormatFile(arguments), input);
 }
 
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,

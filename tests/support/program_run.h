@@ -33,7 +33,13 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
                       const std::string& input, const std::string& directory = "",
                       const std::function<bool()>& inChild = {});
 
-/// Runs the built corvane-batch.
+/// The arguments with "-m data/igrf14.dat" first unless they name a model
+/// file: most tests hold corvane-batch and corvane-map to the dialog's
+/// numbers, which the fixed-format files give (the programs' default is
+/// the published IGRF14.shc).
+std::vector<std::string> onFixedFormatFile(const std::vector<std::string>& arguments);
+
+/// Runs the built corvane-batch, on data/igrf14.dat unless told otherwise.
 ProgramRun runBatchProgram(const std::vector<std::string>& arguments, const std::string& input);
 
 bool endsWith(const std::string& text, const std::string& end);

@@ -14,6 +14,7 @@
 // and corvane_error (of corvane_error_size bytes) the message of the last
 // call that failed.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -26,11 +27,15 @@
 #include "batch/batch_rows.h"
 #include "batch/command_line.h"
 #include "batch/output_row.h"
+#include "engine/columns.h"
 #include "engine/model.h"
+#include "field/compass_zones.h"
+#include "field/degree_split.h"
 #include "map/chart.h"
 #include "map/coastline.h"
 #include "map/options.h"
 #include "map/pole_report.h"
+#include "report/text_line.h"
 
 #define CORVANE_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
@@ -266,6 +271,101 @@ int corvaneBatch(const Handle* handle, const char* arguments, std::size_t argume
   lastError = std::move(chunk.err);
   giveText(std::move(chunk.out));
   return chunk.failed > 0 ? 1 : 0;
+}
+
+/// The fields of a point as a user types them, each read as
+/// corvane-batch reads its field (`unit` the unit of a bare height, as
+/// in corvane_field), and the point tried on the model: gives the field
+/// at fault, 1 date, 2 latitude, 3 longitude, 4 height, 5 the model file
+/// (a model it cannot read), with the error saying why; 0 when the point
+/// is computed.
+CORVANE_EXPORT(corvane_check)
+int corvaneCheck(const Handle* handle, const char* text, std::size_t size, int unit, int model) {
+  std::vector<std::string> fields = splitArguments(text, size);
+  fields.resize(4);
+  int blamed = 0;
+  enum Fault { none, date, latitude, longitude, height, file };
+  engine::Date typedDate;
+  engine::Angle typedLatitude;
+  engine::Angle typedLongitude;
+  engine::Height typedHeight{0, static_cast<engine::HeightUnit>(unit)};
+  PointOfInterest place;
+  // Each field read, then the point of the fields read so far made (the
+  // others at zero), so that a range is blamed on the field that has it.
+  auto made = [&](auto read, auto& typed, Fault at) {
+    if (read) {
+      typed = *read;
+      Result<PointOfInterest> point =
+          makePoint(typedDate, typedLatitude, typedLongitude, typedHeight, {});
+      if (point) {
+        place = *point;
+        return true;
+      }
+      lastError = point.error().message;
+    } else {
+      lastError = read.error().message;
+    }
+    blamed = at;
+    return false;
+  };
+  if (!made(engine::readDate(fields[0]), typedDate, date) ||
+      !made(engine::readAngle(fields[1], engine::AngleKind::latitude), typedLatitude, latitude) ||
+      !made(engine::readAngle(fields[2], engine::AngleKind::longitude), typedLongitude,
+            longitude) ||
+      !made(engine::readHeight(fields[3], static_cast<engine::HeightUnit>(unit)), typedHeight,
+            height)) {
+    return blamed;
+  }
+  engine::Evaluation e = handle->model.evaluate({place, model});
+  lastError = handle->model.statusText(e, place);
+  switch (e.status) {
+    case engine::PointStatus::computed:
+      return none;
+    case engine::PointStatus::elevationOutsideFile:
+    case engine::PointStatus::elevationOutsideModel:
+      return height;
+    case engine::PointStatus::unreadable:
+      return file;
+    default:
+      return date;
+  }
+}
+
+/// An angle as whole degrees and minutes to a tenth, as the dialog's
+/// report splits it, with the letter of its side: "7° 38.1' E".
+CORVANE_EXPORT(corvane_degrees_minutes)
+const char* corvaneDegreesMinutes(double angle, char positive, char negative) {
+  DegreeSplit split = splitDegrees(static_cast<float>(angle));
+  TextLine minutes;
+  minutes.appendFixed(std::fabs(split.minutes), 4, 1);  // at most 59.9
+  std::string_view shown = minutes.view();
+  shown.remove_prefix(std::min(shown.find_first_not_of(' '), shown.size()));
+  TextLine text;
+  text.appendInteger(split.degrees < 0 ? -split.degrees : split.degrees, 1).append("\u00b0 ");
+  text.append(shown).append("' ").append(
+      std::string_view(std::signbit(angle) ? &negative : &positive, 1));
+  return giveText(std::string(text.view()));
+}
+
+/// What a page says about the values, as JSON: {"columns":[{"name",
+/// "unit"}...] (corvane-batch's), "blackout", "caution"} (the intensities,
+/// nT, below which H makes a compass unreliable, and calls for care).
+CORVANE_EXPORT(corvane_facts) const char* corvaneFacts() {
+  std::string out = "{\"columns\":[";
+  for (const engine::Column& column : engine::columns) {
+    if (out.back() != '[') out += ',';
+    out += "{\"name\":";
+    appendJsonString(column.name, out);
+    out += ",\"unit\":";
+    appendJsonString(column.unit, out);
+    out += '}';
+  }
+  out += "],\"blackout\":";
+  appendJsonNumber(blackoutIntensity, out);
+  out += ",\"caution\":";
+  appendJsonNumber(cautionIntensity, out);
+  out += '}';
+  return giveText(std::move(out));
 }
 
 /// The land outlines of the charts, the text of data/coastline.txt; 0 when

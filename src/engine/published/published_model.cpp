@@ -83,6 +83,14 @@ GeocentricPlace geocentricPlace(double latitude, double heightKm) {
   return place;
 }
 
+GeocentricPlace sphericalPlace(double latitude, double radiusKm) {
+  double cosLat, sinLat;
+  cosSinDegrees(latitude, cosLat, sinLat);
+  GeocentricPlace place;
+  place.circle = {sinLat, cosLat, referenceRadius / radiusKm};
+  return place;
+}
+
 PublishedElements elementsOf(const FieldAndChange& v) {
   PublishedElements e;
   e.x = v.x;
@@ -170,10 +178,28 @@ const PublishedModel::Interval& PublishedModel::intervalOf(double date) const {
   return intervals_[intervalIndex(intervals_, date)];
 }
 
+bool PublishedModel::predicts(double date) const {
+  if (layout_ == Layout::cof) return date > intervals_.back().start;
+  return intervals_.size() > 1 && date > intervals_.back().start;
+}
+
+std::array<double, 3> PublishedModel::dipole(double date) const {
+  const Interval& interval = intervalOf(date);
+  double years = date - interval.start;
+  auto at = [&](double field, double change) { return field + years * change; };
+  const GaussSet &f = interval.field, &c = interval.change;
+  if (f.degree < 1) return {0, 0, 0};
+  return {at(f.gOf(1, 0), c.gOf(1, 0)), at(f.gOf(1, 1), c.gOf(1, 1)), at(f.hOf(1, 1), c.hOf(1, 1))};
+}
+
 PublishedCircle PublishedModel::circle(double date, double latitude, double heightKm) const {
+  return circle(date, geocentricPlace(latitude, heightKm));
+}
+
+PublishedCircle PublishedModel::circle(double date, const GeocentricPlace& place) const {
   const Interval& interval = intervalOf(date);
   PublishedCircle circle;
-  circle.place_ = geocentricPlace(latitude, heightKm);
+  circle.place_ = place;
   circle.field_ = OrderSums(interval.field, interval.fieldDegree, factors_, circle.place_.circle);
   circle.change_ =
       OrderSums(interval.change, interval.changeDegree, factors_, circle.place_.circle);
@@ -187,8 +213,11 @@ FieldAndChange PublishedModel::at(double date, double latitude, double longitude
 }
 
 PublishedSeries PublishedModel::series(double latitude, double longitude, double heightKm) const {
+  return series(geocentricPlace(latitude, heightKm), longitude);
+}
+
+PublishedSeries PublishedModel::series(const GeocentricPlace& place, double longitude) const {
   PublishedSeries series;
-  GeocentricPlace place = geocentricPlace(latitude, heightKm);
   double c, s;
   cosSinDegrees(longitude, c, s);
   for (const Interval& interval : intervals_) {

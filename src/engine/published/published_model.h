@@ -20,6 +20,7 @@
 /// refuse them. Once made, a model is only read: any number of threads may
 /// share it.
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,9 @@ struct GeocentricPlace {
 };
 
 GeocentricPlace geocentricPlace(double latitude, double heightKm);
+/// A place given in geocentric latitude (degrees) and distance from the
+/// centre (km): the frame is the geocentric one.
+GeocentricPlace sphericalPlace(double latitude, double radiusKm);
 
 /// cos and sin of an angle in degrees, exact at multiples of 90 degrees.
 void cosSinDegrees(double degrees, double& cosine, double& sine);
@@ -117,9 +121,22 @@ class PublishedModel {
   double lastYear() const { return intervals_.back().end; }
   bool covers(double date) const { return firstYear() <= date && date <= lastYear(); }
 
+  /// The heights (km above the ellipsoid) the publishers state the model
+  /// for: -1 to 850 km for a COF model (WMM), -1 to 600 km for an SHC
+  /// table (IGRF). Not enforced here.
+  double lowestAltitude() const { return -1; }
+  double highestAltitude() const { return layout_ == Layout::cof ? 850 : 600; }
+  /// Whether a date is carried by rates past the last model the file
+  /// holds: after a COF model's epoch, in an SHC table's last interval.
+  bool predicts(double date) const;
+  /// g(1,0), g(1,1), h(1,1) at the date (nT), the dipole.
+  std::array<double, 3> dipole(double date) const;
+
   FieldAndChange at(double date, double latitude, double longitude, double heightKm) const;
   PublishedCircle circle(double date, double latitude, double heightKm) const;
+  PublishedCircle circle(double date, const GeocentricPlace& place) const;
   PublishedSeries series(double latitude, double longitude, double heightKm) const;
+  PublishedSeries series(const GeocentricPlace& place, double longitude) const;
 
  private:
   struct Interval {

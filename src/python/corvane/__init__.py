@@ -25,7 +25,7 @@ import numpy as _np
 
 from . import _corvane, _dask
 
-__all__ = ["Model", "ModelInfo", "Field", "Status", "SHIPPED", "shipped_file"]
+__all__ = ["Model", "ModelInfo", "Field", "Poles", "Status", "SHIPPED", "shipped_file"]
 __version__ = _corvane.VERSION
 
 _DATA = _os.path.join(_os.path.dirname(__file__), "data")
@@ -285,6 +285,45 @@ def _opened(path):
     return model
 
 
+class Poles:
+    """The magnetic poles at a set of dates: arrays of the dates' shape.
+
+    date (the decimal year used), north_dip_lat, north_dip_lon, north_dip_H,
+    north_dip_found, the same of south_dip, north_geomagnetic_lat and _lon,
+    south_geomagnetic_lat and _lon (degrees; H in nT), model_number (0
+    where the date was refused). A scalar date gives numpy scalars."""
+
+    def __init__(self, arrays, models):
+        self._arrays = arrays
+        self._models = models
+
+    def __getattr__(self, name):
+        try:
+            a = self.__dict__["_arrays"][name]
+        except KeyError:
+            raise AttributeError(f"Poles has no attribute {name!r}") from None
+        return a[()] if a.ndim == 0 else a
+
+    def __dir__(self):
+        return list(super().__dir__()) + list(self._arrays)
+
+    def __repr__(self):
+        return f"<corvane.Poles shape={self._arrays['date'].shape}>"
+
+    def to_dict(self):
+        """Every array, and the model's name at each date ("" where none)."""
+        names = _np.array([""] + [m.name for m in self._models], dtype=object)
+        out = {"date": self._arrays["date"], "model": names[self._arrays["model_number"]]}
+        out.update((k, v) for k, v in self._arrays.items() if k not in out)
+        return out
+
+    def to_pandas(self):
+        """A pandas DataFrame with a row per date and a column per array."""
+        import pandas as pd
+
+        return pd.DataFrame({k: _np.ravel(v) for k, v in self.to_dict().items()})
+
+
 class Model:
     """A model file opened once: a fixed-format model data file, a published
     coefficient file (COF or SHC), or a shipped name (see SHIPPED).
@@ -408,15 +447,18 @@ class Model:
         lon = _numbers(lon, "lon")
         height = _numbers(height, "height")
         date_array = decimal if decimal is not None else calendar
-        try:
-            shape = _np.broadcast_shapes(date_array.shape, lat.shape, lon.shape, height.shape)
-        except ValueError:
-            raise ValueError(
-                "date, lat, lon and height do not broadcast together: shapes "
-                f"{date_array.shape}, {lat.shape}, {lon.shape}, {height.shape}"
-            ) from None
+        shapes = (date_array.shape, lat.shape, lon.shape, height.shape)
+        shape = shapes[0]
+        if shapes.count(shape) != 4:  # broadcast only where the shapes differ
+            try:
+                shape = _np.broadcast_shapes(*shapes)
+            except ValueError:
+                raise ValueError(
+                    "date, lat, lon and height do not broadcast together: shapes "
+                    + ", ".join(str(s) for s in shapes)
+                ) from None
         views = [
-            None if a is None else _np.broadcast_to(a, shape)
+            a if a is None or a.shape == shape else _np.broadcast_to(a, shape)
             for a in (decimal, calendar, lat, lon, height)
         ]
         if not isinstance(height_unit, str):
@@ -473,6 +515,29 @@ class Model:
         f = self.field(column(date), column(lat), column(lon), column(height), **keywords)
         dtype = _dask.record_dtype(self.kind != "fixed-format")
         return pd.DataFrame({n: f._arrays[n] for n in dtype.names}, index=frame.index)
+
+    def poles(self, date, height=0.0, *, height_unit="km", errors="nan"):
+        """The magnetic poles at each date, as corvane-map --poles finds them:
+        the dip poles (geodetic, where H = 0, found by Newton's iteration from
+        the geomagnetic pole; H there and whether the search converged) and
+        the geomagnetic poles (geocentric, on the axis of the dipole g(1,0),
+        g(1,1), h(1,1)), at one height, with the model offered for each date.
+
+        date: one date or an array of them, in any form field() takes.
+        Returns a Poles of the dates' shape; a date the file does not cover
+        gives NaN (errors="nan") or a ValueError (errors="raise")."""
+        decimal, calendar, typed = _dates(date)
+        shape = (decimal if decimal is not None else calendar).shape
+        flat = [None if a is None else _np.ravel(a) for a in (decimal, calendar)]
+        if not isinstance(height_unit, str):
+            raise TypeError(f"height_unit must be a string, not {height_unit!r}")
+        arrays, first = self._core.poles(flat[0], flat[1], typed, float(height), height_unit)
+        if errors not in ("nan", "raise"):
+            raise ValueError(f"errors must be 'nan' or 'raise', not {errors!r}")
+        if errors == "raise" and first is not None:
+            raise ValueError(f"date {_np.ravel(_np.asarray(date, dtype=object))[first[0]]}: "
+                             f"{first[1]}")
+        return Poles({k: v.reshape(shape) for k, v in arrays.items()}, self._models)
 
     def grid(
         self,

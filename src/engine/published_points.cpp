@@ -1,0 +1,166 @@
+#include "engine/published_points.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace corvane::engine {
+
+namespace {
+
+using published::FieldAndChange;
+using published::GeocentricPlace;
+using published::PublishedModel;
+
+constexpr double undefined = std::numeric_limits<double>::quiet_NaN();
+
+double dateOf(const Point& point) {
+  return std::isnan(point.date) ? point.place.decimalDate : point.date;
+}
+
+bool geocentric(const PointOfInterest& place) {
+  return place.coordinateSystem == CoordinateSystem::geocentric;
+}
+
+/// The heights a point may have: above the ellipsoid, or (geocentric)
+/// from the centre.
+std::array<double, 2> heightRange(const PublishedModel& model, const PointOfInterest& place) {
+  double offset = geocentric(place) ? published::referenceRadius : 0;
+  return {model.lowestAltitude() + offset, model.highestAltitude() + offset};
+}
+
+PointStatus statusOf(const PublishedModel& model, const PointOfInterest& place, double date,
+                     std::int32_t number) {
+  if (!model.covers(date)) return PointStatus::dateOutsideFile;
+  std::array<double, 2> heights = heightRange(model, place);
+  if (!(place.elevationKm >= heights[0] && place.elevationKm <= heights[1]))
+    return PointStatus::elevationOutsideFile;
+  if (number != 0 && number != 1) return PointStatus::noModel;
+  return PointStatus::computed;
+}
+
+GeocentricPlace placeOf(const PointOfInterest& place) {
+  return geocentric(place) ? published::sphericalPlace(place.latitude, place.elevationKm)
+                           : published::geocentricPlace(place.latitude, place.elevationKm);
+}
+
+/// The values in both forms: double, NaN where an angle is undefined, and
+/// the dialog's floats, 999 there.
+Evaluation evaluationOf(const FieldAndChange& field, bool predicted) {
+  published::PublishedElements v = published::elementsOf(field);
+  Evaluation e;
+  e.model = 1;
+  e.predicted = predicted;
+  e.precision = Precision::precise;
+  bool noDeclination = v.h == 0, noInclination = v.f == 0;
+  e.precise = {noDeclination ? undefined : v.d,
+               noInclination ? undefined : v.i,
+               v.h,
+               v.x,
+               v.y,
+               v.z,
+               v.f,
+               noDeclination ? undefined : v.dd,
+               noInclination ? undefined : v.di,
+               v.dh,
+               v.dx,
+               v.dy,
+               v.dz,
+               v.df};
+  PointResult& s = e.single;
+  auto angle = [](bool missing, double value) {
+    return missing ? notAvailable : static_cast<float>(value);
+  };
+  s.northComponent = static_cast<float>(v.x);
+  s.eastComponent = static_cast<float>(v.y);
+  s.verticalComponent = static_cast<float>(v.z);
+  s.horizontalIntensity = static_cast<float>(v.h);
+  s.totalIntensity = static_cast<float>(v.f);
+  s.declination = angle(noDeclination, v.d);
+  s.inclination = angle(noInclination, v.i);
+  s.declinationChange = angle(noDeclination, v.dd);
+  s.inclinationChange = angle(noInclination, v.di);
+  s.horizontalChange = static_cast<float>(v.dh);
+  s.northChange = static_cast<float>(v.dx);
+  s.eastChange = static_cast<float>(v.dy);
+  s.verticalChange = static_cast<float>(v.dz);
+  s.totalChange = static_cast<float>(v.df);
+  return e;
+}
+
+Evaluation refused(PointStatus status) {
+  Evaluation e;
+  e.status = status;
+  e.model = status == PointStatus::noModel ? 0 : 1;
+  return e;
+}
+
+std::string shortest(double value) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+}  // namespace
+
+ModelInfo publishedInfo(const PublishedModel& model) {
+  return {model.name(),        model.epochs().front(), model.firstYear(),
+          model.lastYear(),    model.lowestAltitude(), model.highestAltitude(),
+          model.fieldDegree(), model.changeDegree()};
+}
+
+Evaluation evaluatePublished(const PublishedModel& model, const Point& point) {
+  double date = dateOf(point);
+  PointStatus status = statusOf(model, point.place, date, point.model);
+  if (status != PointStatus::computed) return refused(status);
+  FieldAndChange field = model.circle(date, placeOf(point.place)).at(point.place.longitude);
+  return evaluationOf(field, model.predicts(date));
+}
+
+void publishedCircle(const PublishedModel& model, const PointOfInterest& base, std::int32_t number,
+                     double date, std::span<const float> longitudes, std::span<Evaluation> out) {
+  PointStatus status = statusOf(model, base, date, number);
+  if (status != PointStatus::computed) {
+    for (std::size_t i = 0; i < longitudes.size(); ++i) out[i] = refused(status);
+    return;
+  }
+  bool predicted = model.predicts(date);
+  published::PublishedCircle circle = model.circle(date, placeOf(base));
+  for (std::size_t i = 0; i < longitudes.size(); ++i)
+    out[i] = evaluationOf(circle.at(longitudes[i]), predicted);
+}
+
+void publishedSeries(const PublishedModel& model, const PointOfInterest& base, std::int32_t number,
+                     std::span<const double> dates, std::span<Evaluation> out) {
+  published::PublishedSeries series = model.series(placeOf(base), base.longitude);
+  for (std::size_t i = 0; i < dates.size(); ++i) {
+    PointStatus status = statusOf(model, base, dates[i], number);
+    out[i] = status == PointStatus::computed
+                 ? evaluationOf(series.at(dates[i]), model.predicts(dates[i]))
+                 : refused(status);
+  }
+}
+
+std::string publishedStatusText(const PublishedModel& model, const Evaluation& e,
+                                const PointOfInterest& place) {
+  switch (e.status) {
+    case PointStatus::computed:
+      return "";
+    case PointStatus::dateOutsideFile:
+      return "date outside the years of " + model.name() + ", " + shortest(model.firstYear()) +
+             " to " + shortest(model.lastYear());
+    case PointStatus::elevationOutsideFile: {
+      std::array<double, 2> heights = heightRange(model, place);
+      return std::string(geocentric(place) ? "distance from the centre" : "height") + " outside " +
+             shortest(heights[0]) + " to " + shortest(heights[1]) + " km, the " +
+             (geocentric(place) ? "distances" : "heights") + " of " + model.name();
+    }
+    case PointStatus::noModel:
+    case PointStatus::elevationOutsideModel:
+    case PointStatus::dateOutsideModel:
+    case PointStatus::unreadable:
+      break;
+  }
+  return "the file holds one model, " + model.name();
+}
+
+}  // namespace corvane::engine

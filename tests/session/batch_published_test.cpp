@@ -1,0 +1,109 @@
+// corvane-batch on published files: the shipped names, the default, the
+// values in double, --model by name, a damaged file. The fields are read
+// by position: line, comment, date, lat, lon, height_km, model, D, ...
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "engine/model.h"
+#include "support/program_run.h"
+
+namespace corvane {
+namespace {
+
+using testing::ProgramRun;
+using testing::sourcePath;
+
+ProgramRun batch(const std::vector<std::string>& arguments, const std::string& input) {
+  return testing::runProgram(CORVANE_BATCH_BINARY, arguments, input);
+}
+
+std::vector<std::string> fields(const std::string& line) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
+    out.push_back(line.substr(start, comma - start));
+  out.push_back(line.substr(start));
+  return out;
+}
+
+std::string secondLine(const std::string& text) {
+  size_t start = text.find('\n') + 1;
+  return text.substr(start, text.find('\n', start) - start);
+}
+
+const std::string point = "2027.123456 40 -105.25 0.5\n";
+
+TEST(BatchPublished, TheDefaultIsThePublishedIgrf14) {
+  ProgramRun byDefault = batch({}, point);
+  ASSERT_EQ(byDefault.status, 0) << byDefault.err;
+  EXPECT_EQ(fields(secondLine(byDefault.out))[6], "IGRF14");
+  for (const std::string& named :
+       {std::string("igrf14"), sourcePath("data/published/IGRF14.shc")}) {
+    ProgramRun run = batch({"-m", named}, point);
+    EXPECT_EQ(run.out, byDefault.out) << named;
+  }
+  ProgramRun dialog = batch({"-m", sourcePath("data/igrf14.dat")}, point);
+  EXPECT_EQ(fields(secondLine(dialog.out))[6], "IGRF2025");
+  EXPECT_NE(dialog.out, byDefault.out);
+}
+
+TEST(BatchPublished, ValuesAreTheEnginesDoublesAndReadBackExactly) {
+  Result<engine::Model> model = engine::Model::open(sourcePath("data/published/WMMHR2025.COF"));
+  ASSERT_TRUE(model.ok());
+  PointOfInterest p;
+  p.decimalDate = 2027.123456f;
+  p.dateEnteredDecimal = true;
+  p.elevationKm = 0.5f;
+  p.latitude = 40;
+  p.longitude = -105.25f;
+  engine::Point request{p, 0};
+  request.date = 2027.123456;
+  engine::Evaluation e = model->evaluate(request);
+  ProgramRun run = batch({"-m", "wmmhr2025"}, point);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> row = fields(secondLine(run.out));
+  EXPECT_EQ(row[6], "WMMHR2025");
+  EXPECT_EQ(row[21], "predicted");
+  for (std::size_t q = 0; q < engine::quantityCount; ++q) {
+    const std::string& text = row[7 + q];
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    EXPECT_EQ(value, *e.value(static_cast<engine::Quantity>(q))) << q << " " << text;
+  }
+}
+
+TEST(BatchPublished, ModelByNameAndRefusals) {
+  ProgramRun named = batch({"-m", "wmm2025", "--model", "wmm 2025"}, point);
+  EXPECT_EQ(named.status, 0) << named.err;
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string input;
+    int status;
+    std::string err;
+  };
+  std::string damaged = testing::makeTempDirectory() + "/damaged.cof";
+  testing::writeFile(damaged, "2025.0 TEST 01/01/2025\n1 0 -29000 0 0 0\n1 2 0 0 0 0\n");
+  const Case cases[] = {
+      {{"-m", "wmm2025", "--model", "IGRF14"}, point, 2, "no model named IGRF14"},
+      {{"-m", damaged},
+       point,
+       2,
+       damaged + ": line 3: found degree 1 order 2 where degree 1 order 1 comes next"},
+      {{"-m", "wmm2025"},
+       "2031 40 -105 0\n",
+       1,
+       "stdin:1: date outside the years of WMM2025, 2025 to 2030"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun run = batch(c.arguments, c.input);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace corvane

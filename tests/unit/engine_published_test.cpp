@@ -1,0 +1,223 @@
+// The engine's model handle on published files: told from fixed-format
+// files by their content, described, evaluated as PublishedModel
+// evaluates them (in double, the date as given), with the engine's checks
+// and texts, and grids and series equal to their points.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/model.h"
+#include "engine/published/published_model.h"
+#include "support/program_run.h"
+
+namespace corvane::engine {
+namespace {
+
+Model opened(const std::string& relative) {
+  Result<Model> model = Model::open(testing::sourcePath(relative));
+  if (!model) throw std::runtime_error(relative + ": " + model.error().message);
+  return std::move(*model);
+}
+
+PointOfInterest place(float date, float latitude, float longitude, float height) {
+  PointOfInterest p;
+  p.decimalDate = date;
+  p.dateEnteredDecimal = true;
+  p.coordinateSystem = CoordinateSystem::geodetic;
+  p.elevationKm = height;
+  p.latitude = latitude;
+  p.longitude = longitude;
+  return p;
+}
+
+TEST(EnginePublished, EachKindIsToldByItsContent) {
+  struct Case {
+    const char* file;
+    ModelKind kind;
+    const char* name;
+    double first, last, highest;
+    int degree, rateDegree;
+  };
+  const Case cases[] = {
+      {"data/published/IGRF14.shc", ModelKind::published, "IGRF14", 1900, 2030, 600, 13, 13},
+      {"data/published/WMM2025.COF", ModelKind::published, "WMM2025", 2025, 2030, 850, 12, 12},
+      {"data/published/WMMHR2025.COF", ModelKind::published, "WMMHR2025", 2025, 2030, 850, 133, 15},
+      {"data/wmm2025.dat", ModelKind::fixedFormat, "WMM2025", 2025, 2030, 850, 12, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Model model = opened(c.file);
+    EXPECT_EQ(model.kind(), c.kind);
+    ASSERT_EQ(model.models().size(), 1u);
+    const ModelInfo& info = model.models()[0];
+    EXPECT_EQ(info.name, c.name);
+    EXPECT_EQ(info.firstYear, c.first);
+    EXPECT_EQ(info.lastYear, c.last);
+    EXPECT_EQ(info.lowestAltitude, -1);
+    EXPECT_EQ(info.highestAltitude, c.highest);
+    EXPECT_EQ(info.degree, c.degree);
+    EXPECT_EQ(info.rateDegree, c.rateDegree);
+    EXPECT_EQ(model.years()[0], c.first);
+    EXPECT_EQ(model.years()[1], c.last);
+  }
+}
+
+TEST(EnginePublished, NamesCompareWithoutCaseAndBlanks) {
+  Model hr = opened("data/published/WMMHR2025.COF");
+  EXPECT_EQ(hr.find("WMMHR2025"), 1);
+  EXPECT_EQ(hr.find("wmmhr 2025"), 1);
+  EXPECT_EQ(hr.find(" WmmHr2025 "), 1);
+  EXPECT_EQ(hr.find("WMMHR202"), 0);
+  EXPECT_EQ(hr.find("WMM2025"), 0);
+  Model igrf = opened("data/igrf14.dat");
+  EXPECT_EQ(igrf.find("dgrf 1990"), igrf.find("DGRF1990"));
+  EXPECT_GT(igrf.find("DGRF1990"), 0);
+  EXPECT_TRUE(sameModelName("IGRF 14", "igrf14"));
+  EXPECT_FALSE(sameModelName("IGRF14", "IGRF14A"));
+  EXPECT_FALSE(sameModelName("", "A"));
+  EXPECT_TRUE(sameModelName("  ", ""));
+}
+
+TEST(EnginePublished, ValuesAreThePublishedModelsInDouble) {
+  Model model = opened("data/published/WMMHR2025.COF");
+  auto direct = published::PublishedModel::read(
+      testing::readFile(testing::sourcePath("data/published/WMMHR2025.COF")));
+  ASSERT_TRUE(direct.ok());
+  Point point{place(2027.25f, 40, -105.25f, 0.5f), 0};
+  point.date = 2027.123456789;  // as typed, not its float
+  Evaluation e = model.evaluate(point);
+  ASSERT_EQ(e.status, PointStatus::computed);
+  EXPECT_EQ(e.precision, Precision::precise);
+  EXPECT_EQ(e.model, 1);
+  EXPECT_TRUE(e.predicted);
+  published::PublishedElements v =
+      published::elementsOf(direct->at(2027.123456789, 40, -105.25f, 0.5f));
+  const double expected[quantityCount] = {v.d,  v.i,  v.h,  v.x,  v.y,  v.z,  v.f,
+                                          v.dd, v.di, v.dh, v.dx, v.dy, v.dz, v.df};
+  for (std::size_t q = 0; q < quantityCount; ++q)
+    EXPECT_EQ(*e.value(static_cast<Quantity>(q)), expected[q]) << q;
+  EXPECT_EQ(e.single.northComponent, static_cast<float>(v.x));
+  EXPECT_EQ(e.single.declination, static_cast<float>(v.d));
+  // Without a date of its own the point's float is taken.
+  Evaluation atFloat = model.evaluate({place(2027.25f, 40, -105.25f, 0.5f), 0});
+  EXPECT_EQ(*atFloat.value(Quantity::X), direct->at(2027.25, 40, -105.25f, 0.5f).x);
+}
+
+TEST(EnginePublished, GeocentricPointsTakeTheDistanceFromTheCentre) {
+  Model model = opened("data/published/IGRF14.shc");
+  auto direct = published::PublishedModel::read(
+      testing::readFile(testing::sourcePath("data/published/IGRF14.shc")));
+  ASSERT_TRUE(direct.ok());
+  PointOfInterest p = place(1990.5f, 30, 60, 6871.2f);
+  p.coordinateSystem = CoordinateSystem::geocentric;
+  Evaluation e = model.evaluate({p, 0});
+  ASSERT_EQ(e.status, PointStatus::computed);
+  published::FieldAndChange v =
+      direct->circle(1990.5, published::sphericalPlace(30, 6871.2f)).at(60);
+  EXPECT_EQ(*e.value(Quantity::Z), v.z);
+  EXPECT_FALSE(e.predicted);
+}
+
+TEST(EnginePublished, PointsOutsideTheModelAreRefusedWithTheirReason) {
+  Model model = opened("data/published/WMM2025.COF");
+  struct Case {
+    PointOfInterest place;
+    std::int32_t number;
+    PointStatus status;
+    const char* text;
+  };
+  PointOfInterest far = place(2026, 0, 0, 6371.2f + 900);
+  far.coordinateSystem = CoordinateSystem::geocentric;
+  const Case cases[] = {
+      {place(2024.9f, 0, 0, 0), 0, PointStatus::dateOutsideFile,
+       "date outside the years of WMM2025, 2025 to 2030"},
+      {place(2030.1f, 0, 0, 0), 0, PointStatus::dateOutsideFile,
+       "date outside the years of WMM2025, 2025 to 2030"},
+      {place(2026, 0, 0, 851), 0, PointStatus::elevationOutsideFile,
+       "height outside -1 to 850 km, the heights of WMM2025"},
+      {place(2026, 0, 0, -1.5f), 0, PointStatus::elevationOutsideFile,
+       "height outside -1 to 850 km, the heights of WMM2025"},
+      {far, 0, PointStatus::elevationOutsideFile,
+       "distance from the centre outside 6370.2 to 7221.2 km, the distances of WMM2025"},
+      {place(2026, 0, 0, 0), 2, PointStatus::noModel, "the file holds one model, WMM2025"},
+  };
+  for (const Case& c : cases) {
+    Evaluation e = model.evaluate({c.place, c.number});
+    EXPECT_EQ(e.status, c.status) << c.text;
+    EXPECT_EQ(model.statusText(e, c.place), c.text);
+    EXPECT_FALSE(e.value(Quantity::F));
+  }
+  EXPECT_EQ(model.evaluate({place(2030, 0, 0, 850), 1}).status, PointStatus::computed);
+  EXPECT_EQ(model.evaluate({place(2025, 0, 0, -1), 0}).status, PointStatus::computed);
+}
+
+double relativeGap(const Evaluation& a, const Evaluation& b) {
+  double gap = 0;
+  for (Quantity q :
+       {Quantity::X, Quantity::Y, Quantity::Z, Quantity::dX, Quantity::dY, Quantity::dZ}) {
+    double x = *a.value(q), y = *b.value(q);
+    gap = std::max(gap, std::fabs(x - y) / std::max(1.0, std::fabs(y)));
+  }
+  return gap;
+}
+
+TEST(EnginePublished, GridIsItsPoints) {
+  Model model = opened("data/published/WMMHR2025.COF");
+  Grid grid;
+  grid.latitudes = {90, -90, 22.5};
+  grid.longitudes = {-180, 180, 40};
+  PointOfInterest base = place(2028.5f, 0, 0, 3);
+  std::vector<Evaluation> nodes = model.grid(grid, base, 0, 3);
+  ASSERT_EQ(nodes.size(), grid.size());
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    Evaluation alone = model.evaluate({grid.pointAt(base, i), 0});
+    ASSERT_EQ(nodes[i].status, PointStatus::computed);
+    EXPECT_LE(relativeGap(nodes[i], alone), 1e-9) << i;
+  }
+  PointOfInterest late = place(2031, 0, 0, 3);
+  for (const Evaluation& e : model.grid(grid, late, 0, 2))
+    EXPECT_EQ(e.status, PointStatus::dateOutsideFile);
+}
+
+TEST(EnginePublished, SeriesIsItsPointsWithTheDatesInDouble) {
+  Model model = opened("data/published/IGRF14.shc");
+  GridAxis dates{1899, 2031, 0.1};
+  PointOfInterest base = place(1900, -33.9f, 18.4f, 1.5f);
+  std::vector<Evaluation> series = model.series(dates, base, 0, 4);
+  ASSERT_EQ(series.size(), dates.count());
+  for (std::size_t i = 0; i < series.size(); ++i) {
+    Point point{base, 0};
+    point.date = dates.exactAt(i);
+    Evaluation alone = model.evaluate(point);
+    ASSERT_EQ(series[i].status, alone.status) << point.date;
+    if (alone.status == PointStatus::computed) {
+      EXPECT_LE(relativeGap(series[i], alone), 1e-9) << point.date;
+      EXPECT_EQ(series[i].predicted, point.date > 2025) << point.date;
+    }
+  }
+  EXPECT_EQ(series.front().status, PointStatus::dateOutsideFile);
+  EXPECT_EQ(series.back().status, PointStatus::dateOutsideFile);
+}
+
+TEST(EnginePublished, DipoleIsTheFirstDegreeAtTheDate) {
+  Model model = opened("data/published/IGRF14.shc");
+  // (DGRF2015 + DGRF2020) / 2 of the table.
+  Result<std::array<double, 3>> dipole = model.dipole(2017.5f, 1);
+  ASSERT_TRUE(dipole.ok());
+  EXPECT_NEAR((*dipole)[0], (-29441.46 + -29403.41) / 2, 1e-9);
+  EXPECT_NEAR((*dipole)[1], (-1501.77 + -1451.37) / 2, 1e-9);
+  EXPECT_NEAR((*dipole)[2], (4795.99 + 4653.35) / 2, 1e-9);
+  EXPECT_FALSE(model.dipole(1899, 1).ok());
+  EXPECT_FALSE(model.dipole(2000, 2).ok());
+}
+
+TEST(EnginePublished, DamagedPublishedFilesAreRefusedWithTheirLine) {
+  Result<Model> model = Model::fromBytes("2025.0 TEST 01/01/2025\n1 0 1 0 0 0\n1 1 1 x 0 0\n");
+  ASSERT_FALSE(model.ok());
+  EXPECT_EQ(model.error().message, "line 3: h 'x' is not a decimal number");
+}
+
+}  // namespace
+}  // namespace corvane::engine

@@ -1,0 +1,409 @@
+// The page: a point typed or picked on the chart, its field, a series, a
+// grid to download, the chart and the poles. Every number shown is text
+// the engine wrote (corvane-batch's rows, corvane-map's chart and poles);
+// this script only lays it out. Runs after corvane.mjs in one module.
+
+const $ = (id) => document.getElementById(id);
+const assets = JSON.parse($('corvane-assets').textContent);
+
+/// A gzip file in base64, as the page carries its files.
+async function unpack(base64) {
+  const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+  const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+  return new Uint8Array(await new Response(stream).arrayBuffer());
+}
+
+const fieldIds = ['date', 'lat', 'lon', 'height', 'model'];
+const names = {
+  D: 'Declination', I: 'Inclination', H: 'Horizontal intensity', X: 'North component',
+  Y: 'East component', Z: 'Vertical component (down)', F: 'Total intensity',
+};
+const state = { model: null, modelName: '', own: null, row: null, chartDrawn: '', runs: 0 };
+
+function setError(id, message) {
+  $(`${id}-error`).textContent = message;
+  const input = $(id);
+  if (input && input.tagName === 'INPUT') input.setAttribute('aria-invalid', message ? 'true' : 'false');
+}
+
+function clearErrors() {
+  for (const id of [...fieldIds, 'chart', 'series', 'poles', 'grid']) setError(id, '');
+}
+
+function today() {
+  const d = new Date();
+  const two = (n) => String(n).padStart(2, '0');
+  return `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())}`;
+}
+
+/// The fields as typed, blanks at either end dropped.
+function typed() {
+  return {
+    date: $('date').value.trim() || today(),
+    lat: $('lat').value.trim(),
+    lon: $('lon').value.trim(),
+    height: $('height').value.trim() || '0',
+    unit: $('unit').value,
+  };
+}
+
+/// The height as corvane-batch reads it with no --units: the unit
+/// written out when the number has none.
+function heightText(p) {
+  return /[a-z]$/i.test(p.height) ? p.height : `${p.height}${p.unit}`;
+}
+
+/// A model: one shipped with the page, or the file the user chose.
+async function openModel() {
+  const choice = $('model').value;
+  if (choice === 'own') {
+    const file = $('own-file').files[0];
+    if (!file) throw new Error('choose a model file');
+    if (state.own?.file !== file) {
+      state.own = { file, model: await Model.open(file, { name: file.name }) };
+    }
+    return [state.own.model, file.name];
+  }
+  if (state.modelName !== choice) {
+    state.model = await Model.open(choice);
+    state.modelName = choice;
+  }
+  return [state.model, choice];
+}
+
+/// corvane-batch's TSV as rows of fields by column name.
+function tsvRows(text) {
+  const [head, ...lines] = text.split('\n').filter((l) => l !== '');
+  const keys = head.split('\t');
+  return lines.map((line) => Object.fromEntries(line.split('\t').map((v, i) => [keys[i], v])));
+}
+
+function cell(tag, text, className) {
+  const c = document.createElement(tag);
+  c.textContent = text;
+  if (className) c.className = className;
+  return c;
+}
+
+function unitOf(name) {
+  return facts().columns.find((c) => c.name === name).unit;
+}
+
+function showValues(row, model) {
+  const values = $('values').tBodies[0];
+  const rates = $('rates').tBodies[0];
+  values.replaceChildren();
+  rates.replaceChildren();
+  for (const q of ['D', 'I', 'H', 'X', 'Y', 'Z', 'F']) {
+    const tr = document.createElement('tr');
+    tr.append(cell('th', `${q}`), cell('td', names[q]), cell('td', row[q] === '' ? 'undefined' : row[q], 'num'),
+      cell('td', unitOf(q)));
+    tr.dataset.q = q;
+    values.append(tr);
+    if (q === 'D' && row.D !== '') {
+      const dm = document.createElement('tr');
+      dm.append(cell('th', ''), cell('td', 'as degrees and minutes'), cell('td', degreesMinutes(Number(row.D)), 'num'),
+        cell('td', Number(row.D) < 0 ? 'west of true north' : 'east of true north'));
+      dm.id = 'declination-dm';
+      values.append(dm);
+    }
+    const rate = `d${q}`;
+    const tr2 = document.createElement('tr');
+    tr2.dataset.q = rate;
+    tr2.append(cell('th', rate), cell('td', `change of ${q}`), cell('td', row[rate] === '' ? 'undefined' : row[rate], 'num'),
+      cell('td', unitOf(rate)));
+    rates.append(tr2);
+  }
+  $('result-head').textContent = `${row.model} at ${row.date} (decimal year), latitude ${row.lat}, longitude ${row.lon}, ` +
+    `${row.height_km} km above sea level, from ${model.name}.`;
+  const notes = $('notes');
+  notes.replaceChildren();
+  const flags = row.flags.split(' ').filter((f) => f);
+  const { blackout, caution } = facts();
+  const used = model.models.find((m) => m.name === row.model);
+  const words = {
+    blackout: [`Blackout zone: the horizontal field is below ${blackout} nT here, so a magnetic compass is unreliable; do not navigate by it.`, 'note-blackout'],
+    caution: [`Caution zone: the horizontal field is below ${caution} nT here, so a compass may be sluggish and errors in declination are large.`, 'note-caution'],
+    predicted: [`Predicted: ${row.model}'s coefficients hold for its epoch ${used ? used.epoch : ''}; at this later date the field is the model carried forward by its yearly rates, a forecast that grows less accurate with the years.`, ''],
+    undefined: ['Undefined: at this place D or I has no value (the horizontal or the total field is zero).', 'note-caution'],
+  };
+  for (const flag of flags) {
+    const [text, className] = words[flag] ?? [flag, ''];
+    const p = cell('p', text, className);
+    p.dataset.flag = flag;
+    notes.append(p);
+  }
+  if (!flags.includes('blackout') && !flags.includes('caution'))
+    notes.append(cell('p', `Compass: the horizontal field is strong enough here (at least ${caution} nT) for a compass to be trusted.`, 'muted'));
+}
+
+function clearValues() {
+  $('values').tBodies[0].replaceChildren();
+  $('rates').tBodies[0].replaceChildren();
+  $('notes').replaceChildren();
+  $('result-head').textContent = 'No result: see the field marked above.';
+}
+
+/// The inputs in the address, so that a link shows the same result.
+function address(p) {
+  const query = new URLSearchParams();
+  query.set('date', p.date);
+  if (p.lat) query.set('lat', p.lat);
+  if (p.lon) query.set('lon', p.lon);
+  query.set('height', heightText(p));
+  if ($('model').value !== 'own') query.set('model', $('model').value);
+  query.set('element', $('element').value);
+  query.set('view', $('view').value);
+  return `?${query}`;
+}
+
+function readAddress() {
+  const query = new URLSearchParams(location.search);
+  if (query.has('date')) $('date').value = query.get('date');
+  if (query.has('lat')) $('lat').value = query.get('lat');
+  if (query.has('lon')) $('lon').value = query.get('lon');
+  if (query.has('height')) {
+    const h = query.get('height');
+    const unit = h.match(/(km|m|ft|mi)$/i);
+    $('height').value = unit ? h.slice(0, -unit[1].length) : h;
+    $('unit').value = unit ? unit[1].toLowerCase() : 'km';
+  }
+  for (const [key, id] of [['model', 'model'], ['element', 'element'], ['view', 'view']]) {
+    const value = query.get(key);
+    if (value !== null && [...$(id).options].some((o) => o.value === value)) $(id).value = value;
+    else if (value !== null) setError(key === 'model' ? 'model' : 'chart', `no ${key} "${value}" here`);
+  }
+}
+
+async function compute() {
+  clearErrors();
+  const p = typed();
+  let model;
+  let name;
+  try {
+    [model, name] = await openModel();
+  } catch (e) {
+    setError('model', e.message.replace(/^corvane: /, ''));
+    clearValues();
+    document.body.dataset.runs = String(++state.runs);
+    return;
+  }
+  if (!$('date').value.trim()) $('date').value = p.date;
+  const link = address(p);
+  history.replaceState(null, '', link);
+  $('link').href = link;
+  if (!p.lat || !p.lon) {
+    if (!p.lat) setError('lat', 'type a latitude, or click the chart');
+    if (!p.lon) setError('lon', 'type a longitude, or click the chart');
+    clearValues();
+    await drawChart(model, p);
+    document.body.dataset.runs = String(++state.runs);
+    return;
+  }
+  const check = model.check([p.date, p.lat, p.lon, p.height], { heightUnit: p.unit });
+  if (check.fault) {
+    setError(check.fault, check.message);
+    clearValues();
+    state.row = null;
+  } else {
+    const run = model.batch(['--tsv', '--units', p.unit], `${p.date} ${p.lat} ${p.lon} ${p.height}\n`);
+    state.row = tsvRows(run.text)[0];
+    showValues(state.row, model);
+  }
+  showPoles(model, p);
+  await drawChart(model, p);
+  if (state.row) showSeries(model, p);
+  document.body.dataset.runs = String(++state.runs);
+  $('footer').textContent = `Corvane ${await version()}, model file ${name}: ${model.models.map((m) => m.name).join(', ')} ` +
+    `(${model.years[0]} to ${model.years[1]}).`;
+}
+
+/// The chart date: the point's date as typed, or the decimal year
+/// corvane-batch read it as.
+function chartDate(p) {
+  return state.row ? state.row.date : p.date;
+}
+
+async function drawChart(model, p) {
+  const box = $('chart-box');
+  const key = [model.name, $('model').value, $('element').value, $('view').value, chartDate(p), heightText(p)].join('|');
+  try {
+    if (state.chartDrawn !== key) {
+      const heightKm = state.row ? state.row.height_km : 0;
+      box.innerHTML = await model.chartSvg({ element: $('element').value, view: $('view').value,
+        date: chartDate(p), height: heightKm });
+      state.chartDrawn = key;
+    }
+  } catch (e) {
+    setError('chart', e.message.replace(/^corvane: /, ''));
+    box.replaceChildren();
+    state.chartDrawn = '';
+    return;
+  }
+  markPoint();
+}
+
+function markPoint() {
+  const svg = $('chart-box').querySelector('svg');
+  if (!svg) return;
+  svg.querySelector('#corvane-point')?.remove();
+  if (!state.row) return;
+  const at = chartPoint(Number(state.row.lat), Number(state.row.lon));
+  if (!at) return;
+  const mark = document.createElementNS('http://www.w3.org/2000/svg', 'g');
+  mark.id = 'corvane-point';
+  mark.innerHTML = `<circle cx="${at.x}" cy="${at.y}" r="7" fill="none" stroke="#000" stroke-width="3"/>` +
+    `<circle cx="${at.x}" cy="${at.y}" r="7" fill="none" stroke="#fff" stroke-width="1.5"/>` +
+    `<circle cx="${at.x}" cy="${at.y}" r="2" fill="#000"/>`;
+  svg.append(mark);
+}
+
+/// A click on the map: its place becomes the point, to four decimals.
+function pick(event) {
+  const svg = $('chart-box').querySelector('svg');
+  if (!svg) return;
+  const at = new DOMPoint(event.clientX, event.clientY).matrixTransform(svg.getScreenCTM().inverse());
+  const place = chartPlace(at.x, at.y);
+  if (!place) return;
+  $('lat').value = place.lat.toFixed(4);
+  $('lon').value = place.lon.toFixed(4);
+  compute();
+}
+
+function showSeries(model, p) {
+  const from = $('series-from').value.trim() || String(model.years[0]);
+  const to = $('series-to').value.trim() || String(model.years[1]);
+  const step = $('series-step').value.trim() || '1';
+  $('series-from').value = from;
+  $('series-to').value = to;
+  const run = model.batch(['--tsv', '--units', p.unit, '--series', from, to, step, '--at', p.lat, p.lon, p.height]);
+  const head = $('series').tHead;
+  const body = $('series').tBodies[0];
+  head.replaceChildren();
+  body.replaceChildren();
+  $('plot').replaceChildren();
+  if (run.status === 2) {
+    setError('series', run.errors.trim());
+    return;
+  }
+  const rows = tsvRows(run.text);
+  const element = $('element').value;
+  const shown = ['date', element, `d${element.replace(/^d/, '')}`, 'flags', 'error'].filter((v, i, a) => a.indexOf(v) === i);
+  const tr = document.createElement('tr');
+  for (const c of shown) tr.append(cell('th', unitOf(c) ? `${c} (${unitOf(c)})` : c, c === 'flags' || c === 'error' ? '' : 'num'));
+  head.append(tr);
+  for (const row of rows) {
+    const r = document.createElement('tr');
+    for (const c of shown) r.append(cell('td', row[c], c === 'flags' || c === 'error' ? '' : 'num'));
+    body.append(r);
+  }
+  plot(rows, element);
+}
+
+/// A small line of the element over the years, its ends labelled with
+/// the texts of their rows.
+function plot(rows, element) {
+  const points = rows.filter((r) => r[element] !== '').map((r) => [Number(r.date), Number(r[element]), r]);
+  if (points.length < 2) return;
+  const w = 520, h = 200, m = { l: 64, r: 12, t: 12, b: 28 };
+  const xs = points.map((p) => p[0]), ys = points.map((p) => p[1]);
+  const [x0, x1] = [Math.min(...xs), Math.max(...xs)];
+  let [y0, y1] = [Math.min(...ys), Math.max(...ys)];
+  if (y0 === y1) [y0, y1] = [y0 - 1, y1 + 1];
+  const X = (x) => m.l + ((x - x0) / (x1 - x0 || 1)) * (w - m.l - m.r);
+  const Y = (y) => h - m.b - ((y - y0) / (y1 - y0)) * (h - m.t - m.b);
+  const line = points.map((p, i) => `${i ? 'L' : 'M'}${X(p[0]).toFixed(1)},${Y(p[1]).toFixed(1)}`).join('');
+  const low = points.find((p) => p[1] === y0) ?? points[0];
+  const high = points.find((p) => p[1] === y1) ?? points[0];
+  const text = (x, y, t, anchor = 'start') => `<text x="${x}" y="${y}" font-size="11" text-anchor="${anchor}" fill="#5b6578">${t}</text>`;
+  $('plot').innerHTML = `<svg viewBox="0 0 ${w} ${h}" role="img" aria-label="${element} over the years">` +
+    `<rect x="${m.l}" y="${m.t}" width="${w - m.l - m.r}" height="${h - m.t - m.b}" fill="#fafbfc" stroke="#d5dae3"/>` +
+    `<path d="${line}" fill="none" stroke="#1f5fbf" stroke-width="2"/>` +
+    text(m.l - 4, Y(y1) + 4, high[2][element], 'end') + text(m.l - 4, Y(y0) + 4, low[2][element], 'end') +
+    text(m.l, h - 8, points[0][2].date) + text(w - m.r, h - 8, points.at(-1)[2].date, 'end') +
+    text(w / 2, h - 8, `${element} (${unitOf(element)})`, 'middle') + '</svg>';
+}
+
+function showPoles(model, p) {
+  const body = $('pole-table').tBodies[0];
+  body.replaceChildren();
+  let poles;
+  try {
+    poles = model.poles(chartDate(p), { height: state.row ? Number(state.row.height_km) : 0 });
+  } catch (e) {
+    setError('poles', e.message.replace(/^corvane: /, ''));
+    return;
+  }
+  const shown = (v) => (v === null ? '-' : String(v));
+  for (const [key, label] of [['north_dip', 'north dip pole'], ['south_dip', 'south dip pole'],
+    ['north_geomagnetic', 'north geomagnetic pole'], ['south_geomagnetic', 'south geomagnetic pole']]) {
+    const pole = poles[key];
+    const tr = document.createElement('tr');
+    tr.append(cell('td', label + (pole.found === false ? ' (not found)' : '')), cell('td', shown(pole.lat), 'num'),
+      cell('td', shown(pole.lon), 'num'));
+    body.append(tr);
+  }
+}
+
+async function downloadGrid() {
+  setError('grid', '');
+  const p = typed();
+  let model;
+  try {
+    [model] = await openModel();
+  } catch (e) {
+    setError('model', e.message.replace(/^corvane: /, ''));
+    return;
+  }
+  const run = model.batch(['--units', p.unit, '--grid', $('grid-lat').value.trim(), $('grid-lon').value.trim(),
+    '--date', p.date, '--height', p.height]);
+  if (run.status === 2) {
+    setError('grid', run.errors.trim());
+    return;
+  }
+  const a = document.createElement('a');
+  a.href = URL.createObjectURL(new Blob([run.text], { type: 'text/csv' }));
+  a.download = 'corvane-grid.csv';
+  document.body.append(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(a.href), 60000);
+}
+
+async function start() {
+  await init(await unpack(assets.wasm));
+  for (const [path, data] of Object.entries(assets.files)) registerFile(path, await unpack(data));
+  for (const name of Object.keys(shippedModels)) $('model').append(new Option(name, name));
+  $('model').append(new Option('your own file…', 'own'));
+  $('model').value = assets.defaultModel;
+  for (const q of quantities) $('element').append(new Option(`${q} (${unitOf(q)})`, q));
+  readAddress();
+  $('own-file').hidden = $('model').value !== 'own';
+  $('point').addEventListener('submit', (e) => {
+    e.preventDefault();
+    compute();
+  });
+  $('model').addEventListener('change', () => {
+    $('own-file').hidden = $('model').value !== 'own';
+    if ($('model').value === 'own' && !$('own-file').files[0]) $('own-file').click();
+    else compute();
+  });
+  $('own-file').addEventListener('change', () => compute());
+  for (const id of ['element', 'view']) $(id).addEventListener('change', () => compute());
+  $('chart-box').addEventListener('click', pick);
+  $('series-form').addEventListener('submit', (e) => {
+    e.preventDefault();
+    compute();
+  });
+  $('grid-form').addEventListener('submit', (e) => {
+    e.preventDefault();
+    downloadGrid();
+  });
+  await compute();
+  document.body.dataset.ready = 'true';
+}
+
+// The module's calls, for the browser's console.
+window.corvane = { Model, init, version, chartPlace, chartPoint, degreesMinutes, facts, quantities, shippedModels };
+
+start();

@@ -1,0 +1,285 @@
+// The page in headless Chromium, opened from file://, against the native
+// programs: what it shows and downloads is corvane-batch's text.
+// CORVANE_WEB names the build folder of the page, CORVANE_WEB_TOOLS the
+// folder puppeteer-core is installed in, CORVANE_BATCH the native
+// program, CORVANE_SCREENSHOTS where the screenshots go.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+const folder = process.env.CORVANE_WEB;
+const pageFile = path.join(folder, 'corvane.html');
+const pageUrl = `file://${pageFile}`;
+const sourceDir = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+const browserPath = '/usr/bin/chromium';
+
+function puppeteerOrWhyNot() {
+  if (!fs.existsSync(browserPath)) return `no browser at ${browserPath} (Debian package chromium)`;
+  try {
+    return createRequire(path.join(process.env.CORVANE_WEB_TOOLS ?? '', 'x.js'))('puppeteer-core');
+  } catch {
+    return `no puppeteer-core in ${process.env.CORVANE_WEB_TOOLS} (npm install --prefix DIR puppeteer-core)`;
+  }
+}
+const puppeteer = puppeteerOrWhyNot();
+const skip = typeof puppeteer === 'string' ? puppeteer : false;
+if (skip) console.log(`# skipped: ${skip}`);
+
+function batch(args, input = '') {
+  const run = spawnSync(process.env.CORVANE_BATCH, args, { input });
+  return { status: run.status, text: run.stdout.toString(), errors: run.stderr.toString() };
+}
+
+function tsvRows(text) {
+  const [head, ...lines] = text.split('\n').filter((l) => l !== '');
+  const keys = head.split('\t');
+  return lines.map((line) => Object.fromEntries(line.split('\t').map((v, i) => [keys[i], v])));
+}
+
+const quantities = ['D', 'I', 'H', 'X', 'Y', 'Z', 'F', 'dD', 'dI', 'dH', 'dX', 'dY', 'dZ', 'dF'];
+let browser;
+let profile;
+let work;
+
+before(async () => {
+  if (skip) return;
+  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'corvane-chromium-'));
+  work = fs.mkdtempSync(path.join(os.tmpdir(), 'corvane-page-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    `--user-data-dir=${profile}`];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({ executablePath: browserPath, headless: true, args });
+});
+
+after(async () => {
+  await browser?.close();
+  for (const dir of [profile, work]) if (dir) fs.rmSync(dir, { recursive: true, force: true });
+});
+
+/// A fresh page at `query`, once it shows its first result; the page's
+/// own errors fail the test.
+async function open(query = '', viewport = { width: 1200, height: 900 }) {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  page.on('requestfailed', (r) => problems.push(`request ${r.url()}`));
+  page.problems = problems;
+  await page.setViewport(viewport);
+  await page.goto(pageUrl + query);
+  await page.waitForSelector('body[data-ready=true]', { timeout: 30000 });
+  return page;
+}
+
+/// The values the page shows, by quantity.
+function shown(page) {
+  return page.evaluate(() => Object.fromEntries(
+    [...document.querySelectorAll('#values tr[data-q], #rates tr[data-q]')].map((tr) =>
+      [tr.dataset.q, tr.cells[2].textContent])));
+}
+
+async function typePoint(page, { date, lat, lon, height, unit = 'km' }) {
+  for (const [id, value] of Object.entries({ date, lat, lon, height })) {
+    await page.$eval(`#${id}`, (e) => (e.value = ''));
+    await page.type(`#${id}`, value);
+  }
+  await page.select('#unit', unit);
+  await page.focus('#height');
+  await settled(page, () => page.keyboard.press('Enter'));
+}
+
+/// Does `action` and waits for the page's computation it starts.
+async function settled(page, action) {
+  const runs = await page.evaluate(() => document.body.dataset.runs);
+  await action();
+  await page.waitForFunction((r) => document.body.dataset.runs !== r, { timeout: 30000 }, runs);
+}
+
+const expectedRow = (line, model = 'igrf14.dat') =>
+  tsvRows(batch(['-m', path.join(sourceDir, 'data', model), '--tsv'], line).text)[0];
+
+test('from file://, a point typed in three forms gives corvane-batch\'s text', { skip }, async () => {
+  const page = await open();
+  const forms = [
+    { date: '2026-07-02', lat: '40.5', lon: '-105.25', height: '1500', unit: 'm' },
+    { date: '2026.5', lat: '40:30N', lon: '105:15W', height: '1.5' },
+    { date: '2026.5', lat: '40.5N', lon: '105.25w', height: '4921.26ft' },
+  ];
+  for (const form of forms) {
+    await typePoint(page, form);
+    const line = `${form.date} ${form.lat} ${form.lon} ${form.height}${/[a-z]$/i.test(form.height) ? '' : form.unit ?? 'km'}`;
+    const row = expectedRow(line);
+    const values = await shown(page);
+    for (const q of quantities) assert.equal(values[q], row[q], `${line}: ${q}`);
+    const dm = await page.$eval('#declination-dm', (tr) => tr.cells[2].textContent);
+    assert.match(dm, /^\d+° \d+\.\d' [EW]$/);
+  }
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+test('degrees and minutes of D, and the compass zones in words', { skip }, async () => {
+  const page = await open('?date=2026.5&lat=-63.5&lon=135&height=0');
+  const row = expectedRow('2026.5 -63.5 135 0km');
+  assert.ok(row.flags.includes('blackout'), 'the fixture lies in the blackout zone');
+  const notes = await page.$$eval('#notes p', (ps) => ps.map((p) => [p.dataset.flag, p.textContent]));
+  assert.deepEqual(notes.map((n) => n[0]).filter(Boolean), row.flags.split(' '));
+  assert.match(notes[0][1], /compass is unreliable/);
+  // D = -21.3456: whole degrees truncated, the rest in minutes, west.
+  const here = await open('?date=2027&lat=40&lon=-105.25&height=0.5km');
+  const d = Number((await shown(here)).D);
+  const minutes = (Math.abs(d) - Math.trunc(Math.abs(d))) * 60;
+  const dm = await here.$eval('#declination-dm', (tr) => tr.cells[2].textContent);
+  assert.equal(dm, `${Math.trunc(Math.abs(d))}° ${minutes.toFixed(1)}' ${d < 0 ? 'W' : 'E'}`);
+  await page.close();
+  await here.close();
+});
+
+test('the series table is corvane-batch --series', { skip }, async () => {
+  const page = await open('?date=2027&lat=40&lon=-105.25&height=0.5km&element=H');
+  await page.$eval('#series-from', (e) => (e.value = '2000'));
+  await page.$eval('#series-to', (e) => (e.value = '2030'));
+  await page.$eval('#series-step', (e) => (e.value = '2.5'));
+  await settled(page, () => page.click('#series-form button'));
+  const table = await page.$$eval('#series tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+  const rows = tsvRows(batch(['-m', path.join(sourceDir, 'data', 'igrf14.dat'), '--tsv', '--series', '2000',
+    '2030', '2.5', '--at', '40', '-105.25', '0.5km']).text);
+  assert.deepEqual(table, rows.map((r) => [r.date, r.H, r.dH, r.flags, r.error]));
+  assert.ok(await page.$('#plot svg path'));
+  await page.close();
+});
+
+test('the grid CSV downloaded is corvane-batch --grid, byte for byte', { skip }, async () => {
+  const page = await open('?date=2026-01-01&lat=10&lon=10&height=2km');
+  const downloads = path.join(work, 'downloads');
+  fs.mkdirSync(downloads);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await page.$eval('#grid-lat', (e) => (e.value = '60:-60:30'));
+  await page.$eval('#grid-lon', (e) => (e.value = '-180:180:45'));
+  await page.click('#grid-download');
+  const file = path.join(downloads, 'corvane-grid.csv');
+  for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await new Promise((r) => setTimeout(r, 100));
+  const expected = batch(['-m', path.join(sourceDir, 'data', 'igrf14.dat'), '--grid', '60:-60:30',
+    '-180:180:45', '--date', '2026-01-01', '--height', '2km']).text;
+  assert.equal(fs.readFileSync(file, 'utf8'), expected);
+  await page.close();
+});
+
+test('the user\'s own model file: fixed-format and published', { skip }, async () => {
+  const page = await open('?date=2026.5&lat=-33.9&lon=151.2&height=0');
+  const files = [path.join(sourceDir, 'data', 'wmm2025.dat'), path.join(sourceDir, 'data', 'published', 'WMM2025.COF')];
+  for (const file of files) {
+    const own = path.join(work, path.basename(file));
+    fs.copyFileSync(file, own);
+    await page.select('#model', 'own');
+    const input = await page.$('#own-file');
+    await settled(page, () => input.uploadFile(own));
+    const native = batch(['-m', own, '--tsv'], '2026.5 -33.9 151.2 0km');
+    if (native.status === 2) {
+      const message = native.errors.trim().replace(/^corvane-batch: /, '').replace(own, path.basename(own));
+      assert.equal(await page.$eval('#model-error', (e) => e.textContent), message);
+      continue;
+    }
+    const row = tsvRows(native.text)[0];
+    const values = await shown(page);
+    for (const q of quantities) assert.equal(values[q], row[q], `${path.basename(file)} ${q}`);
+  }
+  await page.close();
+});
+
+test('a bad input shows its message beside its field and keeps the others', { skip }, async () => {
+  const page = await open('?date=2026.5&lat=40&lon=-105&height=0');
+  const cases = [
+    [{ lat: '95' }, 'lat', '2026.5 95 -105 0'],
+    [{ lon: '12:75E' }, 'lon', '2026.5 40 12:75E 0'],
+    [{ date: '2026-13-01' }, 'date', '2026-13-01 40 -105 0'],
+    [{ date: '1800' }, 'date', '1800 40 -105 0'],
+    [{ height: '12 parsecs' }, 'height', null],
+    [{ height: '9000' }, 'height', '2026.5 40 -105 9000'],
+  ];
+  for (const [change, field, line] of cases) {
+    const point = { date: '2026.5', lat: '40', lon: '-105', height: '0', ...change };
+    await typePoint(page, point);
+    const message = await page.$eval(`#${field}-error`, (e) => e.textContent);
+    if (line !== null) assert.equal(message, expectedRow(line).error, line);
+    else assert.notEqual(message, '');
+    assert.equal(await page.$eval(`#${field}`, (e) => e.getAttribute('aria-invalid')), 'true');
+    for (const [id, value] of Object.entries(point)) assert.equal(await page.$eval(`#${id}`, (e) => e.value), value);
+    for (const other of ['date', 'lat', 'lon', 'height'].filter((f) => f !== field))
+      assert.equal(await page.$eval(`#${other}-error`, (e) => e.textContent), '', `${field}: ${other}`);
+    assert.equal(await page.$$eval('#values tr', (trs) => trs.length), 0);
+  }
+  await page.close();
+});
+
+test('the chart is drawn, and a click on it fills the point', { skip }, async () => {
+  const page = await open('?date=2026.5&lat=40&lon=-105&height=0&view=world&element=F');
+  assert.ok(await page.$('#chart-box svg path'));
+  assert.match(await page.$eval('#chart-box svg', (s) => s.textContent), /Total intensity/);
+  assert.ok(await page.$('#corvane-point'));
+  await page.$eval('#chart-box', (e) => e.scrollIntoView());
+  const spot = await page.evaluate(() => {
+    const at = window.corvane.chartPoint(-20.5, 30.25);
+    const svg = document.querySelector('#chart-box svg');
+    const p = new DOMPoint(at.x, at.y).matrixTransform(svg.getScreenCTM());
+    return { x: p.x, y: p.y };
+  });
+  await settled(page, () => page.mouse.click(spot.x, spot.y));
+  const lat = Number(await page.$eval('#lat', (e) => e.value));
+  const lon = Number(await page.$eval('#lon', (e) => e.value));
+  // Within a pixel or two of the chart as the page scales it.
+  assert.ok(Math.abs(lat + 20.5) < 1 && Math.abs(lon - 30.25) < 1, `${lat} ${lon}`);
+  const row = expectedRow(`2026.5 ${await page.$eval('#lat', (e) => e.value)} ${await page.$eval('#lon', (e) => e.value)} 0km`);
+  assert.equal((await shown(page)).F, row.F);
+  await page.close();
+});
+
+test('the address holds the inputs, and a link reproduces the result', { skip }, async () => {
+  const page = await open();
+  await typePoint(page, { date: '2025-03-04', lat: '52:31N', lon: '13:24E', height: '34', unit: 'm' });
+  await settled(page, () => page.select('#element', 'I'));
+  await settled(page, () => page.select('#view', 'north'));
+  const url = new URL(page.url());
+  assert.deepEqual(Object.fromEntries(url.searchParams), {
+    date: '2025-03-04', lat: '52:31N', lon: '13:24E', height: '34m', model: 'igrf14.dat', element: 'I', view: 'north',
+  });
+  const values = await shown(page);
+  const again = await open(url.search);
+  assert.deepEqual(await shown(again), values);
+  for (const id of ['date', 'lat', 'lon', 'height', 'unit', 'element', 'view'])
+    assert.equal(await again.$eval(`#${id}`, (e) => e.value), await page.$eval(`#${id}`, (e) => e.value), id);
+  await page.close();
+  await again.close();
+});
+
+test('keyboard alone, a phone\'s width, and the screenshots', { skip }, async () => {
+  const page = await open('?date=2026.5&lat=40&lon=-105.25&height=0', { width: 390, height: 844, isMobile: true });
+  assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth));
+  await page.focus('#lat');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('a');
+  await page.keyboard.up('Control');
+  await page.keyboard.type('-33.9');
+  await page.keyboard.press('Tab');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('a');
+  await page.keyboard.up('Control');
+  await page.keyboard.type('151.2');
+  await settled(page, () => page.keyboard.press('Enter'));
+  assert.equal((await shown(page)).D, expectedRow('2026.5 -33.9 151.2 0km').D);
+  const shots = process.env.CORVANE_SCREENSHOTS;
+  if (shots) {
+    fs.mkdirSync(shots, { recursive: true });
+    await page.$eval('#result', (e) => e.scrollIntoView());
+    await page.screenshot({ path: path.join(shots, 'page-phone.png'), fullPage: false });
+    const wide = await open('?date=2026.5&lat=40&lon=-105.25&height=0.5km&model=wmm2025.dat');
+    await wide.screenshot({ path: path.join(shots, 'page-desktop.png'), fullPage: true });
+    await wide.close();
+  }
+  await page.close();
+});
