@@ -78,6 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
                      -523.6},
         LocationCase{"NegativeLongitude", "sectoral.dat", "n\n0\n0\n0\n-10\n-30\n0\n", 0, -4951.4,
                      -59177.1},
+        // Each field is read to its width, degrees 5 and minutes and seconds
+        // 4 characters: 10 30 20, the last digit typed not read.
+        LocationCase{"LatitudeFieldsReadToTheirWidths", "dipole.dat",
+                     "n\n000100\n00300\n00200\n0\n0\n0\n", 29497.1, 0, 10939.9},
+        LocationCase{"LongitudeFieldsReadToTheirWidths", "sectoral.dat",
+                     "n\n0\n0\n0\n000100\n00300\n00200\n", 0, 5469.9, -58994.2},
         LocationCase{"Longitude360", "sectoral.dat", "n\n0\n0\n0\n360\n", 0, 0, -60000},
         LocationCase{"DecimalLongitudeAbove180", "sectoral.dat", "y\n0\n270.5\n", 0, -29998.9,
                      -523.6}),

@@ -105,6 +105,15 @@ TEST(ModelTool, WritesTheModelDataFileOfEachInput) {
        "corvane-model:   @:2: g of degree 1 order 0 of WMM2025, -29351.812345 written as "
        "-29351.8\n",
        replaced(tinyCof(), "-29351.8", "-29351.812345")},
+      // The release date after the name is not needed.
+      {"cof header of the epoch and the name only",
+       "tiny.cof",
+       {},
+       tinyCofModel,
+       "corvane-model: wrote out.dat: 1 model (WMM2025), 2025.00 to 2030.00, main field to "
+       "degree 2, rates to degree 2\n"
+       "corvane-model: 0 values rounded to fit their columns\n",
+       replaced(tinyCof(), "WMM-2025     11/13/2024", "WMM-2025")},
   };
   for (const GoodCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,6 +151,23 @@ std::string degreeOneTable(int last) {
     table << "\n";
   }
   return table.str();
+}
+
+// The smallest table: one epoch and the forecast five years on make one
+// model whose rates are the difference / 5 (here 1 / 5 for each value).
+TEST(ModelTool, OneEpochAndItsForecastMakeOneModel) {
+  std::string dir = makeTempDirectory();
+  writeFile(dir + "/two.shc", degreeOneTable(1905));
+  ProgramRun run = runModelTool({"--from", "1900", "--to", "1900", "two.shc", "out.dat"}, dir);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "corvane-model: wrote out.dat: 1 model (IGRF1900), 1900.00 to 1905.00, main field to "
+            "degree 1, rates to degree 1\n"
+            "corvane-model: 0 values rounded to fit their columns\n");
+  EXPECT_EQ(readFile(dir + "/out.dat"),
+            modelFileBytes({"    IGRF1900 1900.00  1  1  0 1900.00 1905.00   -1.0  600.0",
+                            " 0 1-30000.0     0.0     0.2     0.0",
+                            " 1 1-29990.0-29980.0     0.2     0.2"}));
 }
 
 // A WMM file that goes on to degree 15.
@@ -254,6 +280,17 @@ TEST(ModelTool, RefusesBadInputNamingFileAndLine) {
        replaced(tinyCof(), "-29351.8", "-1234567.8"),
        {},
        "corvane-model: in.cof:2: g of degree 1 order 0 of WMM2025 is too large for 8 columns\n"},
+      {"cof rate too large",
+       "in.cof",
+       replaced(tinyCof(), "0.0       12.0", "0.0 123456789.0"),
+       {},
+       "corvane-model: in.cof:2: the rate of g of degree 1 order 0 of WMM2025 is too large for 8 "
+       "columns\n"},
+      {"cof epoch of three decimals",
+       "in.cof",
+       replaced(tinyCof(), "2025.0", "2025.125"),
+       {},
+       "corvane-model: in.cof:1: the epoch must have at most 2 decimals\n"},
       {"cof with one closing line",
        "in.cof",
        tinyCof().substr(0, tinyCof().rfind('\n', tinyCof().size() - 2) + 1),

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/output_row.h"
 #include "engine/columns.h"
 #include "support/program_run.h"
 
@@ -207,6 +208,35 @@ TEST(OutputColumns, TheProgramGivesTheReadmesColumns) {
     EXPECT_EQ(jsonKeys(line), readme) << line;
   }
   EXPECT_EQ(objects, 2);
+}
+
+// The sentence cut between groups only: a run of values stays with its
+// unit, and a line takes a group when it fits in the width exactly.
+TEST(OutputColumns, TheSentenceBreaksBetweenGroups) {
+  EXPECT_EQ(engine::columnsSentence(35),
+            "Columns: line date lat lon\n"
+            "height_km model D I (degrees)\n"
+            "H X Y Z F (nT)\n"
+            "dD dI (minutes of arc a year)\n"
+            "dH dX dY dZ dF (nT a year) flags\n"
+            "error.\n");
+  EXPECT_EQ(engine::columnsSentence(36).substr(0, 37), "Columns: line date lat lon height_km\n");
+}
+
+// A control character in a text field is escaped in JSON as \u00XX, both
+// hex digits right (the programs show such characters in model names as
+// "?", so only the writer itself can be given one).
+TEST(OutputRows, JsonEscapesControlCharacters) {
+  engine::Row row;
+  row.line = 3;
+  row.model =
+      "A\x1b\x1f"
+      "B";
+  row.error = "tab\there";
+  std::string out;
+  appendRow(OutputStyle{OutputFormat::json, -1}, row, out);
+  EXPECT_NE(out.find("\"model\":\"A\\u001b\\u001fB\""), std::string::npos) << out;
+  EXPECT_NE(out.find("\"error\":\"tab\\u0009here\""), std::string::npos) << out;
 }
 
 }  // namespace
