@@ -27,6 +27,9 @@ bin/corvane-batch
 bin/corvane-map
 bin/corvane-model
 share/corvane/SOURCES.md
+share/corvane/borders-110m.txt
+share/corvane/borders-50m.txt
+share/corvane/coastline-50m.txt
 share/corvane/coastline.txt
 share/corvane/igrf14-1900.dat
 share/corvane/igrf14.dat

@@ -152,9 +152,14 @@ export async function version() {
   return withText(wasm, () => wasm.corvane_version());
 }
 
-/// The files shipped with Corvane, by the names corvane-batch knows them
-/// by, and where they lie beside this module (in data/).
+/// The files shipped with Corvane, by the names corvane-batch takes for
+/// them, and where they lie beside this module (in data/): the published
+/// files (igrf14, IGRF-14 from 1900 to 2030; wmm2025; wmmhr2025) and the
+/// dialog's fixed-format files.
 export const shippedModels = Object.freeze({
+  igrf14: 'data/published/IGRF14.shc',
+  wmm2025: 'data/published/WMM2025.COF',
+  wmmhr2025: 'data/published/WMMHR2025.COF',
   'igrf14.dat': 'data/igrf14.dat',
   'igrf14-1900.dat': 'data/igrf14-1900.dat',
   'wmm2025.dat': 'data/wmm2025.dat',

@@ -16,7 +16,7 @@ const shipped = Object.values(
 );
 const assets = {
   wasm: packed('corvane.wasm'),
-  defaultModel: 'igrf14.dat',
+  defaultModel: 'igrf14',
   files: Object.fromEntries([...shipped, 'data/coastline.txt'].map((f) => [f, packed(f)])),
 };
 // In one inline module the module's exports are plain declarations; the

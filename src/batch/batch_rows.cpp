@@ -26,6 +26,10 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
         makePoint(o.gridDate, engine::Angle{}, engine::Angle{}, o.height, o.conventions);
     if (!base) return Error{"--date: " + base.error().message};
     c.base = *base;
+    for (std::size_t column = 0; column < o.grid.columns(); ++column) {
+      c.columnLongitudes.push_back(o.grid.longitudeOfColumn(column));
+      c.pointLongitudes.push_back(o.grid.pointAt(c.base, column).longitude);
+    }
   }
   return {};
 }
@@ -47,7 +51,7 @@ void addRow(const RunContext& c, Chunk& chunk, engine::Row& row, const PointOfIn
       row.error = error;
     }
   }
-  appendRow(c.options.style, c.columns, row, chunk.out);
+  appendRow(c.options.style, c.columns, row, chunk.out, chunk.places);
   ++chunk.points;
   // A value too large to hold is left empty and flagged, and the point
   // counts as one that failed.
@@ -126,37 +130,34 @@ void workSeriesChunk(const RunContext& c, Chunk& chunk) {
 /// a refused row.
 void workGridChunk(const RunContext& c, Chunk& chunk) {
   const engine::Grid& grid = c.options.grid;
-  const std::size_t columns = grid.columns();
+  const std::size_t columns = c.columnLongitudes.size();
   const std::size_t end = chunk.first + chunk.count;
-  std::vector<float> longitudes;
   std::vector<engine::Evaluation> evaluations;
   for (std::size_t i = chunk.first; i < end;) {
-    const std::size_t rowEnd = std::min(end, (i / columns + 1) * columns);
+    const std::size_t first = i % columns;
+    const std::size_t count = std::min(end - i, columns - first);
     const float latitude = grid.latitudeOfRow(i / columns);
     if (latitude > highestLatitude || latitude < lowestLatitude) {
-      for (; i < rowEnd; ++i) {
+      for (const std::size_t rowEnd = i + count; i < rowEnd; ++i) {
         addRefusedRow(c, chunk, static_cast<std::int64_t>(i) + 1,
                       rangeText("latitude", lowestLatitude, highestLatitude));
       }
       continue;
     }
-    const PointOfInterest place = grid.pointAt(c.base, i);
-    longitudes.clear();
-    for (std::size_t k = i; k < rowEnd; ++k)
-      longitudes.push_back(grid.pointAt(c.base, k).longitude);
-    evaluations.resize(longitudes.size());
-    c.model.circle(place, c.modelRow, longitudes, evaluations, c.options.gridDate.exact);
-    PointOfInterest point = place;
-    for (std::size_t k = 0; i < rowEnd; ++i, ++k) {
+    evaluations.resize(count);
+    PointOfInterest point = grid.pointAt(c.base, i);
+    c.model.circle(point, c.modelRow, std::span(c.pointLongitudes).subspan(first, count),
+                   evaluations, c.options.gridDate.exact);
+    for (std::size_t k = 0; k < count; ++k, ++i) {
       engine::Row row;
       row.line = static_cast<std::int64_t>(i) + 1;
-      const float longitude = grid.longitudeOfColumn(i % columns);
+      const float longitude = c.columnLongitudes[first + k];
       if (longitude > highestLongitude || longitude < lowestLongitude) {
         addRefusedRow(c, chunk, row.line,
                       rangeText("longitude", lowestLongitude, highestLongitude));
         continue;
       }
-      point.longitude = longitudes[k];
+      point.longitude = c.pointLongitudes[first + k];
       addRow(c, chunk, row, &point, evaluations[k]);
     }
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "batch/output_row.h"
 #include "engine/model.h"
 #include "engine/result.h"
 
@@ -36,6 +37,8 @@ struct Chunk {
   std::size_t points = 0;
   std::size_t failed = 0;
   double progress = -1;  // fraction of the whole input done at this chunk's end, or -1
+  // The place columns' texts, kept from row to row and from chunk to chunk.
+  PlaceTexts places;
 
   /// Empty again, keeping the memory of its texts for the next chunk, so
   /// that a long run allocates no more once its first chunks are done.
@@ -66,6 +69,9 @@ struct RunContext {
   std::string generatorName;
   /// The output's columns, fixed before the first row is worked.
   std::vector<engine::Column> columns = engine::runColumns(false, {});
+  // Grid: each column's longitude as given, and as the point takes it.
+  std::vector<float> columnLongitudes;
+  std::vector<float> pointLongitudes;
 
   RunContext(const BatchOptions& o, engine::Model m) : options(o), model(std::move(m)) {}
 };

@@ -1,6 +1,8 @@
 #include "batch/output_row.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <optional>
 
@@ -46,6 +48,13 @@ class RowWriter {
     std::to_chars_result r =
         std::to_chars(buffer_.data() + size_, buffer_.data() + buffer_.size(), value);
     if (r.ec == std::errc()) size_ = static_cast<size_t>(r.ptr - buffer_.data());
+  }
+  /// The value of the field written last, without its separator or name.
+  std::string_view lastValue() const { return {buffer_.data() + valueStart_, size_ - valueStart_}; }
+  /// A field whose value is laid out already.
+  void copy(std::string_view value) {
+    next();
+    put(value);
   }
   void text(std::string_view value) {
     next();
@@ -129,6 +138,7 @@ class RowWriter {
       put("\":");
     }
     ++column_;
+    valueStart_ = size_;
   }
 
   OutputFormat format_;
@@ -137,6 +147,7 @@ class RowWriter {
   std::array<char, rowCapacity> buffer_;
   size_t size_ = 0;
   size_t column_ = 0;
+  size_t valueStart_ = 0;
 };
 
 }  // namespace
@@ -149,8 +160,23 @@ void appendHeader(const OutputStyle& style, std::span<const engine::Column> colu
   w.finish();
 }
 
+std::string_view PlaceTexts::find(std::size_t column, float value) const {
+  const Kept& k = kept_[column];
+  if (k.size == 0 || k.bits != std::bit_cast<std::uint32_t>(value)) return {};
+  return {k.text.data(), k.size};
+}
+
+void PlaceTexts::keep(std::size_t column, float value, std::string_view text) {
+  Kept& k = kept_[column];
+  k.size = 0;
+  if (text.empty() || text.size() > longestText) return;
+  k.bits = std::bit_cast<std::uint32_t>(value);
+  std::copy(text.begin(), text.end(), k.text.begin());
+  k.size = static_cast<std::uint8_t>(text.size());
+}
+
 void appendRow(const OutputStyle& style, std::span<const engine::Column> columns,
-               const engine::Row& row, std::string& out) {
+               const engine::Row& row, std::string& out, PlaceTexts& places) {
   using engine::ColumnKind;
   RowWriter w(style.format, columns, out);
   // A text, or an empty field for an empty text.
@@ -176,21 +202,26 @@ void appendRow(const OutputStyle& style, std::span<const engine::Column> columns
         textOrEmpty(row.comment);
         break;
       case ColumnKind::place:
-        if (row.place == nullptr) {
-          textOrEmpty(row.typed[column.index]);
-          break;
-        }
-        [[fallthrough]];
       case ColumnKind::value: {
         std::optional<double> value = column.number(row);
-        if (value && column.kind == ColumnKind::value &&
-            row.evaluation->precision == engine::Precision::precise) {
-          w.preciseNumber(*value, style.decimals);
-        } else if (value) {
-          w.number(static_cast<float>(*value),
-                   column.kind == ColumnKind::value ? style.decimals : -1);
-        } else {
+        if (column.kind == ColumnKind::place && row.place == nullptr) {
+          textOrEmpty(row.typed[column.index]);
+        } else if (!value) {
           w.empty();
+        } else if (column.kind == ColumnKind::value &&
+                   row.evaluation->precision == engine::Precision::precise) {
+          w.preciseNumber(*value, style.decimals);
+        } else if (column.kind == ColumnKind::value) {
+          w.number(static_cast<float>(*value), style.decimals);
+        } else {
+          const float number = static_cast<float>(*value);
+          std::string_view kept = places.find(column.index, number);
+          if (!kept.empty()) {
+            w.copy(kept);
+          } else {
+            w.number(number, -1);
+            places.keep(column.index, number, w.lastValue());
+          }
         }
         break;
       }
@@ -214,6 +245,12 @@ void appendRow(const OutputStyle& style, std::span<const engine::Column> columns
     }
   }
   w.finish();
+}
+
+void appendRow(const OutputStyle& style, std::span<const engine::Column> columns,
+               const engine::Row& row, std::string& out) {
+  PlaceTexts places;
+  appendRow(style, columns, row, out, places);
 }
 
 }  // namespace corvane

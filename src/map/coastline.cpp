@@ -12,6 +12,8 @@ namespace {
 // A polar view keeps the coast this far beyond its rim; the clip of the
 // map's frame trims the rest.
 constexpr double capMargin = 5;
+// A region keeps the outlines this far beyond its box, degrees.
+constexpr double regionMargin = 2;
 
 bool onEdgeMeridian(const GeoPoint& a, const GeoPoint& b) {
   return std::abs(a.longitude) == 180 && a.longitude == b.longitude;
@@ -56,12 +58,20 @@ std::vector<std::vector<ChartPoint>> coastlineLines(const std::vector<Ring>& rin
     current.clear();
   };
   bool northCap = view.kind() == ViewKind::north;
+  const ViewBox& box = view.box();
   auto keep = [&](const GeoPoint& p) {
-    if (!view.polar()) return true;
+    if (view.kind() == ViewKind::world) return true;
+    if (!view.polar()) {
+      // A region keeps what lies near it: the 1:50m outlines of the whole
+      // world would fill every chart.
+      double longitude = view.centredLongitude(p.longitude);
+      return p.latitude >= box.south - regionMargin && p.latitude <= box.north + regionMargin &&
+             longitude >= box.west - regionMargin && longitude <= box.east + regionMargin;
+    }
     return northCap ? p.latitude >= capLatitude - capMargin
                     : p.latitude <= -(capLatitude - capMargin);
   };
-  double middle = (view.box().west + view.box().east) / 2;
+  double middle = (box.west + box.east) / 2;
   for (const Ring& ring : rings) {
     for (size_t i = 0; i < ring.size(); ++i) {
       const GeoPoint& p = ring[i];

@@ -16,6 +16,7 @@
 #include "map/chart.h"
 #include "map/coastline.h"
 #include "map/field_source.h"
+#include "map/geojson.h"
 #include "map/options.h"
 #include "map/pole_report.h"
 #include "modelfile/shipped_files.h"
@@ -106,10 +107,16 @@ int drawChartCommand(const MapOptions& options, const FieldSource& field,
   Result<DatedModel> model = field.prepare(date, options.height);
   if (!model) return failure(model.error().message + " (" + dateText(date) + ")", exitUsage);
 
-  std::vector<Ring> coastline;
-  std::string coastFile = corvane::shippedModelFile("coastline.txt");
-  if (!readCoastline(coastFile, coastline)) {
+  std::vector<Ring> coastline, borders;
+  std::string detail = options.fineLand ? "-50m" : "";
+  std::string coastFile = corvane::shippedModelFile("coastline" + detail + ".txt");
+  if (!options.geojson && !readCoastline(coastFile, coastline)) {
     return failure("cannot read the coastline file " + coastFile, exitFailed);
+  }
+  std::string borderFile =
+      corvane::shippedModelFile("borders" + (options.fineLand ? detail : "-110m") + ".txt");
+  if (options.borders && !options.geojson && !readCoastline(borderFile, borders)) {
+    return failure("cannot read the borders file " + borderFile, exitFailed);
   }
 
   std::vector<TrackPoint> track;
@@ -137,9 +144,10 @@ int drawChartCommand(const MapOptions& options, const FieldSource& field,
   View view(request.view, request.resolution);
   Result<ChartField> chart = computeChart(request, view, field, *model);
   if (!chart) return failure(chart.error().message, exitUsage);
-  std::vector<Ring> borders;
-  std::string svg = chartSvg(request, view, *chart, *model, {coastline, borders, track});
-  Result<> written = writeOutput(options.output, svg);
+  std::string text = options.geojson
+                         ? chartGeoJson(request, view, *chart, *model)
+                         : chartSvg(request, view, *chart, *model, {coastline, borders, track});
+  Result<> written = writeOutput(options.output, text);
   if (!written) return failure("cannot write the chart: " + written.error().message, exitFailed);
   return exitDone;
 }

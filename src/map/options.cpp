@@ -61,6 +61,20 @@ std::string parseOption(engine::OptionReader& reader, const std::string& a, MapO
     options.json = true;
   } else if (a == "--track") {
     options.track = true;
+  } else if (a == "--borders") {
+    options.borders = true;
+  } else if (a == "--format") {
+    if (!(error = value(text)).empty()) return error;
+    if (text != "svg" && text != "geojson") {
+      return "--format takes svg or geojson, not \"" + text + "\"";
+    }
+    options.geojson = text == "geojson";
+  } else if (a == "--detail") {
+    if (!(error = value(text)).empty()) return error;
+    if (text != "110m" && text != "50m") {
+      return "--detail takes 110m or 50m, not \"" + text + "\"";
+    }
+    options.fineLand = text == "50m";
   } else if (a == "-m" || a == "--model-file") {
     return value(options.modelFile);
   } else if (a == "--element") {
@@ -135,6 +149,9 @@ std::string parseOptions(const std::vector<std::string>& arguments, MapOptions& 
   }
   if (options.json && !options.poles) return "--json goes with --poles";
   if (options.track && options.poles) return "--track draws on a chart; --poles prints a table";
+  if (options.poles && (options.geojson || options.fineLand || options.borders)) {
+    return "--format, --detail and --borders go with a chart, not --poles";
+  }
   if (options.series && !options.poles && !options.track) {
     return "--series goes with --poles or --track";
   }
@@ -193,6 +210,7 @@ std::string usageText() {
          "                   [--view world|north|south|LAT1:LAT2:LON1:LON2]\n"
          "                   [--interval STEP] [--resolution DEG]\n"
          "                   [--track [--series FROM TO STEP]] [-j N] [-o OUT.svg]\n"
+         "                   [--format svg|geojson] [--detail 110m|50m] [--borders]\n"
          "       corvane-map --poles [-m FILE] [--date DATE] [--height H]\n"
          "                   [--series FROM TO STEP] [--json]\n"
          "       corvane-map --help | --version\n"
@@ -245,6 +263,13 @@ std::string usageText() {
                                           std::to_string(engine::mostThreads) +
                                           " (default: every core, at most " +
                                           std::to_string(engine::mostThreads) + ")") +
+         optionText("--format F",
+                    "svg (the default): the chart as a picture; geojson: its contour lines, "
+                    "weak-field zones and dip poles as GeoJSON features (RFC 7946) for a GIS") +
+         optionText("--detail D",
+                    "the land outlines (and borders) at 1:110m (the default) or 1:50m, for "
+                    "regions") +
+         optionText("--borders", "draw the countries' borders") +
          optionText("-o OUT.svg",
                     "write the chart to this file, replacing it whole or not at all; \"-\" or "
                     "none: standard output") +

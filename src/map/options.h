@@ -30,6 +30,9 @@ struct MapOptions {
   bool poles = false;
   bool json = false;
   bool track = false;
+  bool geojson = false;   // --format geojson: the chart's features, not its picture
+  bool fineLand = false;  // --detail 50m: the 1:50m land outlines
+  bool borders = false;   // country borders on the chart
   std::string modelFile;  // "" for the shipped igrf14.dat
   Element element = Element::D;
   std::optional<float> date;  // none: now

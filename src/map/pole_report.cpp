@@ -40,6 +40,8 @@ std::string jsonDip(const DipPole& dip) {
          ",\"found\":" + (dip.found ? "true" : "false") + "}";
 }
 
+}  // namespace
+
 std::string jsonString(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
@@ -56,8 +58,6 @@ std::string jsonString(const std::string& text) {
   }
   return out + "\"";
 }
-
-}  // namespace
 
 std::string poleBlock(const DatedModel& model, const std::string& fileName, const Poles& poles) {
   std::string out = "Poles of " + model.name + " (" + fileName + ") at " +

@@ -280,6 +280,33 @@ TEST(MapChart, EveryViewIsWellFormedWithItsParts) {
   }
 }
 
+size_t outlinePoints(const XmlDocument& doc, const std::string& group) {
+  size_t points = 0;
+  for (const XmlElement* e : inGroup(doc, group, "path")) {
+    std::vector<std::vector<PathPoint>> pieces;
+    EXPECT_TRUE(readPathData(e->attributes.at("d"), pieces));
+    for (const auto& piece : pieces) points += piece.size();
+  }
+  return points;
+}
+
+// The 1:50m outlines hold about twelve times the points of the 1:110m
+// ones; borders only when asked; a region keeps only the outlines near it.
+TEST(MapChart, DetailAndBordersChangeTheOutlines) {
+  const std::string europe = "35:60:-12:30";
+  XmlDocument coarse = readXml(chart({"--view", europe}));
+  XmlDocument fine = readXml(chart({"--view", europe, "--detail", "50m", "--borders"}));
+  XmlDocument world = readXml(chart({"--detail", "50m"}));
+  ASSERT_TRUE(coarse.ok() && fine.ok() && world.ok());
+  EXPECT_FALSE(groupIds(coarse).count("borders"));
+  EXPECT_TRUE(groupIds(fine).count("borders"));
+  EXPECT_GT(outlinePoints(fine, "borders"), 1000u);
+  size_t coarsePoints = outlinePoints(coarse, "coastlines");
+  EXPECT_GT(coarsePoints, 200u);
+  EXPECT_GT(outlinePoints(fine, "coastlines"), 4 * coarsePoints);
+  EXPECT_GT(outlinePoints(world, "coastlines"), 5 * outlinePoints(fine, "coastlines"));
+}
+
 TEST(MapChart, ChartWithoutAnyLevelIsOneBand) {
   // F lies between about 20,000 and 70,000 nT: no multiple of 100,000.
   XmlDocument doc = readXml(chart({"--element", "F", "--interval", "100000"}));

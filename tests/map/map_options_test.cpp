@@ -18,9 +18,10 @@ TEST(MapOptions, HelpNamesEveryOption) {
   ProgramRun run = runMap({"--help"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out.rfind("usage: corvane-map", 0), 0u) << run.out;
-  for (const char* option : {"-m FILE", "--element", "--date", "--height", "--view", "--interval",
-                             "--resolution", "--track", "--series FROM TO STEP", "-j N", "-o",
-                             "--poles", "--json", "--help", "--version"}) {
+  for (const char* option :
+       {"-m FILE", "--element", "--date", "--height", "--view", "--interval", "--resolution",
+        "--track", "--series FROM TO STEP", "-j N", "-o", "--poles", "--json", "--format",
+        "--detail", "--borders", "--help", "--version"}) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   }
   EXPECT_NE(run.out.find("D|I|H|X|Y|Z|F|dD|dI|dH|dX|dY|dZ|dF"), std::string::npos);
@@ -70,6 +71,9 @@ TEST(MapOptions, RefusalsSayWhyAndEndWithTheirStatus) {
       {{"--series", "1990", "2000"}, 2, "--series"},
       {{"--poles", "--series", "1990", "2000", "0.0001"}, 2, "more than 10000 dates"},
       {{"--json"}, 2, "--json goes with --poles"},
+      {{"--format", "kml"}, 2, "--format takes svg or geojson"},
+      {{"--detail", "10m"}, 2, "--detail takes 110m or 50m"},
+      {{"--poles", "--format", "geojson"}, 2, "go with a chart"},
       {{"--poles", "--track"}, 2, "--track"},
       {{"--series", "1990", "2000", "5"}, 2, "--series goes with"},
       {{"-m", "/nonexistent/model.dat"}, 2, "/nonexistent/model.dat"},
@@ -120,15 +124,19 @@ TEST(MapOptions, ChartGoesToTheNamedFile) {
   EXPECT_NE(svg.find("2025.499"), std::string::npos);
 }
 
-TEST(MapOptions, CoastlineFileIsTheOneTheScriptMakes) {
+TEST(MapOptions, OutlineFilesAreTheOnesTheScriptMakes) {
   if (std::system("command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "node and npm are not installed";
   }
   std::string dir = makeTempDirectory();
-  std::string command = "node " + sourcePath("tools/coastline/make_coastline.mjs") + " " + dir +
-                        "/coastline.txt >/dev/null 2>&1";
+  std::string command =
+      "node " + sourcePath("tools/coastline/make_outlines.mjs") + " " + dir + " >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) GTEST_SKIP() << "the npm package cannot be fetched";
-  EXPECT_EQ(readFile(dir + "/coastline.txt"), readFile(sourcePath("data/coastline.txt")));
+  for (const char* file :
+       {"coastline.txt", "coastline-50m.txt", "borders-110m.txt", "borders-50m.txt"}) {
+    EXPECT_EQ(readFile(dir + "/" + file), readFile(sourcePath(std::string("data/") + file)))
+        << file;
+  }
 }
 
 }  // namespace

@@ -379,6 +379,35 @@ TEST(BatchRun, GridPointsOutsideTheRangesAreRefusedInTheirRows) {
   EXPECT_EQ(run.err, "grid:1: latitude outside -90 to 90\n");
 }
 
+// The ranges' ends are inside: latitude -90 and longitudes -180 and 360
+// are computed, a step beyond each is refused (latitude first).
+TEST(BatchRun, GridRangesIncludeTheirEnds) {
+  struct Case {
+    const char* latitudes;
+    const char* longitudes;
+    std::vector<std::string> errors;  // by point, "" where computed
+  };
+  const std::string latitude = "latitude outside -90 to 90";
+  const std::string longitude = "longitude outside -180 to 360";
+  const Case cases[] = {
+      {"-80:-100:10",
+       "350:370:10",
+       {"", "", longitude, "", "", longitude, latitude, latitude, latitude}},
+      {"0:0:1", "-190:-180:10", {longitude, ""}},
+  };
+  for (const Case& c : cases) {
+    ProgramRun run = runBatchProgram(
+        {"--grid", c.latitudes, c.longitudes, "--date", "2027", "--height", "0"}, "");
+    EXPECT_EQ(run.status, 1);
+    std::vector<Row> all = rows(run.out, "--csv");
+    ASSERT_EQ(all.size(), c.errors.size()) << c.latitudes << " " << c.longitudes;
+    for (size_t k = 0; k < all.size(); ++k) {
+      EXPECT_EQ(all[k]["error"], c.errors[k]) << c.latitudes << " " << c.longitudes << " " << k;
+      EXPECT_EQ(all[k]["D"].empty(), !c.errors[k].empty()) << k;
+    }
+  }
+}
+
 // More lines than several chunks, some refused: every thread count gives
 // the same bytes on both outputs.
 TEST(BatchRun, ThreadsGiveTheBytesOfOneThread) {

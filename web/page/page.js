@@ -209,6 +209,9 @@ async function compute() {
     const run = model.batch(['--tsv', '--units', p.unit], `${p.date} ${p.lat} ${p.lon} ${p.height}\n`);
     state.row = tsvRows(run.text)[0];
     showValues(state.row, model);
+    // When the first values were on show, in ms from the page's start.
+    document.body.dataset.firstResult ??= String(performance.now());
+    await new Promise(requestAnimationFrame);
   }
   showPoles(model, p);
   await drawChart(model, p);

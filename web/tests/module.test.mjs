@@ -56,12 +56,16 @@ test('the module is the version of the programs', async () => {
 for (const [file, seed] of [
   ['wmm2025.dat', 1],
   ['igrf14.dat', 2],
+  ['wmm2025', 3],
+  ['igrf14', 4],
+  ['wmmhr2025', 5],
 ]) {
-  test(`1,000 points of ${file}: corvane-batch's text, and its floats bit for bit`, async () => {
-    const model = await corvane.Model.open(fs.readFileSync(dataFile(file)), { name: 'input' });
+  test(`1,000 points of ${file}: corvane-batch's text, and its numbers bit for bit`, async () => {
+    const fixed = file.endsWith('.dat');
+    const model = await corvane.Model.open(file, { name: 'input' });
     const lines = randomLines(1000, seed, model.years);
     const input = lines.join('\n') + '\n';
-    const native = batch(['-m', dataFile(file)], input);
+    const native = batch(['-m', fixed ? dataFile(file) : file], input);
     const ours = model.batch([], input);
     assert.equal(ours.text, native.text);
     assert.equal(ours.status, native.status);
@@ -74,19 +78,23 @@ for (const [file, seed] of [
       fields.map((f) => f[2]),
       fields.map((f) => f[3]),
     );
-    assert.ok(result.D instanceof Float32Array);
-    const rows = native.text.trim().split('\n').slice(1).map((r) => r.split(','));
+    assert.ok(result.D instanceof (fixed ? Float32Array : Float64Array));
+    assert.equal(result.precision, fixed ? 'single' : 'double');
+    const exact = (text) => (fixed ? Math.fround(Number(text)) : Number(text));
+    const rows = corvane.csvRows(native.text).slice(1);
     let computed = 0;
     rows.forEach((row, i) => {
-      const error = row[column('error')];
+      const error = row.at(-1);
       assert.equal(result.status[i], error, `line ${i + 1}`);
       assert.equal(result.computed[i], error === '' ? 1 : 0);
       if (error !== '') return;
       ++computed;
       corvane.quantities.forEach((q, k) => {
-        assert.ok(Object.is(result[q][i], Math.fround(Number(row[column(q)]))), `line ${i + 1} ${q}`);
+        const text = row[column(q)];
+        assert.ok(text === '' ? Number.isNaN(result[q][i]) : Object.is(result[q][i], exact(text)),
+          `line ${i + 1} ${q}`);
       });
-      const flags = row[column('flags')].split(' ');
+      const flags = row.at(-2).split(' ');
       for (const flag of ['blackout', 'caution', 'predicted', 'undefined'])
         assert.equal(result[flag][i], flags.includes(flag) ? 1 : 0, `line ${i + 1} ${flag}`);
     });

@@ -158,21 +158,23 @@ CORVANE_EXPORT(corvane_describe) const char* corvaneDescribe(const Handle* handl
   return giveText(std::move(out));
 }
 
-/// A date as corvane-batch reads one (engine/grammar.h), as the float it
-/// takes; NaN when it is refused (the error says why).
+/// A date as corvane-batch reads one (engine/grammar.h), in double (a
+/// published model takes it so); NaN when it is refused (the error says
+/// why).
 CORVANE_EXPORT(corvane_read_date) double corvaneReadDate(const char* text, std::size_t size) {
   Result<engine::Date> date = engine::readDate(std::string_view(text, size));
   if (!date) {
     lastError = date.error().message;
     return NAN;
   }
-  return date->single;
+  return date->exact;
 }
 
 /// The field at `count` points: dates in decimal years, latitudes and
 /// longitudes in degrees, heights in `unit` (HeightUnit's order: km, m,
 /// ft, mi), read as corvane-batch reads the same numbers typed (each
-/// rounded once to the nearest float). `model` is a model's number from 1,
+/// rounded once to the nearest float; the date kept in double for a
+/// published model). `model` is a model's number from 1,
 /// or 0 for the one offered for each date. values[q * count + i] is
 /// quantity q (engine::Quantity's order) of point i, NaN where it has none;
 /// flags[i] holds blackout 1, caution 2, predicted 4, undefined 8, and
@@ -203,7 +205,7 @@ int corvaneField(const Handle* handle, std::size_t count, const double* dates,
     if (!place) {
       reason = place.error().message;
     } else {
-      e = handle->model.evaluate({*place, model});
+      e = handle->model.evaluate({*place, model, dates[i]});
       if (e.status != engine::PointStatus::computed) reason = handle->model.statusText(e, *place);
     }
     bool computed = reason.empty();
@@ -316,7 +318,7 @@ int corvaneCheck(const Handle* handle, const char* text, std::size_t size, int u
             height)) {
     return blamed;
   }
-  engine::Evaluation e = handle->model.evaluate({place, model});
+  engine::Evaluation e = handle->model.evaluate({place, model, typedDate.exact});
   lastError = handle->model.statusText(e, place);
   switch (e.status) {
     case engine::PointStatus::computed:
