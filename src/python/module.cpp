@@ -22,6 +22,7 @@
 #include "field/typed_values.h"
 #include "map/field_source.h"
 #include "map/poles.h"
+#include "modelfile/shipped_files.h"
 
 namespace py = pybind11;
 
@@ -148,11 +149,14 @@ Status dateOf(const DateInput& date, engine::Date& out, std::string* reason) {
   return Status::computed;
 }
 
-/// The place and date as corvane-batch makes them from the same values
-/// typed in decimal, or the refusal of one of them, and its reason.
+/// The point as corvane-batch makes it from the same values typed in
+/// decimal (the date kept in double too, for a published model), or the
+/// refusal of one of them, and its reason.
 Status makePlace(const DateInput& date, double latitude, double longitude, double height,
-                 const Conventions& conventions, PointOfInterest& place,
+                 const Conventions& conventions, engine::Point& point,
                  std::string* reason = nullptr) {
+  PointOfInterest& place = point.place;
+  point.model = conventions.model;
   engine::Date typedDate;
   Status dated = dateOf(date, typedDate, reason);
   if (dated != Status::computed) return dated;
@@ -177,6 +181,7 @@ Status makePlace(const DateInput& date, double latitude, double longitude, doubl
   engine::Height typedHeight{static_cast<float>(height), conventions.unit};
   PointConventions pc{conventions.unit, conventions.geocentric};
   place = *makePoint(typedDate, lat, lon, typedHeight, pc);
+  point.date = typedDate.exact;
   return Status::computed;
 }
 
@@ -235,8 +240,29 @@ StridedInput stridedInput(const py::array& a, const std::vector<py::ssize_t>& sh
 /// interpreter's lock is released.
 class Output {
  public:
-  Output(const std::vector<py::ssize_t>& shape, bool precise)
+  /// `arrays`: an array of `shape` per value; else one array of all the
+  /// values of a single point (point()).
+  Output(const std::vector<py::ssize_t>& shape, bool precise, bool arrays = true)
       : precise_(precise), columns_(valueColumns()) {
+    if (!arrays) {
+      py::ssize_t n = static_cast<py::ssize_t>(columns_.size());
+      if (precise) {
+        py::array_t<double> a(n);
+        for (py::ssize_t c = 0; c < n; ++c) doubles_.push_back(a.mutable_data(c));
+        arrays_.push_back(a);
+      } else {
+        py::array_t<float> a(n);
+        for (py::ssize_t c = 0; c < n; ++c) floats_.push_back(a.mutable_data(c));
+        arrays_.push_back(a);
+      }
+      blackout_ = &single_[0];
+      caution_ = &single_[1];
+      predicted_ = &single_[2];
+      undefined_ = &single_[3];
+      status_ = &singleStatus_;
+      model_ = &singleModel_;
+      return;
+    }
     for (std::size_t c = 0; c < columns_.size(); ++c) {
       if (precise) {
         py::array_t<double> a(shape);
@@ -286,6 +312,12 @@ class Output {
 
   Status status(std::size_t i) const { return static_cast<Status>(status_[i]); }
 
+  /// The single point of an Output made without arrays.
+  py::tuple point(const py::object& why) const {
+    return py::make_tuple(arrays_[0], single_[0], single_[1], single_[2], single_[3], singleStatus_,
+                          singleModel_, why);
+  }
+
   py::dict dict() const {
     py::dict d;
     for (std::size_t c = 0; c < columns_.size(); ++c) {
@@ -307,6 +339,9 @@ class Output {
   bool *blackout_ = nullptr, *caution_ = nullptr, *predicted_ = nullptr, *undefined_ = nullptr;
   std::uint8_t* status_ = nullptr;
   std::int16_t* model_ = nullptr;
+  bool single_[4] = {};
+  std::uint8_t singleStatus_ = 0;
+  std::int16_t singleModel_ = 0;
   py::array statusArray_, modelArray_;
 };
 
@@ -327,6 +362,10 @@ struct Inputs {
     return d;
   }
 };
+
+/// The most points of a grid or series: beyond, their arrays would not fit
+/// in the memory of a machine of today.
+constexpr double mostPoints = 1e9;
 
 /// Below this many points a call stays on the calling thread: starting
 /// threads would cost more than it saves.
@@ -390,10 +429,9 @@ class PyModel {
       engine::runInBlocks(count, threadsFor(count, threads), [&](std::size_t b, std::size_t e) {
         for (std::size_t i = b; i < e; ++i) {
           engine::Point point;
-          point.model = conventions.model;
           Status s =
               makePlace(in.date(i), in.lat.at<double>(in.shape, i), in.lon.at<double>(in.shape, i),
-                        in.height.at<double>(in.shape, i), conventions, point.place);
+                        in.height.at<double>(in.shape, i), conventions, point);
           if (s != Status::computed) {
             out.set(i, s, nullptr, nullptr);
             continue;
@@ -406,17 +444,42 @@ class PyModel {
     for (std::size_t i = 0; i < count; ++i) {
       if (out.status(i) == Status::computed) continue;
       engine::Point point;
-      point.model = conventions.model;
       std::string reason;
       Status s =
           makePlace(in.date(i), in.lat.at<double>(in.shape, i), in.lon.at<double>(in.shape, i),
-                    in.height.at<double>(in.shape, i), conventions, point.place, &reason);
+                    in.height.at<double>(in.shape, i), conventions, point, &reason);
       std::string why = s != Status::computed
                             ? refusalText(s, reason)
                             : model_.statusText(model_.evaluate(point), point.place);
       return py::make_tuple(out.dict(), py::make_tuple(i, why));
     }
     return py::make_tuple(out.dict(), py::none());
+  }
+
+  /// One point, given as numbers (a decimal year, or a calendar date as
+  /// YYYYMMDD), without the arrays of evaluate: the values as a 1-D array
+  /// in the order of the value columns, then the flags, the status, the
+  /// model's number and the reason it was not computed (None when it was).
+  py::tuple point(double decimal, std::int64_t calendar, bool typed, double lat, double lon,
+                  double height, const std::string& unit, bool geocentric,
+                  std::int32_t model) const {
+    Conventions conventions = conventionsOf(unit, geocentric, model);
+    DateInput date{typed ? DateForm::typed : DateForm::decimal, decimal, calendar};
+    engine::Point p;
+    std::string reason;
+    std::vector<py::ssize_t> shape = {1};
+    Output out(shape, precise(), false);
+    Status s = makePlace(date, lat, lon, height, conventions, p, &reason);
+    py::object why = py::none();
+    if (s != Status::computed) {
+      out.set(0, s, nullptr, nullptr);
+      why = py::str(refusalText(s, reason));
+    } else {
+      Evaluation e = model_.evaluate(p);
+      out.set(0, statusOf(e.status), &p.place, &e);
+      if (e.status != PointStatus::computed) why = py::str(model_.statusText(e, p.place));
+    }
+    return out.point(why);
   }
 
   /// The grid of corvane-batch --grid: rows of latitudes from north to
@@ -428,7 +491,11 @@ class PyModel {
     engine::Grid grid{{lats[0], lats[1], lats[2]}, {lons[0], lons[1], lons[2]}};
     checkAxis(grid.latitudes, "lat");
     checkAxis(grid.longitudes, "lon");
-    PointOfInterest base;
+    if (static_cast<double>(grid.rows()) * static_cast<double>(grid.columns()) > mostPoints) {
+      throw py::value_error("a grid of more than " + std::to_string(static_cast<long>(mostPoints)) +
+                            " points");
+    }
+    engine::Point base;
     DateInput d{
         std::isnan(decimal) ? (typed ? DateForm::typed : DateForm::seconds) : DateForm::decimal,
         decimal, calendar};
@@ -443,16 +510,22 @@ class PyModel {
     for (std::size_t c = 0; c < grid.columns(); ++c) {
       lonAxis.mutable_at(c) = grid.longitudeOfColumn(c);
     }
-    std::size_t first = 0;
-    std::string why;
     {
       py::gil_scoped_release unlocked;
-      std::vector<Evaluation> e =
-          model_.grid(grid, base, conventions.model, threadsFor(grid.size(), threads));
-      why = fill(
-          out, e, [&](std::size_t i) { return grid.pointAt(base, i); }, first);
+      engine::runInBlocks(grid.size(), threadsFor(grid.size(), threads),
+                          [&](std::size_t b, std::size_t e) { gridBlock(grid, base, b, e, out); });
     }
-    return py::make_tuple(out.dict(), firstFailure(first, grid.size(), why), latAxis, lonAxis);
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+      Status s = out.status(i);
+      if (s == Status::computed) continue;
+      engine::Point point = base;
+      point.place = grid.pointAt(base.place, i);
+      std::string why = s == Status::latitudeRange || s == Status::longitudeRange
+                            ? refusalText(s)
+                            : model_.statusText(model_.evaluate(point), point.place);
+      return py::make_tuple(out.dict(), py::make_tuple(i, why), latAxis, lonAxis);
+    }
+    return py::make_tuple(out.dict(), py::none(), latAxis, lonAxis);
   }
 
   /// The series of corvane-batch --series: the dates from `first` to
@@ -463,15 +536,18 @@ class PyModel {
     Conventions conventions = conventionsOf(unit, geocentric, model);
     engine::GridAxis axis{dates[0], dates[1], dates[2]};
     checkAxis(axis, "dates");
-    PointOfInterest base;
+    engine::Point point;
     std::string reason;
     Status refused = makePlace(DateInput{DateForm::decimal, dates[0], 0}, latitude, longitude,
-                               height, conventions, base, &reason);
+                               height, conventions, point, &reason);
     if (refused != Status::computed) throw py::value_error(refusalText(refused, reason));
+    const PointOfInterest& base = point.place;
     std::vector<py::ssize_t> shape = {static_cast<py::ssize_t>(axis.count())};
     Output out(shape, precise());
     py::array_t<double> dateAxis(shape[0]);
-    for (std::size_t i = 0; i < axis.count(); ++i) dateAxis.mutable_at(i) = axis.at(i);
+    for (std::size_t i = 0; i < axis.count(); ++i) {
+      dateAxis.mutable_at(i) = precise() ? axis.exactAt(i) : axis.at(i);
+    }
     std::size_t first = 0;
     std::string why;
     {
@@ -563,9 +639,10 @@ class PyModel {
     for (std::size_t c = 0; c < 11; ++c) out[c][i] = nan;
     found[0][i] = found[1][i] = false;
     model[i] = 0;
-    PointOfInterest place;
+    engine::Point point;
     std::string reason;
-    Status s = makePlace(date, 0, 0, height, conventions, place, &reason);
+    Status s = makePlace(date, 0, 0, height, conventions, point, &reason);
+    const PointOfInterest& place = point.place;
     if (s != Status::computed) {
       error = refusalText(s, reason);
       return;
@@ -616,14 +693,48 @@ class PyModel {
     return c;
   }
 
+  /// Points begin to end of the grid, a stretch of a row at a time along
+  /// its circle of latitude, with corvane-batch's refusals of latitudes
+  /// and longitudes outside their ranges.
+  void gridBlock(const engine::Grid& grid, const engine::Point& base, std::size_t begin,
+                 std::size_t end, Output& out) const {
+    const std::size_t columns = grid.columns();
+    std::vector<float> longitudes;
+    std::vector<Evaluation> evaluations;
+    for (std::size_t i = begin; i < end;) {
+      const std::size_t rowEnd = std::min(end, (i / columns + 1) * columns);
+      const float latitude = grid.latitudeOfRow(i / columns);
+      if (latitude > highestLatitude || latitude < lowestLatitude) {
+        for (; i < rowEnd; ++i) out.set(i, Status::latitudeRange, nullptr, nullptr);
+        continue;
+      }
+      longitudes.clear();
+      for (std::size_t k = i; k < rowEnd; ++k) {
+        longitudes.push_back(grid.pointAt(base.place, k).longitude);
+      }
+      evaluations.resize(longitudes.size());
+      model_.circle(grid.pointAt(base.place, i), base.model, longitudes, evaluations, base.date);
+      for (std::size_t k = 0; i < rowEnd; ++i, ++k) {
+        const float longitude = grid.longitudeOfColumn(i % columns);
+        if (longitude > highestLongitude || longitude < lowestLongitude) {
+          out.set(i, Status::longitudeRange, nullptr, nullptr);
+          continue;
+        }
+        PointOfInterest place = grid.pointAt(base.place, i);
+        out.set(i, statusOf(evaluations[k].status), &place, &evaluations[k]);
+      }
+    }
+  }
+
   static void checkAxis(const engine::GridAxis& axis, const char* what) {
     if (!std::isfinite(axis.first) || !std::isfinite(axis.last) || !std::isfinite(axis.step) ||
         axis.step == 0) {
       throw py::value_error(std::string(what) +
                             ": first, last and step must be finite numbers and step not 0");
     }
-    if (axis.count() > 100'000'000) {
-      throw py::value_error(std::string(what) + ": more than 100000000 values");
+    if (static_cast<double>(axis.count()) > mostPoints) {
+      throw py::value_error(std::string(what) + ": more than " +
+                            std::to_string(static_cast<long>(mostPoints)) + " values");
     }
   }
 
@@ -664,19 +775,23 @@ PYBIND11_MODULE(_corvane, m) {
   }
   m.attr("VALUE_COLUMNS") = values;
   m.attr("VERSION") = CORVANE_VERSION;
+  py::list shipped;
+  for (const ShippedName& s : shippedPublishedFiles) {
+    shipped.append(py::make_tuple(std::string(s.name), std::string(s.file)));
+  }
+  m.attr("SHIPPED") = shipped;
   m.def("core_count", &engine::coreCount);
   m.def(
       "parse_date",
       [](const std::string& text) -> py::object {
         Result<engine::Date> date = engine::readDate(text);
-        if (date) return py::make_tuple(false, static_cast<double>(date->single));
+        if (date) return py::make_tuple(false, date->exact);
         // A day the calendar does not have: a point refused, as YYYYMMDD 0.
         if (engine::isMissingDay(date.error())) return py::make_tuple(true, 0, 0, 0);
         return py::none();
       },
-      "A date in the grammar of corvane-batch (engine/grammar.h): (False, decimal year: the "
-      "float corvane-batch takes), or (True, 0, 0, 0) for a day the calendar does not have; "
-      "None when it is not a date.");
+      "A date in the grammar of corvane-batch (engine/grammar.h): (False, decimal year), or "
+      "(True, 0, 0, 0) for a day the calendar does not have; None when it is not a date.");
   py::class_<PyModel>(m, "Model")
       .def(py::init<const std::string&>())
       .def_property_readonly("kind", &PyModel::kind)
@@ -686,6 +801,7 @@ PYBIND11_MODULE(_corvane, m) {
       .def("evaluate", &PyModel::evaluate)
       .def("grid", &PyModel::grid)
       .def("series", &PyModel::series)
+      .def("point", &PyModel::point)
       .def("poles", &PyModel::poles);
 }
 

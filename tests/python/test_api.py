@@ -3,6 +3,7 @@ form, the points that cannot be computed, the errors, threads and the
 interpreter's lock, the result's forms and the model's description."""
 
 import datetime
+import os
 import pickle
 import threading
 import time
@@ -124,6 +125,9 @@ DATES = [
     ("2028-02-29", 2028 + 59 / 366),
     ("2025-01-01", 2025.0),
     ("1960-12-31", 1960 + 365 / 366),
+    ("2000-02-29", 2000 + 59 / 366),
+    ("2000-03-01", 2000 + 60 / 366),
+    ("1969-12-31", 1969 + 364 / 365),
 ]
 
 
@@ -277,6 +281,31 @@ def test_the_interpreter_runs_on_during_a_long_call(model):
     assert elapsed > 0.2 and spins > elapsed / 0.001 / 4
 
 
+def native_threads():
+    return len(os.listdir("/proc/self/task"))
+
+
+@pytest.mark.skipif(not os.path.isdir("/proc/self/task"), reason="no /proc/self/task")
+@pytest.mark.parametrize("threads, more", [(1, 0), (4, 3)])
+def test_threads_is_the_number_of_threads_computing(model, threads, more):
+    points = big_points(400_000)
+    done = threading.Event()
+    worker = threading.Thread(target=lambda: (model.field(*points, threads=threads), done.set()))
+    before = native_threads()
+    worker.start()
+    most = before
+    while not done.is_set():
+        most = max(most, native_threads())
+    worker.join()
+    # The worker, and the helpers it starts (it computes a share itself).
+    assert most - before == 1 + more
+
+
+def test_a_grid_too_large_for_memory_is_refused(model):
+    with pytest.raises(ValueError, match="a grid of more than 1000000000 points"):
+        model.grid(2026, (90, -90, 0.001), (-180, 180, 0.001))
+
+
 def test_grid_and_series_are_the_points_one_by_one(model):
     g = model.grid("2026-03-01", (60, -60, 30), (-170, 180, 50), 3)
     lat, lon = np.meshgrid(g.coords["lat"], g.coords["lon"], indexing="ij")
@@ -330,7 +359,11 @@ def test_the_model_describes_itself(model):
     assert repr(model) == (f"<corvane.Model {str(IGRF)!r}: fixed-format, 17 models, "
                            "degrees 10 to 13, years 1945 to 2030>")
     wmm = corvane.Model("wmm2025")
-    assert repr(wmm) == "<corvane.Model 'wmm2025': fixed-format, 1 model, degree 12, years 2025 to 2030>"
+    assert repr(wmm) == "<corvane.Model 'wmm2025': published, 1 model, degree 12, years 2025 to 2030>"
+    assert wmm.kind == "published" and wmm.models[0].name == "WMM2025"
+    assert wmm.field(2026, 0, 0).F.dtype == np.float64
+    hr = corvane.Model("wmmhr2025").models[0]
+    assert (hr.degree, hr.rate_degree, hr.epoch) == (133, 15, 2025)
 
 
 def test_a_model_pickles_by_its_path(model):
@@ -348,6 +381,8 @@ def test_files_that_cannot_be_used(tmp_path):
         corvane.Model(bad)
     with pytest.raises(ValueError, match="no shipped model 'igrf99'"):
         corvane.shipped_file("igrf99")
+    assert corvane.shipped_file("igrf14").endswith("published/IGRF14.shc")
+    assert corvane.Model(corvane.shipped_file("igrf14.dat")).kind == "fixed-format"
 
 
 def test_every_public_name_says_what_it_does():

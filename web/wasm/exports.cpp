@@ -174,12 +174,12 @@ CORVANE_EXPORT(corvane_read_date) double corvaneReadDate(const char* text, std::
 /// longitudes in degrees, heights in `unit` (HeightUnit's order: km, m,
 /// ft, mi), read as corvane-batch reads the same numbers typed (each
 /// rounded once to the nearest float; the date kept in double for a
-/// published model). `model` is a model's number from 1,
-/// or 0 for the one offered for each date. values[q * count + i] is
-/// quantity q (engine::Quantity's order) of point i, NaN where it has none;
-/// flags[i] holds blackout 1, caution 2, predicted 4, undefined 8, and
-/// computed 16. The text is the reason of each point not computed, one a
-/// line (an empty line for a point computed). Gives 1 for values of
+/// published model). `model` is a model's number from 1, or 0 for the one
+/// offered for each date. values[q * count + i] is quantity q
+/// (engine::Quantity's order) of point i, NaN where it has none;
+/// flags[f * count + i] is 1 where flag f of point i holds: blackout,
+/// caution, predicted, undefined, computed. The text is the reason of
+/// each point not computed, in order, one a line. Gives 1 for values of
 /// double precision, 0 for single.
 CORVANE_EXPORT(corvane_field)
 int corvaneField(const Handle* handle, std::size_t count, const double* dates,
@@ -189,38 +189,41 @@ int corvaneField(const Handle* handle, std::size_t count, const double* dates,
   conventions.geocentric = geocentric != 0;
   std::string reasons;
   bool precise = false;
+  auto angle = [](double degrees) {
+    engine::Angle a;
+    a.negative = std::signbit(degrees);
+    a.degrees = static_cast<float>(std::fabs(degrees));
+    return a;
+  };
   for (std::size_t i = 0; i < count; ++i) {
     engine::Date date{static_cast<float>(dates[i]), dates[i], false};
-    auto angle = [](double degrees) {
-      engine::Angle a;
-      a.negative = std::signbit(degrees);
-      a.degrees = static_cast<float>(std::fabs(degrees));
-      return a;
-    };
     engine::Height height{static_cast<float>(heights[i]), static_cast<engine::HeightUnit>(unit)};
     Result<PointOfInterest> place =
         makePoint(date, angle(latitudes[i]), angle(longitudes[i]), height, conventions);
     engine::Evaluation e;
-    std::string reason;
+    bool computed = false;
     if (!place) {
-      reason = place.error().message;
+      reasons += place.error().message;
+      reasons += '\n';
     } else {
       e = handle->model.evaluate({*place, model, dates[i]});
-      if (e.status != engine::PointStatus::computed) reason = handle->model.statusText(e, *place);
+      computed = e.status == engine::PointStatus::computed;
+      if (!computed) {
+        reasons += handle->model.statusText(e, *place);
+        reasons += '\n';
+      }
     }
-    bool computed = reason.empty();
-    engine::Flags f = e.flags();
-    flags[i] = computed
-                   ? static_cast<std::uint8_t>(16 | (f.blackout ? 1 : 0) | (f.caution ? 2 : 0) |
-                                               (f.predicted ? 4 : 0) | (f.undefined ? 8 : 0))
-                   : 0;
+    engine::Flags f = computed ? e.flags() : engine::Flags{};
+    for (bool flag : {f.blackout, f.caution, f.predicted, f.undefined, computed}) {
+      *flags = flag ? 1 : 0;
+      flags += count;
+    }
+    flags -= 5 * count - 1;
     precise = precise || (computed && e.precision == engine::Precision::precise);
     for (std::size_t q = 0; q < engine::quantityCount; ++q) {
       std::optional<double> v = computed ? e.value(static_cast<engine::Quantity>(q)) : std::nullopt;
       values[q * count + i] = v ? *v : NAN;
     }
-    reasons += reason;
-    reasons += '\n';
   }
   giveText(std::move(reasons));
   return precise ? 1 : 0;

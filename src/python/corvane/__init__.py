@@ -30,12 +30,9 @@ __version__ = _corvane.VERSION
 
 _DATA = _os.path.join(_os.path.dirname(__file__), "data")
 
-#: The shipped model names and the files they open (in the package's data).
-SHIPPED = {
-    "igrf14": "igrf14.dat",
-    "igrf14-1900": "igrf14-1900.dat",
-    "wmm2025": "wmm2025.dat",
-}
+#: The shipped names and the published files they open, as corvane-batch
+#: and corvane-map take them (under the package's data directory).
+SHIPPED = dict(_corvane.SHIPPED)
 
 #: The values of a result, in the order of corvane-batch's columns, with
 #: their units.
@@ -45,13 +42,19 @@ FLAGS = ("blackout", "caution", "predicted", "undefined")
 
 
 def shipped_file(name: str) -> str:
-    """The path of the file a shipped model name opens ("igrf14", ...)."""
-    try:
+    """The path of a shipped file: of the published file a shipped name
+    stands for ("igrf14", "wmm2025", "wmmhr2025"), or of a shipped model
+    data file by its name ("igrf14.dat", the dialog's numbers)."""
+    if name in SHIPPED:
         return _os.path.join(_DATA, SHIPPED[name])
-    except KeyError:
-        raise ValueError(
-            f"no shipped model {name!r}; the shipped ones are {', '.join(SHIPPED)}"
-        ) from None
+    path = _os.path.join(_DATA, name)
+    if name.endswith(".dat") and _os.sep not in name and _os.path.exists(path):
+        return path
+    dat = sorted(f for f in _os.listdir(_DATA) if f.endswith(".dat"))
+    raise ValueError(
+        f"no shipped model {name!r}; the shipped names are {', '.join(SHIPPED)} (published "
+        f"files) and the model data files {', '.join(dat)}"
+    )
 
 
 Status = _enum.IntEnum(
@@ -87,8 +90,8 @@ def _numbers(value, name):
     return a.astype(_np.float64, copy=False)
 
 
-_SECOND = _np.timedelta64(1, "s")
-_EPOCH = _np.datetime64("1970-01-01T00:00:00", "s")
+# The types of a number a call for one point may be given as.
+_SCALARS = frozenset([float, int, _np.float64, _np.float32, _np.int64, _np.int32])
 
 
 def _date_of_object(d, name):
@@ -252,7 +255,7 @@ class Field:
         elif "date" in self._coords:
             out["date"] = self._coords["date"]
         names = _np.array([""] + [m.name for m in self._models], dtype=object)
-        out["model"] = names[self._arrays["model_number"]].reshape(shape)
+        out["model"] = _np.asarray(names[self._arrays["model_number"]], dtype=object).reshape(shape)
         for name in VALUES + FLAGS:
             out[name] = self._arrays[name]
         out["status"] = self._arrays["status"]
@@ -438,6 +441,10 @@ class Model:
         cluster spreads the blocks), each computed on its worker exactly as
         here; Field.compute() gives their values.
         """
+        if (type(lat) in _SCALARS and type(lon) in _SCALARS and type(height) in _SCALARS
+                and (type(date) in _SCALARS or type(date) is str)):
+            _threads(threads)
+            return self._point(date, lat, lon, height, height_unit, geocentric, model, errors)
         if any(_dask.is_dask(a) for a in (date, lat, lon, height)):
             keywords = dict(height_unit=height_unit, geocentric=geocentric, model=model,
                             threads=threads, errors=errors)
@@ -489,6 +496,29 @@ class Model:
             return f"{label} (date {given}, {place} {height_unit})"
 
         return self._result(arrays, first, errors, describe)
+
+    def _point(self, date, lat, lon, height, height_unit, geocentric, model, errors):
+        """field() of one point given as numbers (or a date string): the
+        same values, without the arrays of a call for many."""
+        decimal, calendar = (float(date), 0) if type(date) is not str \
+            else _date_of_object(date, "date")
+        if not isinstance(height_unit, str):
+            raise TypeError(f"height_unit must be a string, not {height_unit!r}")
+        typed = type(date) is str and decimal != decimal
+        values, b, c, p, u, status, number, why = self._core.point(
+            decimal, calendar, typed, float(lat), float(lon), float(height), height_unit,
+            bool(geocentric), self._model_number(model))
+        if errors not in ("nan", "raise"):
+            raise ValueError(f"errors must be 'nan' or 'raise', not {errors!r}")
+        if errors == "raise" and why is not None:
+            given = date if type(date) is str else _np.float64(date)
+            raise ValueError(f"the point (date {given}, lat {float(lat)}, lon {float(lon)}, "
+                             f"height {float(height)} {height_unit}): {why}")
+        arrays = dict(zip(VALUES, values))
+        arrays.update(blackout=_np.bool_(b), caution=_np.bool_(c), predicted=_np.bool_(p),
+                      undefined=_np.bool_(u), status=_np.uint8(status),
+                      model_number=_np.int16(number))
+        return Field(arrays, self._models)
 
     def frame_field(
         self,
