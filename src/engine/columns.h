@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/evaluation.h"
+#include "engine/grid_variation.h"
 #include "field/point_of_interest.h"
 
 namespace corvane::engine {
@@ -76,9 +77,18 @@ std::optional<double> place(const Row& row) {
   return row.place->*field;
 }
 
+/// The grid variation (engine/grid_variation.h) at the point asked for:
+/// empty outside the polar caps or where D has no value.
+inline std::optional<double> gridVariationOf(const Row& row) {
+  if (row.evaluation == nullptr || row.place == nullptr) return std::nullopt;
+  std::optional<double> d = row.evaluation->value(Quantity::D);
+  if (!d) return std::nullopt;
+  return gridVariation(*d, row.place->latitude, row.place->longitude);
+}
+
 }  // namespace column
 
-inline constexpr std::array<Column, 23> columns = {{
+inline constexpr std::array<Column, 24> columns = {{
     {"line", "", ColumnKind::line, nullptr},
     {"comment", "", ColumnKind::comment, nullptr},
     {"date", "year", ColumnKind::place, column::place<&PointOfInterest::decimalDate>, 0},
@@ -102,6 +112,8 @@ inline constexpr std::array<Column, 23> columns = {{
     {"dF", "nT a year", ColumnKind::value, column::value<Quantity::dF>},
     {"flags", "", ColumnKind::flags, nullptr},
     {"error", "", ColumnKind::error, nullptr},
+    // Last, so that the columns before it keep their places.
+    {"gv", "degrees", ColumnKind::value, column::gridVariationOf},
 }};
 
 /// The columns of a run: a file column first when `file`, then the table's

@@ -147,6 +147,11 @@ std::string parseOptions(const std::vector<std::string>& arguments, MapOptions& 
     if (!error.empty()) return error;
     if (reader.valueLeft()) return a->text + " takes no value";
   }
+  if (options.element == Element::GV && !options.poles && options.view.kind != ViewKind::north &&
+      options.view.kind != ViewKind::south) {
+    return "--element GV, the grid variation of the polar grids, is charted on --view north or "
+           "south";
+  }
   if (options.json && !options.poles) return "--json goes with --poles";
   if (options.track && options.poles) return "--track draws on a chart; --poles prints a table";
   if (options.poles && (options.geojson || options.fineLand || options.borders)) {
@@ -225,7 +230,8 @@ std::string usageText() {
          optionText("--element E",
                     "the element charted (default D): D, I in degrees, H, X, Y, Z, F in nT, "
                     "their annual changes dD, dI in minutes of arc per year and dH, dX, dY, dZ, "
-                    "dF in nT per year") +
+                    "dF in nT per year; GV, the grid variation (D less the longitude north of "
+                    "55N, D plus the longitude south of 55S), on the north and south views") +
          optionText("--date DATE",
                     "a decimal year (2026.5), a calendar date (2026-07-02), a UTC date-time "
                     "(2026-07-02T12:00Z) or now (the default)") +

@@ -71,6 +71,8 @@ TEST(MapOptions, RefusalsSayWhyAndEndWithTheirStatus) {
       {{"--series", "1990", "2000"}, 2, "--series"},
       {{"--poles", "--series", "1990", "2000", "0.0001"}, 2, "more than 10000 dates"},
       {{"--json"}, 2, "--json goes with --poles"},
+      {{"--element", "GV"}, 2, "is charted on --view north or south"},
+      {{"--element", "GV", "--view", "0:80:0:90"}, 2, "is charted on --view north or south"},
       {{"--format", "kml"}, 2, "--format takes svg or geojson"},
       {{"--detail", "10m"}, 2, "--detail takes 110m or 50m"},
       {{"--poles", "--format", "geojson"}, 2, "go with a chart"},

@@ -52,18 +52,21 @@ BROADCAST = [
 ]
 
 
+@pytest.mark.parametrize("file", [IGRF, "wmm2025"])
 @pytest.mark.parametrize("name, date, lat, lon, height, shape", BROADCAST,
                          ids=[b[0] for b in BROADCAST])
-def test_arguments_broadcast_as_a_ufunc(model, name, date, lat, lon, height, shape):
+def test_arguments_broadcast_as_a_ufunc(file, name, date, lat, lon, height, shape):
+    model = corvane.Model(file)
+    dtype = np.float32 if model.kind == "fixed-format" else np.float64
     f = model.field(date, lat, lon, height)
     assert f.shape == shape
     for attribute in corvane.VALUES:
         value = getattr(f, attribute)
-        assert np.shape(value) == shape and value.dtype == np.float32
+        assert np.shape(value) == shape and value.dtype == dtype
     for attribute in corvane.FLAGS:
         assert getattr(f, attribute).dtype == bool and np.shape(getattr(f, attribute)) == shape
     if shape == ():
-        assert isinstance(f.F, np.float32) and isinstance(f.blackout, np.bool_)
+        assert isinstance(f.F, dtype) and isinstance(f.blackout, np.bool_)
     arrays = np.broadcast_arrays(*(np.asarray(a, dtype=float) for a in (date, lat, lon, height)))
     for index in np.ndindex(shape):
         expected = one(model, *(a[index] for a in arrays))
@@ -366,10 +369,15 @@ def test_the_model_describes_itself(model):
     assert (hr.degree, hr.rate_degree, hr.epoch) == (133, 15, 2025)
 
 
-def test_a_model_pickles_by_its_path(model):
+def test_a_model_pickles_by_its_whole_path(model, tmp_path, monkeypatch):
     again = pickle.loads(pickle.dumps(model))
     assert again.path == model.path
     assert again.field(2026, 1, 2).D == model.field(2026, 1, 2).D
+    monkeypatch.chdir(IGRF.parent)
+    relative = pickle.dumps(corvane.Model("igrf14.dat"))
+    monkeypatch.chdir(tmp_path)
+    assert pickle.loads(relative).path == str(IGRF)
+    assert pickle.loads(pickle.dumps(corvane.Model("wmm2025"))).path == "wmm2025"
 
 
 def test_files_that_cannot_be_used(tmp_path):

@@ -87,18 +87,34 @@ def test_random_points_as_batch_gives_them(batch, name):
     compare(rows, field)
 
 
+@pytest.mark.parametrize("name", ["igrf14.dat", "igrf14"])
 @pytest.mark.parametrize(
     "unit, geocentric, heights",
     [("m", False, (0, 250000)), ("ft", False, (-3000, 1900000)), ("mi", False, (0, 370)),
      ("km", True, (6370.2, 6971.2))],
 )
-def test_units_and_geocentric_as_batch_takes_them(batch, unit, geocentric, heights):
-    model = corvane.Model(DATA / "igrf14.dat")
+def test_units_and_geocentric_as_batch_takes_them(batch, name, unit, geocentric, heights):
+    model = corvane.Model(model_file(name))
     date, lat, lon, _ = random_points(model, 300, seed=7)
     height = np.random.default_rng(8).uniform(*heights, 300).astype(np.float32)
     extra = ["--units", unit] + (["--geocentric"] if geocentric else [])
-    rows = run_batch(batch, DATA / "igrf14.dat", (date, lat, lon, height), extra)
+    rows = run_batch(batch, model_file(name), (date, lat, lon, height), extra)
     compare(rows, model.field(date, lat, lon, height, height_unit=unit, geocentric=geocentric))
+
+
+def test_calendar_dates_of_a_published_model_as_batch_takes_them(batch):
+    model = corvane.Model("wmmhr2025")
+    rng = np.random.default_rng(11)
+    first = np.datetime64("2024-12-01").astype(np.int64)
+    last = np.datetime64("2030-01-31").astype(np.int64)
+    dates = rng.integers(first, last, 200).astype("datetime64[D]")
+    lat = rng.uniform(-90, 90, 200).astype(np.float32)
+    lon = rng.uniform(-180, 180, 200).astype(np.float32)
+    lines = "".join(f"{d} {text(a)} {text(o)} 0\n" for d, a, o in zip(dates, lat, lon))
+    done = subprocess.run([batch, "-m", "wmmhr2025"], input=lines, capture_output=True, text=True)
+    rows = list(csv.DictReader(io.StringIO(done.stdout)))
+    compare(rows, model.field(dates, lat, lon))
+    compare(rows, model.field([str(d) for d in dates], lat, lon))
 
 
 def test_one_model_for_every_point_as_batch_takes_it(batch):

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,26 @@ TEST(BatchPublished, ModelByNameAndRefusals) {
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
   }
+}
+
+TEST(BatchPublished, GridVariationInThePolarCapsOnly) {
+  // D of each row less (north) or plus (south) its longitude, in -180 to
+  // 180; empty between the caps.
+  ProgramRun run = batch({"-m", "wmm2025"}, "2026 70 30 0\n2026 -80 -150 0\n2026 10 30 0\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos;
+       start = end + 1)
+    lines.push_back(run.out.substr(start, end - start));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(fields(lines[0]).back(), "gv");
+  auto number = [](const std::string& text) { return std::stod(text); };
+  std::vector<std::string> north = fields(lines[1]), south = fields(lines[2]);
+  EXPECT_NEAR(number(north.back()), std::remainder(number(north[7]) - 30, 360), 1e-9);
+  EXPECT_NEAR(number(south.back()), std::remainder(number(south[7]) - 150, 360), 1e-9);
+  EXPECT_EQ(fields(lines[3]).back(), "");
+  ProgramRun json = batch({"-m", "wmm2025", "--json"}, "2026 10 30 0\n");
+  EXPECT_NE(json.out.find("\"gv\":null"), std::string::npos) << json.out;
 }
 
 }  // namespace

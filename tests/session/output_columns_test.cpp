@@ -54,13 +54,13 @@ void expectUnits(const Listing& listing, const std::string& where) {
   }
 }
 
-// "The columns: `line`, `date` (the decimal year used), ... `error`."
+// "The columns: `line`, `date` (the decimal year used), ... `gv` (degrees)."
 Listing readmeListing() {
   std::string readme = readFile(sourcePath("README.md"));
   size_t start = readme.find("The columns: ");
-  size_t end = readme.find("`error`.", start);
+  size_t end = readme.find(".\n", start);
   EXPECT_NE(end, std::string::npos);
-  std::string text = readme.substr(start, end + 8 - start);
+  std::string text = readme.substr(start, end + 1 - start);
   Listing listing;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '`') {
@@ -219,7 +219,7 @@ TEST(OutputColumns, TheSentenceBreaksBetweenGroups) {
             "H X Y Z F (nT)\n"
             "dD dI (minutes of arc a year)\n"
             "dH dX dY dZ dF (nT a year) flags\n"
-            "error.\n");
+            "error gv (degrees).\n");
   EXPECT_EQ(engine::columnsSentence(44).substr(0, 45),
             "Columns: line comment date lat lon height_km\n");
   EXPECT_EQ(engine::columnsSentence(43).substr(0, 35), "Columns: line comment date lat lon\n");

@@ -81,10 +81,12 @@ for (const [file, seed] of [
     assert.ok(result.D instanceof (fixed ? Float32Array : Float64Array));
     assert.equal(result.precision, fixed ? 'single' : 'double');
     const exact = (text) => (fixed ? Math.fround(Number(text)) : Number(text));
-    const rows = corvane.csvRows(native.text).slice(1);
+    const table = corvane.csvRows(native.text);
+    const column = (name) => table[0].indexOf(name);
+    const rows = table.slice(1);
     let computed = 0;
     rows.forEach((row, i) => {
-      const error = row.at(-1);
+      const error = row[column('error')];
       assert.equal(result.status[i], error, `line ${i + 1}`);
       assert.equal(result.computed[i], error === '' ? 1 : 0);
       if (error !== '') return;
@@ -94,7 +96,7 @@ for (const [file, seed] of [
         assert.ok(text === '' ? Number.isNaN(result[q][i]) : Object.is(result[q][i], exact(text)),
           `line ${i + 1} ${q}`);
       });
-      const flags = row.at(-2).split(' ');
+      const flags = row[column('flags')].split(' ');
       for (const flag of ['blackout', 'caution', 'predicted', 'undefined'])
         assert.equal(result[flag][i], flags.includes(flag) ? 1 : 0, `line ${i + 1} ${flag}`);
     });

@@ -343,8 +343,10 @@ class Model:
         name = _os.fspath(path_or_name)
         if not isinstance(name, str):
             name = _os.fsdecode(name)
-        self.path = name
-        file = shipped_file(name) if name in SHIPPED and not _os.path.exists(name) else name
+        shipped = name in SHIPPED and not _os.path.exists(name)
+        file = shipped_file(name) if shipped else name
+        # The name, or the whole path, by which a worker elsewhere opens it.
+        self.path = name if shipped else _os.path.abspath(name)
         open(file, "rb").close()  # the system's own error (FileNotFoundError, ...)
         self._core = _corvane.Model(file)
         self._models = tuple(ModelInfo(*m) for m in self._core.models)
