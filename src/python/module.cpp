@@ -363,6 +363,10 @@ struct Inputs {
   }
 };
 
+/// The numbers of poles() at each date: the date, the place and H of each
+/// dip pole, the place of each geomagnetic pole.
+constexpr std::size_t poleColumns = 11;
+
 /// The most points of a grid or series: beyond, their arrays would not fit
 /// in the memory of a machine of today.
 constexpr double mostPoints = 1e9;
@@ -585,7 +589,7 @@ class PyModel {
     if (in.hasCalendar) {
       in.calendar = stridedInput(calendar.cast<py::array>(), in.shape, "date", 'i');
     }
-    constexpr std::size_t columns = 11;
+    constexpr std::size_t columns = poleColumns;
     std::vector<py::array_t<double>> arrays;
     std::vector<double*> out;
     for (std::size_t c = 0; c < columns; ++c) {
@@ -636,7 +640,7 @@ class PyModel {
                       const Conventions& conventions, std::size_t i, double* const* out,
                       bool* const* found, std::int16_t* model, std::string& error) {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    for (std::size_t c = 0; c < 11; ++c) out[c][i] = nan;
+    for (std::size_t c = 0; c < poleColumns; ++c) out[c][i] = nan;
     found[0][i] = found[1][i] = false;
     model[i] = 0;
     engine::Point point;

@@ -342,6 +342,9 @@ def test_to_dict_and_to_pandas_hold_every_column(model):
     assert list(d) == ["lat", "lon", "model"] + list(corvane.VALUES + corvane.FLAGS) + ["status"]
     assert d["lat"][:, 0].tolist() == [10, 0, -10] and d["lon"][0].tolist() == [0, 20]
     assert (d["model"] == "IGRF2025").all()
+    with pytest.raises(AttributeError, match="Field has no attribute 'Q'"):
+        g.Q
+    assert "dZ" in dir(g) and "north_dip_H" in dir(model.poles(2026))
     pd = pytest.importorskip("pandas")
     frame = g.to_pandas()
     assert frame.shape == (6, len(d)) and list(frame.columns) == list(d)
