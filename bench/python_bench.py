@@ -21,6 +21,10 @@ SOURCE = pathlib.Path(__file__).resolve().parents[1]
 PEER = SOURCE.parent / "shared" / "peer"
 COUNT = 100_000
 DATE = datetime.datetime(2026, 7, 2)
+# ppigrf interpolates between the epochs (1 January every fifth year) in
+# proportion to the time elapsed; the decimal year at the same fraction.
+YEAR = 2025 + 5 * ((DATE - datetime.datetime(2025, 1, 1))
+                   / (datetime.datetime(2030, 1, 1) - datetime.datetime(2025, 1, 1)))
 
 
 def best(call, repeats):
@@ -49,19 +53,17 @@ def main():
         import ppigrf
     else:
         print(f"ppigrf not found in {PEER}: no ratios")
-    models = [("igrf14.dat (fixed-format, float32)", corvane.Model(SOURCE / "data" / "igrf14.dat"))]
-    published = corvane.Model(SOURCE / "data" / "published" / "IGRF14.shc") \
-        if _opens(SOURCE / "data" / "published" / "IGRF14.shc") else None
-    if published is not None:
-        models.insert(0, ("IGRF14.shc (published, float64)", published))
+    published = corvane.Model(SOURCE / "data" / "published" / "IGRF14.shc")
+    models = [("IGRF14.shc (published, float64)", published),
+              ("igrf14.dat (fixed-format, float32)", corvane.Model(SOURCE / "data" / "igrf14.dat"))]
     peer = None
     if ppigrf is not None:
         peer = best(lambda: ppigrf.igrf(lon, lat, height, DATE), 3)
         print(f"ppigrf.igrf                               {peer * 1e3:9.1f} ms")
     for name, model in models:
-        one = best(lambda: model.field(DATE, lat, lon, height, threads=1), 5)
-        every = best(lambda: model.field(DATE, lat, lon, height), 10)
-        single = best(lambda: [model.field(DATE, 40.0, -105.25, 0.5) for _ in range(1000)], 5) / 1000
+        one = best(lambda: model.field(YEAR, lat, lon, height, threads=1), 5)
+        every = best(lambda: model.field(YEAR, lat, lon, height), 10)
+        single = best(lambda: [model.field(YEAR, 40.0, -105.25, 0.5) for _ in range(1000)], 5) / 1000
         line = f"{name:42s}"
         print(f"{line} one thread {one * 1e3:7.1f} ms, every core {every * 1e3:6.1f} ms")
         if peer is not None:
@@ -73,18 +75,11 @@ def main():
               f"{single / (every / COUNT):.0f} x that on every core")
         if ppigrf is not None:
             be, bn, bu = (np.ravel(c) for c in ppigrf.igrf(lon, lat, height, DATE))
-            f = model.field(DATE, lat, lon, height)
+            f = model.field(YEAR, lat, lon, height)
             worst = max(np.max(np.abs(f.X - bn)), np.max(np.abs(f.Y - be)),
                         np.max(np.abs(f.Z + bu)))
             print(f"  largest difference from ppigrf in X, Y, Z: {worst:.6f} nT"
                   + (" (target <= 0.01)" if model is published else ""))
-
-
-def _opens(path):
-    try:
-        return corvane.Model(path).kind == "published"
-    except ValueError:
-        return False
 
 
 if __name__ == "__main__":

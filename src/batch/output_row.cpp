@@ -1,6 +1,8 @@
 #include "batch/output_row.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <optional>
 
@@ -15,7 +17,8 @@ namespace {
 /// JSON row names each field and writes null for an empty one.
 class RowWriter {
  public:
-  RowWriter(OutputFormat format, std::string& out) : format_(format), out_(out) {
+  RowWriter(OutputFormat format, std::span<const engine::Column> columns, std::string& out)
+      : format_(format), columns_(columns), out_(out) {
     if (format_ == OutputFormat::json) put('{');
   }
 
@@ -45,6 +48,13 @@ class RowWriter {
     std::to_chars_result r =
         std::to_chars(buffer_.data() + size_, buffer_.data() + buffer_.size(), value);
     if (r.ec == std::errc()) size_ = static_cast<size_t>(r.ptr - buffer_.data());
+  }
+  /// The value of the field written last, without its separator or name.
+  std::string_view lastValue() const { return {buffer_.data() + valueStart_, size_ - valueStart_}; }
+  /// A field whose value is laid out already.
+  void copy(std::string_view value) {
+    next();
+    put(value);
   }
   void text(std::string_view value) {
     next();
@@ -124,58 +134,99 @@ class RowWriter {
     if (column_ > 0) put(format_ == OutputFormat::tsv ? '\t' : ',');
     if (format_ == OutputFormat::json) {
       put('"');
-      put(engine::columns[column_].name);
+      put(columns_[column_].name);
       put("\":");
     }
     ++column_;
+    valueStart_ = size_;
   }
 
   OutputFormat format_;
+  std::span<const engine::Column> columns_;
   std::string& out_;
   std::array<char, rowCapacity> buffer_;
   size_t size_ = 0;
   size_t column_ = 0;
+  size_t valueStart_ = 0;
 };
 
 }  // namespace
 
-void appendHeader(const OutputStyle& style, std::string& out) {
+void appendHeader(const OutputStyle& style, std::span<const engine::Column> columns,
+                  std::string& out) {
   if (style.format == OutputFormat::json) return;
-  for (size_t i = 0; i < engine::columns.size(); ++i) {
-    if (i > 0) out += style.format == OutputFormat::tsv ? '\t' : ',';
-    out += engine::columns[i].name;
-  }
-  out += '\n';
+  RowWriter w(style.format, {}, out);
+  for (const engine::Column& column : columns) w.text(column.name);
+  w.finish();
 }
 
-void appendRow(const OutputStyle& style, const engine::Row& row, std::string& out) {
+std::string_view PlaceTexts::find(std::size_t column, float value) const {
+  const Kept& k = kept_[column];
+  if (k.size == 0 || k.bits != std::bit_cast<std::uint32_t>(value)) return {};
+  return {k.text.data(), k.size};
+}
+
+void PlaceTexts::keep(std::size_t column, float value, std::string_view text) {
+  Kept& k = kept_[column];
+  k.size = 0;
+  if (text.empty() || text.size() > longestText) return;
+  k.bits = std::bit_cast<std::uint32_t>(value);
+  std::copy(text.begin(), text.end(), k.text.begin());
+  k.size = static_cast<std::uint8_t>(text.size());
+}
+
+void appendRow(const OutputStyle& style, std::span<const engine::Column> columns,
+               const engine::Row& row, std::string& out, PlaceTexts& places) {
   using engine::ColumnKind;
-  RowWriter w(style.format, out);
-  for (const engine::Column& column : engine::columns) {
+  RowWriter w(style.format, columns, out);
+  // A text, or an empty field for an empty text.
+  auto textOrEmpty = [&w](std::string_view text) {
+    if (text.empty()) {
+      w.empty();
+    } else {
+      w.text(text);
+    }
+  };
+  for (const engine::Column& column : columns) {
     switch (column.kind) {
+      case ColumnKind::file:
+        w.text(row.file);
+        break;
       case ColumnKind::line:
         w.integer(row.line);
+        break;
+      case ColumnKind::carried:
+        textOrEmpty(column.index < row.carried.size() ? row.carried[column.index] : "");
+        break;
+      case ColumnKind::comment:
+        textOrEmpty(row.comment);
         break;
       case ColumnKind::place:
       case ColumnKind::value: {
         std::optional<double> value = column.number(row);
-        if (value && column.kind == ColumnKind::value &&
-            row.evaluation->precision == engine::Precision::precise) {
-          w.preciseNumber(*value, style.decimals);
-        } else if (value) {
-          w.number(static_cast<float>(*value),
-                   column.kind == ColumnKind::value ? style.decimals : -1);
-        } else {
+        if (column.kind == ColumnKind::place && row.place == nullptr) {
+          textOrEmpty(row.typed[column.index]);
+        } else if (!value) {
           w.empty();
+        } else if (column.kind == ColumnKind::value &&
+                   row.evaluation->precision == engine::Precision::precise) {
+          w.preciseNumber(*value, style.decimals);
+        } else if (column.kind == ColumnKind::value) {
+          w.number(static_cast<float>(*value), style.decimals);
+        } else {
+          const float number = static_cast<float>(*value);
+          std::string_view kept = places.find(column.index, number);
+          if (!kept.empty()) {
+            w.copy(kept);
+          } else {
+            w.number(number, -1);
+            places.keep(column.index, number, w.lastValue());
+          }
         }
         break;
       }
       case ColumnKind::model:
-        if (row.model.empty()) {
-          w.empty();
-        } else {
-          w.text(row.model);
-        }
+        textOrEmpty(row.model);
         break;
       case ColumnKind::flags:
         if (row.evaluation == nullptr) {
@@ -194,6 +245,12 @@ void appendRow(const OutputStyle& style, const engine::Row& row, std::string& ou
     }
   }
   w.finish();
+}
+
+void appendRow(const OutputStyle& style, std::span<const engine::Column> columns,
+               const engine::Row& row, std::string& out) {
+  PlaceTexts places;
+  appendRow(style, columns, row, out, places);
 }
 
 }  // namespace corvane

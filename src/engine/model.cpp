@@ -134,9 +134,9 @@ std::vector<Evaluation> Model::series(const GridAxis& dates, const PointOfIntere
   PointOfInterest place = base;
   place.dateEnteredDecimal = true;
   runInBlocks(out.size(), threads, [&](std::size_t begin, std::size_t end) {
-    series(place, model, std::span(values).subspan(begin, end - begin),
-           std::span(out).subspan(begin, end - begin),
-           std::span(exact).subspan(begin, end - begin));
+    const std::size_t count = end - begin;
+    series(place, model, std::span(values).subspan(begin, count),
+           std::span(out).subspan(begin, count), std::span(exact).subspan(begin, count));
   });
   return out;
 }

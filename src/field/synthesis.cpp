@@ -231,10 +231,10 @@ void prepareOrders(float longitude, std::int32_t degree, OrderTerms& o) {
 /// One term's shares of the north, down and east sums: the same steps
 /// wherever the term is summed. Away from the poles the east share divides
 /// by (n + 1) cos(latitude); at a pole it takes the limit form instead.
-template <bool eastByDivision, class Lanes>
-inline void termShares(float g, float h, Lanes cosM, Lanes sinM, float pk, float qk, float fm,
-                       float divisor, float slat, Lanes& x, Lanes& z, Lanes& y) {
-  Lanes w = g * cosM + h * sinM;
+template <bool eastByDivision, class T>
+inline void termShares(T g, T h, T cosM, T sinM, T pk, T qk, T fm, T divisor, T slat, T& x, T& z,
+                       T& y) {
+  T w = g * cosM + h * sinM;
   x = w * qk;
   z = w * pk;
   if constexpr (eastByDivision) {
@@ -356,6 +356,48 @@ void prepareOrderBlock(const float* longitudes, std::int32_t degree, OrderBlock&
   }
 }
 
+Lanes splat(float value) {
+  Lanes lanes;
+  for (std::size_t i = 0; i < blockWidth; ++i) lanes[i] = value;
+  return lanes;
+}
+
+/// What every block of a circle reads for its two sets, each value in
+/// every lane: by degree the shares of the term of order 0, by k the
+/// factors of the other terms. Formed once for all the blocks.
+struct CircleTerms {
+  struct Zonal {
+    Lanes xa, za, xb, zb;
+  };
+  struct Term {
+    Lanes ga, ha, gb, hb, pk, qk, fm, divisor;
+  };
+  Lanes slat;
+  std::array<Zonal, maxModelDegree + 1> zonal;
+  std::array<Term, coefficientLineCount(maxModelDegree) + 1> terms;
+};
+
+void prepareCircleTerms(const MeridianTables& t, std::int32_t degree, const CoefficientArray& first,
+                        const CoefficientArray& second, CircleTerms& c) {
+  c.slat = splat(t.slat);
+  for (std::int32_t n = 1; n <= degree; ++n) {
+    const int k0 = n * (n + 1) / 2;
+    const int l0 = n * n;
+    const float rr = t.rr[n];
+    const float ga = rr * first.at(l0);
+    const float gb = rr * second.at(l0);
+    c.zonal[n] = {splat(ga * t.q[k0]), splat(ga * t.p[k0]), splat(gb * t.q[k0]),
+                  splat(gb * t.p[k0])};
+    for (std::int32_t m = 1; m <= n; ++m) {
+      const int l = l0 + 2 * m - 1;
+      c.terms[k0 + m] = {splat(rr * first.at(l)),      splat(rr * first.at(l + 1)),
+                         splat(rr * second.at(l)),     splat(rr * second.at(l + 1)),
+                         splat(t.p[k0 + m]),           splat(t.q[k0 + m]),
+                         splat(static_cast<float>(m)), splat(t.eastDivisor[n])};
+    }
+  }
+}
+
 /// The sums of a set at a block of longitudes of one circle.
 struct BlockSums {
   Lanes x{};
@@ -366,36 +408,26 @@ struct BlockSums {
 /// The sums of the two sets at a block of longitudes of one circle: at
 /// each longitude the same steps in the same order as sumTerms.
 template <bool eastByDivision>
-void sumBlockTerms(const MeridianTables& t, std::int32_t degree, const OrderBlock& o,
-                   const CoefficientArray& first, const CoefficientArray& second,
+void sumBlockTerms(const CircleTerms& c, std::int32_t degree, const OrderBlock& o,
                    std::array<BlockSums, 2>& sums) {
-  const float slat = t.slat;
   BlockSums a, b;
   for (std::int32_t n = 1; n <= degree; ++n) {
     const int k0 = n * (n + 1) / 2;
-    const int l0 = n * n;
-    const float rr = t.rr[n];
-    const float divisor = t.eastDivisor[n];
-    const float ga = rr * first.at(l0);
-    const float gb = rr * second.at(l0);
-    a.x = a.x + ga * t.q[k0];
-    a.z = a.z - ga * t.p[k0];
-    b.x = b.x + gb * t.q[k0];
-    b.z = b.z - gb * t.p[k0];
+    const CircleTerms::Zonal& zonal = c.zonal[n];
+    a.x = a.x + zonal.xa;
+    a.z = a.z - zonal.za;
+    b.x = b.x + zonal.xb;
+    b.z = b.z - zonal.zb;
     for (std::int32_t m = 1; m <= n; ++m) {
-      const int k = k0 + m;
-      const int l = l0 + 2 * m - 1;
-      const float pk = t.p[k];
-      const float qk = t.q[k];
-      const float fm = static_cast<float>(m);
+      const CircleTerms::Term& t = c.terms[k0 + m];
       Lanes x, y, z;
-      termShares<eastByDivision>(rr * first.at(l), rr * first.at(l + 1), o.cosM[m], o.sinM[m], pk,
-                                 qk, fm, divisor, slat, x, z, y);
+      termShares<eastByDivision>(t.ga, t.ha, o.cosM[m], o.sinM[m], t.pk, t.qk, t.fm, t.divisor,
+                                 c.slat, x, z, y);
       a.x = a.x + x;
       a.z = a.z - z;
       a.y = a.y + y;
-      termShares<eastByDivision>(rr * second.at(l), rr * second.at(l + 1), o.cosM[m], o.sinM[m], pk,
-                                 qk, fm, divisor, slat, x, z, y);
+      termShares<eastByDivision>(t.gb, t.hb, o.cosM[m], o.sinM[m], t.pk, t.qk, t.fm, t.divisor,
+                                 c.slat, x, z, y);
       b.x = b.x + x;
       b.z = b.z - z;
       b.y = b.y + y;
@@ -429,6 +461,8 @@ void SynthesisCircle::evaluatePair(const CoefficientArray& first, const Coeffici
                                    std::span<FieldVector> firstFields,
                                    std::span<FieldVector> secondFields) const {
   const std::int32_t degree = tables_.degree;
+  CircleTerms terms;
+  prepareCircleTerms(tables_, degree, first, second, terms);
   for (std::size_t begin = 0; begin < longitudes.size(); begin += blockWidth) {
     const std::size_t count = std::min(blockWidth, longitudes.size() - begin);
     // A last block of fewer longitudes repeats its last one.
@@ -440,9 +474,9 @@ void SynthesisCircle::evaluatePair(const CoefficientArray& first, const Coeffici
     prepareOrderBlock(block.data(), degree, o);
     std::array<BlockSums, 2> v;
     if (tables_.clat > 0.0f) {
-      sumBlockTerms<true>(tables_, degree, o, first, second, v);
+      sumBlockTerms<true>(terms, degree, o, v);
     } else {
-      sumBlockTerms<false>(tables_, degree, o, first, second, v);
+      sumBlockTerms<false>(terms, degree, o, v);
     }
     for (std::size_t b = 0; b < count; ++b) {
       firstFields[begin + b] = turned(tables_, v[0].x[b], v[0].y[b], v[0].z[b]);

@@ -1,7 +1,9 @@
 #pragma once
 
 /// The land outlines drawn on every chart, read from data/coastline.txt
-/// (Natural Earth's 1:110 million land polygons; see data/README.md).
+/// (Natural Earth's 1:110 million land polygons) or coastline-50m.txt
+/// (1:50 million), and the country borders of borders-110m.txt and
+/// borders-50m.txt, all in one layout (see data/README.md).
 
 #include <string>
 #include <string_view>
@@ -22,7 +24,8 @@ bool parseCoastline(std::string_view text, std::vector<Ring>& rings);
 
 /// The outlines as lines on the chart, cut where they leave the map: at
 /// the edge meridian of a cylindrical view (the data joins the land
-/// across it), and away from the cap of a polar one. Pieces along the
+/// across it), away from a region's box, and away from the cap of a polar
+/// one. Pieces along the
 /// edge meridian itself, where the data cuts land in two, are left out.
 std::vector<std::vector<ChartPoint>> coastlineLines(const std::vector<Ring>& rings,
                                                     const View& view);

@@ -4,18 +4,19 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <ctime>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "engine/grammar.h"
 #include "engine/io.h"
-#include "field/decimal_year.h"
 #include "map/chart.h"
 #include "map/coastline.h"
 #include "map/field_source.h"
+#include "map/geojson.h"
 #include "map/options.h"
 #include "map/pole_report.h"
 #include "modelfile/shipped_files.h"
@@ -49,11 +50,8 @@ int showText(const std::string& text) {
   return exitDone;
 }
 
-float today() {
-  std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  gmtime_r(&now, &parts);
-  return corvane::computeDecimalYear(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
+float now() {
+  return static_cast<float>(corvane::engine::decimalYearAt(std::chrono::system_clock::now()));
 }
 
 std::string dateText(float date) {
@@ -83,7 +81,7 @@ Result<> writeOutput(const std::string& path, const std::string& text) {
 
 int printPoles(const MapOptions& options, const FieldSource& field, const std::string& fileName) {
   std::vector<float> dates = options.series ? seriesDates(*options.series)
-                                            : std::vector<float>{options.date.value_or(today())};
+                                            : std::vector<float>{options.date.value_or(now())};
   std::vector<TrackPoint> series;
   std::vector<DatedModel> models;
   Result<> found = polesOverDates(field, dates, options.height, series, models);
@@ -105,14 +103,20 @@ int printPoles(const MapOptions& options, const FieldSource& field, const std::s
 
 int drawChartCommand(const MapOptions& options, const FieldSource& field,
                      const std::string& fileName) {
-  float date = options.date.value_or(today());
+  float date = options.date.value_or(now());
   Result<DatedModel> model = field.prepare(date, options.height);
   if (!model) return failure(model.error().message + " (" + dateText(date) + ")", exitUsage);
 
-  std::vector<Ring> coastline;
-  std::string coastFile = corvane::shippedModelFile("coastline.txt");
-  if (!readCoastline(coastFile, coastline)) {
+  std::vector<Ring> coastline, borders;
+  std::string detail = options.fineLand ? "-50m" : "";
+  std::string coastFile = corvane::shippedModelFile("coastline" + detail + ".txt");
+  if (!options.geojson && !readCoastline(coastFile, coastline)) {
     return failure("cannot read the coastline file " + coastFile, exitFailed);
+  }
+  std::string borderFile =
+      corvane::shippedModelFile("borders" + (options.fineLand ? detail : "-110m") + ".txt");
+  if (options.borders && !options.geojson && !readCoastline(borderFile, borders)) {
+    return failure("cannot read the borders file " + borderFile, exitFailed);
   }
 
   std::vector<TrackPoint> track;
@@ -140,9 +144,10 @@ int drawChartCommand(const MapOptions& options, const FieldSource& field,
   View view(request.view, request.resolution);
   Result<ChartField> chart = computeChart(request, view, field, *model);
   if (!chart) return failure(chart.error().message, exitUsage);
-  std::vector<Ring> borders;
-  std::string svg = chartSvg(request, view, *chart, *model, {coastline, borders, track});
-  Result<> written = writeOutput(options.output, svg);
+  std::string text = options.geojson
+                         ? chartGeoJson(request, view, *chart, *model)
+                         : chartSvg(request, view, *chart, *model, {coastline, borders, track});
+  Result<> written = writeOutput(options.output, text);
   if (!written) return failure("cannot write the chart: " + written.error().message, exitFailed);
   return exitDone;
 }

@@ -30,9 +30,12 @@ struct MapOptions {
   bool poles = false;
   bool json = false;
   bool track = false;
+  bool geojson = false;   // --format geojson: the chart's features, not its picture
+  bool fineLand = false;  // --detail 50m: the 1:50m land outlines
+  bool borders = false;   // country borders on the chart
   std::string modelFile;  // "" for the shipped igrf14.dat
   Element element = Element::D;
-  std::optional<float> date;  // none: today
+  std::optional<float> date;  // none: now
   float height = 0;
   ViewBox view;
   double interval = 0;
@@ -42,13 +45,9 @@ struct MapOptions {
   std::string output;  // "" for standard output
 };
 
-/// Reads the arguments after the program's name; gives "" or what is
-/// wrong with them.
+/// Reads the arguments after the program's name, dates and heights in the
+/// grammar of engine/grammar.h; gives "" or what is wrong with them.
 std::string parseOptions(const std::vector<std::string>& arguments, MapOptions& options);
-
-/// A date typed as a decimal year ("2026.5") or a calendar date
-/// ("2026-07-02", through the dialog's calendar routine).
-bool parseDate(const std::string& text, float& date);
 
 /// Whether the series holds at most maxSeriesDates dates.
 bool seriesFits(const DateSeries& series);

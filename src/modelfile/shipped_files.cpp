@@ -21,17 +21,6 @@ std::string executableDirectory() {
 
 bool isReadable(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
 
-struct ShippedName {
-  std::string_view name;
-  std::string_view file;
-};
-
-constexpr ShippedName publishedFiles[] = {
-    {"igrf14", "published/IGRF14.shc"},
-    {"wmm2025", "published/WMM2025.COF"},
-    {"wmmhr2025", "published/WMMHR2025.COF"},
-};
-
 }  // namespace
 
 std::string shippedModelFile(std::string_view name) {
@@ -44,7 +33,7 @@ std::string shippedModelFile(std::string_view name) {
 std::string modelFileArgument(std::string_view argument) {
   if (argument.empty()) argument = defaultPublishedModel;
   std::string given(argument);
-  for (const ShippedName& shipped : publishedFiles)
+  for (const ShippedName& shipped : shippedPublishedFiles)
     if (argument == shipped.name && access(given.c_str(), F_OK) != 0)
       return shippedModelFile(shipped.file);
   return given;

@@ -18,6 +18,18 @@ std::string shippedModelFile(std::string_view name);
 /// 2030), wmm2025 (WMM2025.COF) and wmmhr2025 (WMMHR2025.COF).
 constexpr std::string_view defaultPublishedModel = "igrf14";
 
+/// A shipped name and the file it stands for, under the data directory.
+struct ShippedName {
+  std::string_view name;
+  std::string_view file;
+};
+
+inline constexpr ShippedName shippedPublishedFiles[] = {
+    {"igrf14", "published/IGRF14.shc"},
+    {"wmm2025", "published/WMM2025.COF"},
+    {"wmmhr2025", "published/WMMHR2025.COF"},
+};
+
 /// The file a -m argument names: for a shipped name, when no file of that
 /// name exists here, the shipped published file; otherwise the argument.
 /// An empty argument is the default, igrf14.

@@ -9,6 +9,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -18,10 +19,10 @@
 
 #include "batch/input_fields.h"
 #include "engine/engine.h"
-#include "field/decimal_year.h"
 #include "field/typed_values.h"
 #include "map/field_source.h"
 #include "map/poles.h"
+#include "modelfile/shipped_files.h"
 
 namespace py = pybind11;
 
@@ -106,92 +107,89 @@ struct DateInput {
   std::int64_t calendar = 0;
 };
 
-/// The year, month and day of a count of days from 1970-01-01 (the
-/// proleptic Gregorian calendar).
-void civilFromDays(std::int64_t days, std::int64_t& year, int& month, int& day) {
-  days += 719468;
-  std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  std::int64_t dayOfEra = days - era * 146097;
-  std::int64_t yearOfEra =
-      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  std::int64_t mp = (5 * dayOfYear + 2) / 153;
-  day = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);
-  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-}
-
-constexpr std::int64_t secondsPerDay = 86400;
 constexpr std::int64_t notATime = std::numeric_limits<std::int64_t>::min();
+/// The seconds from 1970 of 0000-01-01 and of 10000-01-01: the years a
+/// date may have.
+constexpr std::int64_t firstSecond = -62167219200;
+constexpr std::int64_t endSecond = 253402300800;
 
 /// How a point's values are taken: its unit of height and coordinates.
 struct Conventions {
-  HeightUnit unit = HeightUnit::kilometres;
+  engine::HeightUnit unit = engine::HeightUnit::kilometres;
   bool geocentric = false;
   std::int32_t model = 0;
 };
 
-/// The place and date as corvane-batch makes them from the same values
-/// typed in decimal, or the refusal of one of them.
-Status makePlace(const DateInput& date, double latitude, double longitude, double height,
-                 const Conventions& conventions, PointOfInterest& place,
-                 FieldError* error = nullptr) {
-  TypedDate typedDate;
+/// The date as corvane-batch reads it (engine/grammar.h): a decimal year,
+/// a calendar date of seconds from 1970, or one typed as YYYYMMDD.
+Status dateOf(const DateInput& date, engine::Date& out, std::string* reason) {
   if (date.form == DateForm::seconds) {
-    if (date.calendar == notATime) return Status::badDate;
-    std::int64_t days = date.calendar / secondsPerDay;
-    if (date.calendar % secondsPerDay < 0) --days;
-    std::int64_t year;
-    int month, day;
-    civilFromDays(days, year, month, day);
-    if (year < 0 || year > 999999999) return Status::badDate;
-    typedDate.calendar = true;
-    typedDate.year = static_cast<float>(year);
-    typedDate.month = static_cast<float>(month);
-    typedDate.day = static_cast<float>(day);
-  } else if (date.form == DateForm::typed) {
-    if (date.calendar < 0) return Status::badDate;
-    typedDate.calendar = true;
-    typedDate.year = static_cast<float>(date.calendar / 10000);
-    typedDate.month = static_cast<float>(date.calendar / 100 % 100);
-    typedDate.day = static_cast<float>(date.calendar % 100);
-  } else {
-    if (!std::isfinite(date.decimal)) return Status::notANumber;
-    typedDate.decimalYear = static_cast<float>(date.decimal);
+    if (date.calendar == notATime || date.calendar < firstSecond || date.calendar >= endSecond) {
+      return Status::badDate;
+    }
+    double exact =
+        engine::decimalYearAt(std::chrono::sys_seconds{std::chrono::seconds{date.calendar}});
+    out = {static_cast<float>(exact), exact, true};
+    return Status::computed;
   }
+  if (date.form == DateForm::typed) {
+    if (date.calendar <= 0 || date.calendar > 99991231) return Status::badDate;
+    Result<engine::Date> typed = engine::calendarDate(static_cast<int>(date.calendar / 10000),
+                                                      static_cast<int>(date.calendar / 100 % 100),
+                                                      static_cast<int>(date.calendar % 100));
+    if (!typed) {
+      if (reason != nullptr) *reason = typed.error().message;
+      return Status::badDate;
+    }
+    out = *typed;
+    return Status::computed;
+  }
+  if (!std::isfinite(date.decimal)) return Status::notANumber;
+  out = {static_cast<float>(date.decimal), date.decimal, false};
+  return Status::computed;
+}
+
+/// The point as corvane-batch makes it from the same values typed in
+/// decimal (the date kept in double too, for a published model), or the
+/// refusal of one of them, and its reason.
+Status makePlace(const DateInput& date, double latitude, double longitude, double height,
+                 const Conventions& conventions, engine::Point& point,
+                 std::string* reason = nullptr) {
+  PointOfInterest& place = point.place;
+  point.model = conventions.model;
+  engine::Date typedDate;
+  Status dated = dateOf(date, typedDate, reason);
+  if (dated != Status::computed) return dated;
   if (!std::isfinite(latitude) || !std::isfinite(longitude) || !std::isfinite(height)) {
     return Status::notANumber;
   }
-  TypedAngle lat, lon;
+  engine::Angle lat, lon;
   lat.negative = latitude < 0;
-  lat.value = static_cast<float>(std::fabs(latitude));
+  lat.degrees = static_cast<float>(std::fabs(latitude));
   lon.negative = longitude < 0;
-  lon.value = static_cast<float>(std::fabs(longitude));
-  TypedHeight typedHeight{static_cast<float>(height), conventions.unit};
-  PointConventions pc{conventions.unit, conventions.geocentric};
-  FieldError refused = makePoint(typedDate, lat, lon, typedHeight, pc, place);
-  if (error != nullptr) *error = refused;
-  switch (refused) {
-    case FieldError::none:
-      return Status::computed;
-    case FieldError::latitudeRange:
-      return Status::latitudeRange;
-    case FieldError::longitudeRange:
-      return Status::longitudeRange;
-    default:
-      return Status::badDate;
+  lon.degrees = static_cast<float>(std::fabs(longitude));
+  Result<float> checked = latitudeOf(lat);
+  if (!checked) {
+    if (reason != nullptr) *reason = checked.error().message;
+    return Status::latitudeRange;
   }
+  checked = longitudeOf(lon);
+  if (!checked) {
+    if (reason != nullptr) *reason = checked.error().message;
+    return Status::longitudeRange;
+  }
+  engine::Height typedHeight{static_cast<float>(height), conventions.unit};
+  PointConventions pc{conventions.unit, conventions.geocentric};
+  place = *makePoint(typedDate, lat, lon, typedHeight, pc);
+  point.date = typedDate.exact;
+  return Status::computed;
 }
 
-std::string refusalText(Status s, FieldError error = FieldError::none) {
+std::string refusalText(Status s, const std::string& reason = "") {
+  if (!reason.empty()) return reason;
   switch (s) {
     case Status::badDate:
-      if (error != FieldError::none) return fieldErrorText(error);
-      return "the date is not a calendar date of the years 0 to 999999999";
-    case Status::latitudeRange:
-      return fieldErrorText(FieldError::latitudeRange);
-    case Status::longitudeRange:
-      return fieldErrorText(FieldError::longitudeRange);
+      return "the date is not a calendar date of the years 0 to 9999";
     case Status::notANumber:
       return "a date, latitude, longitude or height is not a finite number";
     default:
@@ -242,8 +240,29 @@ StridedInput stridedInput(const py::array& a, const std::vector<py::ssize_t>& sh
 /// interpreter's lock is released.
 class Output {
  public:
-  Output(const std::vector<py::ssize_t>& shape, bool precise)
+  /// `arrays`: an array of `shape` per value; else one array of all the
+  /// values of a single point (point()).
+  Output(const std::vector<py::ssize_t>& shape, bool precise, bool arrays = true)
       : precise_(precise), columns_(valueColumns()) {
+    if (!arrays) {
+      py::ssize_t n = static_cast<py::ssize_t>(columns_.size());
+      if (precise) {
+        py::array_t<double> a(n);
+        for (py::ssize_t c = 0; c < n; ++c) doubles_.push_back(a.mutable_data(c));
+        arrays_.push_back(a);
+      } else {
+        py::array_t<float> a(n);
+        for (py::ssize_t c = 0; c < n; ++c) floats_.push_back(a.mutable_data(c));
+        arrays_.push_back(a);
+      }
+      blackout_ = &single_[0];
+      caution_ = &single_[1];
+      predicted_ = &single_[2];
+      undefined_ = &single_[3];
+      status_ = &singleStatus_;
+      model_ = &singleModel_;
+      return;
+    }
     for (std::size_t c = 0; c < columns_.size(); ++c) {
       if (precise) {
         py::array_t<double> a(shape);
@@ -293,6 +312,12 @@ class Output {
 
   Status status(std::size_t i) const { return static_cast<Status>(status_[i]); }
 
+  /// The single point of an Output made without arrays.
+  py::tuple point(const py::object& why) const {
+    return py::make_tuple(arrays_[0], single_[0], single_[1], single_[2], single_[3], singleStatus_,
+                          singleModel_, why);
+  }
+
   py::dict dict() const {
     py::dict d;
     for (std::size_t c = 0; c < columns_.size(); ++c) {
@@ -314,6 +339,9 @@ class Output {
   bool *blackout_ = nullptr, *caution_ = nullptr, *predicted_ = nullptr, *undefined_ = nullptr;
   std::uint8_t* status_ = nullptr;
   std::int16_t* model_ = nullptr;
+  bool single_[4] = {};
+  std::uint8_t singleStatus_ = 0;
+  std::int16_t singleModel_ = 0;
   py::array statusArray_, modelArray_;
 };
 
@@ -334,6 +362,14 @@ struct Inputs {
     return d;
   }
 };
+
+/// The numbers of poles() at each date: the date, the place and H of each
+/// dip pole, the place of each geomagnetic pole.
+constexpr std::size_t poleColumns = 11;
+
+/// The most points of a grid or series: beyond, their arrays would not fit
+/// in the memory of a machine of today.
+constexpr double mostPoints = 1e9;
 
 /// Below this many points a call stays on the calling thread: starting
 /// threads would cost more than it saves.
@@ -397,10 +433,9 @@ class PyModel {
       engine::runInBlocks(count, threadsFor(count, threads), [&](std::size_t b, std::size_t e) {
         for (std::size_t i = b; i < e; ++i) {
           engine::Point point;
-          point.model = conventions.model;
           Status s =
               makePlace(in.date(i), in.lat.at<double>(in.shape, i), in.lon.at<double>(in.shape, i),
-                        in.height.at<double>(in.shape, i), conventions, point.place);
+                        in.height.at<double>(in.shape, i), conventions, point);
           if (s != Status::computed) {
             out.set(i, s, nullptr, nullptr);
             continue;
@@ -413,17 +448,42 @@ class PyModel {
     for (std::size_t i = 0; i < count; ++i) {
       if (out.status(i) == Status::computed) continue;
       engine::Point point;
-      point.model = conventions.model;
-      FieldError error = FieldError::none;
+      std::string reason;
       Status s =
           makePlace(in.date(i), in.lat.at<double>(in.shape, i), in.lon.at<double>(in.shape, i),
-                    in.height.at<double>(in.shape, i), conventions, point.place, &error);
+                    in.height.at<double>(in.shape, i), conventions, point, &reason);
       std::string why = s != Status::computed
-                            ? refusalText(s, error)
+                            ? refusalText(s, reason)
                             : model_.statusText(model_.evaluate(point), point.place);
       return py::make_tuple(out.dict(), py::make_tuple(i, why));
     }
     return py::make_tuple(out.dict(), py::none());
+  }
+
+  /// One point, given as numbers (a decimal year, or a calendar date as
+  /// YYYYMMDD), without the arrays of evaluate: the values as a 1-D array
+  /// in the order of the value columns, then the flags, the status, the
+  /// model's number and the reason it was not computed (None when it was).
+  py::tuple point(double decimal, std::int64_t calendar, bool typed, double lat, double lon,
+                  double height, const std::string& unit, bool geocentric,
+                  std::int32_t model) const {
+    Conventions conventions = conventionsOf(unit, geocentric, model);
+    DateInput date{typed ? DateForm::typed : DateForm::decimal, decimal, calendar};
+    engine::Point p;
+    std::string reason;
+    std::vector<py::ssize_t> shape = {1};
+    Output out(shape, precise(), false);
+    Status s = makePlace(date, lat, lon, height, conventions, p, &reason);
+    py::object why = py::none();
+    if (s != Status::computed) {
+      out.set(0, s, nullptr, nullptr);
+      why = py::str(refusalText(s, reason));
+    } else {
+      Evaluation e = model_.evaluate(p);
+      out.set(0, statusOf(e.status), &p.place, &e);
+      if (e.status != PointStatus::computed) why = py::str(model_.statusText(e, p.place));
+    }
+    return out.point(why);
   }
 
   /// The grid of corvane-batch --grid: rows of latitudes from north to
@@ -435,13 +495,17 @@ class PyModel {
     engine::Grid grid{{lats[0], lats[1], lats[2]}, {lons[0], lons[1], lons[2]}};
     checkAxis(grid.latitudes, "lat");
     checkAxis(grid.longitudes, "lon");
-    PointOfInterest base;
+    if (static_cast<double>(grid.rows()) * static_cast<double>(grid.columns()) > mostPoints) {
+      throw py::value_error("a grid of more than " + std::to_string(static_cast<long>(mostPoints)) +
+                            " points");
+    }
+    engine::Point base;
     DateInput d{
         std::isnan(decimal) ? (typed ? DateForm::typed : DateForm::seconds) : DateForm::decimal,
         decimal, calendar};
-    FieldError error = FieldError::none;
-    Status refused = makePlace(d, 0, 0, height, conventions, base, &error);
-    if (refused != Status::computed) throw py::value_error(refusalText(refused, error));
+    std::string reason;
+    Status refused = makePlace(d, 0, 0, height, conventions, base, &reason);
+    if (refused != Status::computed) throw py::value_error(refusalText(refused, reason));
     std::vector<py::ssize_t> shape = {static_cast<py::ssize_t>(grid.rows()),
                                       static_cast<py::ssize_t>(grid.columns())};
     Output out(shape, precise());
@@ -450,16 +514,22 @@ class PyModel {
     for (std::size_t c = 0; c < grid.columns(); ++c) {
       lonAxis.mutable_at(c) = grid.longitudeOfColumn(c);
     }
-    std::size_t first = 0;
-    std::string why;
     {
       py::gil_scoped_release unlocked;
-      std::vector<Evaluation> e =
-          model_.grid(grid, base, conventions.model, threadsFor(grid.size(), threads));
-      why = fill(
-          out, e, [&](std::size_t i) { return grid.pointAt(base, i); }, first);
+      engine::runInBlocks(grid.size(), threadsFor(grid.size(), threads),
+                          [&](std::size_t b, std::size_t e) { gridBlock(grid, base, b, e, out); });
     }
-    return py::make_tuple(out.dict(), firstFailure(first, grid.size(), why), latAxis, lonAxis);
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+      Status s = out.status(i);
+      if (s == Status::computed) continue;
+      engine::Point point = base;
+      point.place = grid.pointAt(base.place, i);
+      std::string why = s == Status::latitudeRange || s == Status::longitudeRange
+                            ? refusalText(s)
+                            : model_.statusText(model_.evaluate(point), point.place);
+      return py::make_tuple(out.dict(), py::make_tuple(i, why), latAxis, lonAxis);
+    }
+    return py::make_tuple(out.dict(), py::none(), latAxis, lonAxis);
   }
 
   /// The series of corvane-batch --series: the dates from `first` to
@@ -470,14 +540,18 @@ class PyModel {
     Conventions conventions = conventionsOf(unit, geocentric, model);
     engine::GridAxis axis{dates[0], dates[1], dates[2]};
     checkAxis(axis, "dates");
-    PointOfInterest base;
+    engine::Point point;
+    std::string reason;
     Status refused = makePlace(DateInput{DateForm::decimal, dates[0], 0}, latitude, longitude,
-                               height, conventions, base);
-    if (refused != Status::computed) throw py::value_error(refusalText(refused));
+                               height, conventions, point, &reason);
+    if (refused != Status::computed) throw py::value_error(refusalText(refused, reason));
+    const PointOfInterest& base = point.place;
     std::vector<py::ssize_t> shape = {static_cast<py::ssize_t>(axis.count())};
     Output out(shape, precise());
     py::array_t<double> dateAxis(shape[0]);
-    for (std::size_t i = 0; i < axis.count(); ++i) dateAxis.mutable_at(i) = axis.at(i);
+    for (std::size_t i = 0; i < axis.count(); ++i) {
+      dateAxis.mutable_at(i) = precise() ? axis.exactAt(i) : axis.at(i);
+    }
     std::size_t first = 0;
     std::string why;
     {
@@ -515,7 +589,7 @@ class PyModel {
     if (in.hasCalendar) {
       in.calendar = stridedInput(calendar.cast<py::array>(), in.shape, "date", 'i');
     }
-    constexpr std::size_t columns = 11;
+    constexpr std::size_t columns = poleColumns;
     std::vector<py::array_t<double>> arrays;
     std::vector<double*> out;
     for (std::size_t c = 0; c < columns; ++c) {
@@ -566,14 +640,15 @@ class PyModel {
                       const Conventions& conventions, std::size_t i, double* const* out,
                       bool* const* found, std::int16_t* model, std::string& error) {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    for (std::size_t c = 0; c < 11; ++c) out[c][i] = nan;
+    for (std::size_t c = 0; c < poleColumns; ++c) out[c][i] = nan;
     found[0][i] = found[1][i] = false;
     model[i] = 0;
-    PointOfInterest place;
-    FieldError refusal = FieldError::none;
-    Status s = makePlace(date, 0, 0, height, conventions, place, &refusal);
+    engine::Point point;
+    std::string reason;
+    Status s = makePlace(date, 0, 0, height, conventions, point, &reason);
+    const PointOfInterest& place = point.place;
     if (s != Status::computed) {
-      error = refusalText(s, refusal);
+      error = refusalText(s, reason);
       return;
     }
     out[0][i] = place.decimalDate;
@@ -612,12 +687,47 @@ class PyModel {
 
   Conventions conventionsOf(const std::string& unit, bool geocentric, std::int32_t model) const {
     Conventions c;
-    if (!readHeightUnit(unit, c.unit)) {
+    std::optional<engine::HeightUnit> typed = engine::readHeightUnit(unit);
+    if (!typed) {
       throw py::value_error("height_unit must be 'km', 'm', 'ft' or 'mi', not '" + unit + "'");
     }
+    c.unit = *typed;
     c.geocentric = geocentric;
     c.model = model;
     return c;
+  }
+
+  /// Points begin to end of the grid, a stretch of a row at a time along
+  /// its circle of latitude, with corvane-batch's refusals of latitudes
+  /// and longitudes outside their ranges.
+  void gridBlock(const engine::Grid& grid, const engine::Point& base, std::size_t begin,
+                 std::size_t end, Output& out) const {
+    const std::size_t columns = grid.columns();
+    std::vector<float> longitudes;
+    std::vector<Evaluation> evaluations;
+    for (std::size_t i = begin; i < end;) {
+      const std::size_t rowEnd = std::min(end, (i / columns + 1) * columns);
+      const float latitude = grid.latitudeOfRow(i / columns);
+      if (latitude > highestLatitude || latitude < lowestLatitude) {
+        for (; i < rowEnd; ++i) out.set(i, Status::latitudeRange, nullptr, nullptr);
+        continue;
+      }
+      longitudes.clear();
+      for (std::size_t k = i; k < rowEnd; ++k) {
+        longitudes.push_back(grid.pointAt(base.place, k).longitude);
+      }
+      evaluations.resize(longitudes.size());
+      model_.circle(grid.pointAt(base.place, i), base.model, longitudes, evaluations, base.date);
+      for (std::size_t k = 0; i < rowEnd; ++i, ++k) {
+        const float longitude = grid.longitudeOfColumn(i % columns);
+        if (longitude > highestLongitude || longitude < lowestLongitude) {
+          out.set(i, Status::longitudeRange, nullptr, nullptr);
+          continue;
+        }
+        PointOfInterest place = grid.pointAt(base.place, i);
+        out.set(i, statusOf(evaluations[k].status), &place, &evaluations[k]);
+      }
+    }
   }
 
   static void checkAxis(const engine::GridAxis& axis, const char* what) {
@@ -626,8 +736,9 @@ class PyModel {
       throw py::value_error(std::string(what) +
                             ": first, last and step must be finite numbers and step not 0");
     }
-    if (axis.count() > 100'000'000) {
-      throw py::value_error(std::string(what) + ": more than 100000000 values");
+    if (static_cast<double>(axis.count()) > mostPoints) {
+      throw py::value_error(std::string(what) + ": more than " +
+                            std::to_string(static_cast<long>(mostPoints)) + " values");
     }
   }
 
@@ -668,17 +779,23 @@ PYBIND11_MODULE(_corvane, m) {
   }
   m.attr("VALUE_COLUMNS") = values;
   m.attr("VERSION") = CORVANE_VERSION;
+  py::list shipped;
+  for (const ShippedName& s : shippedPublishedFiles) {
+    shipped.append(py::make_tuple(std::string(s.name), std::string(s.file)));
+  }
+  m.attr("SHIPPED") = shipped;
   m.def("core_count", &engine::coreCount);
   m.def(
       "parse_date",
       [](const std::string& text) -> py::object {
-        TypedDate date;
-        if (readDate(text, date) != FieldError::none) return py::none();
-        if (!date.calendar) return py::make_tuple(false, static_cast<double>(date.decimalYear));
-        return py::make_tuple(true, date.year, date.month, date.day);
+        Result<engine::Date> date = engine::readDate(text);
+        if (date) return py::make_tuple(false, date->exact);
+        // A day the calendar does not have: a point refused, as YYYYMMDD 0.
+        if (engine::isMissingDay(date.error())) return py::make_tuple(true, 0, 0, 0);
+        return py::none();
       },
-      "A date in the grammar of corvane-batch: (False, year) or (True, y, m, d); None "
-      "when it is not a date.");
+      "A date in the grammar of corvane-batch (engine/grammar.h): (False, decimal year), or "
+      "(True, 0, 0, 0) for a day the calendar does not have; None when it is not a date.");
   py::class_<PyModel>(m, "Model")
       .def(py::init<const std::string&>())
       .def_property_readonly("kind", &PyModel::kind)
@@ -688,6 +805,7 @@ PYBIND11_MODULE(_corvane, m) {
       .def("evaluate", &PyModel::evaluate)
       .def("grid", &PyModel::grid)
       .def("series", &PyModel::series)
+      .def("point", &PyModel::point)
       .def("poles", &PyModel::poles);
 }
 

@@ -26,9 +26,18 @@ std::string damagedDipole(const std::string& from, const std::string& to) {
   return text.replace(at, from.size(), to);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
+// Under the address sanitizer only the processor time is limited: its
+// shadow memory needs the whole address space.
 bool limited() {
   rlimit memory{1L << 30, 1L << 30}, processor{30, 30};
-  return setrlimit(RLIMIT_AS, &memory) == 0 && setrlimit(RLIMIT_CPU, &processor) == 0;
+  return (addressSanitizer || setrlimit(RLIMIT_AS, &memory) == 0) &&
+         setrlimit(RLIMIT_CPU, &processor) == 0;
 }
 
 struct FaultRow {

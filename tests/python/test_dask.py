@@ -44,7 +44,7 @@ def test_dask_dates_and_errors_reach_the_blocks():
     dates = da.from_array(np.array(["2026-07-02", "1800-01-01"]), chunks=1)
     f = model.field(dates, 10, 20).compute(scheduler="sync")
     assert list(f.status) == [corvane.Status.computed, corvane.Status.date_outside_file]
-    with pytest.raises(ValueError, match="date outside the model file's years"):
+    with pytest.raises(ValueError, match="1800-01-01.*date outside the years of IGRF14"):
         model.field(dates, 10, 20, errors="raise").compute(scheduler="sync")
 
 

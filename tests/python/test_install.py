@@ -36,7 +36,9 @@ def test_install_into_a_fresh_virtual_environment(tmp_path):
         "m = corvane.Model('igrf14')\n"
         "f = m.field('2027-01-01', 40, -105.25, 0.5)\n"
         "print(os.path.dirname(corvane.__file__))\n"
-        "print(sorted(os.listdir(os.path.join(os.path.dirname(corvane.__file__), 'data'))))\n"
+        "data = os.path.join(os.path.dirname(corvane.__file__), 'data')\n"
+        "print(sorted(os.path.relpath(os.path.join(d, f), data) for d, _, fs in os.walk(data)"
+        " for f in fs))\n"
         "print(repr(f.D), corvane.__version__)\n"
     )
     done = subprocess.run([str(python), "-c", script], cwd=elsewhere, capture_output=True,
@@ -44,9 +46,8 @@ def test_install_into_a_fresh_virtual_environment(tmp_path):
     assert done.returncode == 0, done.stderr
     where, files, values = done.stdout.splitlines()
     assert where.startswith(str(env)) and "site-packages" in where
-    data = sorted(os.listdir(SOURCE / "data"))
-    published = sorted(os.listdir(SOURCE / "data" / "published"))
-    assert eval(files) == sorted([f for f in data if f.endswith(".dat")]
-                                 + [f for f in published if f != "README.md"])
+    data = [f for f in os.listdir(SOURCE / "data") if f.endswith(".dat")]
+    published = ["published/" + f for f in os.listdir(SOURCE / "data" / "published")]
+    assert eval(files) == sorted(data + published)
     here = corvane.Model("igrf14").field("2027-01-01", 40, -105.25, 0.5)
     assert values == f"{here.D!r} {corvane.__version__}"

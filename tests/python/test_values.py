@@ -11,19 +11,28 @@ import numpy as np
 import pytest
 
 import corvane
-from conftest import DATA
+from conftest import DATA, SHARED
 
 FIXED_FILES = ["igrf14.dat", "igrf14-1900.dat", "wmm2025.dat"]
+PUBLISHED = ["igrf14", "wmm2025", "wmmhr2025"]
+
+
+def model_file(name):
+    return DATA / name if name.endswith(".dat") else corvane.shipped_file(name)
 
 
 def random_points(model, count, seed):
-    """float32 values (so that their shortest text is exact), mostly inside
-    the file's years and altitudes, a few outside."""
+    """Places in float32 (so that their shortest text is exact; the engine
+    reads them so), dates in float32 for a fixed-format file and in float64
+    for a published one (which takes them as given); mostly inside the
+    file's years and altitudes, a few outside."""
     rng = np.random.default_rng(seed)
     first, last = model.years
     low = min(m.lowest_altitude for m in model.models)
     high = max(m.highest_altitude for m in model.models)
-    date = rng.uniform(first, last, count).astype(np.float32)
+    date = rng.uniform(first, last, count)
+    if model.kind == "fixed-format":
+        date = date.astype(np.float32)
     date[::40] = rng.uniform(first - 5, first, len(date[::40]))
     lat = rng.uniform(-90, 90, count).astype(np.float32)
     lat[:5] = [90, -90, 0, 89.999, -89.999]
@@ -34,6 +43,8 @@ def random_points(model, count, seed):
 
 
 def text(v):
+    if isinstance(v, float):
+        v = np.float64(v)
     return np.format_float_positional(v, unique=True, trim="-")
 
 
@@ -49,6 +60,7 @@ def run_batch(batch, path, columns, extra=()):
 def compare(rows, field, flat=None):
     index = np.arange(len(rows)) if flat is None else flat
     values = {name: np.ravel(getattr(field, name)) for name in corvane.VALUES}
+    kind = values["F"].dtype.type
     flags = {name: np.ravel(getattr(field, name)) for name in corvane.FLAGS}
     status = np.ravel(field.status)
     for row, i in zip(rows, index):
@@ -59,33 +71,34 @@ def compare(rows, field, flat=None):
                 assert np.isnan(v), (name, row)
             else:
                 assert text(v) == row[name], (name, row)
-                assert np.float32(row[name]).tobytes() == v.tobytes()
+                assert kind(row[name]).tobytes() == v.tobytes()
         words = set(row["flags"].split())
         assert {n for n in corvane.FLAGS if flags[n][i]} == words, row
 
 
-@pytest.mark.parametrize("name", FIXED_FILES)
+@pytest.mark.parametrize("name", FIXED_FILES + PUBLISHED)
 def test_random_points_as_batch_gives_them(batch, name):
-    model = corvane.Model(DATA / name)
+    model = corvane.Model(model_file(name))
     date, lat, lon, height = random_points(model, 1000, seed=len(name))
-    rows = run_batch(batch, DATA / name, (date, lat, lon, height))
+    rows = run_batch(batch, model_file(name), (date, lat, lon, height))
     field = model.field(date, lat, lon, height)
-    assert field.F.dtype == np.float32
+    assert field.F.dtype == (np.float32 if name in FIXED_FILES else np.float64)
     assert 0 < np.count_nonzero(field.status) < 300
     compare(rows, field)
 
 
+@pytest.mark.parametrize("name", ["igrf14.dat", "igrf14"])
 @pytest.mark.parametrize(
     "unit, geocentric, heights",
     [("m", False, (0, 250000)), ("ft", False, (-3000, 1900000)), ("mi", False, (0, 370)),
      ("km", True, (6370.2, 6971.2))],
 )
-def test_units_and_geocentric_as_batch_takes_them(batch, unit, geocentric, heights):
-    model = corvane.Model(DATA / "igrf14.dat")
+def test_units_and_geocentric_as_batch_takes_them(batch, name, unit, geocentric, heights):
+    model = corvane.Model(model_file(name))
     date, lat, lon, _ = random_points(model, 300, seed=7)
     height = np.random.default_rng(8).uniform(*heights, 300).astype(np.float32)
     extra = ["--units", unit] + (["--geocentric"] if geocentric else [])
-    rows = run_batch(batch, DATA / "igrf14.dat", (date, lat, lon, height), extra)
+    rows = run_batch(batch, model_file(name), (date, lat, lon, height), extra)
     compare(rows, model.field(date, lat, lon, height, height_unit=unit, geocentric=geocentric))
 
 
@@ -96,26 +109,28 @@ def test_one_model_for_every_point_as_batch_takes_it(batch):
     compare(rows, model.field(date, lat, lon, height, model="DGRF2000"))
 
 
-def test_calendar_dates_as_batch_takes_them(batch):
-    model = corvane.Model(DATA / "igrf14.dat")
+@pytest.mark.parametrize("name, first, last", [("igrf14.dat", "1944-12-01", "2031-01-31"),
+                                                ("wmmhr2025", "2024-12-01", "2030-01-31")])
+def test_calendar_dates_as_batch_takes_them(batch, name, first, last):
+    model = corvane.Model(model_file(name))
     rng = np.random.default_rng(10)
-    first = np.datetime64("1944-12-01").astype(np.int64)
-    last = np.datetime64("2031-01-31").astype(np.int64)
+    first, last = (np.datetime64(d).astype(np.int64) for d in (first, last))
     dates = rng.integers(first, last, 300).astype("datetime64[D]")
     lat = rng.uniform(-90, 90, 300).astype(np.float32)
     lon = rng.uniform(-180, 180, 300).astype(np.float32)
     lines = "".join(f"{d} {text(a)} {text(o)} 0\n" for d, a, o in zip(dates, lat, lon))
-    done = subprocess.run([batch, "-m", str(DATA / "igrf14.dat")], input=lines,
+    done = subprocess.run([batch, "-m", str(model_file(name))], input=lines,
                           capture_output=True, text=True)
     rows = list(csv.DictReader(io.StringIO(done.stdout)))
     compare(rows, model.field(dates, lat, lon))
     compare(rows, model.field(dates.astype(str), lat, lon))
 
 
-def test_grid_as_batch_makes_it(batch):
-    model = corvane.Model(DATA / "wmm2025.dat")
+@pytest.mark.parametrize("name", ["wmm2025.dat", "wmmhr2025"])
+def test_grid_as_batch_makes_it(batch, name):
+    model = corvane.Model(model_file(name))
     done = subprocess.run(
-        [batch, "-m", str(DATA / "wmm2025.dat"), "--grid", "89.5:-90:2.5", "-180:180:7.5",
+        [batch, "-m", str(model_file(name)), "--grid", "89.5:-90:2.5", "-180:180:7.5",
          "--date", "2026.25", "--height", "12.5km"],
         capture_output=True, text=True, check=True)
     rows = list(csv.DictReader(io.StringIO(done.stdout)))
@@ -126,15 +141,41 @@ def test_grid_as_batch_makes_it(batch):
     compare(rows, grid)
 
 
-def test_series_as_batch_makes_it(batch):
-    model = corvane.Model(DATA / "igrf14.dat")
+@pytest.mark.parametrize("name", ["igrf14.dat", "igrf14"])
+def test_series_as_batch_makes_it(batch, name):
+    model = corvane.Model(model_file(name))
     done = subprocess.run(
-        [batch, "-m", str(DATA / "igrf14.dat"), "--series", "1940", "2032", "0.25", "--at",
+        [batch, "-m", str(model_file(name)), "--series", "1895", "2032", "0.25", "--at",
          "-33.9", "151.2", "0.1"], capture_output=True, text=True)
     rows = list(csv.DictReader(io.StringIO(done.stdout)))
-    series = model.series((1940, 2032, 0.25), -33.9, 151.2, 0.1)
-    assert [float(r["date"]) for r in rows] == list(series.coords["date"].astype(np.float32))
+    series = model.series((1895, 2032, 0.25), -33.9, 151.2, 0.1)
+    dates = series.coords["date"]
+    assert [float(r["date"]) for r in rows] == list(
+        dates.astype(np.float32) if name.endswith(".dat") else dates)
     compare(rows, series)
+
+
+def test_grid_rows_outside_the_latitudes_are_refused_as_batch_refuses_them(batch):
+    done = subprocess.run(
+        [batch, "-m", str(DATA / "igrf14.dat"), "--grid", "100:-100:50", "170:370:100",
+         "--date", "2026", "--height", "0"], capture_output=True, text=True)
+    rows = list(csv.DictReader(io.StringIO(done.stdout)))
+    grid = corvane.Model(DATA / "igrf14.dat").grid(2026, (100, -100, 50), (170, 370, 100))
+    assert grid.shape == (5, 3)
+    assert [corvane.Status(s).name for s in grid.status[:, 0]] == [
+        "latitude_outside", "computed", "computed", "computed", "latitude_outside"]
+    assert list(grid.status[1]) == [0, 0, corvane.Status.longitude_outside]
+    compare(rows, grid)
+
+
+def test_grid_ends_of_the_ranges_are_computed_as_batch_computes_them(batch):
+    done = subprocess.run(
+        [batch, "-m", str(DATA / "igrf14.dat"), "--grid", "90:-90:90", "-180:360:180",
+         "--date", "2026", "--height", "0"], capture_output=True, text=True, check=True)
+    rows = list(csv.DictReader(io.StringIO(done.stdout)))
+    grid = corvane.Model(DATA / "igrf14.dat").grid(2026, (90, -90, 90), (-180, 360, 180))
+    assert grid.shape == (3, 4) and grid.ok.all()
+    compare(rows, grid)
 
 
 @pytest.mark.parametrize("name, dates, height", [("igrf14.dat", (1945, 2030, 5), 0),
@@ -166,3 +207,70 @@ def test_poles_of_a_date_outside_the_file():
     assert list(poles.model_number != 0) == [True, False] and np.isnan(poles.north_dip_lat[1])
     with pytest.raises(ValueError, match="1900-01-01: date outside the model file's years"):
         model.poles(["2026-01-01", "1900-01-01"], errors="raise")
+
+
+def magnetic_field(name, date, lat, lon, height_km):
+    """GeographicLib's MagneticField on the same points: D I H X Y Z F and
+    their rates (angles and their rates in degrees)."""
+    lines = "".join(f"{d!r} {a!r} {o!r} {h * 1000!r}\n" for d, a, o, h in
+                    zip(date.tolist(), lat.tolist(), lon.tolist(), height_km.tolist()))
+    done = subprocess.run(["MagneticField", "-n", name, "-d", str(SHARED / "peer"), "-r", "-p",
+                           "9"], input=lines, capture_output=True, text=True, check=True)
+    numbers = np.array([line.split() for line in done.stdout.splitlines()], dtype=float)
+    return numbers[0::2], numbers[1::2]
+
+
+@pytest.mark.parametrize("name", PUBLISHED)
+def test_published_values_are_the_independent_reference(name):
+    import shutil
+
+    if shutil.which("MagneticField") is None or not (SHARED / "peer" / f"{name}.wmm").exists():
+        pytest.skip("GeographicLib's MagneticField or its model files in ../shared/peer missing")
+    model = corvane.Model(name)
+    rng = np.random.default_rng(len(name) + 100)
+    first, last = model.years
+    date = rng.uniform(first, last, 1000)
+    lat = rng.uniform(-89.9, 89.9, 1000).astype(np.float32).astype(float)
+    lon = rng.uniform(-180, 180, 1000).astype(np.float32).astype(float)
+    height = rng.uniform(-1, 600, 1000).astype(np.float32).astype(float)
+    values, rates = magnetic_field(name, date, lat, lon, height)
+    f = model.field(date, lat, lon, height)
+    assert f.ok.all()
+    for k, n in enumerate("DIHXYZF"):
+        mine, theirs = getattr(f, n), values[:, k]
+        rate, their_rate = getattr(f, "d" + n), rates[:, k]
+        if n in "DI":  # degrees and minutes of arc a year against degrees
+            np.testing.assert_allclose(mine, theirs, rtol=0, atol=1e-4 / 60, err_msg=n)
+            np.testing.assert_allclose(rate, their_rate * 60, rtol=0, atol=1e-4, err_msg="d" + n)
+        else:
+            np.testing.assert_allclose(mine, theirs, rtol=0, atol=1e-3, err_msg=n)
+            np.testing.assert_allclose(rate, their_rate, rtol=0, atol=1e-3, err_msg="d" + n)
+
+
+def test_published_igrf_is_ppigrf_within_a_hundredth_of_a_nanotesla():
+    import datetime
+    import sys
+
+    if not (SHARED / "peer" / "ppigrf").is_dir():
+        pytest.skip("ppigrf missing from ../shared/peer")
+    pytest.importorskip("pandas")
+    sys.path.insert(0, str(SHARED / "peer"))
+    try:
+        import ppigrf
+    finally:
+        sys.path.pop(0)
+    rng = np.random.default_rng(5)
+    lat = np.degrees(np.arcsin(rng.uniform(-1, 1, 10_000)))
+    lon = rng.uniform(-180, 180, 10_000)
+    height = rng.uniform(0, 500, 10_000)
+    for day in (datetime.datetime(1957, 3, 1), datetime.datetime(2026, 7, 2)):
+        east, north, up = (np.ravel(c) for c in ppigrf.igrf(lon, lat, height, day))
+        # ppigrf interpolates the coefficients between the epochs (1 January
+        # every fifth year) in proportion to the time elapsed: the decimal
+        # year at the same fraction of the five years.
+        first = datetime.datetime(day.year - day.year % 5, 1, 1)
+        last = datetime.datetime(first.year + 5, 1, 1)
+        year = first.year + 5 * ((day - first) / (last - first))
+        f = corvane.Model("igrf14").field(year, lat, lon, height)
+        for mine, theirs in ((f.X, north), (f.Y, east), (f.Z, -up)):
+            assert np.max(np.abs(mine - theirs)) <= 0.01

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -63,6 +64,8 @@ bool setLimit(int resource, rlim_t value) {
 // administrator is held to it only as another user.
 bool refuseThreads() {
   if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return false;
+  // The leak checker runs on a thread of its own at the exit.
+  if (addressSanitizer && setenv("ASAN_OPTIONS", "detect_leaks=0", 1) != 0) return false;
   return setLimit(RLIMIT_NPROC, 1);
 }
 

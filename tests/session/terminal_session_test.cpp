@@ -77,5 +77,30 @@ TEST_F(TerminalSession, WelcomeFillsTheScreenAndThePromptStartsTheSecondRow) {
   EXPECT_EQ(screen[1], "Enter name of model data file (20 chars max):");
 }
 
+// In a UTF-8 terminal the degree mark of the report is shown as the degree
+// sign, not as the byte 0xF8 of code page 437.
+TEST_F(TerminalSession, DegreeMarkIsTheDegreeSignInAUtf8Terminal) {
+  const std::string directory = testing::makeTempDirectory();
+  testing::writeFile(directory + "/dipole.dat",
+                     testing::readFile(testing::sourcePath("tests/fixtures/dipole.dat")));
+  const std::string utf8 = "LC_ALL=C.UTF-8 tmux -u -S '" + socket_ + "' ";
+  commandOutput(utf8 + "new-session -d -s corvane -x 80 -y 25 'cd " + directory +
+                " && LC_ALL=C.UTF-8 " + CORVANE_BINARY + " dipole.dat; sleep 5'");
+  screenWhen(25, "        Press <return> to continue");
+  for (const char* answer : {"", "", "n", "y", "1990.5", "2", "k6371.2", "y", "0", "0", "y"}) {
+    commandOutput(utf8 + "send-keys -t corvane -l '" + answer + "'");
+    commandOutput(utf8 + "send-keys -t corvane Enter");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  std::string values;
+  for (int i = 0; i < 100 && values.empty(); ++i) {
+    for (const std::string& row : rows(commandOutput(utf8 + "capture-pane -p -t corvane")))
+      if (row.find("30000    30000") != std::string::npos) values = row;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(values,
+            "   0\u00b0    .0'    0\u00b0    .0'   30000    30000        0        0    30000");
+}
+
 }  // namespace
 }  // namespace corvane

@@ -99,8 +99,7 @@ async function settled(page, action) {
   await page.waitForFunction((r) => document.body.dataset.runs !== r, { timeout: 30000 }, runs);
 }
 
-const expectedRow = (line, model = 'igrf14.dat') =>
-  tsvRows(batch(['-m', path.join(sourceDir, 'data', model), '--tsv'], line).text)[0];
+const expectedRow = (line, model = 'igrf14') => tsvRows(batch(['-m', model, '--tsv'], line).text)[0];
 
 test('from file://, a point typed in three forms gives corvane-batch\'s text', { skip }, async () => {
   const page = await open();
@@ -146,7 +145,7 @@ test('the series table is corvane-batch --series', { skip }, async () => {
   await page.$eval('#series-step', (e) => (e.value = '2.5'));
   await settled(page, () => page.click('#series-form button'));
   const table = await page.$$eval('#series tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
-  const rows = tsvRows(batch(['-m', path.join(sourceDir, 'data', 'igrf14.dat'), '--tsv', '--series', '2000',
+  const rows = tsvRows(batch(['-m', 'igrf14', '--tsv', '--series', '2000',
     '2030', '2.5', '--at', '40', '-105.25', '0.5km']).text);
   assert.deepEqual(table, rows.map((r) => [r.date, r.H, r.dH, r.flags, r.error]));
   assert.ok(await page.$('#plot svg path'));
@@ -164,7 +163,7 @@ test('the grid CSV downloaded is corvane-batch --grid, byte for byte', { skip },
   await page.click('#grid-download');
   const file = path.join(downloads, 'corvane-grid.csv');
   for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await new Promise((r) => setTimeout(r, 100));
-  const expected = batch(['-m', path.join(sourceDir, 'data', 'igrf14.dat'), '--grid', '60:-60:30',
+  const expected = batch(['-m', 'igrf14', '--grid', '60:-60:30',
     '-180:180:45', '--date', '2026-01-01', '--height', '2km']).text;
   assert.equal(fs.readFileSync(file, 'utf8'), expected);
   await page.close();
@@ -246,7 +245,7 @@ test('the address holds the inputs, and a link reproduces the result', { skip },
   await settled(page, () => page.select('#view', 'north'));
   const url = new URL(page.url());
   assert.deepEqual(Object.fromEntries(url.searchParams), {
-    date: '2025-03-04', lat: '52:31N', lon: '13:24E', height: '34m', model: 'igrf14.dat', element: 'I', view: 'north',
+    date: '2025-03-04', lat: '52:31N', lon: '13:24E', height: '34m', model: 'igrf14', element: 'I', view: 'north',
   });
   const values = await shown(page);
   const again = await open(url.search);
@@ -276,9 +275,9 @@ test('keyboard alone, a phone\'s width, and the screenshots', { skip }, async ()
   if (shots) {
     fs.mkdirSync(shots, { recursive: true });
     await page.$eval('#result', (e) => e.scrollIntoView());
-    await page.screenshot({ path: path.join(shots, 'page-phone.png'), fullPage: false });
-    const wide = await open('?date=2026.5&lat=40&lon=-105.25&height=0.5km&model=wmm2025.dat');
-    await wide.screenshot({ path: path.join(shots, 'page-desktop.png'), fullPage: true });
+    await page.screenshot({ path: path.join(shots, 'page-phone.jpg'), type: 'jpeg', quality: 60 });
+    const wide = await open('?date=2026.5&lat=40&lon=-105.25&height=0.5km&model=wmm2025', { width: 1000, height: 1300 });
+    await wide.screenshot({ path: path.join(shots, 'page-desktop.jpg'), type: 'jpeg', quality: 60 });
     await wide.close();
   }
   await page.close();

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/published/portable_math.h"
+
 namespace corvane::published {
 
 namespace {
@@ -43,7 +45,7 @@ void cosSinDegrees(double degrees, double& cosine, double& sine) {
   double r = std::remainder(degrees, 360.0);
   double quarter = std::round(r / 90);
   r = (r - 90 * quarter) * degree;
-  double s = std::sin(r), c = std::cos(r);
+  double s = portable::sinQuarter(r), c = portable::cosQuarter(r);
   switch (static_cast<int>(quarter) & 3) {
     case 0:
       cosine = c;
@@ -74,7 +76,7 @@ GeocentricPlace geocentricPlace(double latitude, double heightKm) {
   double normal = wgs84Radius / std::sqrt(1 - e2 * sinLat * sinLat);
   double rho = (normal + heightKm) * cosLat;
   double z = (normal * (1 - e2) + heightKm) * sinLat;
-  double r = std::hypot(rho, z);
+  double r = portable::hypot(rho, z);
   GeocentricPlace place;
   place.circle = {z / r, rho / r, referenceRadius / r};
   // The geocentric latitude less the geodetic one.
@@ -102,8 +104,8 @@ PublishedElements elementsOf(const FieldAndChange& v) {
   double h2 = v.x * v.x + v.y * v.y;
   e.h = std::sqrt(h2);
   e.f = std::sqrt(h2 + v.z * v.z);
-  e.d = std::atan2(v.y, v.x) / degree;
-  e.i = std::atan2(v.z, e.h) / degree;
+  e.d = portable::atan2(v.y, v.x) / degree;
+  e.i = portable::atan2(v.z, e.h) / degree;
   if (e.h > 0) {
     e.dh = (v.x * v.dx + v.y * v.dy) / e.h;
     e.dd = (v.x * v.dy - v.y * v.dx) / h2 * minutesPerRadian;

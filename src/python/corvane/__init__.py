@@ -30,12 +30,9 @@ __version__ = _corvane.VERSION
 
 _DATA = _os.path.join(_os.path.dirname(__file__), "data")
 
-#: The shipped model names and the files they open (in the package's data).
-SHIPPED = {
-    "igrf14": "igrf14.dat",
-    "igrf14-1900": "igrf14-1900.dat",
-    "wmm2025": "wmm2025.dat",
-}
+#: The shipped names and the published files they open, as corvane-batch
+#: and corvane-map take them (under the package's data directory).
+SHIPPED = dict(_corvane.SHIPPED)
 
 #: The values of a result, in the order of corvane-batch's columns, with
 #: their units.
@@ -45,13 +42,19 @@ FLAGS = ("blackout", "caution", "predicted", "undefined")
 
 
 def shipped_file(name: str) -> str:
-    """The path of the file a shipped model name opens ("igrf14", ...)."""
-    try:
+    """The path of a shipped file: of the published file a shipped name
+    stands for ("igrf14", "wmm2025", "wmmhr2025"), or of a shipped model
+    data file by its name ("igrf14.dat", the dialog's numbers)."""
+    if name in SHIPPED:
         return _os.path.join(_DATA, SHIPPED[name])
-    except KeyError:
-        raise ValueError(
-            f"no shipped model {name!r}; the shipped ones are {', '.join(SHIPPED)}"
-        ) from None
+    path = _os.path.join(_DATA, name)
+    if name.endswith(".dat") and _os.sep not in name and _os.path.exists(path):
+        return path
+    dat = sorted(f for f in _os.listdir(_DATA) if f.endswith(".dat"))
+    raise ValueError(
+        f"no shipped model {name!r}; the shipped names are {', '.join(SHIPPED)} (published "
+        f"files) and the model data files {', '.join(dat)}"
+    )
 
 
 Status = _enum.IntEnum(
@@ -87,8 +90,8 @@ def _numbers(value, name):
     return a.astype(_np.float64, copy=False)
 
 
-_SECOND = _np.timedelta64(1, "s")
-_EPOCH = _np.datetime64("1970-01-01T00:00:00", "s")
+# The types of a number a call for one point may be given as.
+_SCALARS = frozenset([float, int, _np.float64, _np.float32, _np.int64, _np.int32])
 
 
 def _date_of_object(d, name):
@@ -169,7 +172,21 @@ def _axis(value, name):
     return first, last, step
 
 
-class Field:
+class _Arrays:
+    """Arrays read as attributes: a 0-d one as its numpy scalar."""
+
+    def __getattr__(self, name):
+        try:
+            a = self.__dict__["_arrays"][name]
+        except KeyError:
+            raise AttributeError(f"{type(self).__name__} has no attribute {name!r}") from None
+        return a[()] if a.ndim == 0 else a
+
+    def __dir__(self):
+        return list(super().__dir__()) + list(self._arrays)
+
+
+class Field(_Arrays):
     """The field at a set of points: one array of the points' shape per value.
 
     D, I (degrees), H, X, Y, Z, F (nT), dD, dI (minutes of arc a year), dH,
@@ -188,16 +205,6 @@ class Field:
         self._models = models
         self._coords = coords or {}
         self._lazy = lazy
-
-    def __getattr__(self, name):
-        try:
-            a = self.__dict__["_arrays"][name]
-        except KeyError:
-            raise AttributeError(f"Field has no attribute {name!r}") from None
-        return a[()] if a.ndim == 0 else a
-
-    def __dir__(self):
-        return list(super().__dir__()) + list(self._arrays) + list(self._coords)
 
     @property
     def shape(self):
@@ -252,7 +259,7 @@ class Field:
         elif "date" in self._coords:
             out["date"] = self._coords["date"]
         names = _np.array([""] + [m.name for m in self._models], dtype=object)
-        out["model"] = names[self._arrays["model_number"]].reshape(shape)
+        out["model"] = _np.asarray(names[self._arrays["model_number"]], dtype=object).reshape(shape)
         for name in VALUES + FLAGS:
             out[name] = self._arrays[name]
         out["status"] = self._arrays["status"]
@@ -285,7 +292,7 @@ def _opened(path):
     return model
 
 
-class Poles:
+class Poles(_Arrays):
     """The magnetic poles at a set of dates: arrays of the dates' shape.
 
     date (the decimal year used), north_dip_lat, north_dip_lon, north_dip_H,
@@ -296,16 +303,6 @@ class Poles:
     def __init__(self, arrays, models):
         self._arrays = arrays
         self._models = models
-
-    def __getattr__(self, name):
-        try:
-            a = self.__dict__["_arrays"][name]
-        except KeyError:
-            raise AttributeError(f"Poles has no attribute {name!r}") from None
-        return a[()] if a.ndim == 0 else a
-
-    def __dir__(self):
-        return list(super().__dir__()) + list(self._arrays)
 
     def __repr__(self):
         return f"<corvane.Poles shape={self._arrays['date'].shape}>"
@@ -340,8 +337,10 @@ class Model:
         name = _os.fspath(path_or_name)
         if not isinstance(name, str):
             name = _os.fsdecode(name)
-        self.path = name
-        file = shipped_file(name) if name in SHIPPED and not _os.path.exists(name) else name
+        shipped = name in SHIPPED and not _os.path.exists(name)
+        file = shipped_file(name) if shipped else name
+        # The name, or the whole path, by which a worker elsewhere opens it.
+        self.path = name if shipped else _os.path.abspath(name)
         open(file, "rb").close()  # the system's own error (FileNotFoundError, ...)
         self._core = _corvane.Model(file)
         self._models = tuple(ModelInfo(*m) for m in self._core.models)
@@ -438,6 +437,10 @@ class Model:
         cluster spreads the blocks), each computed on its worker exactly as
         here; Field.compute() gives their values.
         """
+        if (type(lat) in _SCALARS and type(lon) in _SCALARS and type(height) in _SCALARS
+                and (type(date) in _SCALARS or type(date) is str)):
+            _threads(threads)
+            return self._point(date, lat, lon, height, height_unit, geocentric, model, errors)
         if any(_dask.is_dask(a) for a in (date, lat, lon, height)):
             keywords = dict(height_unit=height_unit, geocentric=geocentric, model=model,
                             threads=threads, errors=errors)
@@ -489,6 +492,29 @@ class Model:
             return f"{label} (date {given}, {place} {height_unit})"
 
         return self._result(arrays, first, errors, describe)
+
+    def _point(self, date, lat, lon, height, height_unit, geocentric, model, errors):
+        """field() of one point given as numbers (or a date string): the
+        same values, without the arrays of a call for many."""
+        decimal, calendar = (float(date), 0) if type(date) is not str \
+            else _date_of_object(date, "date")
+        if not isinstance(height_unit, str):
+            raise TypeError(f"height_unit must be a string, not {height_unit!r}")
+        typed = type(date) is str and decimal != decimal
+        values, b, c, p, u, status, number, why = self._core.point(
+            decimal, calendar, typed, float(lat), float(lon), float(height), height_unit,
+            bool(geocentric), self._model_number(model))
+        if errors not in ("nan", "raise"):
+            raise ValueError(f"errors must be 'nan' or 'raise', not {errors!r}")
+        if errors == "raise" and why is not None:
+            given = date if type(date) is str else _np.float64(date)
+            raise ValueError(f"the point (date {given}, lat {float(lat)}, lon {float(lon)}, "
+                             f"height {float(height)} {height_unit}): {why}")
+        arrays = dict(zip(VALUES, values))
+        arrays.update(blackout=_np.bool_(b), caution=_np.bool_(c), predicted=_np.bool_(p),
+                      undefined=_np.bool_(u), status=_np.uint8(status),
+                      model_number=_np.int16(number))
+        return Field(arrays, self._models)
 
     def frame_field(
         self,

@@ -1,0 +1,27 @@
+#pragma once
+
+/// A chart as GeoJSON (RFC 7946), for a GIS, a web map or a chart
+/// plotter: one FeatureCollection holding
+/// - each contour level as a LineString feature (a MultiLineString where
+///   the level has several lines), with the properties element, level,
+///   unit, model, date and height_km;
+/// - the zones where H is below 2000 nT (blackout) and below 6000 nT
+///   (caution) as Polygon features, exterior rings counter-clockwise and
+///   holes clockwise, every ring closed;
+/// - the dip poles within the view as Point features.
+/// Positions are [longitude, latitude] in degrees with 5 decimals (about
+/// a metre), longitudes within -180 to 180: a line is cut where it crosses
+/// the antimeridian, and a polygon is cut along it (or closed along the
+/// pole's parallel where it turns round a geographic pole). The lines are
+/// the chart's own, unthinned near the poles.
+
+#include <string>
+
+#include "map/chart.h"
+
+namespace corvane::map {
+
+std::string chartGeoJson(const ChartRequest& request, const View& view, const ChartField& field,
+                         const DatedModel& model);
+
+}  // namespace corvane::map

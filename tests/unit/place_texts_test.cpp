@@ -1,0 +1,58 @@
+// The place columns kept from row to row: each row's bytes are those of the
+// row laid out alone, whatever came before it.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "batch/output_row.h"
+
+namespace corvane {
+namespace {
+
+TEST(PlaceTexts, RowsReadTheSameAsRowsLaidOutAlone) {
+  // Places that repeat, change in one column, and differ only in the sign
+  // of zero or in the last bit.
+  const float zero = 0.0f;
+  const float nextToHalf = std::nextafter(0.5f, 1.0f);
+  const float places[][4] = {{2027.5f, 12.25f, -75.5f, 0.0f},
+                             {2027.5f, 12.25f, -75.5f, 0.0f},
+                             {2027.5f, 12.25f, -75.25f, 0.0f},
+                             {2027.5f, -zero, -75.25f, -zero},
+                             {2027.5f, zero, 0.5f, 0.0f},
+                             {2027.5f, zero, nextToHalf, 0.0f},
+                             {1900.0f, 12.25f, -75.5f, 350.0f},
+                             {2027.5f, 12.25f, -75.5f, 0.0f},
+                             {2027.5f, std::numeric_limits<float>::infinity(), 0.5f, 0.0f},
+                             {2027.5f, 1e30f, 0.5f, 0.0f}};
+  for (OutputFormat format : {OutputFormat::csv, OutputFormat::tsv, OutputFormat::json}) {
+    const OutputStyle style{format, -1};
+    const std::vector<engine::Column> columns = engine::runColumns(false, {});
+    PlaceTexts kept;
+    std::string together, alone;
+    for (const auto& place : places) {
+      PointOfInterest point;
+      point.decimalDate = place[0];
+      point.latitude = place[1];
+      point.longitude = place[2];
+      point.elevationKm = place[3];
+      engine::Row row;
+      row.line = 1;
+      row.place = &point;
+      row.error = "refused";
+      std::string one, fresh;
+      appendRow(style, columns, row, one, kept);
+      appendRow(style, columns, row, fresh);
+      EXPECT_EQ(one, fresh);
+      together += one;
+      alone += fresh;
+    }
+    EXPECT_EQ(together, alone);
+  }
+}
+
+}  // namespace
+}  // namespace corvane
