@@ -40,8 +40,10 @@ function best(work) {
   return { seconds: fastest, result };
 }
 
-const model = await corvane.Model.open('wmm2025.dat');
+const model = await corvane.Model.open('wmm2025');
 const ours = best(() => model.field(date, lat, lon, height));
+const fixed = await corvane.Model.open('wmm2025.dat');
+const oursFixed = best(() => fixed.field(date, lat, lon, height));
 const whenDate = new Date(Date.UTC(2027, 0, 1) + 0.3 * 365 * 86400e3);
 const geo = best(() => {
   const m = geomagnetism.model(whenDate);
@@ -69,10 +71,12 @@ const agree = (other) => {
 const perPoint = (t) => (t.seconds / n) * 1e9;
 const faster = Math.min(perPoint(geo), perPoint(mag));
 console.log(`node ${process.version}, ${n} random WMM2025 points at ${date}, best of ${runs}:`);
-console.log(`  corvane (wasm, values and rates)  ${perPoint(ours).toFixed(0).padStart(6)} ns/point`);
-console.log(`  geomagnetism ${geomagnetism.version ?? ''}                     ${perPoint(geo).toFixed(0).padStart(6)} ns/point  (D within ${agree(geo.result).toFixed(3)} deg)`);
-console.log(`  magvar                            ${perPoint(mag).toFixed(0).padStart(6)} ns/point  (D within ${agree(mag.result).toFixed(3)} deg)`);
-console.log(`  ratio to geomagnetism ${(perPoint(ours) / perPoint(geo)).toFixed(3)}, to magvar ${(perPoint(ours) / perPoint(mag)).toFixed(3)}, to the faster ${(perPoint(ours) / faster).toFixed(3)} (aim: at most 0.5)`);
+console.log(`  corvane, WMM2025.COF (wasm, double, values and rates)      ${perPoint(ours).toFixed(0).padStart(6)} ns/point`);
+console.log(`  corvane, wmm2025.dat (wasm, the dialog's single precision) ${perPoint(oursFixed).toFixed(0).padStart(6)} ns/point`);
+console.log(`  geomagnetism                                               ${perPoint(geo).toFixed(0).padStart(6)} ns/point  (D within ${agree(geo.result).toFixed(3)} deg)`);
+console.log(`  magvar                                                     ${perPoint(mag).toFixed(0).padStart(6)} ns/point  (D within ${agree(mag.result).toFixed(3)} deg)`);
+for (const [name, t] of [['WMM2025.COF', ours], ['wmm2025.dat', oursFixed]])
+  console.log(`  ${name}: ratio to geomagnetism ${(perPoint(t) / perPoint(geo)).toFixed(3)}, to magvar ${(perPoint(t) / perPoint(mag)).toFixed(3)}, to the faster ${(perPoint(t) / faster).toFixed(3)} (aim: at most 0.5)`);
 
 const pageFile = path.join(path.resolve(web), 'corvane.html');
 const size = fs.statSync(pageFile).size;

@@ -167,13 +167,18 @@ export const shippedModels = Object.freeze({
 const registered = new Map();
 
 /// Bytes of a shipped file given by the page that embeds them, taken in
-/// place of the file beside the module.
+/// place of the file beside the module: the bytes, or a function giving
+/// them (or a promise of them) when they are first needed.
 export function registerFile(name, bytes) {
-  registered.set(name, bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes));
+  registered.set(name, bytes);
 }
 
 async function fileBeside(path) {
-  if (registered.has(path)) return registered.get(path);
+  if (registered.has(path)) {
+    let bytes = registered.get(path);
+    if (typeof bytes === 'function') registered.set(path, (bytes = await bytes()));
+    return bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
+  }
   const url = new URL(`./${path}`, import.meta.url);
   if (url.protocol === 'file:' && typeof process !== 'undefined' && process.versions?.node) {
     const { readFile } = await import('node:fs/promises');
@@ -188,7 +193,7 @@ const heightUnits = { km: 0, m: 1, ft: 2, mi: 3 };
 export const quantities = Object.freeze([
   'D', 'I', 'H', 'X', 'Y', 'Z', 'F', 'dD', 'dI', 'dH', 'dX', 'dY', 'dZ', 'dF',
 ]);
-const flagBits = { blackout: 1, caution: 2, predicted: 4, undefined: 8, computed: 16 };
+const flagNames = ['blackout', 'caution', 'predicted', 'undefined', 'computed'];
 
 /// Arguments of corvane-batch or corvane-map, separated as the module
 /// takes them.
@@ -240,10 +245,11 @@ export class FieldResult {
     this.precision = precise ? 'double' : 'single';
     const Values = precise ? Float64Array : Float32Array;
     quantities.forEach((q, i) => {
-      this[q] = Values.from(values.subarray(i * length, (i + 1) * length));
+      this[q] = new Values(values.subarray(i * length, (i + 1) * length));
     });
-    for (const [name, bit] of Object.entries(flagBits))
-      this[name] = flags.map((f) => ((f & bit) !== 0 ? 1 : 0));
+    flagNames.forEach((name, f) => {
+      this[name] = flags.slice(f * length, (f + 1) * length);
+    });
     this.status = status;
   }
 
@@ -251,7 +257,7 @@ export class FieldResult {
   at(i) {
     const point = {};
     for (const q of quantities) point[q] = this[q][i];
-    for (const name of Object.keys(flagBits)) point[name] = this[name][i] === 1;
+    for (const name of flagNames) point[name] = this[name][i] === 1;
     point.status = this.status[i];
     return point;
   }
@@ -298,7 +304,7 @@ export function csvRows(text) {
 function csvColumns(text) {
   const [names, ...rows] = csvRows(text);
   const columns = {};
-  const words = new Set(['model', 'flags', 'error']);
+  const words = new Set(['file', 'comment', 'model', 'flags', 'error']);
   names.forEach((name, c) => {
     if (words.has(name)) columns[name] = rows.map((r) => r[c] ?? '');
     else columns[name] = Float64Array.from(rows, (r) => (r[c] === '' ? NaN : Number(r[c])));
@@ -389,30 +395,40 @@ export class Model {
     if (errors !== 'nan' && errors !== 'raise')
       throw new RangeError(`corvane: errors is 'nan' or 'raise', not "${errors}"`);
     const { length } = broadcast({ date, lat, lon, height });
-    const column = (value, name) => {
-      const out = new Float64Array(length);
-      if (isArrayLike(value)) {
-        for (let i = 0; i < length; ++i) out[i] = name === 'date' ? decimalYear(wasm, value[i]) : value[i];
-      } else {
-        out.fill(name === 'date' ? decimalYear(wasm, value) : value);
-      }
-      for (let i = 0; i < length; ++i)
-        if (typeof out[i] !== 'number' || Number.isNaN(out[i])) throw new TypeError(`corvane: ${name}[${i}] is not a number`);
-      return out;
-    };
-    const inputs = [column(date, 'date'), column(lat, 'lat'), column(lon, 'lon'), column(height, 'height')];
     const modelNumber = this.#modelNumber(model);
     const valueBytes = 8 * length * quantities.length;
-    const pointers = inputs.map((a) => copyIn(wasm, a));
+    // Dates read (which calls the module) before its memory is laid out.
+    const dates = isArrayLike(date)
+      ? (ArrayBuffer.isView(date) ? date : Float64Array.from(date, (d) => decimalYear(wasm, d)))
+      : decimalYear(wasm, date);
+    const columns = [dates, lat, lon, height];
+    const names = ['date', 'lat', 'lon', 'height'];
+    columns.forEach((value, k) => {
+      const bad = isArrayLike(value)
+        ? (ArrayBuffer.isView(value) ? -1 : value.findIndex((v) => typeof v !== 'number' || Number.isNaN(v)))
+        : typeof value !== 'number' || Number.isNaN(value) ? 0 : -1;
+      if (bad >= 0) throw new TypeError(`corvane: ${names[k]}[${bad}] is not a number`);
+    });
+    const pointers = columns.map(() => wasm.corvane_alloc(Math.max(8 * length, 1)));
     const values = wasm.corvane_alloc(Math.max(valueBytes, 1));
-    const flags = wasm.corvane_alloc(Math.max(length, 1));
+    const flags = wasm.corvane_alloc(Math.max(flagNames.length * length, 1));
     try {
+      columns.forEach((value, k) => {
+        const out = new Float64Array(wasm.memory.buffer, pointers[k], length);
+        if (isArrayLike(value)) out.set(value);
+        else out.fill(value);
+      });
       const precise = wasm.corvane_field(handle, length, ...pointers, heightUnits[heightUnit],
         geocentric ? 1 : 0, modelNumber, values, flags);
-      const status = length === 0 ? [] : textOf(wasm).split('\n').slice(0, length);
+      const computed = new Uint8Array(wasm.memory.buffer, flags + 4 * length, length);
+      const status = new Array(length).fill('');
+      if (computed.includes(0)) {
+        const reasons = textOf(wasm).split('\n');
+        for (let i = 0, r = 0; i < length; ++i) if (computed[i] === 0) status[i] = reasons[r++];
+      }
       const result = new FieldResult(length,
         new Float64Array(wasm.memory.buffer, values, length * quantities.length),
-        new Uint8Array(wasm.memory.buffer, flags, length), status, precise === 1);
+        new Uint8Array(wasm.memory.buffer, flags, flagNames.length * length), status, precise === 1);
       if (errors === 'raise') {
         const bad = status.findIndex((s) => s !== '');
         if (bad >= 0) throw new RangeError(`corvane: point ${bad}: ${status[bad]}`);

@@ -550,8 +550,11 @@ Result<ChartField> computeChart(const ChartRequest& request, const View& view,
   field.values.circular = info.angle;
   field.lowest = std::numeric_limits<double>::infinity();
   field.highest = -field.lowest;
-  for (const engine::Evaluation& e : results) {
-    double value = elementValue(request.element, e.single);
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    const engine::Evaluation& e = results[i];
+    GeoPoint node = view.node(static_cast<int>(i % static_cast<std::size_t>(view.columns())),
+                              static_cast<int>(i / static_cast<std::size_t>(view.columns())));
+    double value = elementValue(request.element, e.single, node.latitude, node.longitude);
     // NaN marks a value left undefined (the declination at a pole); an
     // infinity, a model whose field overflows.
     if (std::isinf(value) || !std::isfinite(e.single.totalIntensity)) {

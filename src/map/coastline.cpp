@@ -1,7 +1,8 @@
 #include "map/coastline.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <sstream>
 
 #include "engine/io.h"
 
@@ -26,22 +27,49 @@ bool readCoastline(const std::string& path, std::vector<Ring>& rings) {
   return text && parseCoastline(*text, rings);
 }
 
+namespace {
+
+/// The next word of a line, blanks before it skipped.
+std::string_view nextWord(std::string_view& line) {
+  std::size_t start = line.find_first_not_of(" \t\r");
+  if (start == std::string_view::npos) start = line.size();
+  line.remove_prefix(start);
+  std::size_t end = std::min(line.find_first_of(" \t\r"), line.size());
+  std::string_view word = line.substr(0, end);
+  line.remove_prefix(end);
+  return word;
+}
+
+template <typename Number>
+bool readWord(std::string_view& line, Number& value) {
+  std::string_view word = nextWord(line);
+  if (!word.empty() && word[0] == '+') word.remove_prefix(1);
+  auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  return error == std::errc() && end == word.data() + word.size() && !word.empty();
+}
+
+}  // namespace
+
 bool parseCoastline(std::string_view text, std::vector<Ring>& rings) {
-  std::istringstream in{std::string(text)};
-  std::string line;
   rings.clear();
-  while (std::getline(in, line)) {
+  auto nextLine = [&text](std::string_view& line) {
+    if (text.empty()) return false;
+    std::size_t end = std::min(text.find('\n'), text.size());
+    line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    return true;
+  };
+  std::string_view line;
+  while (nextLine(line)) {
     if (line.empty() || line[0] == '#') continue;
-    std::istringstream head(line);
-    std::string word;
     long count = 0;
-    if (!(head >> word >> count) || word != "ring" || count < 2) return false;
+    if (nextWord(line) != "ring" || !readWord(line, count) || count < 2) return false;
     Ring ring;
     for (long i = 0; i < count; ++i) {
       GeoPoint p;
-      if (!std::getline(in, line)) return false;
-      std::istringstream fields(line);
-      if (!(fields >> p.longitude >> p.latitude)) return false;
+      if (!nextLine(line) || !readWord(line, p.longitude) || !readWord(line, p.latitude)) {
+        return false;
+      }
       ring.push_back(p);
     }
     rings.push_back(std::move(ring));

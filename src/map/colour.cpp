@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 namespace corvane::map {
 
@@ -41,8 +41,12 @@ std::string colourAt(const std::array<Stop, n>& stops, double t) {
   const Stop& b = stops[i];
   double f = (t - a.at) / (b.at - a.at);
   auto mix = [f](int x, int y) { return static_cast<int>(std::lround(x + (y - x) * f)); };
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b));
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string text = "#";
+  for (int channel : {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b)}) {
+    text += hex[(channel >> 4) & 0xf];
+    text += hex[channel & 0xf];
+  }
   return text;
 }
 

@@ -1,13 +1,16 @@
 #include "map/elements.h"
 
 #include <array>
+#include <cmath>
 #include <limits>
+
+#include "engine/grid_variation.h"
 
 namespace corvane::map {
 
 namespace {
 
-const std::array<ElementInfo, 14> elements = {{
+const std::array<ElementInfo, 15> elements = {{
     {Element::D, "D", "Declination D", "\u00b0", true, ColourScale::diverging, true, false},
     {Element::I, "I", "Inclination I", "\u00b0", true, ColourScale::diverging, false, false},
     {Element::H, "H", "Horizontal intensity H", "nT", false, ColourScale::sequential, false, false},
@@ -24,6 +27,7 @@ const std::array<ElementInfo, 14> elements = {{
     {Element::dY, "dY", "Annual change of Y", "nT/yr", false, ColourScale::diverging, false, false},
     {Element::dZ, "dZ", "Annual change of Z", "nT/yr", false, ColourScale::diverging, false, false},
     {Element::dF, "dF", "Annual change of F", "nT/yr", false, ColourScale::diverging, false, false},
+    {Element::GV, "GV", "Grid variation GV", "\u00b0", true, ColourScale::diverging, true, false},
 }};
 
 double angleValue(float value) {
@@ -50,8 +54,13 @@ std::string elementCodes() {
   return codes;
 }
 
-double elementValue(Element element, const PointResult& r) {
+double elementValue(Element element, const PointResult& r, double latitude, double longitude) {
   switch (element) {
+    case Element::GV: {
+      double d = angleValue(r.declination);
+      std::optional<double> gv = gridVariation(d, latitude, longitude);
+      return std::isnan(d) || !gv ? std::numeric_limits<double>::quiet_NaN() : *gv;
+    }
     case Element::D:
       return angleValue(r.declination);
     case Element::I:

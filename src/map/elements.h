@@ -12,7 +12,9 @@
 
 namespace corvane::map {
 
-enum class Element { D, I, H, X, Y, Z, F, dD, dI, dH, dX, dY, dZ, dF };
+/// GV: the grid variation (engine/grid_variation.h), charted on the
+/// polar views only.
+enum class Element { D, I, H, X, Y, Z, F, dD, dI, dH, dX, dY, dZ, dF, GV };
 
 enum class ColourScale {
   diverging,   // signed values: zero in the middle of the scale
@@ -36,7 +38,8 @@ std::optional<Element> parseElement(std::string_view code);
 /// Every code, separated by "|", for the usage text.
 std::string elementCodes();
 
-/// The element's value in a computed point; NaN where it is undefined.
-double elementValue(Element element, const PointResult& result);
+/// The element's value in a computed point at that place; NaN where it
+/// is undefined.
+double elementValue(Element element, const PointResult& result, double latitude, double longitude);
 
 }  // namespace corvane::map

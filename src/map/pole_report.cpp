@@ -1,7 +1,6 @@
 #include "map/pole_report.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "map/svg.h"
 
@@ -49,9 +48,10 @@ std::string jsonString(const std::string& text) {
       out += '\\';
       out += c;
     } else if (static_cast<unsigned char>(c) < 32) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-      out += escaped;
+      static constexpr char hex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += hex[(c >> 4) & 0xf];
+      out += hex[c & 0xf];
     } else {
       out += c;
     }

@@ -6,10 +6,18 @@
 const $ = (id) => document.getElementById(id);
 const assets = JSON.parse($('corvane-assets').textContent);
 
+const fromBase64 =
+  Uint8Array.fromBase64 ??
+  ((text) => {
+    const chars = atob(text);
+    const bytes = new Uint8Array(chars.length);
+    for (let i = 0; i < chars.length; ++i) bytes[i] = chars.charCodeAt(i);
+    return bytes;
+  });
+
 /// A gzip file in base64, as the page carries its files.
 async function unpack(base64) {
-  const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-  const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+  const stream = new Blob([fromBase64(base64)]).stream().pipeThrough(new DecompressionStream('gzip'));
   return new Uint8Array(await new Response(stream).arrayBuffer());
 }
 
@@ -374,8 +382,11 @@ async function downloadGrid() {
 }
 
 async function start() {
-  await init(await unpack(assets.wasm));
-  for (const [path, data] of Object.entries(assets.files)) registerFile(path, await unpack(data));
+  // The WebAssembly build is carried as it is (its gzip would cost more
+  // time to undo than its bytes take to read); the files are unpacked
+  // when first asked for.
+  await init(fromBase64(assets.wasm));
+  for (const [path, data] of Object.entries(assets.files)) registerFile(path, () => unpack(data));
   for (const name of Object.keys(shippedModels)) $('model').append(new Option(name, name));
   $('model').append(new Option('your own file…', 'own'));
   $('model').value = assets.defaultModel;

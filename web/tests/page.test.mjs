@@ -275,9 +275,9 @@ test('keyboard alone, a phone\'s width, and the screenshots', { skip }, async ()
   if (shots) {
     fs.mkdirSync(shots, { recursive: true });
     await page.$eval('#result', (e) => e.scrollIntoView());
-    await page.screenshot({ path: path.join(shots, 'page-phone.png'), fullPage: false });
-    const wide = await open('?date=2026.5&lat=40&lon=-105.25&height=0.5km&model=wmm2025');
-    await wide.screenshot({ path: path.join(shots, 'page-desktop.png'), fullPage: true });
+    await page.screenshot({ path: path.join(shots, 'page-phone.jpg'), type: 'jpeg', quality: 60 });
+    const wide = await open('?date=2026.5&lat=40&lon=-105.25&height=0.5km&model=wmm2025', { width: 1000, height: 1300 });
+    await wide.screenshot({ path: path.join(shots, 'page-desktop.jpg'), type: 'jpeg', quality: 60 });
     await wide.close();
   }
   await page.close();

@@ -61,6 +61,7 @@ class Field:
     dY: Any
     dZ: Any
     dF: Any
+    gv: Any
     blackout: Any
     caution: Any
     predicted: Any
