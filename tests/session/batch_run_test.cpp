@@ -129,14 +129,16 @@ Row jsonObject(const std::string& text) {
   return row;
 }
 
-std::vector<Row> rows(const std::string& out, const std::string& format) {
+/// The rows of the output, whose header must name `expected`.
+std::vector<Row> rows(const std::string& out, const std::string& format,
+                      const std::vector<std::string>& expected = columns) {
   std::vector<Row> all;
   std::vector<std::string> lines = splitLines(out);
   size_t first = 0;
   if (format != "--json") {
     EXPECT_FALSE(lines.empty());
     std::vector<std::string> head = format == "--tsv" ? tsvFields(lines[0]) : csvFields(lines[0]);
-    EXPECT_EQ(head, columns);
+    EXPECT_EQ(head, expected);
     first = 1;
   }
   for (size_t k = first; k < lines.size(); ++k) {
@@ -145,9 +147,9 @@ std::vector<Row> rows(const std::string& out, const std::string& format) {
       continue;
     }
     std::vector<std::string> fields = format == "--tsv" ? tsvFields(lines[k]) : csvFields(lines[k]);
-    EXPECT_EQ(fields.size(), columns.size()) << lines[k];
+    EXPECT_EQ(fields.size(), expected.size()) << lines[k];
     Row row;
-    for (size_t c = 0; c < fields.size() && c < columns.size(); ++c) row[columns[c]] = fields[c];
+    for (size_t c = 0; c < fields.size() && c < expected.size(); ++c) row[expected[c]] = fields[c];
     all.push_back(row);
   }
   return all;
@@ -214,8 +216,9 @@ TEST(BatchRun, EveryFormatReadsBackToTheEngineValues) {
             << format << " " << name << " " << row[name];
       }
     }
-    // The decimal year used by the calendar date 15 June 2010: day 166 of 365.
-    EXPECT_EQ(number(all[3]["date"]), static_cast<float>(2010.0 + 166.0 / 365.0));
+    // The decimal year of the calendar date 15 June 2010: 165 days after
+    // 1 January, of 365.
+    EXPECT_EQ(number(all[3]["date"]), static_cast<float>(2010.0 + 165.0 / 365.0));
     EXPECT_EQ(all[0]["model"], "IGRF2025");
     EXPECT_EQ(all[1]["model"], "DGRF1985");
     EXPECT_EQ(all[0]["flags"], "predicted");
@@ -328,8 +331,8 @@ TEST(BatchRun, SeriesOfDates) {
        {2025.0f, static_cast<float>(2025.3), static_cast<float>(2025.6),
         static_cast<float>(2025.9)}},
       {{"--series", "2026", "2025", "0.5"}, {2026.0f, 2025.5f, 2025.0f}},
-      // 1 July 2025 is day 182 of 365.
-      {{"--series", "2025-07-01", "2026", "1"}, {static_cast<float>(2025.0 + 182.0 / 365.0)}},
+      // 1 July 2025 is 181 days after 1 January, of 365.
+      {{"--series", "2025-07-01", "2026", "1"}, {static_cast<float>(2025.0 + 181.0 / 365.0)}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = c.arguments;
@@ -481,16 +484,22 @@ TEST(BatchRun, LineNumbersCountEveryLineOfEachFile) {
   writeFile(directory + "/b.txt", "2027 1 1 1\r\n2027 0 0 0 0\r\n");
   ProgramRun run = runBatchProgram({directory + "/a.txt", directory + "/b.txt"}, "");
   EXPECT_EQ(run.status, 1);
-  std::vector<Row> all = rows(run.out, "--csv");
+  std::vector<std::string> withFile = columns;
+  withFile.insert(withFile.begin(), "file");
+  std::vector<Row> all = rows(run.out, "--csv", withFile);
   ASSERT_EQ(all.size(), 4u);
   EXPECT_EQ(all[0]["line"], "4");
   EXPECT_EQ(all[1]["line"], "5");
   EXPECT_EQ(all[2]["line"], "1");
   EXPECT_EQ(all[3]["line"], "2");
+  EXPECT_EQ(all[0]["file"], directory + "/a.txt");
+  EXPECT_EQ(all[3]["file"], directory + "/b.txt");
   EXPECT_EQ(run.err, directory + "/a.txt:5: " +
-                         "the latitude is not decimal degrees or degrees:minutes[:seconds] with N "
-                         "or S\n" +
-                         directory + "/b.txt:2: expected four fields: DATE LAT LON HEIGHT\n");
+                         "the latitude is not decimal degrees or degrees, minutes and seconds "
+                         "with N or S\n" +
+                         directory +
+                         "/b.txt:2: expected DATE LAT LON [HEIGHT] (other text goes after #, or a "
+                         "header names the columns)\n");
 }
 
 // A line of 10 MB is refused as one line, and the line after it keeps its
@@ -544,7 +553,7 @@ TEST(BatchRun, RefusalsAndExitStatuses) {
       {{"--grid", "0:1:1", "0:1:1", "--date", "2027-13-01", "--height", "0"},
        "",
        2,
-       "corvane-batch: --date: 2027-13-01: invalid month"},
+       "corvane-batch: --date: 2027-13-01: month 13 does not exist"},
       {{"--at", "0", "0", "0"}, "", 2, "corvane-batch: --at belongs to --series"},
       {{"--grid", "-90:90:1e-7", "0:360:1e-7", "--date", "2027", "--height", "0"},
        "",
