@@ -82,6 +82,7 @@ bench:
 	bench/batch.sh $(BUILD)-bench/corvane-batch data/wmm2025.dat wmm2025
 	bench/batch.sh $(BUILD)-bench/corvane-batch data/igrf14.dat igrf14
 	bench/map.sh $(BUILD)-bench/corvane-map
+	bench/published.sh $(BUILD)-bench
 	bench/web.sh $(BUILD)-bench
 	@if [ -f $(BUILD)-bench/python/interpreter ]; then \
 	  PYTHONPATH=$(BUILD)-bench/python $$(cat $(BUILD)-bench/python/interpreter) bench/python_bench.py; \
