@@ -190,10 +190,11 @@ class Field(_Arrays):
     """The field at a set of points: one array of the points' shape per value.
 
     D, I (degrees), H, X, Y, Z, F (nT), dD, dI (minutes of arc a year), dH,
-    dX, dY, dZ, dF (nT a year): float32 from a fixed-format model data file,
+    dX, dY, dZ, dF (nT a year), gv (the grid variation, degrees, north of 55
+    N and south of 55 S only): float32 from a fixed-format model data file,
     exactly the values corvane-batch prints, float64 from a published file;
-    NaN where the point was not computed, and for D and I (and their rates)
-    where they are undefined. blackout, caution, predicted and undefined are
+    NaN where the point was not computed, for D and I (and their rates)
+    where they are undefined, and for gv between the caps. blackout, caution, predicted and undefined are
     boolean arrays (the flags of corvane-batch); status says why a point was
     not computed (Status.computed where it was); model_number is the model
     of the file used (its place in Model.models from 1, 0 where none).
