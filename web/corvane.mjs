@@ -308,7 +308,7 @@ export function csvRows(text) {
 function csvColumns(text) {
   const [names, ...rows] = csvRows(text);
   const columns = {};
-  const words = new Set(['model', 'flags', 'error']);
+  const words = new Set(['file', 'comment', 'model', 'flags', 'error']);
   names.forEach((name, c) => {
     if (words.has(name)) columns[name] = rows.map((r) => r[c] ?? '');
     else columns[name] = Float64Array.from(rows, (r) => (r[c] === '' ? NaN : Number(r[c])));

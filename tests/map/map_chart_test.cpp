@@ -398,5 +398,108 @@ TEST(MapChart, RendererDrawsEveryViewAtItsSize) {
   }
 }
 
+// "#rrggbb" colours that differ by at most `by` in each channel.
+bool nearColour(const std::string& a, const std::string& b, int by) {
+  if (a.size() != 7 || b.size() != 7) return false;
+  for (int i = 1; i < 7; i += 2) {
+    int x = std::stoi(a.substr(i, 2), nullptr, 16), y = std::stoi(b.substr(i, 2), nullptr, 16);
+    if (std::abs(x - y) > by) return false;
+  }
+  return true;
+}
+
+// Each view rendered at its own size (one pixel a unit of the SVG) and
+// read back by tests/map/png_pixels.py: every colour box of the legend
+// shows its fill, the map is neither blank nor of one colour, and most
+// places of it show the fill of one of the bands.
+TEST(MapChart, RenderShowsWhatTheSvgHolds) {
+  if (!haveCommand("rsvg-convert") || !haveCommand("python3")) {
+    GTEST_SKIP() << "rsvg-convert or python3 is not installed";
+  }
+  std::string dir = makeTempDirectory();
+  const std::vector<std::vector<std::string>> views = {
+      {"--view", "world"},
+      {"--view", "north", "--element", "F"},
+      {"--view", "south", "--element", "I"},
+      {"--view", "25:50:-125:-65", "--detail", "50m", "--borders"},
+      {"--view", "-45:-10:110:160", "--element", "Z"},
+      {"--view", "40:75:150:-120", "--element", "H"},
+  };
+  for (const auto& arguments : views) {
+    SCOPED_TRACE(arguments[1]);
+    std::string svg = chart(arguments);
+    XmlDocument doc = readXml(svg);
+    ASSERT_TRUE(doc.ok());
+    writeFile(dir + "/chart.svg", svg);
+    std::string width = doc.elements[0].attributes.at("width");
+    ASSERT_EQ(
+        std::system(("rsvg-convert -w " + width + " -o " + dir + "/chart.png " + dir + "/chart.svg")
+                        .c_str()),
+        0);
+    View view(viewSpec(arguments[1]), 0);
+    // Within the frame: the square inside the circle of a polar view.
+    double inset = view.polar() ? view.width() * (1 - 1 / std::sqrt(2.0)) / 2 : 0;
+    double left = view.left() + inset + 2, top = view.top() + inset + 2;
+    double right = view.left() + view.width() - inset - 2,
+           bottom = view.top() + view.height() - inset - 2;
+    std::vector<std::string> legendFills, bandFills;
+    // The box first, then the places whose colours are asked for.
+    std::string asked = " " + dir;
+    asked += "/chart.png";
+    auto add = [&](double x, double y) {
+      for (double v : {x, y}) {
+        asked += ' ';
+        asked += std::to_string(v);
+      }
+    };
+    add(left, top);
+    add(right, bottom);
+    for (const XmlElement& e : doc.elements) {
+      if (e.name == "rect" && doc.inGroup(e, "legend") && e.attributes.count("data-from")) {
+        double w = std::stod(e.attributes.at("width"));
+        if (w < 4) continue;
+        legendFills.push_back(e.attributes.at("fill"));
+        add(std::stod(e.attributes.at("x")) + w / 2,
+            std::stod(e.attributes.at("y")) + std::stod(e.attributes.at("height")) / 2);
+      }
+      if (doc.inGroup(e, "bands") && e.attributes.count("fill")) {
+        bandFills.push_back(e.attributes.at("fill"));
+      }
+    }
+    ASSERT_GE(legendFills.size(), 3u);
+    constexpr int across = 20;
+    for (int a = 0; a < across; ++a) {
+      for (int b = 0; b < across; ++b) {
+        add(left + (right - left) * (a + 0.5) / across, top + (bottom - top) * (b + 0.5) / across);
+      }
+    }
+    std::string command = "python3 " + sourcePath("tests/map/png_pixels.py");
+    command += asked;
+    ProgramRun read = runProgram("/bin/sh", {"-c", command}, "");
+    ASSERT_EQ(read.status, 0) << read.err;
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = read.out.find('\n', at)) != std::string::npos; at = end + 1) {
+      lines.push_back(read.out.substr(at, end - at));
+    }
+    ASSERT_EQ(lines.size(), legendFills.size() + across * across + 2);
+    for (size_t i = 0; i < legendFills.size(); ++i) {
+      EXPECT_TRUE(nearColour(lines[i], legendFills[i], 2))
+          << "legend box " << i << " shows " << lines[i] << ", not " << legendFills[i];
+    }
+    size_t onBand = 0;
+    for (size_t i = legendFills.size(); i < legendFills.size() + across * across; ++i) {
+      for (const std::string& fill : bandFills) {
+        if (nearColour(lines[i], fill, 2)) {
+          ++onBand;
+          break;
+        }
+      }
+    }
+    EXPECT_GE(onBand, across * across / 3) << "places showing a band's colour";
+    EXPECT_GE(std::stoul(lines[lines.size() - 2]), 20u) << "colours in the map";
+    EXPECT_LT(std::stod(lines.back()), 0.01) << "white in the map";
+  }
+}
+
 }  // namespace
 }  // namespace corvane::testing

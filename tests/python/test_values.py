@@ -87,17 +87,18 @@ def test_random_points_as_batch_gives_them(batch, name):
     compare(rows, field)
 
 
+@pytest.mark.parametrize("name", ["igrf14.dat", "igrf14"])
 @pytest.mark.parametrize(
     "unit, geocentric, heights",
     [("m", False, (0, 250000)), ("ft", False, (-3000, 1900000)), ("mi", False, (0, 370)),
      ("km", True, (6370.2, 6971.2))],
 )
-def test_units_and_geocentric_as_batch_takes_them(batch, unit, geocentric, heights):
-    model = corvane.Model(DATA / "igrf14.dat")
+def test_units_and_geocentric_as_batch_takes_them(batch, name, unit, geocentric, heights):
+    model = corvane.Model(model_file(name))
     date, lat, lon, _ = random_points(model, 300, seed=7)
     height = np.random.default_rng(8).uniform(*heights, 300).astype(np.float32)
     extra = ["--units", unit] + (["--geocentric"] if geocentric else [])
-    rows = run_batch(batch, DATA / "igrf14.dat", (date, lat, lon, height), extra)
+    rows = run_batch(batch, model_file(name), (date, lat, lon, height), extra)
     compare(rows, model.field(date, lat, lon, height, height_unit=unit, geocentric=geocentric))
 
 
@@ -108,16 +109,17 @@ def test_one_model_for_every_point_as_batch_takes_it(batch):
     compare(rows, model.field(date, lat, lon, height, model="DGRF2000"))
 
 
-def test_calendar_dates_as_batch_takes_them(batch):
-    model = corvane.Model(DATA / "igrf14.dat")
+@pytest.mark.parametrize("name, first, last", [("igrf14.dat", "1944-12-01", "2031-01-31"),
+                                                ("wmmhr2025", "2024-12-01", "2030-01-31")])
+def test_calendar_dates_as_batch_takes_them(batch, name, first, last):
+    model = corvane.Model(model_file(name))
     rng = np.random.default_rng(10)
-    first = np.datetime64("1944-12-01").astype(np.int64)
-    last = np.datetime64("2031-01-31").astype(np.int64)
+    first, last = (np.datetime64(d).astype(np.int64) for d in (first, last))
     dates = rng.integers(first, last, 300).astype("datetime64[D]")
     lat = rng.uniform(-90, 90, 300).astype(np.float32)
     lon = rng.uniform(-180, 180, 300).astype(np.float32)
     lines = "".join(f"{d} {text(a)} {text(o)} 0\n" for d, a, o in zip(dates, lat, lon))
-    done = subprocess.run([batch, "-m", str(DATA / "igrf14.dat")], input=lines,
+    done = subprocess.run([batch, "-m", str(model_file(name))], input=lines,
                           capture_output=True, text=True)
     rows = list(csv.DictReader(io.StringIO(done.stdout)))
     compare(rows, model.field(dates, lat, lon))
@@ -163,6 +165,16 @@ def test_grid_rows_outside_the_latitudes_are_refused_as_batch_refuses_them(batch
     assert [corvane.Status(s).name for s in grid.status[:, 0]] == [
         "latitude_outside", "computed", "computed", "computed", "latitude_outside"]
     assert list(grid.status[1]) == [0, 0, corvane.Status.longitude_outside]
+    compare(rows, grid)
+
+
+def test_grid_ends_of_the_ranges_are_computed_as_batch_computes_them(batch):
+    done = subprocess.run(
+        [batch, "-m", str(DATA / "igrf14.dat"), "--grid", "90:-90:90", "-180:360:180",
+         "--date", "2026", "--height", "0"], capture_output=True, text=True, check=True)
+    rows = list(csv.DictReader(io.StringIO(done.stdout)))
+    grid = corvane.Model(DATA / "igrf14.dat").grid(2026, (90, -90, 90), (-180, 360, 180))
+    assert grid.shape == (3, 4) and grid.ok.all()
     compare(rows, grid)
 
 
