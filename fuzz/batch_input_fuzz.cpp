@@ -1,5 +1,6 @@
 // Fuzz target: arbitrary bytes as corvane-batch input lines. Each line is
-// read as the batch reads it, with each unit and coordinate system; a
+// read as the batch reads it, without a header and with the header it
+// makes as a first line, with each unit and coordinate system; a
 // point read must lie in the dialog's ranges, and its row, computed on the
 // shipped WMM file (and the result of a refusal), is laid out in every
 // output format as exactly one line.
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "batch/input_fields.h"
 #include "batch/output_row.h"
@@ -32,37 +34,47 @@ void check(bool holds) {
   if (!holds) std::abort();
 }
 
-void layOut(const engine::Row& row) {
+void layOut(const std::vector<engine::Column>& columns, const engine::Row& row) {
   for (OutputFormat format : {OutputFormat::csv, OutputFormat::tsv, OutputFormat::json}) {
     for (int decimals : {-1, 3}) {
       std::string out;
-      appendRow(OutputStyle{format, decimals}, row, out);
+      appendRow(OutputStyle{format, decimals}, columns, row, out);
       check(!out.empty() && out.back() == '\n' && out.find('\n') == out.size() - 1);
     }
   }
 }
 
+/// The line read as data, and with the layout it gives as a first line.
 void readLine(std::string_view line) {
-  isHeaderLine(line);
-  for (HeightUnit unit : {HeightUnit::kilometres, HeightUnit::feet}) {
-    for (bool geocentric : {false, true}) {
-      LineFields fields = readPointLine(line, PointConventions{unit, geocentric});
-      engine::Row row;
-      row.line = 1;
-      if (fields.kind == LineKind::refused) {
-        std::string error = fieldErrorText(fields.error);
-        row.error = error;
-        layOut(row);
-        continue;
+  FirstLine first = readFirstLine(line);
+  LineReader reader;
+  for (const InputLayout& layout : {InputLayout{}, first.layout}) {
+    std::vector<engine::Column> columns = engine::runColumns(true, layout.carriedNames);
+    for (engine::HeightUnit unit : {engine::HeightUnit::kilometres, engine::HeightUnit::feet}) {
+      for (bool geocentric : {false, true}) {
+        const LineFields& fields = reader.read(line, layout, PointConventions{unit, geocentric});
+        if (fields.kind == LineKind::skipped) continue;
+        check(fields.carried.size() == layout.carriedFields.size());
+        engine::Row row;
+        row.file = "input";
+        row.line = 1;
+        row.carried = fields.carried;
+        row.comment = fields.comment;
+        row.typed = {fields.date, fields.latitude, fields.longitude, fields.height};
+        if (fields.kind == LineKind::refused) {
+          check(!fields.error.empty());
+          row.error = fields.error;
+          layOut(columns, row);
+          continue;
+        }
+        const PointOfInterest& p = fields.point;
+        check(p.latitude >= -90.0f && p.latitude <= 90.0f);
+        check((p.longitude >= -180.0f && p.longitude <= 180.0f) || p.longitude == 360.0f);
+        engine::Evaluation e = models().evaluate({p, 0});
+        row.place = &p;
+        if (e.status == engine::PointStatus::computed) row.evaluation = &e;
+        layOut(columns, row);
       }
-      if (fields.kind != LineKind::point) continue;
-      const PointOfInterest& p = fields.point;
-      check(p.latitude >= -90.0f && p.latitude <= 90.0f);
-      check((p.longitude >= -180.0f && p.longitude <= 180.0f) || p.longitude == 360.0f);
-      engine::Evaluation e = models().evaluate({p, 0});
-      row.place = &p;
-      if (e.status == engine::PointStatus::computed) row.evaluation = &e;
-      layOut(row);
     }
   }
 }

@@ -95,16 +95,16 @@ grep -q $'^   7\xf8  37.5\'   65\xf8  59.7\'   20771    20588     2756    46642 
 # one read. -m wmmhr2025 names the installed WMMHR2025.COF.
 point="2027 40 -105.25 0.5"
 "$prefix/bin/corvane-batch" -m "$share/igrf14.dat" <<<"$point" >batch.out
-[ "$(awk -F, 'NR == 2 {print $6; for (i = 9; i <= 13; i++) print int($i)}' batch.out | paste -sd' ')" = \
+[ "$(awk -F, 'NR == 2 {print $7; for (i = 10; i <= 14; i++) print int($i)}' batch.out | paste -sd' ')" = \
   "IGRF2025 20771 20588 2756 46642 51058" ] || fail "corvane-batch: $(cat batch.out)"
 "$prefix/bin/corvane-batch" <<<"$point" >batch.out
-[ "$(awk -F, 'NR == 2 {print $6}' batch.out)" = IGRF14 ] || fail "corvane-batch: $(cat batch.out)"
+[ "$(awk -F, 'NR == 2 {print $7}' batch.out)" = IGRF14 ] || fail "corvane-batch: $(cat batch.out)"
 "$prefix/bin/corvane-batch" -m wmmhr2025 <<<"$point" >batch.out
-[ "$(awk -F, 'NR == 2 {print $6}' batch.out)" = WMMHR2025 ] || fail "corvane-batch: $(cat batch.out)"
+[ "$(awk -F, 'NR == 2 {print $7}' batch.out)" = WMMHR2025 ] || fail "corvane-batch: $(cat batch.out)"
 cp "$share/published/IGRF14.shc" igrf14.saved
 cp "$share/published/WMM2025.COF" "$share/published/IGRF14.shc"
 "$prefix/bin/corvane-batch" <<<"$point" >batch.out
-[ "$(awk -F, 'NR == 2 {print $6}' batch.out)" = WMM2025 ] || fail "corvane-batch read $(cat batch.out)"
+[ "$(awk -F, 'NR == 2 {print $7}' batch.out)" = WMM2025 ] || fail "corvane-batch read $(cat batch.out)"
 cp igrf14.saved "$share/published/IGRF14.shc"
 
 # corvane-map: a small chart of D over Europe on the installed igrf14.dat

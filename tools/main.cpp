@@ -13,8 +13,10 @@
 #include "command_line.h"
 #include "convert_input.h"
 #include "engine/io.h"
+#include "engine/published/published_model.h"
 #include "model_listing.h"
 #include "model_writer.h"
+#include "modelfile/line_layout.h"
 
 namespace {
 
@@ -84,6 +86,18 @@ int convert(const ToolOptions& options) {
   corvane::Result<std::string> bytes = corvane::readWholeFile(options.input);
   if (!bytes)
     return complain("cannot read " + options.input + ": " + bytes.error().message, exitFileFailure);
+  // Above the degree a model data file holds, the published file itself is
+  // the model the other programs take.
+  if (corvane::published::looksPublished(*bytes)) {
+    auto published = corvane::published::PublishedModel::read(*bytes);
+    if (published && published->statedDegree() > corvane::maxModelDegree)
+      return complain(options.input + ": degree " + std::to_string(published->statedDegree()) +
+                          " is above " + std::to_string(corvane::maxModelDegree) +
+                          ", the highest a model data file holds; corvane-batch and "
+                          "corvane-map read the published file directly (-m " +
+                          options.input + ")",
+                      exitRefused);
+  }
   std::vector<ConvertedModel> models;
   Refusal refusal;
   RenderedFile file;

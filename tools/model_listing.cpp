@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "engine/io.h"
+#include "engine/published/published_model.h"
 #include "modelfile/catalogue.h"
 #include "modelfile/coefficients.h"
 #include "modelfile/line_layout.h"
@@ -260,9 +263,81 @@ std::int64_t firstBareLineFeed(const std::string& name) {
   return 0;
 }
 
+/// A published file (COF or SHC) read whole, when the file is one; its
+/// reading otherwise.
+struct PublishedFile {
+  bool published = false;
+  Result<published::PublishedModel> model = Error{""};
+};
+
+/// WMMHR2025.COF is 0.5 MB; a file of degree 720 about 15 MB.
+constexpr long publishedFileLimit = 256L << 20;
+
+PublishedFile readPublished(const std::string& name) {
+  PublishedFile file;
+  Result<std::string> bytes = readWholeFile(name, publishedFileLimit);
+  if (!bytes || !published::looksPublished(*bytes)) return file;
+  file.published = true;
+  file.model = published::PublishedModel::read(*bytes);
+  return file;
+}
+
+std::string yearText(double year) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", year);
+  return text;
+}
+
+const char* layoutText(const published::PublishedModel& model) {
+  return model.layout() == published::Layout::cof ? "COF coefficient file"
+                                                  : "SHC spherical-harmonic table";
+}
+
+void printPublished(const std::string& name, const published::PublishedModel& model) {
+  std::printf("%s: published %s, 1 model, read as published by corvane-batch and corvane-map\n",
+              name.c_str(), layoutText(model));
+  std::printf("name      %s\n", model.name().c_str());
+  std::printf("degrees   field %d, change %d (the file states %d)\n", model.fieldDegree(),
+              model.changeDegree(), model.statedDegree());
+  std::string epochs;
+  for (double epoch : model.epochs()) {
+    if (!epochs.empty()) epochs += ' ';
+    epochs += yearText(epoch);
+  }
+  std::printf("epochs    %s\n", epochs.c_str());
+  std::printf("years     %s to %s%s\n", yearText(model.firstYear()).c_str(),
+              yearText(model.lastYear()).c_str(),
+              model.layout() == published::Layout::cof
+                  ? ", the field at the epoch carried by its secular variation"
+                  : ", linear between the epochs, the last interval predicted");
+  std::printf("altitudes %.1f to %.1f km\n", model.lowestAltitude(), model.highestAltitude());
+}
+
+/// "line 12: what" as FILE:12: what.
+void printProblemTo(std::FILE* out, const std::string& name, const std::string& message) {
+  std::string_view text = message, line;
+  if (text.rfind("line ", 0) == 0) {
+    size_t colon = text.find(": ");
+    line = text.substr(5, colon - 5);
+    text.remove_prefix(colon + 2);
+  }
+  std::fprintf(out, "%s%s%.*s: %.*s\n", name.c_str(), line.empty() ? "" : ":",
+               static_cast<int>(line.size()), line.data(), static_cast<int>(text.size()),
+               text.data());
+}
+
 }  // namespace
 
 int listModelFile(const std::string& name) {
+  if (PublishedFile file = readPublished(name); file.published) {
+    if (!file.model) {
+      std::fprintf(stderr, "corvane-model: ");
+      printProblemTo(stderr, name, file.model.error().message);
+      return 1;
+    }
+    printPublished(name, *file.model);
+    return 0;
+  }
   ScannedFile scanned;
   if (!openAndScan(name, scanned)) return 1;
   if (!scanned.scan.ok) {
@@ -278,6 +353,16 @@ int listModelFile(const std::string& name) {
 }
 
 int checkModelFile(const std::string& name) {
+  if (PublishedFile file = readPublished(name); file.published) {
+    if (!file.model) {
+      printProblemTo(stdout, name, file.model.error().message);
+      std::printf("%s: published file, 1 problem (the reading stops at the first)\n", name.c_str());
+      return 1;
+    }
+    std::printf("%s: published %s, 1 model (%s), no problems\n", name.c_str(),
+                layoutText(*file.model), file.model->name().c_str());
+    return 0;
+  }
   ScannedFile scanned;
   if (!openAndScan(name, scanned)) return 1;
   Problems problems(name);

@@ -76,8 +76,12 @@ async function instantiate(wasm) {
       bytes = await fetch(url);
     }
   }
-  if (typeof Response !== 'undefined' && bytes instanceof Response) bytes = await bytes.arrayBuffer();
-  const module = await WebAssembly.compile(bytes);
+  // A Response is compiled as it arrives, where the engine can.
+  const streamed = typeof Response !== 'undefined' && bytes instanceof Response;
+  const module =
+    streamed && WebAssembly.compileStreaming
+      ? await WebAssembly.compileStreaming(bytes)
+      : await WebAssembly.compile(streamed ? await bytes.arrayBuffer() : bytes);
   let memory = null;
   const system = systemImports(() => memory);
   const imports = {};
@@ -304,7 +308,7 @@ export function csvRows(text) {
 function csvColumns(text) {
   const [names, ...rows] = csvRows(text);
   const columns = {};
-  const words = new Set(['model', 'flags', 'error']);
+  const words = new Set(['file', 'comment', 'model', 'flags', 'error']);
   names.forEach((name, c) => {
     if (words.has(name)) columns[name] = rows.map((r) => r[c] ?? '');
     else columns[name] = Float64Array.from(rows, (r) => (r[c] === '' ? NaN : Number(r[c])));

@@ -15,15 +15,17 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
   }
   c.generatorName = o.source == PointSource::series ? "series" : "grid";
   if (o.source == PointSource::series) {
-    TypedDate date;
-    date.decimalYear = static_cast<float>(o.dates.first);
-    FieldError error =
-        makePoint(date, o.atLatitude, o.atLongitude, o.height, o.conventions, c.base);
-    if (error != FieldError::none) return Error{std::string("--at: ") + fieldErrorText(error)};
+    engine::Date date;
+    date.single = static_cast<float>(o.dates.first);
+    Result<PointOfInterest> base =
+        makePoint(date, o.atLatitude, o.atLongitude, o.height, o.conventions);
+    if (!base) return Error{"--at: " + base.error().message};
+    c.base = *base;
   } else if (o.source == PointSource::grid) {
-    FieldError error =
-        makePoint(o.gridDate, TypedAngle{}, TypedAngle{}, o.height, o.conventions, c.base);
-    if (error != FieldError::none) return Error{std::string("--date: ") + fieldErrorText(error)};
+    Result<PointOfInterest> base =
+        makePoint(o.gridDate, engine::Angle{}, engine::Angle{}, o.height, o.conventions);
+    if (!base) return Error{"--date: " + base.error().message};
+    c.base = *base;
     for (std::size_t column = 0; column < o.grid.columns(); ++column) {
       c.columnLongitudes.push_back(o.grid.longitudeOfColumn(column));
       c.pointLongitudes.push_back(o.grid.pointAt(c.base, column).longitude);
@@ -34,13 +36,10 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
 
 namespace {
 
-/// The row of a point evaluated as `e`, of a point not computed, or of a
-/// line that could not be read (point null, the reason in fieldError).
-void addRow(const RunContext& c, Chunk& chunk, std::int64_t line, const PointOfInterest* point,
-            const engine::Evaluation& e, std::string_view fieldError) {
-  engine::Row row;
-  row.line = line;
-  row.error = fieldError;
+/// The row of a point evaluated as `e`, or of a line that could not be
+/// read (point null, the reason in row.error).
+void addRow(const RunContext& c, Chunk& chunk, engine::Row& row, const PointOfInterest* point,
+            const engine::Evaluation& e) {
   std::string error;
   if (point != nullptr) {
     row.place = point;
@@ -52,7 +51,7 @@ void addRow(const RunContext& c, Chunk& chunk, std::int64_t line, const PointOfI
       row.error = error;
     }
   }
-  appendRow(c.options.style, row, chunk.out, chunk.places);
+  appendRow(c.options.style, c.columns, row, chunk.out, chunk.places);
   ++chunk.points;
   // A value too large to hold is left empty and flagged, and the point
   // counts as one that failed.
@@ -62,36 +61,48 @@ void addRow(const RunContext& c, Chunk& chunk, std::int64_t line, const PointOfI
   else if (row.evaluation != nullptr)
     return;
   ++chunk.failed;
-  chunk.err += *chunk.sourceName + ":" + std::to_string(line) + ": " + std::string(failure) + "\n";
+  chunk.err +=
+      *chunk.sourceName + ":" + std::to_string(row.line) + ": " + std::string(failure) + "\n";
 }
 
-/// `date`: the date as typed, which a published model takes in double.
-void addRow(const RunContext& c, Chunk& chunk, std::int64_t line, const PointOfInterest& point,
-            double date) {
-  addRow(c, chunk, line, &point, c.model.evaluate({point, c.modelRow, date}), "");
-}
-
-void addRefusedRow(const RunContext& c, Chunk& chunk, std::int64_t line,
-                   std::string_view fieldError) {
-  addRow(c, chunk, line, nullptr, engine::Evaluation{}, fieldError);
+void addRefusedRow(const RunContext& c, Chunk& chunk, std::int64_t line, std::string_view error) {
+  engine::Row row;
+  row.line = line;
+  row.error = error;
+  addRow(c, chunk, row, nullptr, engine::Evaluation{});
 }
 
 void workInputChunk(const RunContext& c, Chunk& chunk) {
+  LineReader reader;
   std::string_view text = chunk.text;
   std::int64_t line = chunk.firstLine;
-  while (!text.empty()) {
+  const std::string_view file =
+      c.options.inputs.size() > 1 ? std::string_view(*chunk.sourceName) : std::string_view();
+  for (; !text.empty(); ++line) {
     size_t end = text.find('\n');
     std::string_view lineText = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (line != chunk.headerLine) {
-      LineFields fields = readPointLine(lineText, c.options.conventions);
-      if (fields.kind == LineKind::point) {
-        addRow(c, chunk, line, fields.point, fields.date);
-      } else if (fields.kind == LineKind::refused) {
-        addRefusedRow(c, chunk, line, fieldErrorText(fields.error));
-      }
+    engine::Row row;
+    row.file = file;
+    row.line = line;
+    if (line == chunk.headerLine) {
+      if (chunk.headerError.empty()) continue;
+      row.error = chunk.headerError;
+      addRow(c, chunk, row, nullptr, engine::Evaluation{});
+      continue;
     }
-    ++line;
+    const LineFields& fields = reader.read(lineText, *chunk.layout, c.options.conventions);
+    if (fields.kind == LineKind::skipped) continue;
+    row.carried = fields.carried;
+    row.comment = fields.comment;
+    row.typed = {fields.date, fields.latitude, fields.longitude, fields.height};
+    row.error = fields.error;
+    if (fields.kind == LineKind::point) {
+      addRow(c, chunk, row, &fields.point,
+             c.model.evaluate({fields.point, c.modelRow, fields.exactDate}));
+    } else {
+      addRow(c, chunk, row, nullptr, engine::Evaluation{});
+    }
   }
 }
 
@@ -108,7 +119,9 @@ void workSeriesChunk(const RunContext& c, Chunk& chunk) {
   PointOfInterest point = c.base;
   for (std::size_t i = 0; i < chunk.count; ++i) {
     point.decimalDate = dates[i];
-    addRow(c, chunk, static_cast<std::int64_t>(chunk.first + i) + 1, &point, evaluations[i], "");
+    engine::Row row;
+    row.line = static_cast<std::int64_t>(chunk.first + i) + 1;
+    addRow(c, chunk, row, &point, evaluations[i]);
   }
 }
 
@@ -127,28 +140,44 @@ void workGridChunk(const RunContext& c, Chunk& chunk) {
     if (latitude > highestLatitude || latitude < lowestLatitude) {
       for (const std::size_t rowEnd = i + count; i < rowEnd; ++i) {
         addRefusedRow(c, chunk, static_cast<std::int64_t>(i) + 1,
-                      fieldErrorText(FieldError::latitudeRange));
+                      rangeText("latitude", lowestLatitude, highestLatitude));
       }
       continue;
     }
     evaluations.resize(count);
     PointOfInterest point = grid.pointAt(c.base, i);
     c.model.circle(point, c.modelRow, std::span(c.pointLongitudes).subspan(first, count),
-                   evaluations, exactYearOf(c.options.gridDate));
+                   evaluations, c.options.gridDate.exact);
     for (std::size_t k = 0; k < count; ++k, ++i) {
-      const std::int64_t line = static_cast<std::int64_t>(i) + 1;
+      engine::Row row;
+      row.line = static_cast<std::int64_t>(i) + 1;
       const float longitude = c.columnLongitudes[first + k];
       if (longitude > highestLongitude || longitude < lowestLongitude) {
-        addRefusedRow(c, chunk, line, fieldErrorText(FieldError::longitudeRange));
+        addRefusedRow(c, chunk, row.line,
+                      rangeText("longitude", lowestLongitude, highestLongitude));
         continue;
       }
       point.longitude = c.pointLongitudes[first + k];
-      addRow(c, chunk, line, &point, evaluations[k], "");
+      addRow(c, chunk, row, &point, evaluations[k]);
     }
   }
 }
 
 }  // namespace
+
+void readFirstLineOf(Chunk& chunk, InputLayout& layout, bool& settled) {
+  std::string_view text = chunk.text;
+  for (std::int64_t line = chunk.firstLine; !settled && !text.empty(); ++line) {
+    size_t end = text.find('\n');
+    FirstLine first = readFirstLine(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (first.kind == FirstLine::Kind::skipped) continue;
+    settled = true;
+    if (first.kind != FirstLine::Kind::data) chunk.headerLine = line;
+    chunk.headerError = first.error;
+    layout = std::move(first.layout);
+  }
+}
 
 void workChunk(const RunContext& c, Chunk& chunk) {
   if (c.options.source == PointSource::input) {

@@ -24,8 +24,10 @@ struct Chunk {
   // Input lines: whole lines of one file from line firstLine on.
   std::string text;
   std::int64_t firstLine = 0;
-  std::int64_t headerLine = 0;  // the line skipped as a header, or 0
+  std::int64_t headerLine = 0;  // the file's first line that is not skipped, when not data
+  std::string headerError;      // why that line is not a header, when it is not
   const std::string* sourceName = nullptr;
+  const InputLayout* layout = nullptr;
   // Generated points: indices first to first + count - 1.
   std::size_t first = 0;
   std::size_t count = 0;
@@ -44,7 +46,9 @@ struct Chunk {
     text.clear();
     firstLine = 0;
     headerLine = 0;
+    headerError.clear();
     sourceName = nullptr;
+    layout = nullptr;
     first = 0;
     count = 0;
     out.clear();
@@ -63,6 +67,8 @@ struct RunContext {
   std::int32_t modelRow = 0;
   PointOfInterest base;  // series and grid: all but what varies
   std::string generatorName;
+  /// The output's columns, fixed before the first row is worked.
+  std::vector<engine::Column> columns = engine::runColumns(false, {});
   // Grid: each column's longitude as given, and as the point takes it.
   std::vector<float> columnLongitudes;
   std::vector<float> pointLongitudes;
@@ -73,6 +79,11 @@ struct RunContext {
 /// Fixes what every point shares; the error is the message of the usage
 /// or model file error.
 Result<> prepare(RunContext& c, const std::string& modelFile);
+
+/// Finds the first line of the file in the chunk that is not skipped, when
+/// `settled` is false: sets the chunk's header line (and the error of a
+/// bad header) and the file's `layout`, and `settled` once it is found.
+void readFirstLineOf(Chunk& chunk, InputLayout& layout, bool& settled);
 
 /// The chunk's rows into chunk.out, the messages into chunk.err.
 void workChunk(const RunContext& c, Chunk& chunk);

@@ -1,6 +1,7 @@
 #include "batch/batch_run.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +58,9 @@ class ChunkSource {
   /// True when it gave a chunk, false at the end of the input; the error
   /// says why the input could not be read.
   virtual Result<bool> next(Chunk& chunk) = 0;
+  /// Whether the last chunk was cut short because no more input was
+  /// waiting (a pipe or a terminal that would block).
+  virtual bool waiting() const { return false; }
 
  protected:
   std::size_t chunkPoints_ = largestChunk;
@@ -82,15 +86,21 @@ class GeneratedSource : public ChunkSource {
 };
 
 /// The lines of each input file (or standard input) in turn, cut into
-/// chunks of whole lines; the first line of a file that is neither blank
-/// nor a comment is a header when its first field is not a date.
+/// chunks of whole lines, a byte-order mark at a file's start skipped.
+/// The first line of a file that is neither blank nor a comment tells its
+/// layout (readFirstLine); the first file's carried columns are the
+/// output's, set in `columns` before its first row. When no more input is
+/// waiting, the lines read so far make a chunk at once, so that a program
+/// that writes a line and waits for its row gets it.
 class InputSource : public ChunkSource {
  public:
-  explicit InputSource(const std::vector<std::string>& names) : names_(names) {
+  InputSource(const std::vector<std::string>& names, std::vector<engine::Column>& columns)
+      : names_(names), columns_(columns) {
     if (names_.empty()) names_.push_back("-");
     for (const std::string& name : names_) {
       displayNames_.push_back(name == "-" ? "stdin" : name);
     }
+    layouts_.resize(names_.size());
     totalBytes_ = knownTotalBytes();
   }
   ~InputSource() override { closeFile(); }
@@ -101,11 +111,13 @@ class InputSource : public ChunkSource {
         Result<bool> opened = openNext();
         if (!opened || !*opened) return opened;
       }
+      waiting_ = false;
       Result<bool> filled = fillChunk(chunk);
       if (!filled || *filled) return filled;
       closeFile();
     }
   }
+  bool waiting() const override { return waiting_; }
 
  private:
   /// Opens the next file: false when there is none.
@@ -120,6 +132,7 @@ class InputSource : public ChunkSource {
     }
     line_ = 1;
     seenData_ = false;
+    fileStart_ = true;
     pending_.clear();
     atEnd_ = false;
     discarding_ = false;
@@ -136,15 +149,22 @@ class InputSource : public ChunkSource {
   Result<bool> fillChunk(Chunk& chunk) {
     while (!atEnd_ &&
            (pending_.size() < chunkBytes() || pending_.find('\n') == std::string::npos)) {
+      if (pending_.find('\n') != std::string::npos && !inputWaiting()) {
+        waiting_ = true;
+        break;
+      }
       Result<> read = readMore();
       if (!read) return read.error();
     }
+    if (fileStart_ && pending_.starts_with("\xEF\xBB\xBF")) pending_.erase(0, 3);
+    fileStart_ = false;
     if (pending_.empty()) return false;
     size_t cut = cutPoint();
     chunk.text.assign(pending_, 0, cut);
     pending_.erase(0, cut);
     chunk.firstLine = line_;
     chunk.sourceName = &displayNames_[current_];
+    chunk.layout = &layouts_[current_];
     chunk.headerLine = 0;
     findHeader(chunk);
     line_ += std::count(chunk.text.begin(), chunk.text.end(), '\n');
@@ -155,9 +175,16 @@ class InputSource : public ChunkSource {
     return true;
   }
 
+  /// Whether a read would find bytes at once (always, for a file).
+  bool inputWaiting() const {
+    pollfd request{fd_, POLLIN, 0};
+    return ::poll(&request, 1, 0) != 0;
+  }
+
   /// Reads the next bytes of the file onto the pending ones. Of a line
-  /// longer than longestLine only one byte more is kept, so that it is
-  /// refused and memory stays bounded.
+  /// longer than longestLine only two bytes more are kept, so that it is
+  /// refused however the input arrives (a CR at the end is not counted)
+  /// and memory stays bounded.
   Result<> readMore() {
     size_t old = pending_.size();
     pending_.resize(old + chunkBytes());
@@ -178,8 +205,8 @@ class InputSource : public ChunkSource {
     }
     size_t last = pending_.rfind('\n');
     size_t lineStart = last == std::string::npos ? 0 : last + 1;
-    if (pending_.size() - lineStart > longestLine + 1) {
-      pending_.resize(lineStart + longestLine + 1);
+    if (pending_.size() - lineStart > longestLine + 2) {
+      pending_.resize(lineStart + longestLine + 2);
       discarding_ = true;
     }
     return {};
@@ -200,19 +227,22 @@ class InputSource : public ChunkSource {
   }
 
   void findHeader(Chunk& chunk) {
-    std::string_view text = chunk.text;
-    std::int64_t line = chunk.firstLine;
-    while (!seenData_ && !text.empty()) {
-      size_t end = text.find('\n');
-      std::string_view lineText = text.substr(0, end);
-      LineFields fields = readPointLine(lineText, PointConventions{});
-      if (fields.kind != LineKind::skipped) {
-        seenData_ = true;
-        if (isHeaderLine(lineText)) chunk.headerLine = line;
-      }
-      text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-      ++line;
+    if (seenData_) return;
+    readFirstLineOf(chunk, layouts_[current_], seenData_);
+    if (seenData_) settleColumns();
+  }
+
+  /// The output's columns, from the first file that has a line of data;
+  /// the later files' carried columns matched to them.
+  void settleColumns() {
+    InputLayout& layout = layouts_[current_];
+    if (columnsSettled_) {
+      alignCarried(layout, carriedNames_);
+      return;
     }
+    carriedNames_ = layout.carriedNames;
+    columns_ = engine::runColumns(names_.size() > 1, carriedNames_);
+    columnsSettled_ = true;
   }
 
   /// The sum of the input files' sizes when every one is a regular file,
@@ -230,6 +260,12 @@ class InputSource : public ChunkSource {
 
   std::vector<std::string> names_;
   std::vector<std::string> displayNames_;
+  std::vector<engine::Column>& columns_;
+  std::vector<InputLayout> layouts_;  // by file
+  std::vector<std::string> carriedNames_;
+  bool columnsSettled_ = false;
+  bool fileStart_ = false;
+  bool waiting_ = false;
   size_t current_ = static_cast<size_t>(-1);
   int fd_ = -1;
   std::string pending_;
@@ -282,11 +318,15 @@ class Progress {
   double lastShown_ = 0;
 };
 
-/// Writes finished chunks in order and keeps the counts, and the error
-/// of the write to standard output that failed.
+/// Writes finished chunks in order, the header line before the first
+/// row, and keeps the counts, and the error of the write to standard
+/// output that failed.
 class ChunkWriter {
  public:
+  explicit ChunkWriter(const RunContext& context) : context_(context) {}
+
   bool write(Chunk& chunk) {
+    if (chunk.points > 0 && !writeHeader()) return false;
     points_ += chunk.points;
     failed_ += chunk.failed;
     if (!chunk.err.empty()) {
@@ -301,11 +341,27 @@ class ChunkWriter {
     progress_.update(points_, chunk.progress);
     return true;
   }
-  void finish() { progress_.clear(); }
+  /// The header, when no row has been written.
+  bool finish() {
+    progress_.clear();
+    return writeHeader();
+  }
   std::size_t failed() const { return failed_; }
   const Error& error() const { return error_; }
 
  private:
+  bool writeHeader() {
+    if (headerWritten_) return true;
+    headerWritten_ = true;
+    std::string header;
+    appendHeader(context_.options.style, context_.columns, header);
+    Result<> written = writeAll(STDOUT_FILENO, header);
+    if (!written) error_ = written.error();
+    return written.ok();
+  }
+
+  const RunContext& context_;
+  bool headerWritten_ = false;
   Progress progress_;
   std::size_t points_ = 0;
   std::size_t failed_ = 0;
@@ -446,10 +502,12 @@ class Pipeline {
   std::thread writerThread_;
 };
 
-std::unique_ptr<ChunkSource> makeSource(const BatchOptions& o) {
+std::unique_ptr<ChunkSource> makeSource(RunContext& c) {
+  const BatchOptions& o = c.options;
   if (o.source == PointSource::series) return std::make_unique<GeneratedSource>(o.dates.count());
   if (o.source == PointSource::grid) return std::make_unique<GeneratedSource>(o.grid.size());
-  return std::make_unique<InputSource>(o.inputs);
+  c.columns = engine::runColumns(o.inputs.size() > 1, {});
+  return std::make_unique<InputSource>(o.inputs, c.columns);
 }
 
 void reportFailure(const std::string& message) {
@@ -471,15 +529,8 @@ int runBatch(const BatchOptions& options) {
     reportFailure(prepared.error().message);
     return 2;
   }
-  std::unique_ptr<ChunkSource> source = makeSource(options);
-  ChunkWriter writer;
-  std::string header;
-  appendHeader(options.style, header);
-  Result<> headerWritten = writeAll(STDOUT_FILENO, header);
-  if (!headerWritten) {
-    reportFailure("standard output: " + headerWritten.error().message);
-    return 2;
-  }
+  std::unique_ptr<ChunkSource> source = makeSource(context);
+  ChunkWriter writer(context);
 
   // The first chunks are read before the number of threads is settled.
   std::vector<Chunk> early;
@@ -493,7 +544,8 @@ int runBatch(const BatchOptions& options) {
   };
   unsigned threads = options.jobs;
   if (threads > 1) source->limitChunks(Pipeline::slotsFor(threads));
-  while (more && (threads == 0 ? early.size() * largestChunk <= smallInputPoints : early.empty())) {
+  while (more && !source->waiting() &&
+         (threads == 0 ? early.size() * largestChunk <= smallInputPoints : early.empty())) {
     Chunk chunk;
     more = nextChunk(chunk);
     if (more) early.push_back(std::move(chunk));
@@ -525,7 +577,7 @@ int runBatch(const BatchOptions& options) {
     }
     written = pipeline.finish() && written;
   }
-  writer.finish();
+  written = writer.finish() && written;
   if (!written) {
     reportFailure("standard output: " + writer.error().message);
     return 2;

@@ -28,10 +28,10 @@ struct BatchOptions {
   PointSource source = PointSource::input;
   engine::GridAxis dates;       // series: decimal years
   engine::GridAxis exactDates;  // the same from the dates as typed, for a published model
-  TypedAngle atLatitude;
-  TypedAngle atLongitude;
-  TypedDate gridDate;
-  TypedHeight height;  // series and grid
+  engine::Angle atLatitude;
+  engine::Angle atLongitude;
+  engine::Date gridDate;
+  engine::Height height;  // series and grid
   engine::Grid grid;
 };
 

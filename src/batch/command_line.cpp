@@ -1,6 +1,8 @@
 #include "batch/command_line.h"
 
-#include <charconv>
+#include <initializer_list>
+#include <optional>
+#include <utility>
 
 #include "engine/columns.h"
 #include "engine/threads.h"
@@ -16,41 +18,46 @@ constexpr std::size_t usageWidth = 79;
 
 std::string batchUsage() {
   return "Usage: corvane-batch [OPTION...] [FILE...]\n"
-         "       corvane-batch [OPTION...] --series FROM TO STEP --at LAT LON HEIGHT\n"
-         "       corvane-batch [OPTION...] --grid LAT1:LAT2:DLAT LON1:LON2:DLON --date DATE"
-         " --height HEIGHT\n"
+         "       corvane-batch [OPTION...] --series FROM TO STEP --at LAT LON [HEIGHT]\n"
+         "       corvane-batch [OPTION...] --grid LAT1:LAT2:DLAT LON1:LON2:DLON\n"
+         "                     --date DATE [--height HEIGHT]\n"
          "\n"
          "Computes the main magnetic field and its yearly change at many points, one\n"
          "output line per point, with the same numbers as the corvane dialog.\n"
          "\n"
          "Input, from the FILEs or standard input (\"-\"), one point a line:\n"
-         "  DATE LAT LON HEIGHT, separated by blanks, tabs or one comma. A first line\n"
-         "  whose first field is not a date is a header; blank lines and lines\n"
-         "  starting with # are skipped.\n"
-         "  DATE    a decimal year (2026.5) or a calendar date YYYY-MM-DD\n"
-         "  LAT     decimal degrees (52.5, -33.9, 33.9S) or degrees:minutes[:seconds]\n"
-         "          (52:31:00N); north positive\n"
+         "  DATE LAT LON [HEIGHT], separated by blanks, tabs or one comma; text after\n"
+         "  \" #\" goes to the comment column; blank lines and lines starting with #\n"
+         "  are skipped. A first line that names columns is a header: date (time,\n"
+         "  year, epoch), lat (latitude), lon (long, longitude) and height (alt,\n"
+         "  altitude, elevation, elev, h; a unit as in elev_m or \"height (ft)\"), in\n"
+         "  any order; its other columns are carried into the output by name.\n"
+         "  DATE    a decimal year (2026.5), a date (2026-07-01), a UTC date-time\n"
+         "          (2026-07-01T12:00Z, 2026-07-01T14:00+02:00) or now\n"
+         "  LAT     decimal degrees (-33.9, 33.9S) or degrees, minutes and seconds\n"
+         "          (40:30.5N, 40:30:15.25N, 40d30'15\"N, 40\xc2\xb0"
+         "30'15\"N)\n"
          "  LON     the same with E or W (151.2W is west); -180 to 360\n"
-         "  HEIGHT  a number with an optional unit km, m, ft or mi (34m, 1.5km);\n"
-         "          without a unit in --units\n"
+         "  HEIGHT  a number and an optional unit km, m, ft or mi (10km, 10 km);\n"
+         "          a bare number in --units; 0 when left out\n"
          "\n"
          "Points generated instead of read:\n"
-         "  --series FROM TO STEP  dates FROM to TO (decimal years or YYYY-MM-DD) every\n"
-         "                         STEP years, at the place given by --at\n"
-         "  --at LAT LON HEIGHT    the place of the series\n"
+         "  --series FROM TO STEP  dates FROM to TO (as DATE) every STEP years, at the\n"
+         "                         place given by --at\n"
+         "  --at LAT LON [HEIGHT]  the place of the series\n"
          "  --grid LAT1:LAT2:DLAT LON1:LON2:DLON\n"
          "                         a grid of decimal degrees, rows from north to south,\n"
          "                         at the --date and the --height given\n"
          "  --date DATE            the date of the grid\n"
-         "  --height HEIGHT        the height of the grid (a unit as for HEIGHT)\n"
+         "  --height HEIGHT        the height of the grid (as HEIGHT; default 0)\n"
          "\n"
-         "Options:\n"
+         "Options (a value after a blank or \"=\": --jobs 4, --jobs=4, -j4):\n"
          "  -m FILE         the model: a published COF or SHC file, or a model data\n"
          "                  file of the dialog (its numbers bit for bit); igrf14,\n"
          "                  wmm2025 and wmmhr2025 name the shipped published files\n"
          "                  (default: igrf14, IGRF-14 1900 to 2030)\n"
-         "  --model NAME    the model of that name for every point; by default the\n"
-         "                  model the dialog offers first for each point's date\n"
+         "  --model NAME    the model of that name (in any case) for every point; by\n"
+         "                  default the model the dialog offers first for each date\n"
          "  --units UNIT    km (default), m, ft or mi: the unit of a bare HEIGHT\n"
          "  --geocentric    LAT is geocentric and HEIGHT the distance from the\n"
          "                  centre of the Earth (6370.2 to 6971.2 km)\n"
@@ -69,6 +76,8 @@ std::string batchUsage() {
          "  --version       show the version\n"
          "\n" +
          engine::columnsSentence(usageWidth) +
+         "With several FILEs a file column comes first; a header's other columns\n"
+         "follow line.\n"
          "Flags: blackout (H below 2000 nT), caution (H below 6000 nT), predicted (the\n"
          "model extrapolated past its epoch), undefined (D or I undefined), notfinite\n"
          "(a value too large to hold, left empty; the point counts as failed). A point\n"
@@ -86,38 +95,7 @@ namespace {
 /// count and numbers fit.
 constexpr double mostGeneratedPoints = 1e15;
 
-/// Reads the arguments one by one.
-class ArgumentReader {
- public:
-  ArgumentReader(const std::vector<std::string>& arguments, std::string& error)
-      : arguments_(arguments), error_(error) {}
-
-  bool done() const { return next_ >= arguments_.size(); }
-  const std::string& take() { return arguments_[next_++]; }
-
-  /// The value after `option`; false (and the error) when there is none.
-  bool value(const std::string& option, std::string& out) {
-    if (done()) return refuse(option + " needs a value");
-    out = take();
-    return true;
-  }
-
-  bool refuse(const std::string& message) {
-    error_ = message;
-    return false;
-  }
-
- private:
-  const std::vector<std::string>& arguments_;
-  std::string& error_;
-  size_t next_ = 0;
-};
-
-bool readCount(const std::string& text, int lowest, int highest, int& value) {
-  const char* end = text.data() + text.size();
-  std::from_chars_result r = std::from_chars(text.data(), end, value);
-  return r.ec == std::errc() && r.ptr == end && value >= lowest && value <= highest;
-}
+using engine::OptionReader;
 
 /// FIRST:LAST:STEP of decimal degrees.
 bool readAxis(const std::string& text, engine::GridAxis& axis) {
@@ -125,9 +103,9 @@ bool readAxis(const std::string& text, engine::GridAxis& axis) {
   size_t second = first == std::string::npos ? first : text.find(':', first + 1);
   if (second == std::string::npos) return false;
   std::string_view view(text);
-  return readNumber(view.substr(0, first), axis.first) &&
-         readNumber(view.substr(first + 1, second - first - 1), axis.last) &&
-         readNumber(view.substr(second + 1), axis.step) && axis.step != 0.0;
+  return engine::readNumber(view.substr(0, first), axis.first) &&
+         engine::readNumber(view.substr(first + 1, second - first - 1), axis.last) &&
+         engine::readNumber(view.substr(second + 1), axis.step) && axis.step != 0.0;
 }
 
 /// What the options give as text; heights and places are read once the
@@ -142,164 +120,191 @@ struct RawOptions {
   std::string date, height;
 };
 
-bool readOption(ArgumentReader& r, const std::string& option, BatchOptions& o, RawOptions& raw) {
-  std::string value;
-  if (option == "-m") return r.value(option, o.modelFile);
-  if (option == "--model") return r.value(option, o.modelName);
+/// The values of an option that takes several, each named in `names`; the
+/// error names the first one missing.
+Result<> takeValues(OptionReader& r, const std::string& usage,
+                    std::initializer_list<std::pair<const char*, std::string*>> values) {
+  for (const auto& [name, value] : values) {
+    Result<std::string> text = r.value();
+    if (!text) return Error{usage + ": " + name + " is missing"};
+    *value = std::move(*text);
+  }
+  return {};
+}
+
+/// An argument that is not an option: it does not start with '-', or it
+/// is a negative number.
+bool isValue(std::string_view text) {
+  return text.empty() || text[0] != '-' ||
+         (text.size() > 1 && ((text[1] >= '0' && text[1] <= '9') || text[1] == '.'));
+}
+
+Result<> readOption(OptionReader& r, const std::string& option, BatchOptions& o, RawOptions& raw) {
+  auto value = [&](std::string& out) -> Result<> {
+    Result<std::string> text = r.value();
+    if (!text) return text.error();
+    out = std::move(*text);
+    return {};
+  };
+  std::string text;
+  if (option == "-m" || option == "--model-file") return value(o.modelFile);
+  if (option == "--model") return value(o.modelName);
   if (option == "--units") {
-    if (!r.value(option, value)) return false;
-    if (!readHeightUnit(value, o.conventions.defaultUnit)) {
-      return r.refuse("--units: " + value + ": not km, m, ft or mi");
-    }
-    return true;
+    if (Result<> got = value(text); !got) return got;
+    std::optional<engine::HeightUnit> unit = engine::readHeightUnit(text);
+    if (!unit) return Error{"--units: " + text + ": not km, m, ft or mi"};
+    o.conventions.defaultUnit = *unit;
+    return {};
   }
   if (option == "--geocentric") {
     o.conventions.geocentric = true;
-    return true;
+    return {};
   }
   if (option == "--csv" || option == "--tsv" || option == "--json") {
     o.style.format = option == "--csv"   ? OutputFormat::csv
                      : option == "--tsv" ? OutputFormat::tsv
                                          : OutputFormat::json;
-    return true;
+    return {};
   }
-  if (option == "--decimals") {
-    if (!r.value(option, value)) return false;
-    if (!readCount(value, 0, 20, o.style.decimals)) {
-      return r.refuse("--decimals: " + value + ": not a whole number from 0 to 20");
+  if (option == "--decimals" || option == "-j" || option == "--jobs") {
+    if (Result<> got = value(text); !got) return got;
+    bool decimals = option == "--decimals";
+    Result<int> count =
+        engine::readCount(text, decimals ? 0 : 1, decimals ? 20 : engine::mostThreads);
+    if (!count) return Error{option + ": " + count.error().message};
+    if (decimals) {
+      o.style.decimals = *count;
+    } else {
+      o.jobs = static_cast<unsigned>(*count);
     }
-    return true;
-  }
-  if (option == "-j" || option == "--jobs") {
-    int jobs = 0;
-    if (!r.value(option, value)) return false;
-    if (!readCount(value, 1, static_cast<int>(engine::mostThreads), jobs)) {
-      return r.refuse(option + ": " + value + ": not a whole number from 1 to " +
-                      std::to_string(engine::mostThreads));
-    }
-    o.jobs = static_cast<unsigned>(jobs);
-    return true;
+    return {};
   }
   if (option == "--series") {
     raw.series = true;
-    return r.value(option, raw.from) && r.value(option, raw.to) && r.value(option, raw.step);
+    return takeValues(r, "--series needs FROM TO STEP",
+                      {{"FROM", &raw.from}, {"TO", &raw.to}, {"STEP", &raw.step}});
   }
   if (option == "--at") {
     raw.at = true;
-    return r.value(option, raw.atLatitude) && r.value(option, raw.atLongitude) &&
-           r.value(option, raw.atHeight);
+    Result<> place = takeValues(r, "--at needs LAT LON [HEIGHT]",
+                                {{"LAT", &raw.atLatitude}, {"LON", &raw.atLongitude}});
+    if (place) raw.atHeight = r.valueIf(isValue).value_or("0");
+    return place;
   }
   if (option == "--grid") {
     raw.grid = true;
-    return r.value(option, raw.latitudes) && r.value(option, raw.longitudes);
+    return takeValues(r, "--grid needs LAT1:LAT2:DLAT LON1:LON2:DLON",
+                      {{"LAT1:LAT2:DLAT", &raw.latitudes}, {"LON1:LON2:DLON", &raw.longitudes}});
   }
-  if (option == "--date") return r.value(option, raw.date);
-  if (option == "--height") return r.value(option, raw.height);
-  return r.refuse("unknown option " + option);
+  if (option == "--date") return value(raw.date);
+  if (option == "--height") return value(raw.height);
+  return Error{"unknown option " + option};
 }
 
-bool readTypedDate(ArgumentReader& r, const std::string& option, const std::string& text,
-                   TypedDate& date) {
-  FieldError error = readDate(text, date);
-  if (error == FieldError::none && date.calendar) {
-    // The month and day as the dialog checks them.
-    PointOfInterest point;
-    error = makePoint(date, TypedAngle{}, TypedAngle{}, TypedHeight{}, PointConventions{}, point);
-  }
-  if (error != FieldError::none)
-    return r.refuse(option + ": " + text + ": " + fieldErrorText(error));
-  return true;
+Result<engine::Date> readTypedDate(const std::string& option, const std::string& text) {
+  Result<engine::Date> date = engine::readDate(text);
+  if (!date) return Error{option + ": " + text + ": " + date.error().message};
+  return date;
 }
 
-bool readTypedHeight(ArgumentReader& r, const std::string& option, const std::string& text,
-                     const BatchOptions& o, TypedHeight& height) {
-  if (readHeight(text, o.conventions.defaultUnit, height) != FieldError::none) {
-    return r.refuse(option + ": " + text + ": " + fieldErrorText(FieldError::height));
-  }
-  return true;
+Result<> readTypedHeight(const std::string& option, const std::string& text, BatchOptions& o) {
+  Result<engine::Height> height = engine::readHeight(text, o.conventions.defaultUnit);
+  if (!height) return Error{option + ": " + text + ": " + height.error().message};
+  o.height = *height;
+  return {};
 }
 
-bool resolveSeries(ArgumentReader& r, const RawOptions& raw, BatchOptions& o) {
-  if (!raw.at) return r.refuse("--series needs --at LAT LON HEIGHT");
-  TypedDate from, to;
-  if (!readTypedDate(r, "--series", raw.from, from) || !readTypedDate(r, "--series", raw.to, to)) {
-    return false;
+Result<engine::Angle> readTypedAngle(const std::string& text, engine::AngleKind kind) {
+  Result<engine::Angle> angle = engine::readAngle(text, kind);
+  if (!angle) return Error{"--at: " + text + ": " + angle.error().message};
+  return angle;
+}
+
+Result<> resolveSeries(const RawOptions& raw, BatchOptions& o) {
+  if (!raw.at) return Error{"--series needs --at LAT LON [HEIGHT]"};
+  Result<engine::Date> from = readTypedDate("--series", raw.from);
+  if (!from) return from.error();
+  Result<engine::Date> to = readTypedDate("--series", raw.to);
+  if (!to) return to.error();
+  o.dates.first = from->single;
+  o.dates.last = to->single;
+  if (!engine::readNumber(raw.step, o.dates.step) || !(o.dates.step > 0.0)) {
+    return Error{"--series: " + raw.step + ": the step is not a positive number"};
   }
-  o.dates.first = decimalYearOf(from);
-  o.dates.last = decimalYearOf(to);
-  if (!readNumber(raw.step, o.dates.step) || !(o.dates.step > 0.0)) {
-    return r.refuse("--series: " + raw.step + ": the step is not a positive number");
-  }
-  o.exactDates = {exactYearOf(from), exactYearOf(to), o.dates.step};
+  o.exactDates = {from->exact, to->exact, o.dates.step};
   if (static_cast<double>(o.dates.count()) > mostGeneratedPoints) {
-    return r.refuse("--series: more than 10^15 points");
+    return Error{"--series: more than 10^15 points"};
   }
-  if (readAngle(raw.atLatitude, 'n', 's', o.atLatitude) != FieldError::none) {
-    return r.refuse("--at: " + raw.atLatitude + ": " + fieldErrorText(FieldError::latitude));
-  }
-  if (readAngle(raw.atLongitude, 'e', 'w', o.atLongitude) != FieldError::none) {
-    return r.refuse("--at: " + raw.atLongitude + ": " + fieldErrorText(FieldError::longitude));
-  }
+  Result<engine::Angle> latitude = readTypedAngle(raw.atLatitude, engine::AngleKind::latitude);
+  if (!latitude) return latitude.error();
+  Result<engine::Angle> longitude = readTypedAngle(raw.atLongitude, engine::AngleKind::longitude);
+  if (!longitude) return longitude.error();
+  o.atLatitude = *latitude;
+  o.atLongitude = *longitude;
   o.source = PointSource::series;
-  return readTypedHeight(r, "--at", raw.atHeight, o, o.height);
+  return readTypedHeight("--at", raw.atHeight, o);
 }
 
-bool resolveGrid(ArgumentReader& r, const RawOptions& raw, BatchOptions& o) {
-  if (raw.date.empty() || raw.height.empty()) {
-    return r.refuse("--grid needs --date DATE and --height HEIGHT");
-  }
+Result<> resolveGrid(const RawOptions& raw, BatchOptions& o) {
+  if (raw.date.empty()) return Error{"--grid needs --date DATE"};
   if (!readAxis(raw.latitudes, o.grid.latitudes)) {
-    return r.refuse("--grid: " + raw.latitudes + ": not LAT1:LAT2:DLAT");
+    return Error{"--grid: " + raw.latitudes + ": not LAT1:LAT2:DLAT"};
   }
   if (!readAxis(raw.longitudes, o.grid.longitudes)) {
-    return r.refuse("--grid: " + raw.longitudes + ": not LON1:LON2:DLON");
+    return Error{"--grid: " + raw.longitudes + ": not LON1:LON2:DLON"};
   }
   if (static_cast<double>(o.grid.latitudes.count()) *
           static_cast<double>(o.grid.longitudes.count()) >
       mostGeneratedPoints) {
-    return r.refuse("--grid: more than 10^15 points");
+    return Error{"--grid: more than 10^15 points"};
   }
   o.source = PointSource::grid;
-  return readTypedDate(r, "--date", raw.date, o.gridDate) &&
-         readTypedHeight(r, "--height", raw.height, o, o.height);
+  Result<engine::Date> date = readTypedDate("--date", raw.date);
+  if (!date) return date.error();
+  o.gridDate = *date;
+  return readTypedHeight("--height", raw.height.empty() ? "0" : raw.height, o);
 }
 
-bool resolve(ArgumentReader& r, const RawOptions& raw, BatchOptions& o) {
-  if (raw.series && raw.grid) return r.refuse("--series and --grid cannot be used together");
+Result<> resolve(const RawOptions& raw, BatchOptions& o) {
+  if (raw.series && raw.grid) return Error{"--series and --grid cannot be used together"};
   if ((raw.series || raw.grid) && !o.inputs.empty()) {
-    return r.refuse("input files cannot be given with --series or --grid");
+    return Error{"input files cannot be given with --series or --grid"};
   }
-  if (raw.at && !raw.series) return r.refuse("--at belongs to --series");
+  if (raw.at && !raw.series) return Error{"--at belongs to --series"};
   if ((!raw.date.empty() || !raw.height.empty()) && !raw.grid) {
-    return r.refuse("--date and --height belong to --grid");
+    return Error{"--date and --height belong to --grid"};
   }
-  if (raw.series) return resolveSeries(r, raw, o);
-  if (raw.grid) return resolveGrid(r, raw, o);
-  return true;
+  if (raw.series) return resolveSeries(raw, o);
+  if (raw.grid) return resolveGrid(raw, o);
+  return {};
 }
 
 }  // namespace
 
 CommandAction readBatchCommandLine(const std::vector<std::string>& arguments, BatchOptions& o,
                                    std::string& error) {
-  ArgumentReader reader(arguments, error);
+  OptionReader reader(arguments, "mj");
   RawOptions raw;
-  bool optionsEnded = false;
-  while (!reader.done()) {
-    const std::string& argument = reader.take();
-    if (optionsEnded || argument == "-" || argument.empty() || argument[0] != '-') {
-      o.inputs.push_back(argument);
-    } else if (argument == "--") {
-      optionsEnded = true;
-    } else if (argument == "--help") {
-      return CommandAction::help;
-    } else if (argument == "--version") {
-      return CommandAction::version;
-    } else if (!readOption(reader, argument, o, raw)) {
+  while (std::optional<OptionReader::Argument> argument = reader.next()) {
+    if (!argument->option) {
+      o.inputs.push_back(argument->text);
+      continue;
+    }
+    if (argument->text == "--help") return CommandAction::help;
+    if (argument->text == "--version") return CommandAction::version;
+    Result<> read = readOption(reader, argument->text, o, raw);
+    if (read && reader.valueLeft()) read = Error{argument->text + " takes no value"};
+    if (!read) {
+      error = read.error().message;
       return CommandAction::refuse;
     }
   }
-  return resolve(reader, raw, o) ? CommandAction::run : CommandAction::refuse;
+  Result<> resolved = resolve(raw, o);
+  if (!resolved) {
+    error = resolved.error().message;
+    return CommandAction::refuse;
+  }
+  return CommandAction::run;
 }
 
 }  // namespace corvane

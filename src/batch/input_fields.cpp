@@ -1,105 +1,60 @@
 #include "batch/input_fields.h"
 
-#include <array>
 #include <charconv>
 
-#include "field/decimal_year.h"
-#include "field/single_math.h"
 #include "field/typed_values.h"
 
 namespace corvane {
 
+using engine::Angle;
+using engine::AngleKind;
+using engine::HeightUnit;
+
 namespace {
 
-constexpr int fieldsPerLine = 4;
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+/// splitLine's separator that the line itself decides.
+constexpr char detect = 1;
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-/// A sign at most, then a digit or a point.
-bool startsNumber(std::string_view text) {
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
-  return !text.empty() && (isDigit(text[0]) || text[0] == '.');
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
 }
 
-template <typename Real>
-bool readReal(std::string_view text, Real& value) {
-  if (!startsNumber(text)) return false;
-  if (text[0] == '+') text.remove_prefix(1);
-  const char* end = text.data() + text.size();
-  std::from_chars_result r = std::from_chars(text.data(), end, value);
-  return r.ec == std::errc() && r.ptr == end;
-}
-
-}  // namespace
-
-bool readNumber(std::string_view text, float& value) { return readReal(text, value); }
-bool readNumber(std::string_view text, double& value) { return readReal(text, value); }
-
-namespace {
-
-/// Digits only, as a whole number held in a float (at most 9 digits, so
-/// that it is exact).
-bool readWhole(std::string_view text, float& value) {
-  if (text.empty() || text.size() > 9) return false;
-  std::int32_t whole = 0;
-  for (char c : text) {
-    if (!isDigit(c)) return false;
-    whole = whole * 10 + (c - '0');
-  }
-  value = static_cast<float>(whole);
-  return true;
-}
-
-/// degrees:minutes[:seconds], each part whole digits.
-bool readDms(std::string_view body, TypedAngle& angle) {
-  size_t first = body.find(':');
-  size_t second = body.find(':', first + 1);
-  angle.dms = true;
-  angle.seconds = 0;
-  if (!readWhole(body.substr(0, first), angle.degrees)) return false;
-  if (second == std::string_view::npos) {
-    return readWhole(body.substr(first + 1), angle.minutes);
-  }
-  return readWhole(body.substr(first + 1, second - first - 1), angle.minutes) &&
-         readWhole(body.substr(second + 1), angle.seconds);
+std::string shortest(float value) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
 /// The degrees, minutes and seconds a dialog user would type for a signed
 /// angle: a minus sign on the degrees, or on the minutes and seconds when
 /// the degrees are 0 (a minus sign on 0 degrees would be lost).
-float dmsValue(const TypedAngle& angle) {
+float dmsValue(const Angle& angle) {
   if (!angle.negative) return decimalDegrees(angle.degrees, angle.minutes, angle.seconds);
   if (angle.degrees != 0.0f) return decimalDegrees(-angle.degrees, angle.minutes, angle.seconds);
   return decimalDegrees(0.0f, -angle.minutes, -angle.seconds);
 }
 
 struct AngleLimits {
+  const char* name;
   float lowest;
   float highest;
   bool (*isEnd)(float degrees);
-  FieldError rangeError;
 };
 
-FieldError makeAngle(const TypedAngle& angle, const AngleLimits& limits, float& value) {
-  if (!angle.dms) {
-    value = angle.negative ? -angle.value : angle.value;
-    if (value > limits.highest || value < limits.lowest) return limits.rangeError;
-    return FieldError::none;
-  }
+Result<float> makeAngle(const Angle& angle, const AngleLimits& limits) {
+  Error outside{rangeText(limits.name, limits.lowest, limits.highest)};
   float degrees = angle.negative ? -angle.degrees : angle.degrees;
-  if (degrees > limits.highest || degrees < limits.lowest) return limits.rangeError;
-  if (angle.minutes > largestMinutes || angle.seconds > largestMinutes) {
-    return FieldError::minutesRange;
-  }
+  if (degrees > limits.highest || degrees < limits.lowest) return outside;
+  if (!angle.dms) return degrees;
   if (limits.isEnd(degrees)) {
-    if (angle.minutes != 0.0f || angle.seconds != 0.0f) return limits.rangeError;
-    value = decimalDegrees(degrees, 0.0f, 0.0f);
-    return FieldError::none;
+    if (angle.minutes != 0.0f || angle.seconds != 0.0f) return outside;
+    return decimalDegrees(degrees, 0.0f, 0.0f);
   }
-  value = dmsValue(angle);
-  return FieldError::none;
+  return dmsValue(angle);
 }
 
 char designator(HeightUnit unit) {
@@ -113,28 +68,9 @@ char designator(HeightUnit unit) {
   }
 }
 
-/// Splits a line into its fields; false when there are not exactly four
-/// or two commas meet.
-bool splitFields(std::string_view line, std::array<std::string_view, fieldsPerLine>& fields) {
-  size_t i = 0;
-  int count = 0;
-  auto skipBlanks = [&] {
-    while (i < line.size() && isBlank(line[i])) ++i;
-  };
-  skipBlanks();
-  while (i < line.size()) {
-    size_t start = i;
-    while (i < line.size() && !isBlank(line[i]) && line[i] != ',') ++i;
-    if (i == start || count == fieldsPerLine) return false;
-    fields[static_cast<size_t>(count++)] = line.substr(start, i - start);
-    skipBlanks();
-    if (i < line.size() && line[i] == ',') {
-      ++i;
-      skipBlanks();
-      if (i == line.size()) return false;
-    }
-  }
-  return count == fieldsPerLine;
+bool isSkipped(std::string_view line) {
+  size_t first = line.find_first_not_of(" \t");
+  return first == std::string_view::npos || line[first] == '#';
 }
 
 std::string_view withoutCr(std::string_view line) {
@@ -142,14 +78,172 @@ std::string_view withoutCr(std::string_view line) {
   return line;
 }
 
-bool isSkipped(std::string_view line) {
-  size_t first = line.find_first_not_of(" \t");
-  return first == std::string_view::npos || line[first] == '#';
+/// The end of the quoted field that starts at `at` (after its closing
+/// quote), or the line's end when it is not closed.
+size_t quotedEnd(std::string_view line, size_t at, bool& closed) {
+  closed = false;
+  for (size_t i = at + 1; i < line.size(); ++i) {
+    if (line[i] != '"') continue;
+    if (i + 1 < line.size() && line[i + 1] == '"') {
+      ++i;
+    } else {
+      closed = true;
+      return i + 1;
+    }
+  }
+  return line.size();
 }
 
-std::string shortest(float value) {
-  char text[32];
-  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+/// The line without its comment, and the comment: the text after the
+/// first blank followed by '#', outside a quoted field when `quotes` (a
+/// quote then opens a field at the start of the line or after a comma).
+/// `commas` and `tabs` say whether the rest of the line has any.
+std::string_view cutComment(std::string_view line, bool quotes, std::string_view& comment,
+                            bool& commas, bool& tabs) {
+  bool fieldStart = true;
+  commas = tabs = false;
+  comment = {};
+  for (size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (quotes && fieldStart && c == '"') {
+      bool closed = false;
+      i = quotedEnd(line, i, closed) - 1;
+      fieldStart = false;
+      continue;
+    }
+    if (isBlank(c) && i + 1 < line.size() && line[i + 1] == '#') {
+      comment = trimmed(line.substr(i + 2));
+      line = line.substr(0, i);
+      break;
+    }
+    commas = commas || c == ',';
+    tabs = tabs || c == '\t';
+    fieldStart = c == ',' || (fieldStart && isBlank(c));
+  }
+  return line;
+}
+
+/// Fields separated by blanks and tabs, or one comma with blanks around
+/// it or not; two commas with nothing between them hold an empty field.
+void splitMixed(std::string_view line, std::vector<std::string_view>& fields) {
+  size_t i = 0;
+  auto skipBlanks = [&] {
+    while (i < line.size() && isBlank(line[i])) ++i;
+  };
+  skipBlanks();
+  while (i < line.size()) {
+    size_t start = i;
+    while (i < line.size() && !isBlank(line[i]) && line[i] != ',') ++i;
+    fields.push_back(line.substr(start, i - start));
+    skipBlanks();
+    if (i < line.size() && line[i] == ',') {
+      ++i;
+      skipBlanks();
+      if (i == line.size()) fields.emplace_back();
+    }
+  }
+}
+
+/// The fields of a line without its comment: split by `separator`, a
+/// comma-separated field possibly quoted.
+void splitFields(std::string_view line, char separator, std::vector<std::string_view>& fields,
+                 std::string& unquoted) {
+  fields.clear();
+  if (separator == mixed) return splitMixed(line, fields);
+  size_t i = 0;
+  for (;;) {
+    while (i < line.size() && line[i] == ' ') ++i;
+    size_t start = i;
+    if (separator == ',' && i < line.size() && line[i] == '"') {
+      bool closed = false;
+      size_t end = quotedEnd(line, i, closed);
+      size_t from = unquoted.size();
+      for (size_t j = i + 1; j < (closed ? end - 1 : end); ++j) {
+        unquoted += line[j];
+        if (line[j] == '"') ++j;  // "" stands for one quote
+      }
+      i = end;
+      while (i < line.size() && line[i] != separator) unquoted += line[i++];
+      fields.push_back(trimmed(std::string_view(unquoted).substr(from)));
+    } else {
+      while (i < line.size() && line[i] != separator) ++i;
+      fields.push_back(trimmed(line.substr(start, i - start)));
+    }
+    if (i == line.size()) return;
+    ++i;
+  }
+}
+
+bool sameWord(std::string_view text, std::string_view word) {
+  if (text.size() != word.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (lower(text[i]) != word[i]) return false;
+  }
+  return true;
+}
+
+enum class Column { date, latitude, longitude, height, other };
+
+struct ColumnName {
+  std::string_view name;
+  Column column;
+};
+constexpr ColumnName columnNames[] = {
+    {"date", Column::date},        {"time", Column::date},      {"year", Column::date},
+    {"epoch", Column::date},       {"lat", Column::latitude},   {"latitude", Column::latitude},
+    {"lon", Column::longitude},    {"long", Column::longitude}, {"longitude", Column::longitude},
+    {"height", Column::height},    {"alt", Column::height},     {"altitude", Column::height},
+    {"elevation", Column::height}, {"elev", Column::height},    {"h", Column::height},
+};
+
+Column columnOf(std::string_view name) {
+  for (const ColumnName& c : columnNames) {
+    if (sameWord(name, c.name)) return c.column;
+  }
+  return Column::other;
+}
+
+/// "(m)" or "[m]": a unit in brackets, alone.
+std::optional<HeightUnit> bracketedUnit(std::string_view text) {
+  if (text.size() < 3) return std::nullopt;
+  char open = text.front(), close = text.back();
+  if (!((open == '(' && close == ')') || (open == '[' && close == ']'))) return std::nullopt;
+  return engine::readHeightUnit(trimmed(text.substr(1, text.size() - 2)));
+}
+
+/// The column a header field names, and the unit it gives: "elev_m",
+/// "height (m)", "alt[ft]".
+Column headerColumn(std::string_view field, std::optional<HeightUnit>& unit) {
+  unit.reset();
+  Column column = columnOf(field);
+  if (column != Column::other) return column;
+  size_t open = field.find_last_of("([");
+  if (open != std::string_view::npos && (unit = bracketedUnit(field.substr(open)))) {
+    column = columnOf(trimmed(field.substr(0, open)));
+  } else if (size_t underscore = field.rfind('_');
+             underscore != std::string_view::npos &&
+             (unit = engine::readHeightUnit(field.substr(underscore + 1)))) {
+    column = columnOf(field.substr(0, underscore));
+  }
+  return column == Column::height ? column : Column::other;
+}
+
+/// Splits a line into its fields and its comment: by `separator` when the
+/// line has one, else as a line without a header; with `detect`, by a
+/// comma when the line has one, else by a tab when it has one. Gives the
+/// separator used. The unquoted fields are kept in `unquoted`, which never
+/// grows beyond the line, so that the views into it stay valid.
+char splitLine(std::string_view line, char separator, std::vector<std::string_view>& fields,
+               std::string& unquoted, std::string_view& comment) {
+  bool commas = false, tabs = false;
+  std::string_view body =
+      cutComment(line, separator == detect || separator == ',', comment, commas, tabs);
+  if (separator == detect) separator = commas ? ',' : '\t';
+  if (!(separator == ',' && commas) && !(separator == '\t' && tabs)) separator = mixed;
+  unquoted.clear();
+  unquoted.reserve(line.size());
+  splitFields(body, separator, fields, unquoted);
+  return separator;
 }
 
 }  // namespace
@@ -158,197 +252,186 @@ std::string rangeText(const char* what, float lowest, float highest) {
   return std::string(what) + " outside " + shortest(lowest) + " to " + shortest(highest);
 }
 
-std::string fieldErrorText(FieldError error) {
-  switch (error) {
-    case FieldError::none:
-      return "";
-    case FieldError::lineLength:
-      return "line longer than " + std::to_string(longestLine) + " bytes";
-    case FieldError::fieldCount:
-      return "expected four fields: DATE LAT LON HEIGHT";
-    case FieldError::date:
-      return "the date is neither a decimal year nor YYYY-MM-DD";
-    case FieldError::month:
-      return "invalid month";
-    case FieldError::day:
-      return "invalid day";
-    case FieldError::latitude:
-      return "the latitude is not decimal degrees or degrees:minutes[:seconds] with N or S";
-    case FieldError::longitude:
-      return "the longitude is not decimal degrees or degrees:minutes[:seconds] with E or W";
-    case FieldError::latitudeRange:
-      return rangeText("latitude", lowestLatitude, highestLatitude);
-    case FieldError::longitudeRange:
-      return rangeText("longitude", lowestLongitude, highestLongitude);
-    case FieldError::minutesRange:
-      return "minutes or seconds above " + shortest(largestMinutes);
-    case FieldError::height:
-      return "the height is not a number with an optional unit km, m, ft or mi";
-  }
-  return "";
+Result<float> latitudeOf(const Angle& latitude) {
+  return makeAngle(latitude, {"latitude", lowestLatitude, highestLatitude, isLatitudeEnd});
 }
 
-FieldError readDate(std::string_view field, TypedDate& date) {
-  size_t firstDash = field.find('-');
-  if (firstDash != std::string_view::npos && firstDash > 0) {
-    size_t secondDash = field.find('-', firstDash + 1);
-    std::string_view month = field.substr(firstDash + 1, secondDash - firstDash - 1);
-    if (secondDash == std::string_view::npos || month.size() > 2 ||
-        field.size() - secondDash - 1 > 2 || !readWhole(field.substr(0, firstDash), date.year) ||
-        !readWhole(month, date.month) || !readWhole(field.substr(secondDash + 1), date.day)) {
-      return FieldError::date;
-    }
-    date.calendar = true;
-    return FieldError::none;
-  }
-  date.calendar = false;
-  return readNumber(field, date.decimalYear) && readNumber(field, date.exactYear)
-             ? FieldError::none
-             : FieldError::date;
+Result<float> longitudeOf(const Angle& longitude) {
+  return makeAngle(longitude, {"longitude", lowestLongitude, highestLongitude, isLongitudeEnd});
 }
 
-double exactYearOf(const TypedDate& date) {
-  return date.calendar ? decimalYearOf(date) : date.exactYear;
-}
-
-float decimalYearOf(const TypedDate& date) {
-  if (!date.calendar) return date.decimalYear;
-  return computeDecimalYear(truncateToInt32(date.year), truncateToInt32(date.month),
-                            truncateToInt32(date.day));
-}
-
-FieldError readAngle(std::string_view field, char positive, char negative, TypedAngle& angle) {
-  const FieldError refused = positive == 'n' ? FieldError::latitude : FieldError::longitude;
-  angle = TypedAngle{};
-  bool signed_ = false;
-  if (!field.empty() && (field[0] == '-' || field[0] == '+')) {
-    angle.negative = field[0] == '-';
-    signed_ = true;
-    field.remove_prefix(1);
-  }
-  if (!field.empty() && !isDigit(field.back()) && field.back() != '.') {
-    char letter = lower(field.back());
-    if (signed_ || (letter != positive && letter != negative)) return refused;
-    angle.negative = letter == negative;
-    field.remove_suffix(1);
-  }
-  if (field.empty() || field[0] == '-' || field[0] == '+') return refused;
-  bool read = field.find(':') != std::string_view::npos ? readDms(field, angle)
-                                                        : readNumber(field, angle.value);
-  return read ? FieldError::none : refused;
-}
-
-bool readHeightUnit(std::string_view text, HeightUnit& unit) {
-  struct Name {
-    std::string_view name;
-    HeightUnit unit;
-  };
-  constexpr Name names[] = {{"km", HeightUnit::kilometres},
-                            {"m", HeightUnit::metres},
-                            {"ft", HeightUnit::feet},
-                            {"mi", HeightUnit::miles}};
-  for (const Name& n : names) {
-    if (text.size() != n.name.size()) continue;
-    bool same = true;
-    for (size_t i = 0; i < text.size(); ++i) same = same && lower(text[i]) == n.name[i];
-    if (same) {
-      unit = n.unit;
-      return true;
-    }
-  }
-  return false;
-}
-
-FieldError readHeight(std::string_view field, HeightUnit defaultUnit, TypedHeight& height) {
-  size_t end = field.size();
-  while (end > 0 && !isDigit(field[end - 1]) && field[end - 1] != '.') --end;
-  height.unit = defaultUnit;
-  if (end < field.size() && !readHeightUnit(field.substr(end), height.unit)) {
-    return FieldError::height;
-  }
-  return readNumber(field.substr(0, end), height.value) ? FieldError::none : FieldError::height;
-}
-
-FieldError makePoint(const TypedDate& date, const TypedAngle& latitude, const TypedAngle& longitude,
-                     const TypedHeight& height, const PointConventions& conventions,
-                     PointOfInterest& point) {
-  if (date.calendar) {
-    std::int32_t month = truncateToInt32(date.month);
-    std::int32_t day = truncateToInt32(date.day);
-    if (month < 1 || month > lastMonth) return FieldError::month;
-    if (day < 1 || day > lastDay) return FieldError::day;
-    point.dateEnteredDecimal = false;
-    point.dateYear = date.year;
-    point.dateMonth = date.month;
-    point.dateDay = date.day;
-    point.decimalDate = computeDecimalYear(truncateToInt32(date.year), month, day);
-  } else {
-    point.dateEnteredDecimal = true;
-    point.decimalDate = date.decimalYear;
-  }
-  const AngleLimits latitudeLimits{lowestLatitude, highestLatitude, isLatitudeEnd,
-                                   FieldError::latitudeRange};
-  const AngleLimits longitudeLimits{lowestLongitude, highestLongitude, isLongitudeEnd,
-                                    FieldError::longitudeRange};
-  FieldError error = makeAngle(latitude, latitudeLimits, point.latitude);
-  if (error != FieldError::none) return error;
-  error = makeAngle(longitude, longitudeLimits, point.longitude);
-  if (error != FieldError::none) return error;
-  if (!longitude.dms) point.longitude = westernLongitude(point.longitude);
+Result<PointOfInterest> makePoint(const engine::Date& date, const Angle& latitude,
+                                  const Angle& longitude, const engine::Height& height,
+                                  const PointConventions& conventions) {
+  PointOfInterest point;
+  point.dateEnteredDecimal = true;
+  point.decimalDate = date.single;
+  Result<float> lat = latitudeOf(latitude);
+  if (!lat) return lat.error();
+  Result<float> lon = longitudeOf(longitude);
+  if (!lon) return lon.error();
+  point.latitude = *lat;
+  point.longitude = longitude.dms ? *lon : westernLongitude(*lon);
   point.locationEnteredDms = latitude.dms || longitude.dms;
-
   point.coordinateSystem =
       conventions.geocentric ? CoordinateSystem::geocentric : CoordinateSystem::geodetic;
   point.elevationEntered = height.value;
   point.elevationUnits = designator(height.unit);
-  if (height.unit == HeightUnit::metres) {
-    point.elevationKm = height.value / 1000.0f;
-  } else {
-    elevationInKilometres(point.elevationUnits, height.value, point.elevationKm);
-  }
-  return FieldError::none;
+  point.elevationKm = engine::kilometres(height);
+  return point;
 }
 
-LineFields readPointLine(std::string_view line, const PointConventions& conventions) {
-  LineFields result;
+FirstLine readFirstLine(std::string_view line) {
+  FirstLine first;
   line = withoutCr(line);
-  if (isSkipped(line)) return result;
-  result.kind = LineKind::refused;
+  if (isSkipped(line)) return first;
+  std::vector<std::string_view> fields;
+  std::string unquoted;
+  std::string_view comment;
+  char separator = splitLine(line, detect, fields, unquoted, comment);
+  InputLayout& layout = first.layout;
+  layout.separator = separator;
+  layout.header = true;
+  layout.date = layout.latitude = layout.longitude = layout.height = noField;
+  bool named = false;
+  size_t index = 0;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    // A unit standing alone after a name, as in "height (m)" between blanks.
+    std::optional<HeightUnit> unit = bracketedUnit(fields[i]);
+    if (unit && index > 0 && layout.height == index - 1) {
+      layout.heightUnit = unit;
+      continue;
+    }
+    Column column = headerColumn(fields[i], unit);
+    std::size_t* place = column == Column::date        ? &layout.date
+                         : column == Column::latitude  ? &layout.latitude
+                         : column == Column::longitude ? &layout.longitude
+                         : column == Column::height    ? &layout.height
+                                                       : nullptr;
+    named = named || place != nullptr;
+    if (place != nullptr && *place == noField) {
+      *place = index;
+      if (column == Column::height) layout.heightUnit = unit;
+    } else {
+      layout.carriedNames.emplace_back(fields[i]);
+      layout.carriedFields.push_back(index);
+    }
+    ++index;
+  }
+  layout.fieldCount = index;
+  if (!named) {
+    first.kind = FirstLine::Kind::data;
+    first.layout = InputLayout{};
+    return first;
+  }
+  first.kind = FirstLine::Kind::header;
+  std::string missing;
+  for (auto [field, name] : {std::pair{layout.date, "date"}, std::pair{layout.latitude, "lat"},
+                             std::pair{layout.longitude, "lon"}}) {
+    if (field == noField) missing += std::string(missing.empty() ? "" : ", ") + name;
+  }
+  if (!missing.empty()) {
+    first.kind = FirstLine::Kind::badHeader;
+    first.error = "the header names no " + missing + " column";
+    first.layout = InputLayout{};
+  }
+  return first;
+}
+
+void alignCarried(InputLayout& layout, const std::vector<std::string>& names) {
+  std::vector<std::size_t> fields;
+  for (const std::string& name : names) {
+    std::size_t field = noField;
+    for (size_t i = 0; i < layout.carriedNames.size() && field == noField; ++i) {
+      if (layout.carriedNames[i] == name) field = layout.carriedFields[i];
+    }
+    fields.push_back(field);
+  }
+  layout.carriedNames = names;
+  layout.carriedFields = std::move(fields);
+}
+
+const LineFields& LineReader::read(std::string_view line, const InputLayout& layout,
+                                   const PointConventions& conventions) {
+  LineFields& f = fields_;
+  f.kind = LineKind::skipped;
+  f.error.clear();
+  f.date = f.latitude = f.longitude = f.height = f.comment = {};
+  f.carried.clear();
+  line = withoutCr(line);
+  if (isSkipped(line)) return f;
+  f.kind = LineKind::refused;
   if (line.size() > longestLine) {
-    result.error = FieldError::lineLength;
-    return result;
+    f.error = "line longer than " + std::to_string(longestLine) + " bytes";
+    return f;
   }
-  std::array<std::string_view, fieldsPerLine> fields;
-  if (!splitFields(line, fields)) {
-    result.error = FieldError::fieldCount;
-    return result;
+  splitLine(line, layout.separator, split_, unquoted_, f.comment);
+  auto field = [&](std::size_t i) { return i < split_.size() ? split_[i] : std::string_view(); };
+  f.date = field(layout.date);
+  f.latitude = field(layout.latitude);
+  f.longitude = field(layout.longitude);
+  f.height = field(layout.height);
+  for (std::size_t i : layout.carriedFields) f.carried.push_back(field(i));
+  if (!layout.header) {
+    // A unit standing alone after the height: "10 km".
+    std::string_view gap;
+    if (split_.size() == 5) {
+      const char* heightEnd = split_[3].data() + split_[3].size();
+      gap = std::string_view(heightEnd, static_cast<size_t>(split_[4].data() - heightEnd));
+    }
+    if (split_.size() == 5 && gap.find(',') == std::string_view::npos &&
+        engine::readHeightUnit(split_[4])) {
+      f.height = std::string_view(
+          split_[3].data(),
+          static_cast<size_t>(split_[4].data() - split_[3].data()) + split_[4].size());
+    } else if (split_.size() < 3 || split_.size() > 4) {
+      f.error =
+          "expected DATE LAT LON [HEIGHT] (other text goes after #, or a header names "
+          "the columns)";
+      return f;
+    }
+  } else {
+    for (std::size_t i = layout.fieldCount; i < split_.size(); ++i) {
+      if (!split_[i].empty()) {
+        f.error = "more fields than the header names";
+        return f;
+      }
+    }
   }
-  TypedDate date;
-  TypedAngle latitude, longitude;
-  TypedHeight height;
-  result.error = readDate(fields[0], date);
-  if (result.error == FieldError::none) result.error = readAngle(fields[1], 'n', 's', latitude);
-  if (result.error == FieldError::none) result.error = readAngle(fields[2], 'e', 'w', longitude);
-  if (result.error == FieldError::none) {
-    result.error = readHeight(fields[3], conventions.defaultUnit, height);
+  Result<engine::Date> date = engine::readDate(f.date);
+  if (!date) {
+    f.error = date.error().message;
+    return f;
   }
-  if (result.error == FieldError::none) {
-    result.error = makePoint(date, latitude, longitude, height, conventions, result.point);
+  Result<Angle> latitude = engine::readAngle(f.latitude, AngleKind::latitude);
+  if (!latitude) {
+    f.error = latitude.error().message;
+    return f;
   }
-  if (result.error == FieldError::none) {
-    result.kind = LineKind::point;
-    result.date = exactYearOf(date);
+  Result<Angle> longitude = engine::readAngle(f.longitude, AngleKind::longitude);
+  if (!longitude) {
+    f.error = longitude.error().message;
+    return f;
   }
-  return result;
-}
-
-bool isHeaderLine(std::string_view line) {
-  line = withoutCr(line);
-  if (isSkipped(line)) return false;
-  size_t start = line.find_first_not_of(" \t");
-  size_t end = line.find_first_of(" \t,", start);
-  TypedDate date;
-  return readDate(line.substr(start, end - start), date) != FieldError::none;
+  engine::Height height{0, HeightUnit::kilometres};
+  if (!trimmed(f.height).empty()) {
+    Result<engine::Height> typed =
+        engine::readHeight(f.height, layout.heightUnit.value_or(conventions.defaultUnit));
+    if (!typed) {
+      f.error = typed.error().message;
+      return f;
+    }
+    height = *typed;
+  }
+  Result<PointOfInterest> point = makePoint(*date, *latitude, *longitude, height, conventions);
+  if (!point) {
+    f.error = point.error().message;
+    return f;
+  }
+  f.point = *point;
+  f.exactDate = date->exact;
+  f.kind = LineKind::point;
+  return f;
 }
 
 }  // namespace corvane

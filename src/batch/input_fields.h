@@ -1,125 +1,124 @@
 #pragma once
 
-/// The fields of a corvane-batch input line, read as a user would type
-/// them and turned into the PointOfInterest the dialog would fill from the
-/// same values: a decimal year or YYYY-MM-DD, latitude and longitude in
-/// decimal degrees or degrees:minutes[:seconds] with an optional sign or
-/// hemisphere letter, and a height with an optional unit. The numbers are
-/// read to the nearest float, as the dialog reads them; the conversions
-/// and range checks are the dialog's own (field/typed_values.h).
+/// The lines of a corvane-batch input file, and the points they give.
+///
+/// A file's first line that is neither blank nor a comment is its header
+/// when its fields name columns (readFirstLine): DATE (date, time, year,
+/// epoch), LAT (lat, latitude), LON (lon, long, longitude) and HEIGHT
+/// (height, alt, altitude, elevation, elev, h), in any case and order; a
+/// unit after a name (elev_m, "height (m)", alt[ft]) applies to that
+/// column's bare numbers. Every other column is carried through to the
+/// output under its name. Without a header the fields are DATE LAT LON
+/// [HEIGHT [UNIT]]; a missing HEIGHT is 0 (on the ellipsoid).
+///
+/// Without a header, fields are separated by blanks, tabs or one comma.
+/// A header separates its fields by commas when it has one (a field may
+/// then be quoted, "" standing for a quote), else by tabs when it has one,
+/// else as without a header; its lines are split the same way. Text after
+/// a blank and '#' is the line's comment. Blank lines
+/// and lines whose first non-blank character is '#' are skipped; a CR
+/// before the end of the line is ignored.
+///
+/// The values are read with the grammar of engine/grammar.h and turned into
+/// the PointOfInterest the dialog would fill from them, with its ranges of
+/// latitude, longitude, minutes and seconds (the years and heights are
+/// checked with the model file).
 
 #include <cstddef>
-#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/grammar.h"
 #include "field/point_of_interest.h"
 
 namespace corvane {
 
-/// Why a line or a field was refused. The texts are in fieldErrorText.
-enum class FieldError {
-  none,
-  lineLength,
-  fieldCount,
-  date,
-  month,
-  day,
-  latitude,
-  longitude,
-  latitudeRange,
-  longitudeRange,
-  minutesRange,
-  height,
-};
-
-std::string fieldErrorText(FieldError error);
+/// Lines longer than this are refused.
+constexpr std::size_t longestLine = 4096;
 
 /// "WHAT outside LOWEST to HIGHEST", the numbers in their shortest form.
 std::string rangeText(const char* what, float lowest, float highest);
 
-/// Lines longer than this are refused.
-constexpr std::size_t longestLine = 4096;
-
-/// A number with an optional sign, to the nearest value; the whole text
-/// must be the number, which starts with a digit or a point after its
-/// sign (no "inf" or "nan").
-bool readNumber(std::string_view text, float& value);
-bool readNumber(std::string_view text, double& value);
-
-/// A date: a decimal year, or a calendar date as the dialog takes year,
-/// month and day.
-struct TypedDate {
-  bool calendar = false;
-  float decimalYear = 0;
-  double exactYear = 0;  // the decimal year as typed, for a published model
-  float year = 0;
-  float month = 0;
-  float day = 0;
-};
-
-/// An angle: decimal degrees, or whole degrees, minutes and seconds, with
-/// its sign apart (a minus sign, S or W).
-struct TypedAngle {
-  bool negative = false;
-  bool dms = false;
-  float value = 0;  // decimal degrees, without the sign
-  float degrees = 0;
-  float minutes = 0;
-  float seconds = 0;
-};
-
-enum class HeightUnit { kilometres, metres, feet, miles };
-
-struct TypedHeight {
-  float value = 0;
-  HeightUnit unit = HeightUnit::kilometres;
-};
-
-/// How heights without a unit and latitudes and heights in general are
+/// How heights without a unit, and latitudes and heights in general, are
 /// taken.
 struct PointConventions {
-  HeightUnit defaultUnit = HeightUnit::kilometres;
+  engine::HeightUnit defaultUnit = engine::HeightUnit::kilometres;
   bool geocentric = false;  // LAT geocentric, HEIGHT the distance from the centre
 };
 
-FieldError readDate(std::string_view field, TypedDate& date);
-/// The decimal year of a date, a calendar date as the dialog turns it into
-/// one (the month must lie in 1 to 12).
-float decimalYearOf(const TypedDate& date);
-/// The same in double: a decimal year as typed (a published model takes
-/// it so), a calendar date as decimalYearOf gives it.
-double exactYearOf(const TypedDate& date);
-/// `positive` and `negative` are the hemisphere letters (N and S, or E and
-/// W), in either case.
-FieldError readAngle(std::string_view field, char positive, char negative, TypedAngle& angle);
-FieldError readHeight(std::string_view field, HeightUnit defaultUnit, TypedHeight& height);
-/// A unit name: km, m, ft or mi.
-bool readHeightUnit(std::string_view text, HeightUnit& unit);
+/// The decimal degrees of a latitude or longitude, with the dialog's
+/// checks of its range and of the minutes and seconds at its ends.
+Result<float> latitudeOf(const engine::Angle& latitude);
+Result<float> longitudeOf(const engine::Angle& longitude);
 
-/// The point of these typed values, with the dialog's checks of month,
-/// day, latitude, longitude and minutes (the date's years and the height's
-/// range are checked with the model file, LoadedModelFile::evaluate).
-FieldError makePoint(const TypedDate& date, const TypedAngle& latitude, const TypedAngle& longitude,
-                     const TypedHeight& height, const PointConventions& conventions,
-                     PointOfInterest& point);
+/// The point of these typed values, with the dialog's checks of latitude,
+/// longitude, minutes and seconds.
+Result<PointOfInterest> makePoint(const engine::Date& date, const engine::Angle& latitude,
+                                  const engine::Angle& longitude, const engine::Height& height,
+                                  const PointConventions& conventions);
 
-/// The fields of one line: DATE LAT LON HEIGHT, separated by blanks,
-/// tabs or one comma (with blanks around it or not).
-enum class LineKind { skipped, point, refused };
-struct LineFields {
-  LineKind kind = LineKind::skipped;
-  FieldError error = FieldError::none;
-  PointOfInterest point;
-  double date = 0;  // exactYearOf the typed date
+/// The separator of lines without a header: blanks, tabs or one comma.
+constexpr char mixed = 0;
+
+/// A field that is not there.
+constexpr std::size_t noField = static_cast<std::size_t>(-1);
+
+/// Where a file's values are among the fields of its lines.
+struct InputLayout {
+  bool header = false;
+  char separator = mixed;      // with a header: a comma, a tab or mixed, as the header has
+  std::size_t fieldCount = 0;  // the fields a header names
+  std::size_t date = 0;
+  std::size_t latitude = 1;
+  std::size_t longitude = 2;
+  std::size_t height = 3;                        // noField: every height 0
+  std::optional<engine::HeightUnit> heightUnit;  // the header's unit of bare heights
+  /// The carried columns: their names, and the field of each (noField
+  /// where this file has no such column).
+  std::vector<std::string> carriedNames;
+  std::vector<std::size_t> carriedFields;
 };
 
-/// Blank lines and lines whose first non-blank character is '#' are
-/// skipped. A CR before the end of the line is ignored.
-LineFields readPointLine(std::string_view line, const PointConventions& conventions);
+/// What the first line of a file that is not skipped says.
+struct FirstLine {
+  enum class Kind { skipped, header, data, badHeader };
+  Kind kind = Kind::skipped;
+  InputLayout layout;  // header: the columns it names
+  std::string error;   // badHeader: what is missing
+};
+FirstLine readFirstLine(std::string_view line);
 
-/// Whether a line is a header: it is not skipped and its first field is
-/// not a date.
-bool isHeaderLine(std::string_view line);
+/// The carried columns of `layout` matched by name to `names` (the first
+/// file's), so that every file's rows carry the same columns.
+void alignCarried(InputLayout& layout, const std::vector<std::string>& names);
+
+enum class LineKind { skipped, point, refused };
+
+/// One line read: the point, or why it was refused, and the fields as
+/// typed. The views point into the line or into the LineReader that read
+/// it, until its next line.
+struct LineFields {
+  LineKind kind = LineKind::skipped;
+  std::string error;
+  PointOfInterest point;
+  double exactDate = 0;  // the decimal year in double, which a published model takes
+  std::string_view date, latitude, longitude, height;  // as typed
+  std::vector<std::string_view> carried;               // in the layout's order
+  std::string_view comment;
+};
+
+/// Reads lines one after another, keeping its buffers for the next line.
+class LineReader {
+ public:
+  const LineFields& read(std::string_view line, const InputLayout& layout,
+                         const PointConventions& conventions);
+
+ private:
+  LineFields fields_;
+  std::vector<std::string_view> split_;
+  std::string unquoted_;
+};
 
 }  // namespace corvane

@@ -17,7 +17,8 @@ namespace {
 /// JSON row names each field and writes null for an empty one.
 class RowWriter {
  public:
-  RowWriter(OutputFormat format, std::string& out) : format_(format), out_(out) {
+  RowWriter(OutputFormat format, std::span<const engine::Column> columns, std::string& out)
+      : format_(format), columns_(columns), out_(out) {
     if (format_ == OutputFormat::json) put('{');
   }
 
@@ -133,7 +134,7 @@ class RowWriter {
     if (column_ > 0) put(format_ == OutputFormat::tsv ? '\t' : ',');
     if (format_ == OutputFormat::json) {
       put('"');
-      put(engine::columns[column_].name);
+      put(columns_[column_].name);
       put("\":");
     }
     ++column_;
@@ -141,6 +142,7 @@ class RowWriter {
   }
 
   OutputFormat format_;
+  std::span<const engine::Column> columns_;
   std::string& out_;
   std::array<char, rowCapacity> buffer_;
   size_t size_ = 0;
@@ -150,13 +152,12 @@ class RowWriter {
 
 }  // namespace
 
-void appendHeader(const OutputStyle& style, std::string& out) {
+void appendHeader(const OutputStyle& style, std::span<const engine::Column> columns,
+                  std::string& out) {
   if (style.format == OutputFormat::json) return;
-  for (size_t i = 0; i < engine::columns.size(); ++i) {
-    if (i > 0) out += style.format == OutputFormat::tsv ? '\t' : ',';
-    out += engine::columns[i].name;
-  }
-  out += '\n';
+  RowWriter w(style.format, {}, out);
+  for (const engine::Column& column : columns) w.text(column.name);
+  w.finish();
 }
 
 std::string_view PlaceTexts::find(std::size_t column, float value) const {
@@ -174,21 +175,38 @@ void PlaceTexts::keep(std::size_t column, float value, std::string_view text) {
   k.size = static_cast<std::uint8_t>(text.size());
 }
 
-void appendRow(const OutputStyle& style, const engine::Row& row, std::string& out,
-               PlaceTexts& places) {
+void appendRow(const OutputStyle& style, std::span<const engine::Column> columns,
+               const engine::Row& row, std::string& out, PlaceTexts& places) {
   using engine::ColumnKind;
-  static_assert(engine::columns.size() <= 32);
-  RowWriter w(style.format, out);
-  for (std::size_t c = 0; c < engine::columns.size(); ++c) {
-    const engine::Column& column = engine::columns[c];
+  RowWriter w(style.format, columns, out);
+  // A text, or an empty field for an empty text.
+  auto textOrEmpty = [&w](std::string_view text) {
+    if (text.empty()) {
+      w.empty();
+    } else {
+      w.text(text);
+    }
+  };
+  for (const engine::Column& column : columns) {
     switch (column.kind) {
+      case ColumnKind::file:
+        w.text(row.file);
+        break;
       case ColumnKind::line:
         w.integer(row.line);
+        break;
+      case ColumnKind::carried:
+        textOrEmpty(column.index < row.carried.size() ? row.carried[column.index] : "");
+        break;
+      case ColumnKind::comment:
+        textOrEmpty(row.comment);
         break;
       case ColumnKind::place:
       case ColumnKind::value: {
         std::optional<double> value = column.number(row);
-        if (!value) {
+        if (column.kind == ColumnKind::place && row.place == nullptr) {
+          textOrEmpty(row.typed[column.index]);
+        } else if (!value) {
           w.empty();
         } else if (column.kind == ColumnKind::value &&
                    row.evaluation->precision == engine::Precision::precise) {
@@ -197,22 +215,18 @@ void appendRow(const OutputStyle& style, const engine::Row& row, std::string& ou
           w.number(static_cast<float>(*value), style.decimals);
         } else {
           const float number = static_cast<float>(*value);
-          std::string_view kept = places.find(c, number);
+          std::string_view kept = places.find(column.index, number);
           if (!kept.empty()) {
             w.copy(kept);
           } else {
             w.number(number, -1);
-            places.keep(c, number, w.lastValue());
+            places.keep(column.index, number, w.lastValue());
           }
         }
         break;
       }
       case ColumnKind::model:
-        if (row.model.empty()) {
-          w.empty();
-        } else {
-          w.text(row.model);
-        }
+        textOrEmpty(row.model);
         break;
       case ColumnKind::flags:
         if (row.evaluation == nullptr) {
@@ -233,9 +247,10 @@ void appendRow(const OutputStyle& style, const engine::Row& row, std::string& ou
   w.finish();
 }
 
-void appendRow(const OutputStyle& style, const engine::Row& row, std::string& out) {
+void appendRow(const OutputStyle& style, std::span<const engine::Column> columns,
+               const engine::Row& row, std::string& out) {
   PlaceTexts places;
-  appendRow(style, row, out, places);
+  appendRow(style, columns, row, out, places);
 }
 
 }  // namespace corvane

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,14 +24,18 @@ struct OutputStyle {
   int decimals = -1;  // the field values rounded to this many; -1: shortest
 };
 
-/// The header line (nothing for JSON), ended by a line feed.
-void appendHeader(const OutputStyle& style, std::string& out);
-/// The texts of the place columns (date, latitude, longitude, height) as
-/// last laid out. The rows of a grid or a series share most of their
-/// place: a value that comes again is copied, not laid out again.
+/// The header line of these columns (nothing for JSON), ended by a line
+/// feed.
+void appendHeader(const OutputStyle& style, std::span<const engine::Column> columns,
+                  std::string& out);
+/// The texts of the place columns (date, latitude, longitude, height, by
+/// Column::index) as last laid out. The rows of a grid or a series share
+/// most of their place: a value that comes again is copied, not laid out
+/// again.
 class PlaceTexts {
  public:
-  /// The text of `value` in column `column`, or empty when it is not kept.
+  /// The text of `value` in place column `column`, or empty when it is not
+  /// kept.
   std::string_view find(std::size_t column, float value) const;
   void keep(std::size_t column, float value, std::string_view text);
 
@@ -41,14 +46,15 @@ class PlaceTexts {
     std::uint8_t size = 0;  // 0: nothing kept
     std::array<char, longestText> text{};
   };
-  std::array<Kept, 32> kept_{};
+  std::array<Kept, 4> kept_{};
 };
 
-/// One row, ended by a line feed.
-void appendRow(const OutputStyle& style, const engine::Row& row, std::string& out);
+/// One row of these columns, ended by a line feed.
+void appendRow(const OutputStyle& style, std::span<const engine::Column> columns,
+               const engine::Row& row, std::string& out);
 /// The same, the place columns copied from `places` where they were laid
 /// out before.
-void appendRow(const OutputStyle& style, const engine::Row& row, std::string& out,
-               PlaceTexts& places);
+void appendRow(const OutputStyle& style, std::span<const engine::Column> columns,
+               const engine::Row& row, std::string& out, PlaceTexts& places);
 
 }  // namespace corvane

@@ -2,6 +2,19 @@
 
 namespace corvane::engine {
 
+std::vector<Column> runColumns(bool file, std::span<const std::string> carried) {
+  std::vector<Column> run;
+  if (file) run.push_back({"file", "", ColumnKind::file, nullptr});
+  for (const Column& c : columns) {
+    run.push_back(c);
+    if (c.kind != ColumnKind::line) continue;
+    for (std::size_t i = 0; i < carried.size(); ++i) {
+      run.push_back({carried[i], "", ColumnKind::carried, nullptr, i});
+    }
+  }
+  return run;
+}
+
 std::string columnsSentence(std::size_t width) {
   // Each column is a group of its own, except that the values of one unit
   // form one group with the unit after them; a line breaks between groups.

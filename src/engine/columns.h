@@ -6,14 +6,19 @@
 /// page and the README to it.
 ///
 /// A row is one point asked for: its line (or its number in a generated
-/// set), the place when it could be read, the model used, the values when
-/// they were computed, and otherwise the reason they were not.
+/// set), the comment typed with it, the place when it could be read (and
+/// otherwise the fields as typed), the model used, the values when they
+/// were computed, and otherwise the reason they were not. A run may add
+/// columns of its own before the comment (runColumns): the input file's
+/// name, and columns carried through from the input unchanged.
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/evaluation.h"
 #include "engine/grid_variation.h"
@@ -22,17 +27,26 @@
 namespace corvane::engine {
 
 enum class ColumnKind {
-  line,   // a whole number
-  place,  // a number of the point asked for, in its shortest form
-  model,  // the model's name
-  value,  // one of the fourteen values
-  flags,  // words
-  error,  // the reason the point was not computed
+  file,     // the name of the input
+  line,     // a whole number
+  carried,  // a field of the input, carried through
+  comment,  // the text typed after '#'
+  place,    // a number of the point asked for, in its shortest form
+  model,    // the model's name
+  value,    // one of the fourteen values
+  flags,    // words
+  error,    // the reason the point was not computed
 };
 
 struct Row {
+  std::string_view file;
   std::int64_t line = 0;
+  std::span<const std::string_view> carried;  // by Column::index
+  std::string_view comment;
   const PointOfInterest* place = nullptr;  // null when the line could not be read
+  /// Date, latitude, longitude and height as typed, shown when the place
+  /// could not be read.
+  std::array<std::string_view, 4> typed;
   const Evaluation* evaluation = nullptr;  // null when not computed
   std::string_view model;                  // the model's name; empty when none
   std::string_view error;                  // empty when computed
@@ -44,6 +58,9 @@ struct Column {
   ColumnKind kind;
   /// The number of a place or value column, or nothing where it is empty.
   std::optional<double> (*number)(const Row&);
+  /// A place column's field in Row::typed, a carried column's in
+  /// Row::carried.
+  std::size_t index = 0;
 };
 
 namespace column {
@@ -71,12 +88,13 @@ inline std::optional<double> gridVariationOf(const Row& row) {
 
 }  // namespace column
 
-inline constexpr std::array<Column, 23> columns = {{
+inline constexpr std::array<Column, 24> columns = {{
     {"line", "", ColumnKind::line, nullptr},
-    {"date", "year", ColumnKind::place, column::place<&PointOfInterest::decimalDate>},
-    {"lat", "degrees", ColumnKind::place, column::place<&PointOfInterest::latitude>},
-    {"lon", "degrees", ColumnKind::place, column::place<&PointOfInterest::longitude>},
-    {"height_km", "km", ColumnKind::place, column::place<&PointOfInterest::elevationKm>},
+    {"comment", "", ColumnKind::comment, nullptr},
+    {"date", "year", ColumnKind::place, column::place<&PointOfInterest::decimalDate>, 0},
+    {"lat", "degrees", ColumnKind::place, column::place<&PointOfInterest::latitude>, 1},
+    {"lon", "degrees", ColumnKind::place, column::place<&PointOfInterest::longitude>, 2},
+    {"height_km", "km", ColumnKind::place, column::place<&PointOfInterest::elevationKm>, 3},
     {"model", "", ColumnKind::model, nullptr},
     {"D", "degrees", ColumnKind::value, column::value<Quantity::D>},
     {"I", "degrees", ColumnKind::value, column::value<Quantity::I>},
@@ -97,6 +115,10 @@ inline constexpr std::array<Column, 23> columns = {{
     // Last, so that the columns before it keep their places.
     {"gv", "degrees", ColumnKind::value, column::gridVariationOf},
 }};
+
+/// The columns of a run: a file column first when `file`, then the table's
+/// with the columns named `carried` after the line.
+std::vector<Column> runColumns(bool file, std::span<const std::string> carried);
 
 /// The columns in a sentence, the unit of each run of values after it in
 /// parentheses, cut into lines of at most `width` characters:

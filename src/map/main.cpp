@@ -4,15 +4,15 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <ctime>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "engine/grammar.h"
 #include "engine/io.h"
-#include "field/decimal_year.h"
 #include "map/chart.h"
 #include "map/coastline.h"
 #include "map/field_source.h"
@@ -50,11 +50,8 @@ int showText(const std::string& text) {
   return exitDone;
 }
 
-float today() {
-  std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  gmtime_r(&now, &parts);
-  return corvane::computeDecimalYear(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
+float now() {
+  return static_cast<float>(corvane::engine::decimalYearAt(std::chrono::system_clock::now()));
 }
 
 std::string dateText(float date) {
@@ -84,7 +81,7 @@ Result<> writeOutput(const std::string& path, const std::string& text) {
 
 int printPoles(const MapOptions& options, const FieldSource& field, const std::string& fileName) {
   std::vector<float> dates = options.series ? seriesDates(*options.series)
-                                            : std::vector<float>{options.date.value_or(today())};
+                                            : std::vector<float>{options.date.value_or(now())};
   std::vector<TrackPoint> series;
   std::vector<DatedModel> models;
   Result<> found = polesOverDates(field, dates, options.height, series, models);
@@ -106,7 +103,7 @@ int printPoles(const MapOptions& options, const FieldSource& field, const std::s
 
 int drawChartCommand(const MapOptions& options, const FieldSource& field,
                      const std::string& fileName) {
-  float date = options.date.value_or(today());
+  float date = options.date.value_or(now());
   Result<DatedModel> model = field.prepare(date, options.height);
   if (!model) return failure(model.error().message + " (" + dateText(date) + ")", exitUsage);
 

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/grammar.h"
 #include "engine/threads.h"
 #include "field/compass_zones.h"
-#include "field/decimal_year.h"
 #include "map/chart.h"
 #include "map/levels.h"
 #include "map/svg.h"
@@ -23,33 +23,7 @@ bool parseReal(const std::string& text, double& value) {
   return !text.empty() && ec == std::errc() && p == end && std::isfinite(value);
 }
 
-bool parseWhole(const std::string& text, int& value, int digits) {
-  if (static_cast<int>(text.size()) != digits) return false;
-  value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  return true;
-}
-
 }  // namespace
-
-bool parseDate(const std::string& text, float& date) {
-  if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
-    int year = 0, month = 0, day = 0;
-    if (!parseWhole(text.substr(0, 4), year, 4) || !parseWhole(text.substr(5, 2), month, 2) ||
-        !parseWhole(text.substr(8, 2), day, 2) || month < 1 || month > 12 || day < 1 || day > 31) {
-      return false;
-    }
-    date = computeDecimalYear(year, month, day);
-    return true;
-  }
-  double value = 0;
-  if (!parseReal(text, value) || value < 0 || value > 9999) return false;
-  date = static_cast<float>(value);
-  return true;
-}
 
 bool seriesFits(const DateSeries& series) {
   // Written so that a span or step that is not finite does not fit.
@@ -66,100 +40,112 @@ std::vector<float> seriesDates(const DateSeries& series) {
   return dates;
 }
 
-std::string parseOptions(const std::vector<std::string>& arguments, MapOptions& options) {
-  size_t i = 0;
-  auto value = [&](const std::string& option, std::string& text) -> std::string {
-    if (i + 1 >= arguments.size()) return option + " needs a value";
-    text = arguments[++i];
+namespace {
+
+/// One option and what follows it; "" or what is wrong.
+std::string parseOption(engine::OptionReader& reader, const std::string& a, MapOptions& options) {
+  auto value = [&](std::string& text) -> std::string {
+    Result<std::string> v = reader.value();
+    if (!v) return v.error().message;
+    text = std::move(*v);
     return "";
   };
-  for (; i < arguments.size(); ++i) {
-    const std::string& a = arguments[i];
-    std::string text, error;
-    if (a == "--help" || a == "-h") {
-      options.help = true;
-    } else if (a == "--version") {
-      options.version = true;
-    } else if (a == "--poles") {
-      options.poles = true;
-    } else if (a == "--json") {
-      options.json = true;
-    } else if (a == "--track") {
-      options.track = true;
-    } else if (a == "--borders") {
-      options.borders = true;
-    } else if (a == "--format") {
-      if (!(error = value(a, text)).empty()) return error;
-      if (text != "svg" && text != "geojson") {
-        return "--format takes svg or geojson, not \"" + text + "\"";
-      }
-      options.geojson = text == "geojson";
-    } else if (a == "--detail") {
-      if (!(error = value(a, text)).empty()) return error;
-      if (text != "110m" && text != "50m") {
-        return "--detail takes 110m or 50m, not \"" + text + "\"";
-      }
-      options.fineLand = text == "50m";
-    } else if (a == "-m" || a == "--model-file") {
-      if (!(error = value(a, options.modelFile)).empty()) return error;
-    } else if (a == "--element") {
-      if (!(error = value(a, text)).empty()) return error;
-      auto element = parseElement(text);
-      if (!element) return "--element takes one of " + elementCodes() + ", not \"" + text + "\"";
-      options.element = *element;
-    } else if (a == "--date") {
-      if (!(error = value(a, text)).empty()) return error;
-      float date = 0;
-      if (!parseDate(text, date))
-        return "--date takes a decimal year or YYYY-MM-DD, not \"" + text + "\"";
-      options.date = date;
-    } else if (a == "--height") {
-      if (!(error = value(a, text)).empty()) return error;
-      double height = 0;
-      if (!parseReal(text, height)) return "--height takes kilometres, not \"" + text + "\"";
-      options.height = static_cast<float>(height);
-    } else if (a == "--view") {
-      if (!(error = value(a, text)).empty()) return error;
-      if (!(error = parseView(text, options.view)).empty()) return error;
-    } else if (a == "--interval") {
-      if (!(error = value(a, text)).empty()) return error;
-      if (!parseReal(text, options.interval) || options.interval <= 0) {
-        return "--interval takes a positive number, not \"" + text + "\"";
-      }
-    } else if (a == "--resolution") {
-      if (!(error = value(a, text)).empty()) return error;
-      if (!parseReal(text, options.resolution) || options.resolution < smallestResolution ||
-          options.resolution > largestResolution) {
-        return "--resolution takes degrees from " + formatNumber(smallestResolution, 2) + " to " +
-               formatNumber(largestResolution, 2) + ", not \"" + text + "\"";
-      }
-    } else if (a == "--series") {
-      if (i + 3 >= arguments.size()) return "--series needs FROM TO STEP";
-      float from = 0, to = 0;
-      double step = 0;
-      if (!parseDate(arguments[i + 1], from) || !parseDate(arguments[i + 2], to) ||
-          !parseReal(arguments[i + 3], step) || step <= 0 || to < from) {
-        return "--series takes FROM TO STEP: two dates in order and a positive step in years";
-      }
-      options.series = DateSeries{from, to, step};
-      if (!seriesFits(*options.series)) {
-        return "--series gives more than " + std::to_string(maxSeriesDates) + " dates";
-      }
-      i += 3;
-    } else if (a == "-j") {
-      if (!(error = value(a, text)).empty()) return error;
-      double threads = 0;
-      if (!parseReal(text, threads) || threads < 1 || threads > engine::mostThreads ||
-          threads != std::floor(threads)) {
-        return "-j takes a number of threads, 1 to " + std::to_string(engine::mostThreads) +
-               ", not \"" + text + "\"";
-      }
-      options.threads = static_cast<unsigned>(threads);
-    } else if (a == "-o") {
-      if (!(error = value(a, options.output)).empty()) return error;
-    } else {
-      return "unknown argument \"" + a + "\"";
+  std::string text, error;
+  if (a == "--help" || a == "-h") {
+    options.help = true;
+  } else if (a == "--version") {
+    options.version = true;
+  } else if (a == "--poles") {
+    options.poles = true;
+  } else if (a == "--json") {
+    options.json = true;
+  } else if (a == "--track") {
+    options.track = true;
+  } else if (a == "--borders") {
+    options.borders = true;
+  } else if (a == "--format") {
+    if (!(error = value(text)).empty()) return error;
+    if (text != "svg" && text != "geojson") {
+      return "--format takes svg or geojson, not \"" + text + "\"";
     }
+    options.geojson = text == "geojson";
+  } else if (a == "--detail") {
+    if (!(error = value(text)).empty()) return error;
+    if (text != "110m" && text != "50m") {
+      return "--detail takes 110m or 50m, not \"" + text + "\"";
+    }
+    options.fineLand = text == "50m";
+  } else if (a == "-m" || a == "--model-file") {
+    return value(options.modelFile);
+  } else if (a == "--element") {
+    if (!(error = value(text)).empty()) return error;
+    auto element = parseElement(text);
+    if (!element) return "--element takes one of " + elementCodes() + ", not \"" + text + "\"";
+    options.element = *element;
+  } else if (a == "--date") {
+    if (!(error = value(text)).empty()) return error;
+    Result<engine::Date> date = engine::readDate(text);
+    if (!date) return "--date: " + text + ": " + date.error().message;
+    options.date = date->single;
+  } else if (a == "--height") {
+    if (!(error = value(text)).empty()) return error;
+    Result<engine::Height> height = engine::readHeight(text, engine::HeightUnit::kilometres);
+    if (!height) return "--height: " + text + ": " + height.error().message;
+    options.height = engine::kilometres(*height);
+  } else if (a == "--view") {
+    if (!(error = value(text)).empty()) return error;
+    return parseView(text, options.view);
+  } else if (a == "--interval") {
+    if (!(error = value(text)).empty()) return error;
+    if (!parseReal(text, options.interval) || options.interval <= 0) {
+      return "--interval takes a positive number, not \"" + text + "\"";
+    }
+  } else if (a == "--resolution") {
+    if (!(error = value(text)).empty()) return error;
+    if (!parseReal(text, options.resolution) || options.resolution < smallestResolution ||
+        options.resolution > largestResolution) {
+      return "--resolution takes degrees from " + formatNumber(smallestResolution, 2) + " to " +
+             formatNumber(largestResolution, 2) + ", not \"" + text + "\"";
+    }
+  } else if (a == "--series") {
+    std::string from, to, step;
+    if (!value(from).empty() || !value(to).empty() || !value(step).empty()) {
+      return "--series needs FROM TO STEP";
+    }
+    Result<engine::Date> first = engine::readDate(from);
+    Result<engine::Date> last = engine::readDate(to);
+    if (!first) return "--series: " + from + ": " + first.error().message;
+    if (!last) return "--series: " + to + ": " + last.error().message;
+    DateSeries series{first->single, last->single, 0};
+    if (!parseReal(step, series.step) || series.step <= 0 || series.to < series.from) {
+      return "--series takes FROM TO STEP: two dates in order and a positive step in years";
+    }
+    options.series = series;
+    if (!seriesFits(series)) {
+      return "--series gives more than " + std::to_string(maxSeriesDates) + " dates";
+    }
+  } else if (a == "-j" || a == "--jobs") {
+    if (!(error = value(text)).empty()) return error;
+    Result<int> threads = engine::readCount(text, 1, static_cast<int>(engine::mostThreads));
+    if (!threads) return a + ": " + threads.error().message;
+    options.threads = static_cast<unsigned>(*threads);
+  } else if (a == "-o") {
+    return value(options.output);
+  } else {
+    return "unknown argument \"" + a + "\"";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string parseOptions(const std::vector<std::string>& arguments, MapOptions& options) {
+  engine::OptionReader reader(arguments, "mjo");
+  while (std::optional<engine::OptionReader::Argument> a = reader.next()) {
+    if (!a->option) return "unknown argument \"" + a->text + "\"";
+    std::string error = parseOption(reader, a->text, options);
+    if (!error.empty()) return error;
+    if (reader.valueLeft()) return a->text + " takes no value";
   }
   if (options.element == Element::GV && !options.poles && options.view.kind != ViewKind::north &&
       options.view.kind != ViewKind::south) {
@@ -225,12 +211,12 @@ std::string optionText(const std::string& name, const std::string& description) 
 std::string usageText() {
   return "usage: corvane-map [-m FILE] [--element " + elementCodes() +
          "]\n"
-         "                   [--date DATE] [--height KM]\n"
+         "                   [--date DATE] [--height H]\n"
          "                   [--view world|north|south|LAT1:LAT2:LON1:LON2]\n"
          "                   [--interval STEP] [--resolution DEG]\n"
          "                   [--track [--series FROM TO STEP]] [-j N] [-o OUT.svg]\n"
          "                   [--format svg|geojson] [--detail 110m|50m] [--borders]\n"
-         "       corvane-map --poles [-m FILE] [--date DATE] [--height KM]\n"
+         "       corvane-map --poles [-m FILE] [--date DATE] [--height H]\n"
          "                   [--series FROM TO STEP] [--json]\n"
          "       corvane-map --help | --version\n"
          "\n"
@@ -247,8 +233,11 @@ std::string usageText() {
                     "dF in nT per year; GV, the grid variation (D less the longitude north of "
                     "55N, D plus the longitude south of 55S), on the north and south views") +
          optionText("--date DATE",
-                    "a decimal year (2026.5) or a calendar date (2026-07-02); default today") +
-         optionText("--height KM", "the height above the ellipsoid in km (default 0)") +
+                    "a decimal year (2026.5), a calendar date (2026-07-02), a UTC date-time "
+                    "(2026-07-02T12:00Z) or now (the default)") +
+         optionText("--height H",
+                    "the height above the ellipsoid, km unless a unit m, ft or mi follows "
+                    "(default 0)") +
          optionText("--view V",
                     "world (equirectangular, the default), north or south (polar "
                     "stereographic down to " +
@@ -276,9 +265,10 @@ std::string usageText() {
          optionText("--series FROM TO STEP",
                     "the dates FROM, FROM + STEP, ... up to TO (STEP in years; at most " +
                         std::to_string(maxSeriesDates) + " dates)") +
-         optionText("-j N", "the number of threads, 1 to " + std::to_string(engine::mostThreads) +
-                                " (default: every core, at most " +
-                                std::to_string(engine::mostThreads) + ")") +
+         optionText("-j N, --jobs N", "the number of threads, 1 to " +
+                                          std::to_string(engine::mostThreads) +
+                                          " (default: every core, at most " +
+                                          std::to_string(engine::mostThreads) + ")") +
          optionText("--format F",
                     "svg (the default): the chart as a picture; geojson: its contour lines, "
                     "weak-field zones and dip poles as GeoJSON features (RFC 7946) for a GIS") +

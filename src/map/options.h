@@ -35,7 +35,7 @@ struct MapOptions {
   bool borders = false;   // country borders on the chart
   std::string modelFile;  // "" for the shipped igrf14.dat
   Element element = Element::D;
-  std::optional<float> date;  // none: today
+  std::optional<float> date;  // none: now
   float height = 0;
   ViewBox view;
   double interval = 0;
@@ -45,13 +45,9 @@ struct MapOptions {
   std::string output;  // "" for standard output
 };
 
-/// Reads the arguments after the program's name; gives "" or what is
-/// wrong with them.
+/// Reads the arguments after the program's name, dates and heights in the
+/// grammar of engine/grammar.h; gives "" or what is wrong with them.
 std::string parseOptions(const std::vector<std::string>& arguments, MapOptions& options);
-
-/// A date typed as a decimal year ("2026.5") or a calendar date
-/// ("2026-07-02", through the dialog's calendar routine).
-bool parseDate(const std::string& text, float& date);
 
 /// Whether the series holds at most maxSeriesDates dates.
 bool seriesFits(const DateSeries& series);

@@ -9,16 +9,17 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "batch/input_fields.h"
 #include "engine/engine.h"
-#include "field/decimal_year.h"
 #include "field/typed_values.h"
 #include "map/field_source.h"
 #include "map/poles.h"
@@ -94,6 +95,25 @@ std::vector<const engine::Column*> valueColumns() {
   return out;
 }
 
+template <std::size_t... q>
+constexpr std::array<std::optional<double> (*)(const engine::Row&), sizeof...(q)> valueReaders(
+    std::index_sequence<q...>) {
+  return {&engine::column::value<static_cast<engine::Quantity>(q)>...};
+}
+
+/// For each column, the quantity it reads (an index of
+/// Evaluation::precise), or quantityCount for a column computed otherwise.
+std::vector<std::size_t> quantitiesOf(const std::vector<const engine::Column*>& columns) {
+  constexpr auto readers = valueReaders(std::make_index_sequence<engine::quantityCount>());
+  std::vector<std::size_t> out;
+  for (const engine::Column* c : columns) {
+    std::size_t q = 0;
+    while (q < readers.size() && readers[q] != c->number) ++q;
+    out.push_back(q);
+  }
+  return out;
+}
+
 /// A date given from Python: a decimal year, or a calendar date, either as
 /// seconds from 1970-01-01 (a datetime; the time of day, which the
 /// dialog's arithmetic has no place for, is not used by a fixed-format
@@ -107,96 +127,89 @@ struct DateInput {
   std::int64_t calendar = 0;
 };
 
-/// The year, month and day of a count of days from 1970-01-01 (the
-/// proleptic Gregorian calendar).
-void civilFromDays(std::int64_t days, std::int64_t& year, int& month, int& day) {
-  days += 719468;
-  std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  std::int64_t dayOfEra = days - era * 146097;
-  std::int64_t yearOfEra =
-      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  std::int64_t mp = (5 * dayOfYear + 2) / 153;
-  day = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);
-  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-}
-
-constexpr std::int64_t secondsPerDay = 86400;
 constexpr std::int64_t notATime = std::numeric_limits<std::int64_t>::min();
+/// The seconds from 1970 of 0000-01-01 and of 10000-01-01: the years a
+/// date may have.
+constexpr std::int64_t firstSecond = -62167219200;
+constexpr std::int64_t endSecond = 253402300800;
 
 /// How a point's values are taken: its unit of height and coordinates.
 struct Conventions {
-  HeightUnit unit = HeightUnit::kilometres;
+  engine::HeightUnit unit = engine::HeightUnit::kilometres;
   bool geocentric = false;
   std::int32_t model = 0;
 };
 
+/// The date as corvane-batch reads it (engine/grammar.h): a decimal year,
+/// a calendar date of seconds from 1970, or one typed as YYYYMMDD.
+Status dateOf(const DateInput& date, engine::Date& out, std::string* reason) {
+  if (date.form == DateForm::seconds) {
+    if (date.calendar == notATime || date.calendar < firstSecond || date.calendar >= endSecond) {
+      return Status::badDate;
+    }
+    double exact =
+        engine::decimalYearAt(std::chrono::sys_seconds{std::chrono::seconds{date.calendar}});
+    out = {static_cast<float>(exact), exact, true};
+    return Status::computed;
+  }
+  if (date.form == DateForm::typed) {
+    if (date.calendar <= 0 || date.calendar > 99991231) return Status::badDate;
+    Result<engine::Date> typed = engine::calendarDate(static_cast<int>(date.calendar / 10000),
+                                                      static_cast<int>(date.calendar / 100 % 100),
+                                                      static_cast<int>(date.calendar % 100));
+    if (!typed) {
+      if (reason != nullptr) *reason = typed.error().message;
+      return Status::badDate;
+    }
+    out = *typed;
+    return Status::computed;
+  }
+  if (!std::isfinite(date.decimal)) return Status::notANumber;
+  out = {static_cast<float>(date.decimal), date.decimal, false};
+  return Status::computed;
+}
+
 /// The point as corvane-batch makes it from the same values typed in
-/// decimal (a published model takes a decimal year as given, a calendar
-/// date as the dialog turns it into one), or the refusal of one of them.
+/// decimal (the date kept in double too, for a published model), or the
+/// refusal of one of them, and its reason.
 Status makePlace(const DateInput& date, double latitude, double longitude, double height,
                  const Conventions& conventions, engine::Point& point,
-                 FieldError* error = nullptr) {
+                 std::string* reason = nullptr) {
   PointOfInterest& place = point.place;
   point.model = conventions.model;
-  TypedDate typedDate;
-  if (date.form == DateForm::seconds) {
-    if (date.calendar == notATime) return Status::badDate;
-    std::int64_t days = date.calendar / secondsPerDay;
-    if (date.calendar % secondsPerDay < 0) --days;
-    std::int64_t year;
-    int month, day;
-    civilFromDays(days, year, month, day);
-    if (year < 0 || year > 999999999) return Status::badDate;
-    typedDate.calendar = true;
-    typedDate.year = static_cast<float>(year);
-    typedDate.month = static_cast<float>(month);
-    typedDate.day = static_cast<float>(day);
-  } else if (date.form == DateForm::typed) {
-    if (date.calendar < 0) return Status::badDate;
-    typedDate.calendar = true;
-    typedDate.year = static_cast<float>(date.calendar / 10000);
-    typedDate.month = static_cast<float>(date.calendar / 100 % 100);
-    typedDate.day = static_cast<float>(date.calendar % 100);
-  } else {
-    if (!std::isfinite(date.decimal)) return Status::notANumber;
-    typedDate.decimalYear = static_cast<float>(date.decimal);
-  }
+  engine::Date typedDate;
+  Status dated = dateOf(date, typedDate, reason);
+  if (dated != Status::computed) return dated;
   if (!std::isfinite(latitude) || !std::isfinite(longitude) || !std::isfinite(height)) {
     return Status::notANumber;
   }
-  TypedAngle lat, lon;
+  engine::Angle lat, lon;
   lat.negative = latitude < 0;
-  lat.value = static_cast<float>(std::fabs(latitude));
+  lat.degrees = static_cast<float>(std::fabs(latitude));
   lon.negative = longitude < 0;
-  lon.value = static_cast<float>(std::fabs(longitude));
-  TypedHeight typedHeight{static_cast<float>(height), conventions.unit};
-  PointConventions pc{conventions.unit, conventions.geocentric};
-  FieldError refused = makePoint(typedDate, lat, lon, typedHeight, pc, place);
-  point.date = typedDate.calendar ? static_cast<double>(place.decimalDate) : date.decimal;
-  if (error != nullptr) *error = refused;
-  switch (refused) {
-    case FieldError::none:
-      return Status::computed;
-    case FieldError::latitudeRange:
-      return Status::latitudeRange;
-    case FieldError::longitudeRange:
-      return Status::longitudeRange;
-    default:
-      return Status::badDate;
+  lon.degrees = static_cast<float>(std::fabs(longitude));
+  Result<float> checked = latitudeOf(lat);
+  if (!checked) {
+    if (reason != nullptr) *reason = checked.error().message;
+    return Status::latitudeRange;
   }
+  checked = longitudeOf(lon);
+  if (!checked) {
+    if (reason != nullptr) *reason = checked.error().message;
+    return Status::longitudeRange;
+  }
+  engine::Height typedHeight{static_cast<float>(height), conventions.unit};
+  PointConventions pc{conventions.unit, conventions.geocentric};
+  place = *makePoint(typedDate, lat, lon, typedHeight, pc);
+  point.date = typedDate.exact;
+  return Status::computed;
 }
 
-std::string refusalText(Status s, FieldError error = FieldError::none) {
+std::string refusalText(Status s, const std::string& reason = "") {
+  if (!reason.empty()) return reason;
   switch (s) {
     case Status::badDate:
-      if (error != FieldError::none) return fieldErrorText(error);
-      return "the date is not a calendar date of the years 0 to 999999999";
-    case Status::latitudeRange:
-      return fieldErrorText(FieldError::latitudeRange);
-    case Status::longitudeRange:
-      return fieldErrorText(FieldError::longitudeRange);
+      return "the date is not a calendar date of the years 0 to 9999";
     case Status::notANumber:
       return "a date, latitude, longitude or height is not a finite number";
     default:
@@ -250,7 +263,7 @@ class Output {
   /// `arrays`: an array of `shape` per value; else one array of all the
   /// values of a single point (point()).
   Output(const std::vector<py::ssize_t>& shape, bool precise, bool arrays = true)
-      : precise_(precise), columns_(valueColumns()) {
+      : precise_(precise), columns_(valueColumns()), quantities_(quantitiesOf(columns_)) {
     if (!arrays) {
       py::ssize_t n = static_cast<py::ssize_t>(columns_.size());
       if (precise) {
@@ -301,9 +314,18 @@ class Output {
     engine::Row row;
     row.place = place;
     row.evaluation = computed;
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     for (std::size_t c = 0; c < columns_.size(); ++c) {
-      std::optional<double> v = columns_[c]->number(row);
-      double value = v ? *v : std::numeric_limits<double>::quiet_NaN();
+      double value;
+      if (computed == nullptr) {
+        value = nan;
+      } else if (precise_ && quantities_[c] < engine::quantityCount) {
+        // The value itself, NaN where undefined, as the column reads it.
+        value = computed->precise[quantities_[c]];
+      } else {
+        std::optional<double> v = columns_[c]->number(row);
+        value = v ? *v : nan;
+      }
       if (precise_) {
         doubles_[c][i] = value;
       } else {
@@ -340,6 +362,7 @@ class Output {
  private:
   bool precise_;
   std::vector<const engine::Column*> columns_;
+  std::vector<std::size_t> quantities_;
   std::vector<py::array> arrays_, flags_;
   std::vector<float*> floats_;
   std::vector<double*> doubles_;
@@ -369,6 +392,10 @@ struct Inputs {
     return d;
   }
 };
+
+/// The numbers of poles() at each date: the date, the place and H of each
+/// dip pole, the place of each geomagnetic pole.
+constexpr std::size_t poleColumns = 11;
 
 /// The most points of a grid or series: beyond, their arrays would not fit
 /// in the memory of a machine of today.
@@ -451,12 +478,12 @@ class PyModel {
     for (std::size_t i = 0; i < count; ++i) {
       if (out.status(i) == Status::computed) continue;
       engine::Point point;
-      FieldError error = FieldError::none;
+      std::string reason;
       Status s =
           makePlace(in.date(i), in.lat.at<double>(in.shape, i), in.lon.at<double>(in.shape, i),
-                    in.height.at<double>(in.shape, i), conventions, point, &error);
+                    in.height.at<double>(in.shape, i), conventions, point, &reason);
       std::string why = s != Status::computed
-                            ? refusalText(s, error)
+                            ? refusalText(s, reason)
                             : model_.statusText(model_.evaluate(point), point.place);
       return py::make_tuple(out.dict(), py::make_tuple(i, why));
     }
@@ -473,14 +500,14 @@ class PyModel {
     Conventions conventions = conventionsOf(unit, geocentric, model);
     DateInput date{typed ? DateForm::typed : DateForm::decimal, decimal, calendar};
     engine::Point p;
-    FieldError error = FieldError::none;
+    std::string reason;
     std::vector<py::ssize_t> shape = {1};
     Output out(shape, precise(), false);
-    Status s = makePlace(date, lat, lon, height, conventions, p, &error);
+    Status s = makePlace(date, lat, lon, height, conventions, p, &reason);
     py::object why = py::none();
     if (s != Status::computed) {
       out.set(0, s, nullptr, nullptr);
-      why = py::str(refusalText(s, error));
+      why = py::str(refusalText(s, reason));
     } else {
       Evaluation e = model_.evaluate(p);
       out.set(0, statusOf(e.status), &p.place, &e);
@@ -506,9 +533,9 @@ class PyModel {
     DateInput d{
         std::isnan(decimal) ? (typed ? DateForm::typed : DateForm::seconds) : DateForm::decimal,
         decimal, calendar};
-    FieldError error = FieldError::none;
-    Status refused = makePlace(d, 0, 0, height, conventions, base, &error);
-    if (refused != Status::computed) throw py::value_error(refusalText(refused, error));
+    std::string reason;
+    Status refused = makePlace(d, 0, 0, height, conventions, base, &reason);
+    if (refused != Status::computed) throw py::value_error(refusalText(refused, reason));
     std::vector<py::ssize_t> shape = {static_cast<py::ssize_t>(grid.rows()),
                                       static_cast<py::ssize_t>(grid.columns())};
     Output out(shape, precise());
@@ -544,9 +571,10 @@ class PyModel {
     engine::GridAxis axis{dates[0], dates[1], dates[2]};
     checkAxis(axis, "dates");
     engine::Point point;
+    std::string reason;
     Status refused = makePlace(DateInput{DateForm::decimal, dates[0], 0}, latitude, longitude,
-                               height, conventions, point);
-    if (refused != Status::computed) throw py::value_error(refusalText(refused));
+                               height, conventions, point, &reason);
+    if (refused != Status::computed) throw py::value_error(refusalText(refused, reason));
     const PointOfInterest& base = point.place;
     std::vector<py::ssize_t> shape = {static_cast<py::ssize_t>(axis.count())};
     Output out(shape, precise());
@@ -591,7 +619,7 @@ class PyModel {
     if (in.hasCalendar) {
       in.calendar = stridedInput(calendar.cast<py::array>(), in.shape, "date", 'i');
     }
-    constexpr std::size_t columns = 11;
+    constexpr std::size_t columns = poleColumns;
     std::vector<py::array_t<double>> arrays;
     std::vector<double*> out;
     for (std::size_t c = 0; c < columns; ++c) {
@@ -642,15 +670,15 @@ class PyModel {
                       const Conventions& conventions, std::size_t i, double* const* out,
                       bool* const* found, std::int16_t* model, std::string& error) {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    for (std::size_t c = 0; c < 11; ++c) out[c][i] = nan;
+    for (std::size_t c = 0; c < poleColumns; ++c) out[c][i] = nan;
     found[0][i] = found[1][i] = false;
     model[i] = 0;
     engine::Point point;
-    FieldError refusal = FieldError::none;
-    Status s = makePlace(date, 0, 0, height, conventions, point, &refusal);
+    std::string reason;
+    Status s = makePlace(date, 0, 0, height, conventions, point, &reason);
     const PointOfInterest& place = point.place;
     if (s != Status::computed) {
-      error = refusalText(s, refusal);
+      error = refusalText(s, reason);
       return;
     }
     out[0][i] = place.decimalDate;
@@ -689,9 +717,11 @@ class PyModel {
 
   Conventions conventionsOf(const std::string& unit, bool geocentric, std::int32_t model) const {
     Conventions c;
-    if (!readHeightUnit(unit, c.unit)) {
+    std::optional<engine::HeightUnit> typed = engine::readHeightUnit(unit);
+    if (!typed) {
       throw py::value_error("height_unit must be 'km', 'm', 'ft' or 'mi', not '" + unit + "'");
     }
+    c.unit = *typed;
     c.geocentric = geocentric;
     c.model = model;
     return c;
@@ -788,13 +818,14 @@ PYBIND11_MODULE(_corvane, m) {
   m.def(
       "parse_date",
       [](const std::string& text) -> py::object {
-        TypedDate date;
-        if (readDate(text, date) != FieldError::none) return py::none();
-        if (!date.calendar) return py::make_tuple(false, static_cast<double>(date.decimalYear));
-        return py::make_tuple(true, date.year, date.month, date.day);
+        Result<engine::Date> date = engine::readDate(text);
+        if (date) return py::make_tuple(false, date->exact);
+        // A day the calendar does not have: a point refused, as YYYYMMDD 0.
+        if (engine::isMissingDay(date.error())) return py::make_tuple(true, 0, 0, 0);
+        return py::none();
       },
-      "A date in the grammar of corvane-batch: (False, year) or (True, y, m, d); None "
-      "when it is not a date.");
+      "A date in the grammar of corvane-batch (engine/grammar.h): (False, decimal year), or "
+      "(True, 0, 0, 0) for a day the calendar does not have; None when it is not a date.");
   py::class_<PyModel>(m, "Model")
       .def(py::init<const std::string&>())
       .def_property_readonly("kind", &PyModel::kind)

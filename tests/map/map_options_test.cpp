@@ -54,15 +54,19 @@ TEST(MapOptions, RefusalsSayWhyAndEndWithTheirStatus) {
       {{"--view", "east"}, 2, "--view takes"},
       {{"--view", "10:20:30"}, 2, "--view takes"},
       {{"--view", "10:95:0:20"}, 2, "latitudes"},
-      {{"--date", "2026-13-01"}, 2, "--date takes"},
-      {{"--date", "soon"}, 2, "--date takes"},
+      {{"--date", "2026-13-01"}, 2, "--date: 2026-13-01: month 13 does not exist"},
+      {{"--date", "2027-02-29"}, 2, "--date: 2027-02-29: day 29 does not exist"},
+      {{"--height", "10 furlongs"}, 2, "--height: 10 furlongs: the height is not"},
+      {{"--poles=1"}, 2, "--poles takes no value"},
+      {{"--date", "soon"}, 2, "--date: soon: the date is not"},
       {{"--interval", "0"}, 2, "--interval takes a positive number"},
       {{"--resolution", "-1"}, 2, "--resolution takes degrees from 0.01 to 10"},
       {{"--resolution", "0.001"}, 2, "--resolution takes degrees"},
       {{"--resolution", "11"}, 2, "--resolution takes degrees"},
       {{"--date", "2025", "--resolution", "0.05"}, 2, "more than 10000000 grid points"},
       {{"--date", "2025", "--element", "F", "--interval", "0.01"}, 2, "more than 1000 contour"},
-      {{"-j", "0"}, 2, "-j takes"},
+      {{"-j", "0"}, 2, "-j: 0: not a whole number from 1 to 64"},
+      {{"--jobs=65"}, 2, "--jobs: 65: not a whole number from 1 to 64"},
       {{"--series", "2000", "1990", "5", "--poles"}, 2, "--series takes"},
       {{"--series", "1990", "2000"}, 2, "--series"},
       {{"--poles", "--series", "1990", "2000", "0.0001"}, 2, "more than 10000 dates"},
@@ -92,6 +96,25 @@ TEST(MapOptions, RefusalsSayWhyAndEndWithTheirStatus) {
   }
 }
 
+// Each form of an option, and each way of typing the same date and
+// height, gives the same table as the plain form.
+TEST(MapOptions, OptionFormsGiveTheSameResult) {
+  const std::vector<std::string> plain = {"--poles", "--date", "2026", "--height", "10", "-j", "4"};
+  ProgramRun expected = runMap(plain);
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  const std::vector<std::vector<std::string>> forms = {
+      {"--poles", "--date=2026", "--height=10", "-j4"},
+      {"--poles", "--date", "2026-01-01", "--height", "10km", "--jobs", "4"},
+      {"--poles", "--date", "2026-01-01T00:00Z", "--height", "10 km", "--jobs=4"},
+      {"--poles", "--date", "2026-01-01T02:00+02:00", "--height", "10000m", "-j", "4"},
+  };
+  for (const std::vector<std::string>& form : forms) {
+    ProgramRun run = runMap(form);
+    EXPECT_EQ(run.status, 0) << form[2] << ": " << run.err;
+    EXPECT_EQ(run.out, expected.out) << form[2];
+  }
+}
+
 TEST(MapOptions, ChartGoesToTheNamedFile) {
   std::string dir = makeTempDirectory();
   ProgramRun run = runMap({"--date", "2025-07-02", "--resolution", "5", "-o", dir + "/out.svg"});
@@ -99,8 +122,8 @@ TEST(MapOptions, ChartGoesToTheNamedFile) {
   EXPECT_EQ(run.out, "");
   std::string svg = readFile(dir + "/out.svg");
   EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
-  // 2 July 2025 is day 183 of 365.
-  EXPECT_NE(svg.find("2025.501"), std::string::npos);
+  // 2 July 2025 is 182 days after 1 January: 2025 + 182/365.
+  EXPECT_NE(svg.find("2025.499"), std::string::npos);
 }
 
 TEST(MapOptions, OutlineFilesAreTheOnesTheScriptMakes) {

@@ -11,17 +11,18 @@ DATA = SOURCE / "data"
 SHARED = SOURCE.parent / "shared"
 
 
+def program(variable, name):
+    path = os.environ.get(variable)
+    if not path or not os.access(path, os.X_OK):
+        pytest.skip(f"{variable} does not name the {name} program")
+    return path
+
+
 @pytest.fixture(scope="session")
 def batch():
-    path = os.environ.get("CORVANE_BATCH")
-    if not path or not os.access(path, os.X_OK):
-        pytest.skip("CORVANE_BATCH does not name the corvane-batch program")
-    return path
+    return program("CORVANE_BATCH", "corvane-batch")
 
 
 @pytest.fixture(scope="session")
 def chart_tool():
-    path = os.environ.get("CORVANE_MAP")
-    if not path or not os.access(path, os.X_OK):
-        pytest.skip("CORVANE_MAP does not name the corvane-map program")
-    return path
+    return program("CORVANE_MAP", "corvane-map")

@@ -120,18 +120,17 @@ def test_shapes_that_do_not_broadcast_are_named(model):
         model.field([2026, 2027], [1, 2, 3], 0)
 
 
-# Calendar dates become decimal years as the dialog makes them: 1 January
-# of Y is Y + 1/365, day numbers counted from it, 366 from 1 March of a
-# leap year (1900 is not one).
+# Calendar dates become decimal years as corvane-batch reads them: the
+# year + the days before the date / the days of that year.
 DATES = [
-    ("2026-07-02", 2026 + 183 / 365),
-    ("2028-03-01", 2028 + 61 / 366),
-    ("2028-02-29", 2028 + 60 / 365),
-    ("2025-01-01", 2025 + 1 / 365),
-    ("1960-12-31", 1960 + 366 / 366),
-    ("2000-02-29", 2000 + 60 / 365),
-    ("2000-03-01", 2000 + 61 / 366),
-    ("1969-12-31", 1969 + 365 / 365),
+    ("2026-07-02", 2026 + 182 / 365),
+    ("2028-03-01", 2028 + 60 / 366),
+    ("2028-02-29", 2028 + 59 / 366),
+    ("2025-01-01", 2025.0),
+    ("1960-12-31", 1960 + 365 / 366),
+    ("2000-02-29", 2000 + 59 / 366),
+    ("2000-03-01", 2000 + 60 / 366),
+    ("1969-12-31", 1969 + 364 / 365),
 ]
 
 
@@ -160,13 +159,13 @@ def test_a_pandas_timestamp_is_a_date(model):
     pd = pytest.importorskip("pandas")
     stamps = pd.to_datetime(["2026-07-02", "2028-03-01"])
     f = model.field(stamps, 40, 10)
-    assert f.D[0] == model.field(np.float32(2026 + 183 / 365), 40, 10).D
-    assert f.D[1] == model.field(np.float32(2028 + 61 / 366), 40, 10).D
+    assert f.D[0] == model.field(np.float32(2026 + 182 / 365), 40, 10).D
+    assert f.D[1] == model.field(np.float32(2028 + 60 / 366), 40, 10).D
 
 
 def test_decimal_year_strings_and_numbers_agree(model):
     f = model.field(["2026.5", 2026.5, "2027-01-01"], 0, 0)
-    assert f.D[0] == f.D[1] and f.D[2] == model.field(np.float32(2027 + 1 / 365), 0, 0).D
+    assert f.D[0] == f.D[1] and f.D[2] == model.field(np.float32(2027.0), 0, 0).D
 
 
 def test_a_calendar_year_outside_the_file(model):
@@ -189,6 +188,7 @@ OUTSIDE = [
     (np.datetime64("NaT"), 10, 10, 0, {}, "bad_date"),
     ("2026-13-01", 10, 10, 0, {}, "bad_date"),
     ("2026-02-32", 10, 10, 0, {}, "bad_date"),
+    ("2027-02-29", 10, 10, 0, {}, "bad_date"),
 ]
 
 
@@ -210,15 +210,17 @@ def test_points_outside_leave_the_others_computed(model):
     f = model.field(dates, [10, 10, 91, 10], 10)
     assert list(f.status) == [corvane.Status.computed, corvane.Status.date_outside_file,
                               corvane.Status.latitude_outside, corvane.Status.bad_date]
-    assert f.F[0] == model.field(np.float32(2026 + 1 / 365), 10, 10).F
+    assert f.F[0] == model.field(np.float32(2026.0), 10, 10).F
 
 
 def test_the_day_is_checked_as_batch_checks_it(model):
-    # The dialog tests the day against 31 whatever the month: 30 February
-    # is day 32 + 29, the day number of 2 March.
-    f = model.field(["2026-02-30", "2026-03-02", "2026-03-01"], 10, 10)
-    assert f.ok.all() and f.D[0] == f.D[1] != f.D[2]
-    assert f.D[0] == model.field(np.float32(2026 + 61 / 365), 10, 10).D
+    # The calendar is checked strictly; 1 March 2026 is 59 days after
+    # 1 January, of 365; a time of day counts too.
+    f = model.field(["2026-02-30", "2026-03-01", "2026-03-01T12:00Z"], 10, 10)
+    assert list(f.status) == [corvane.Status.bad_date, corvane.Status.computed,
+                              corvane.Status.computed]
+    assert f.D[1] == model.field(np.float32(2026 + 59 / 365), 10, 10).D
+    assert f.D[2] == model.field(np.float32(2026 + 59.5 / 365), 10, 10).D
 
 
 @pytest.mark.parametrize(
@@ -340,6 +342,9 @@ def test_to_dict_and_to_pandas_hold_every_column(model):
     assert list(d) == ["lat", "lon", "model"] + list(corvane.VALUES + corvane.FLAGS) + ["status"]
     assert d["lat"][:, 0].tolist() == [10, 0, -10] and d["lon"][0].tolist() == [0, 20]
     assert (d["model"] == "IGRF2025").all()
+    with pytest.raises(AttributeError, match="Field has no attribute 'Q'"):
+        g.Q
+    assert "dZ" in dir(g) and "north_dip_H" in dir(model.poles(2026))
     pd = pytest.importorskip("pandas")
     frame = g.to_pandas()
     assert frame.shape == (6, len(d)) and list(frame.columns) == list(d)

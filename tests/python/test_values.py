@@ -102,21 +102,6 @@ def test_units_and_geocentric_as_batch_takes_them(batch, name, unit, geocentric,
     compare(rows, model.field(date, lat, lon, height, height_unit=unit, geocentric=geocentric))
 
 
-def test_calendar_dates_of_a_published_model_as_batch_takes_them(batch):
-    model = corvane.Model("wmmhr2025")
-    rng = np.random.default_rng(11)
-    first = np.datetime64("2024-12-01").astype(np.int64)
-    last = np.datetime64("2030-01-31").astype(np.int64)
-    dates = rng.integers(first, last, 200).astype("datetime64[D]")
-    lat = rng.uniform(-90, 90, 200).astype(np.float32)
-    lon = rng.uniform(-180, 180, 200).astype(np.float32)
-    lines = "".join(f"{d} {text(a)} {text(o)} 0\n" for d, a, o in zip(dates, lat, lon))
-    done = subprocess.run([batch, "-m", "wmmhr2025"], input=lines, capture_output=True, text=True)
-    rows = list(csv.DictReader(io.StringIO(done.stdout)))
-    compare(rows, model.field(dates, lat, lon))
-    compare(rows, model.field([str(d) for d in dates], lat, lon))
-
-
 def test_one_model_for_every_point_as_batch_takes_it(batch):
     model = corvane.Model(DATA / "igrf14.dat")
     date, lat, lon, height = random_points(model, 300, seed=9)
@@ -124,16 +109,17 @@ def test_one_model_for_every_point_as_batch_takes_it(batch):
     compare(rows, model.field(date, lat, lon, height, model="DGRF2000"))
 
 
-def test_calendar_dates_as_batch_takes_them(batch):
-    model = corvane.Model(DATA / "igrf14.dat")
+@pytest.mark.parametrize("name, first, last", [("igrf14.dat", "1944-12-01", "2031-01-31"),
+                                                ("wmmhr2025", "2024-12-01", "2030-01-31")])
+def test_calendar_dates_as_batch_takes_them(batch, name, first, last):
+    model = corvane.Model(model_file(name))
     rng = np.random.default_rng(10)
-    first = np.datetime64("1944-12-01").astype(np.int64)
-    last = np.datetime64("2031-01-31").astype(np.int64)
+    first, last = (np.datetime64(d).astype(np.int64) for d in (first, last))
     dates = rng.integers(first, last, 300).astype("datetime64[D]")
     lat = rng.uniform(-90, 90, 300).astype(np.float32)
     lon = rng.uniform(-180, 180, 300).astype(np.float32)
     lines = "".join(f"{d} {text(a)} {text(o)} 0\n" for d, a, o in zip(dates, lat, lon))
-    done = subprocess.run([batch, "-m", str(DATA / "igrf14.dat")], input=lines,
+    done = subprocess.run([batch, "-m", str(model_file(name))], input=lines,
                           capture_output=True, text=True)
     rows = list(csv.DictReader(io.StringIO(done.stdout)))
     compare(rows, model.field(dates, lat, lon))
@@ -179,6 +165,16 @@ def test_grid_rows_outside_the_latitudes_are_refused_as_batch_refuses_them(batch
     assert [corvane.Status(s).name for s in grid.status[:, 0]] == [
         "latitude_outside", "computed", "computed", "computed", "latitude_outside"]
     assert list(grid.status[1]) == [0, 0, corvane.Status.longitude_outside]
+    compare(rows, grid)
+
+
+def test_grid_ends_of_the_ranges_are_computed_as_batch_computes_them(batch):
+    done = subprocess.run(
+        [batch, "-m", str(DATA / "igrf14.dat"), "--grid", "90:-90:90", "-180:360:180",
+         "--date", "2026", "--height", "0"], capture_output=True, text=True, check=True)
+    rows = list(csv.DictReader(io.StringIO(done.stdout)))
+    grid = corvane.Model(DATA / "igrf14.dat").grid(2026, (90, -90, 90), (-180, 360, 180))
+    assert grid.shape == (3, 4) and grid.ok.all()
     compare(rows, grid)
 
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <random>
@@ -46,6 +47,19 @@ std::string dms(int degrees, int minutes, int seconds) {
   return text;
 }
 
+bool isLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+double daysIn(int year) { return isLeap(year) ? 366 : 365; }
+int daysInMonth(int year, int month) {
+  const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return days[month - 1] + (month == 2 && isLeap(year) ? 1 : 0);
+}
+/// The days of the year before the date.
+double daysBefore(int year, int month, int day) {
+  int before = day - 1;
+  for (int m = 1; m < month; ++m) before += daysInMonth(year, m);
+  return before;
+}
+
 class PointMaker {
  public:
   PointMaker(double firstYear, double lastYear, double highestKm)
@@ -55,9 +69,12 @@ class PointMaker {
     TypedPoint p;
     std::string date;
     if (i % 3 == 0) {
+      // A calendar date is its decimal year, typed to the dialog in nine
+      // digits (which read back to the same float).
       int year = static_cast<int>(firstYear_) + pick(static_cast<int>(lastYear_ - firstYear_));
-      int month = 1 + pick(11), day = 1 + pick(30);
-      p.answers = "n\n" + whole(year) + "\n" + whole(month) + "\n" + whole(day) + "\n";
+      int month = 1 + pick(11), day = 1 + pick(daysInMonth(year, month) - 1);
+      float decimal = static_cast<float>(year + daysBefore(year, month, day) / daysIn(year));
+      p.answers = "y\n" + format("%.9g", decimal) + "\n";
       date = whole(year) + "-" + whole(month) + "-" + whole(day);
     } else {
       date = format("%.3f", firstYear_ + 0.001 + unit() * (lastYear_ - firstYear_ - 0.01));
@@ -230,6 +247,10 @@ void expectDialogNumbers(const std::string& file, double firstYear, double lastY
         points[k].geocentric ? centreRows.at(nextCentre++) : surfaceRows.at(nextSurface++);
     std::vector<std::string> fields = splitFields(row, ',');
     ASSERT_EQ(fields.size(), engine::columns.size()) << row;
+    // Without the comment column, the fields are those layOut reads.
+    std::vector<std::string> names = splitFields(surfaceRows.at(0), ',');
+    fields.erase(fields.begin() +
+                 (std::find(names.begin(), names.end(), "comment") - names.begin()));
     ReportValues batch = layOut(fields);
     EXPECT_EQ(batch.model, shown[k].model) << points[k].line;
     EXPECT_EQ(batch.elements, shown[k].elements) << points[k].line;

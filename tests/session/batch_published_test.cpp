@@ -1,5 +1,6 @@
 // corvane-batch on published files: the shipped names, the default, the
-// values in double, --model by name, a damaged file.
+// values in double, --model by name, a damaged file. The fields are read
+// by position: line, comment, date, lat, lon, height_km, model, D, ...
 
 #include <gtest/gtest.h>
 
@@ -40,14 +41,14 @@ const std::string point = "2027.123456 40 -105.25 0.5\n";
 TEST(BatchPublished, TheDefaultIsThePublishedIgrf14) {
   ProgramRun byDefault = batch({}, point);
   ASSERT_EQ(byDefault.status, 0) << byDefault.err;
-  EXPECT_EQ(fields(secondLine(byDefault.out))[5], "IGRF14");
+  EXPECT_EQ(fields(secondLine(byDefault.out))[6], "IGRF14");
   for (const std::string& named :
        {std::string("igrf14"), sourcePath("data/published/IGRF14.shc")}) {
     ProgramRun run = batch({"-m", named}, point);
     EXPECT_EQ(run.out, byDefault.out) << named;
   }
   ProgramRun dialog = batch({"-m", sourcePath("data/igrf14.dat")}, point);
-  EXPECT_EQ(fields(secondLine(dialog.out))[5], "IGRF2025");
+  EXPECT_EQ(fields(secondLine(dialog.out))[6], "IGRF2025");
   EXPECT_NE(dialog.out, byDefault.out);
 }
 
@@ -66,10 +67,10 @@ TEST(BatchPublished, ValuesAreTheEnginesDoublesAndReadBackExactly) {
   ProgramRun run = batch({"-m", "wmmhr2025"}, point);
   ASSERT_EQ(run.status, 0) << run.err;
   std::vector<std::string> row = fields(secondLine(run.out));
-  EXPECT_EQ(row[5], "WMMHR2025");
-  EXPECT_EQ(row[20], "predicted");
+  EXPECT_EQ(row[6], "WMMHR2025");
+  EXPECT_EQ(row[21], "predicted");
   for (std::size_t q = 0; q < engine::quantityCount; ++q) {
-    const std::string& text = row[6 + q];
+    const std::string& text = row[7 + q];
     double value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
     EXPECT_EQ(value, *e.value(static_cast<engine::Quantity>(q))) << q << " " << text;
@@ -118,8 +119,8 @@ TEST(BatchPublished, GridVariationInThePolarCapsOnly) {
   EXPECT_EQ(fields(lines[0]).back(), "gv");
   auto number = [](const std::string& text) { return std::stod(text); };
   std::vector<std::string> north = fields(lines[1]), south = fields(lines[2]);
-  EXPECT_NEAR(number(north.back()), std::remainder(number(north[6]) - 30, 360), 1e-9);
-  EXPECT_NEAR(number(south.back()), std::remainder(number(south[6]) - 150, 360), 1e-9);
+  EXPECT_NEAR(number(north.back()), std::remainder(number(north[7]) - 30, 360), 1e-9);
+  EXPECT_NEAR(number(south.back()), std::remainder(number(south[7]) - 150, 360), 1e-9);
   EXPECT_EQ(fields(lines[3]).back(), "");
   ProgramRun json = batch({"-m", "wmm2025", "--json"}, "2026 10 30 0\n");
   EXPECT_NE(json.out.find("\"gv\":null"), std::string::npos) << json.out;

@@ -129,14 +129,16 @@ Row jsonObject(const std::string& text) {
   return row;
 }
 
-std::vector<Row> rows(const std::string& out, const std::string& format) {
+/// The rows of the output, whose header must name `expected`.
+std::vector<Row> rows(const std::string& out, const std::string& format,
+                      const std::vector<std::string>& expected = columns) {
   std::vector<Row> all;
   std::vector<std::string> lines = splitLines(out);
   size_t first = 0;
   if (format != "--json") {
     EXPECT_FALSE(lines.empty());
     std::vector<std::string> head = format == "--tsv" ? tsvFields(lines[0]) : csvFields(lines[0]);
-    EXPECT_EQ(head, columns);
+    EXPECT_EQ(head, expected);
     first = 1;
   }
   for (size_t k = first; k < lines.size(); ++k) {
@@ -145,9 +147,9 @@ std::vector<Row> rows(const std::string& out, const std::string& format) {
       continue;
     }
     std::vector<std::string> fields = format == "--tsv" ? tsvFields(lines[k]) : csvFields(lines[k]);
-    EXPECT_EQ(fields.size(), columns.size()) << lines[k];
+    EXPECT_EQ(fields.size(), expected.size()) << lines[k];
     Row row;
-    for (size_t c = 0; c < fields.size() && c < columns.size(); ++c) row[columns[c]] = fields[c];
+    for (size_t c = 0; c < fields.size() && c < expected.size(); ++c) row[expected[c]] = fields[c];
     all.push_back(row);
   }
   return all;
@@ -214,8 +216,9 @@ TEST(BatchRun, EveryFormatReadsBackToTheEngineValues) {
             << format << " " << name << " " << row[name];
       }
     }
-    // The decimal year used by the calendar date 15 June 2010: day 166 of 365.
-    EXPECT_EQ(number(all[3]["date"]), static_cast<float>(2010.0 + 166.0 / 365.0));
+    // The decimal year of the calendar date 15 June 2010: 165 days after
+    // 1 January, of 365.
+    EXPECT_EQ(number(all[3]["date"]), static_cast<float>(2010.0 + 165.0 / 365.0));
     EXPECT_EQ(all[0]["model"], "IGRF2025");
     EXPECT_EQ(all[1]["model"], "DGRF1985");
     EXPECT_EQ(all[0]["flags"], "predicted");
@@ -328,8 +331,8 @@ TEST(BatchRun, SeriesOfDates) {
        {2025.0f, static_cast<float>(2025.3), static_cast<float>(2025.6),
         static_cast<float>(2025.9)}},
       {{"--series", "2026", "2025", "0.5"}, {2026.0f, 2025.5f, 2025.0f}},
-      // 1 July 2025 is day 182 of 365.
-      {{"--series", "2025-07-01", "2026", "1"}, {static_cast<float>(2025.0 + 182.0 / 365.0)}},
+      // 1 July 2025 is 181 days after 1 January, of 365.
+      {{"--series", "2025-07-01", "2026", "1"}, {static_cast<float>(2025.0 + 181.0 / 365.0)}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = c.arguments;
@@ -374,6 +377,39 @@ TEST(BatchRun, GridPointsOutsideTheRangesAreRefusedInTheirRows) {
   EXPECT_EQ(all[1]["lat"], "90");
   EXPECT_EQ(all[2]["lat"], "80");
   EXPECT_EQ(run.err, "grid:1: latitude outside -90 to 90\n");
+}
+
+// A series of several chunks (crossing the models of a model data file and
+// its end) and a grid of several rows and chunks, on one thread and on
+// four: the rows the same points give as input lines, bit for bit.
+TEST(BatchRun, SeriesAndGridRowsAreTheRowsOfTheSamePointsRead) {
+  const std::string dataFile = testing::sourcePath("data/igrf14.dat");
+  for (const char* threads : {"1", "4"}) {
+    const std::vector<std::string> common = {"-m", dataFile, "-j", threads};
+    std::vector<std::string> arguments = common;
+    arguments.insert(arguments.end(),
+                     {"--series", "1995", "2031", "0.013", "--at", "-33.9", "18.4", "1200ft"});
+    ProgramRun series = runBatchProgram(arguments, "");
+    std::vector<Row> all = rows(series.out, "--csv");
+    ASSERT_GT(all.size(), 2700u);
+    std::string input;
+    for (const Row& row : all) input += row.at("date") + " -33.9 18.4 1200ft\n";
+    ProgramRun read = runBatchProgram(common, input);
+    EXPECT_EQ(series.out, read.out) << threads;
+    EXPECT_NE(series.out.find("date outside"), std::string::npos);
+
+    arguments = common;
+    arguments.insert(arguments.end(), {"--grid", "90:-90:7.5", "-180:360:3.7", "--date", "1987.3",
+                                       "--height", "120"});
+    ProgramRun grid = runBatchProgram(arguments, "");
+    ASSERT_EQ(grid.status, 0) << grid.err;
+    all = rows(grid.out, "--csv");
+    ASSERT_GT(all.size(), 3000u);
+    input.clear();
+    for (const Row& row : all) input += "1987.3 " + row.at("lat") + " " + row.at("lon") + " 120\n";
+    read = runBatchProgram(common, input);
+    EXPECT_EQ(grid.out, read.out) << threads;
+  }
 }
 
 // The ranges' ends are inside: latitude -90 and longitudes -180 and 360
@@ -448,16 +484,22 @@ TEST(BatchRun, LineNumbersCountEveryLineOfEachFile) {
   writeFile(directory + "/b.txt", "2027 1 1 1\r\n2027 0 0 0 0\r\n");
   ProgramRun run = runBatchProgram({directory + "/a.txt", directory + "/b.txt"}, "");
   EXPECT_EQ(run.status, 1);
-  std::vector<Row> all = rows(run.out, "--csv");
+  std::vector<std::string> withFile = columns;
+  withFile.insert(withFile.begin(), "file");
+  std::vector<Row> all = rows(run.out, "--csv", withFile);
   ASSERT_EQ(all.size(), 4u);
   EXPECT_EQ(all[0]["line"], "4");
   EXPECT_EQ(all[1]["line"], "5");
   EXPECT_EQ(all[2]["line"], "1");
   EXPECT_EQ(all[3]["line"], "2");
+  EXPECT_EQ(all[0]["file"], directory + "/a.txt");
+  EXPECT_EQ(all[3]["file"], directory + "/b.txt");
   EXPECT_EQ(run.err, directory + "/a.txt:5: " +
-                         "the latitude is not decimal degrees or degrees:minutes[:seconds] with N "
-                         "or S\n" +
-                         directory + "/b.txt:2: expected four fields: DATE LAT LON HEIGHT\n");
+                         "the latitude is not decimal degrees or degrees, minutes and seconds "
+                         "with N or S\n" +
+                         directory +
+                         "/b.txt:2: expected DATE LAT LON [HEIGHT] (other text goes after #, or a "
+                         "header names the columns)\n");
 }
 
 // A line of 10 MB is refused as one line, and the line after it keeps its
@@ -511,7 +553,7 @@ TEST(BatchRun, RefusalsAndExitStatuses) {
       {{"--grid", "0:1:1", "0:1:1", "--date", "2027-13-01", "--height", "0"},
        "",
        2,
-       "corvane-batch: --date: 2027-13-01: invalid month"},
+       "corvane-batch: --date: 2027-13-01: month 13 does not exist"},
       {{"--at", "0", "0", "0"}, "", 2, "corvane-batch: --at belongs to --series"},
       {{"--grid", "-90:90:1e-7", "0:360:1e-7", "--date", "2027", "--height", "0"},
        "",

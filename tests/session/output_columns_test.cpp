@@ -214,13 +214,15 @@ TEST(OutputColumns, TheProgramGivesTheReadmesColumns) {
 // unit, and a line takes a group when it fits in the width exactly.
 TEST(OutputColumns, TheSentenceBreaksBetweenGroups) {
   EXPECT_EQ(engine::columnsSentence(35),
-            "Columns: line date lat lon\n"
+            "Columns: line comment date lat lon\n"
             "height_km model D I (degrees)\n"
             "H X Y Z F (nT)\n"
             "dD dI (minutes of arc a year)\n"
             "dH dX dY dZ dF (nT a year) flags\n"
             "error gv (degrees).\n");
-  EXPECT_EQ(engine::columnsSentence(36).substr(0, 37), "Columns: line date lat lon height_km\n");
+  EXPECT_EQ(engine::columnsSentence(44).substr(0, 45),
+            "Columns: line comment date lat lon height_km\n");
+  EXPECT_EQ(engine::columnsSentence(43).substr(0, 35), "Columns: line comment date lat lon\n");
 }
 
 // A control character in a text field is escaped in JSON as \u00XX, both
@@ -234,7 +236,7 @@ TEST(OutputRows, JsonEscapesControlCharacters) {
       "B";
   row.error = "tab\there";
   std::string out;
-  appendRow(OutputStyle{OutputFormat::json, -1}, row, out);
+  appendRow(OutputStyle{OutputFormat::json, -1}, engine::runColumns(false, {}), row, out);
   EXPECT_NE(out.find("\"model\":\"A\\u001b\\u001fB\""), std::string::npos) << out;
   EXPECT_NE(out.find("\"error\":\"tab\\u0009here\""), std::string::npos) << out;
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "batch/input_fields.h"
 
@@ -11,11 +13,11 @@ namespace {
 // follow the conversions as described for the dialog: minutes / 60 and
 // seconds / 3600 each rounded to single precision before they are added,
 // miles times 1.60935 and feet times 0.0003048 in single precision, a
-// calendar date as year + day number / days of the year.
+// calendar date as year + (day of the year - 1) / days of the year.
 struct LineCase {
   const char* line;
-  FieldError error;
-  double date;  // expected decimalDate
+  const char* error;  // the start of the reason, or "" when read
+  double date;        // expected decimalDate
   float latitude;
   float longitude;
   float km;
@@ -26,84 +28,87 @@ float seconds(float s) { return s / 3600.0f; }
 
 TEST(BatchInput, LinesAndTheirValues) {
   const LineCase cases[] = {
-      {"2027 40 -105.25 0.5", FieldError::none, 2027.0, 40.0f, -105.25f, 0.5f},
-      {"2026.5,52.5,13.4,0", FieldError::none, 2026.5, 52.5f, 13.4f, 0.0f},
-      {"2026.5 , 52.5,\t13.4 ,0", FieldError::none, 2026.5, 52.5f, 13.4f, 0.0f},
-      {"  2026.5\t52.5\t13.4\t0\r", FieldError::none, 2026.5, 52.5f, 13.4f, 0.0f},
-      {"+2026.5 +52.5 +13.4 +7", FieldError::none, 2026.5, 52.5f, 13.4f, 7.0f},
+      {"2027 40 -105.25 0.5", "", 2027.0, 40.0f, -105.25f, 0.5f},
+      {"2026.5,52.5,13.4,0", "", 2026.5, 52.5f, 13.4f, 0.0f},
+      {"2026.5 , 52.5,\t13.4 ,0", "", 2026.5, 52.5f, 13.4f, 0.0f},
+      {"  2026.5\t52.5\t13.4\t0\r", "", 2026.5, 52.5f, 13.4f, 0.0f},
+      {"+2026.5 +52.5 +13.4 +7", "", 2026.5, 52.5f, 13.4f, 7.0f},
       // Calendar dates: 2 July 1990 is day 183 of 365; 1 March 1996 day 61
-      // of 366; 30 February 1995 counts on to 2 March (day 61 of 365).
-      {"1990-07-02 0 0 0", FieldError::none, 1990.0 + 183.0 / 365.0, 0, 0, 0},
-      {"1996-03-01 0 0 0", FieldError::none, 1996.0 + 61.0 / 366.0, 0, 0, 0},
-      {"1995-02-30 0 0 0", FieldError::none, 1995.0 + 61.0 / 365.0, 0, 0, 0},
-      {"1995-2-3 0 0 0", FieldError::none, 1995.0 + 34.0 / 365.0, 0, 0, 0},
+      // of 366; 3 February 1995 day 34.
+      {"1990-07-02 0 0 0", "", 1990.0 + 182.0 / 365.0, 0, 0, 0},
+      {"1996-03-01 0 0 0", "", 1996.0 + 60.0 / 366.0, 0, 0, 0},
+      {"1995-2-3 0 0 0", "", 1995.0 + 33.0 / 365.0, 0, 0, 0},
+      {"2026-07-01T12:00Z 0 0 0", "", 2026.0 + 181.5 / 365.0, 0, 0, 0},
       // Hemisphere letters, either case.
-      {"2026 33.9S 151.2W 0", FieldError::none, 2026.0, -33.9f, -151.2f, 0},
-      {"2026 52.5n 13.4e 0", FieldError::none, 2026.0, 52.5f, 13.4f, 0},
-      {"2026 52.5N 13.4E 0", FieldError::none, 2026.0, 52.5f, 13.4f, 0},
+      {"2026 33.9S 151.2W 0", "", 2026.0, -33.9f, -151.2f, 0},
+      {"2026 52.5n 13.4e 0", "", 2026.0, 52.5f, 13.4f, 0},
+      {"2026 52.5N 13.4E 0", "", 2026.0, 52.5f, 13.4f, 0},
       // Degrees, minutes and seconds.
-      {"2026 52:31:00N 13:24E 0", FieldError::none, 2026.0, 52.0f + minutes(31),
-       13.0f + minutes(24), 0},
-      {"2026 -45:30 0 0", FieldError::none, 2026.0, -45.5f, 0, 0},
-      {"2026 45:30S 0 0", FieldError::none, 2026.0, -45.5f, 0, 0},
-      {"2026 0:30:00S 0:15W 0", FieldError::none, 2026.0, -0.5f, -0.25f, 0},
-      {"2026 -0:30 0 0", FieldError::none, 2026.0, -0.5f, 0, 0},
-      {"2026 89:59:59 0 0", FieldError::none, 2026.0, (89.0f + minutes(59)) + seconds(59), 0, 0},
-      {"2026 90:00:00 0 0", FieldError::none, 2026.0, 90.0f, 0, 0},
-      {"2026 0 270:30:00 0", FieldError::none, 2026.0, 0, -89.5f, 0},
-      {"2026 0 359:59:59 0", FieldError::none, 2026.0, 0,
-       ((359.0f + minutes(59)) + seconds(59)) - 360.0f, 0},
-      {"2026 0 360:00 0", FieldError::none, 2026.0, 0, 360.0f, 0},
+      {"2026 52:31:00N 13:24E 0", "", 2026.0, 52.0f + minutes(31), 13.0f + minutes(24), 0},
+      {"2026 -45:30 0 0", "", 2026.0, -45.5f, 0, 0},
+      {"2026 45:30S 0 0", "", 2026.0, -45.5f, 0, 0},
+      {"2026 0:30:00S 0:15W 0", "", 2026.0, -0.5f, -0.25f, 0},
+      {"2026 -0:30 0 0", "", 2026.0, -0.5f, 0, 0},
+      {"2026 89:59:59 0 0", "", 2026.0, (89.0f + minutes(59)) + seconds(59), 0, 0},
+      {"2026 90:00:00 0 0", "", 2026.0, 90.0f, 0, 0},
+      {"2026 0 270:30:00 0", "", 2026.0, 0, -89.5f, 0},
+      {"2026 0 359:59:59 0", "", 2026.0, 0, ((359.0f + minutes(59)) + seconds(59)) - 360.0f, 0},
+      {"2026 0 360:00 0", "", 2026.0, 0, 360.0f, 0},
       // Decimal longitudes above 180 count west.
-      {"2026 0 360 0", FieldError::none, 2026.0, 0, 0.0f, 0},
-      {"2026 0 180 0", FieldError::none, 2026.0, 0, 180.0f, 0},
-      {"2026 0 180.5 0", FieldError::none, 2026.0, 0, -179.5f, 0},
-      {"2026 0 -180 0", FieldError::none, 2026.0, 0, -180.0f, 0},
+      {"2026 0 360 0", "", 2026.0, 0, 0.0f, 0},
+      {"2026 0 180 0", "", 2026.0, 0, 180.0f, 0},
+      {"2026 0 180.5 0", "", 2026.0, 0, -179.5f, 0},
+      {"2026 0 -180 0", "", 2026.0, 0, -180.0f, 0},
       // Heights and their units.
-      {"2026 0 0 34m", FieldError::none, 2026.0, 0, 0, 0.034f},
-      {"2026 0 0 1.5km", FieldError::none, 2026.0, 0, 0, 1.5f},
-      {"2026 0 0 1200ft", FieldError::none, 2026.0, 0, 0, 1200.0f * 0.0003048f},
-      {"2026 0 0 100mi", FieldError::none, 2026.0, 0, 0, 100.0f * 1.60935f},
-      {"2026 0 0 100MI", FieldError::none, 2026.0, 0, 0, 100.0f * 1.60935f},
-      {"2026 0 0 -0.5", FieldError::none, 2026.0, 0, 0, -0.5f},
+      {"2026 0 0 34m", "", 2026.0, 0, 0, 0.034f},
+      {"2026 0 0 1.5km", "", 2026.0, 0, 0, 1.5f},
+      {"2026 0 0 1200ft", "", 2026.0, 0, 0, 1200.0f * 0.0003048f},
+      {"2026 0 0 100mi", "", 2026.0, 0, 0, 100.0f * 1.60935f},
+      {"2026 0 0 100MI", "", 2026.0, 0, 0, 100.0f * 1.60935f},
+      {"2026 0 0 -0.5", "", 2026.0, 0, 0, -0.5f},
       // Refusals.
-      {"2026 0 0", FieldError::fieldCount, 0, 0, 0, 0},
-      {"2026 0 0 0 0", FieldError::fieldCount, 0, 0, 0, 0},
-      {"2026,,0,0", FieldError::fieldCount, 0, 0, 0, 0},
-      {"2026,0,0,0,", FieldError::fieldCount, 0, 0, 0, 0},
-      {"soon 0 0 0", FieldError::date, 0, 0, 0, 0},
-      {"inf 0 0 0", FieldError::date, 0, 0, 0, 0},
-      {"2026-07 0 0 0", FieldError::date, 0, 0, 0, 0},
-      {"2026-07-01x 0 0 0", FieldError::date, 0, 0, 0, 0},
-      {"2026-13-01 0 0 0", FieldError::month, 0, 0, 0, 0},
-      {"2026-00-01 0 0 0", FieldError::month, 0, 0, 0, 0},
-      {"2026-02-32 0 0 0", FieldError::day, 0, 0, 0, 0},
-      {"2026-02-00 0 0 0", FieldError::day, 0, 0, 0, 0},
-      {"2026 nan 0 0", FieldError::latitude, 0, 0, 0, 0},
-      {"2026 -12N 0 0", FieldError::latitude, 0, 0, 0, 0},
-      {"2026 12E 0 0", FieldError::latitude, 0, 0, 0, 0},
-      {"2026 12:3.5 0 0", FieldError::latitude, 0, 0, 0, 0},
-      {"2026 12:30:15:01 0 0", FieldError::latitude, 0, 0, 0, 0},
-      {"2026 0 12N 0", FieldError::longitude, 0, 0, 0, 0},
-      {"2026 90.001 0 0", FieldError::latitudeRange, 0, 0, 0, 0},
-      {"2026 90:30 0 0", FieldError::latitudeRange, 0, 0, 0, 0},
-      {"2026 91:00S 0 0", FieldError::latitudeRange, 0, 0, 0, 0},
-      {"2026 10:60 0 0", FieldError::minutesRange, 0, 0, 0, 0},
-      {"2026 10:59:60 0 0", FieldError::minutesRange, 0, 0, 0, 0},
-      {"2026 0 360.5 0", FieldError::longitudeRange, 0, 0, 0, 0},
-      {"2026 0 180.5W 0", FieldError::longitudeRange, 0, 0, 0, 0},
-      {"2026 0 180:30W 0", FieldError::longitudeRange, 0, 0, 0, 0},
-      {"2026 0 0 5furlongs", FieldError::height, 0, 0, 0, 0},
-      {"2026 0 0 km", FieldError::height, 0, 0, 0, 0},
+      {"2026 1 2", "", 2026.0, 1, 2, 0},
+      {"2026 0 0 0 0", "expected DATE LAT LON [HEIGHT]", 0, 0, 0, 0},
+      {"2026 0", "expected DATE LAT LON [HEIGHT]", 0, 0, 0, 0},
+      {"2026,,0,0", "the latitude is not", 0, 0, 0, 0},
+      {"2026,0,0,0,", "expected DATE LAT LON [HEIGHT]", 0, 0, 0, 0},
+      {"soon 0 0 0", "the date is not", 0, 0, 0, 0},
+      {"inf 0 0 0", "the date is not", 0, 0, 0, 0},
+      {"2026-07 0 0 0", "the date is not", 0, 0, 0, 0},
+      {"2026-07-01x 0 0 0", "the date is not", 0, 0, 0, 0},
+      {"2026-13-01 0 0 0", "month ", 0, 0, 0, 0},
+      {"2026-00-01 0 0 0", "month ", 0, 0, 0, 0},
+      {"2026-02-32 0 0 0", "day ", 0, 0, 0, 0},
+      {"2026-02-00 0 0 0", "day ", 0, 0, 0, 0},
+      {"2026 nan 0 0", "the latitude is not", 0, 0, 0, 0},
+      {"2026 -12N 0 0", "the latitude is not", 0, 0, 0, 0},
+      {"2026 12E 0 0", "the latitude is not", 0, 0, 0, 0},
+      {"2026 12:3.5 0 0", "", 2026.0, 12.0f + minutes(3.5f), 0, 0},
+      {"2026 40d30'15\"N 105\xc2\xb0"
+       "15'W 0",
+       "", 2026.0, (40.0f + minutes(30)) + seconds(15), -(105.0f + minutes(15)), 0},
+      {"2026 12:30:15:01 0 0", "the latitude is not", 0, 0, 0, 0},
+      {"2026 0 12N 0", "the longitude is not", 0, 0, 0, 0},
+      {"2026 90.001 0 0", "latitude outside -90 to 90", 0, 0, 0, 0},
+      {"2026 90:30 0 0", "latitude outside -90 to 90", 0, 0, 0, 0},
+      {"2026 91:00S 0 0", "latitude outside -90 to 90", 0, 0, 0, 0},
+      {"2026 10:60 0 0", "the latitude is not", 0, 0, 0, 0},
+      {"2026 10:59:60 0 0", "the latitude is not", 0, 0, 0, 0},
+      {"2026 0 360.5 0", "longitude outside -180 to 360", 0, 0, 0, 0},
+      {"2026 0 180.5W 0", "longitude outside -180 to 360", 0, 0, 0, 0},
+      {"2026 0 180:30W 0", "longitude outside -180 to 360", 0, 0, 0, 0},
+      {"2026 0 0 5furlongs", "the height is not", 0, 0, 0, 0},
+      {"2026 0 0 km", "the height is not", 0, 0, 0, 0},
   };
+  LineReader reader;
   for (const LineCase& c : cases) {
-    LineFields fields = readPointLine(c.line, PointConventions{});
-    EXPECT_EQ(fields.error, c.error) << c.line;
-    if (c.error != FieldError::none) {
+    const LineFields& fields = reader.read(c.line, InputLayout{}, PointConventions{});
+    if (*c.error != '\0') {
       EXPECT_EQ(fields.kind, LineKind::refused) << c.line;
+      EXPECT_EQ(fields.error.rfind(c.error, 0), 0u) << c.line << ": " << fields.error;
       continue;
     }
-    ASSERT_EQ(fields.kind, LineKind::point) << c.line;
+    ASSERT_EQ(fields.kind, LineKind::point) << c.line << ": " << fields.error;
     EXPECT_EQ(fields.point.decimalDate, static_cast<float>(c.date)) << c.line;
     EXPECT_EQ(fields.point.latitude, c.latitude) << c.line;
     EXPECT_EQ(fields.point.longitude, c.longitude) << c.line;
@@ -113,48 +118,166 @@ TEST(BatchInput, LinesAndTheirValues) {
 }
 
 TEST(BatchInput, BlankAndCommentLinesAreSkipped) {
+  LineReader reader;
   for (const char* line : {"", "   ", "\t", "\r", "# a comment", "   # indented", "#2026 0 0 0"}) {
-    EXPECT_EQ(readPointLine(line, PointConventions{}).kind, LineKind::skipped) << line;
-    EXPECT_FALSE(isHeaderLine(line)) << line;
+    EXPECT_EQ(reader.read(line, InputLayout{}, PointConventions{}).kind, LineKind::skipped) << line;
+    EXPECT_EQ(readFirstLine(line).kind, FirstLine::Kind::skipped) << line;
   }
 }
 
+// What a first line makes of the columns: "D" the date's field, "A" and
+// "O" latitude and longitude, "H" the height, "-" none; the carried
+// columns' names; the unit of bare heights.
+struct HeaderCase {
+  const char* line;
+  FirstLine::Kind kind;
+  std::vector<std::size_t> fields;  // date, latitude, longitude, height
+  std::vector<std::string> carried;
+  std::optional<engine::HeightUnit> unit;
+};
+
 TEST(BatchInput, HeaderLines) {
-  EXPECT_TRUE(isHeaderLine("date,lat,lon,height"));
-  EXPECT_TRUE(isHeaderLine("DATE LAT LON HEIGHT\r"));
-  EXPECT_TRUE(isHeaderLine("when,where"));
-  EXPECT_FALSE(isHeaderLine("2026.5,1,2,3"));
-  EXPECT_FALSE(isHeaderLine("2026-07-01 1 2 3"));
-  EXPECT_FALSE(isHeaderLine("  2026 x"));
+  using Kind = FirstLine::Kind;
+  using engine::HeightUnit;
+  const std::size_t none = noField;
+  const HeaderCase cases[] = {
+      {"date,lat,lon,height", Kind::header, {0, 1, 2, 3}, {}, std::nullopt},
+      {"DATE LAT LON HEIGHT\r", Kind::header, {0, 1, 2, 3}, {}, std::nullopt},
+      {"Latitude;x", Kind::data, {0, 1, 2, 3}, {}, std::nullopt},
+      {"date,lat,lon,elev_m,name", Kind::header, {0, 1, 2, 3}, {"name"}, HeightUnit::metres},
+      {"station,lon,Lat,Year", Kind::header, {3, 2, 1, none}, {"station"}, std::nullopt},
+      {"time\tlatitude\tlongitude\taltitude (ft)\tid",
+       Kind::header,
+       {0, 1, 2, 3},
+       {"id"},
+       HeightUnit::feet},
+      {"epoch lat long height (m)", Kind::header, {0, 1, 2, 3}, {}, HeightUnit::metres},
+      {"epoch lat long alt[mi] note", Kind::header, {0, 1, 2, 3}, {"note"}, HeightUnit::miles},
+      {"h_km,lon,lat,date", Kind::header, {3, 2, 1, 0}, {}, HeightUnit::kilometres},
+      {"date,lat,lon,elevation,elev", Kind::header, {0, 1, 2, 3}, {"elev"}, std::nullopt},
+      {"\"date\",\"lat\",\"lon\",\"site, town\"",
+       Kind::header,
+       {0, 1, 2, none},
+       {"site, town"},
+       std::nullopt},
+      // A unit on a column that is not the height does not name it.
+      {"date,lat,lon,lat_m", Kind::header, {0, 1, 2, none}, {"lat_m"}, std::nullopt},
+      // Names, but not the three a point needs.
+      {"date,lat,height", Kind::badHeader, {}, {}, std::nullopt},
+      {"lat lon", Kind::badHeader, {}, {}, std::nullopt},
+      // No names: data, read as a point (and refused, if it is not one).
+      {"when,where", Kind::data, {0, 1, 2, 3}, {}, std::nullopt},
+      {"2026.5,1,2,3", Kind::data, {0, 1, 2, 3}, {}, std::nullopt},
+      {"2026/07/01 51.47 -0.45 0", Kind::data, {0, 1, 2, 3}, {}, std::nullopt},
+  };
+  for (const HeaderCase& c : cases) {
+    FirstLine first = readFirstLine(c.line);
+    EXPECT_EQ(first.kind, c.kind) << c.line;
+    if (c.kind == Kind::badHeader) {
+      EXPECT_EQ(first.error.rfind("the header names no ", 0), 0u) << c.line << first.error;
+      EXPECT_FALSE(first.layout.header) << c.line;
+      continue;
+    }
+    EXPECT_EQ(first.layout.header, c.kind == Kind::header) << c.line;
+    const InputLayout& l = first.layout;
+    EXPECT_EQ((std::vector<std::size_t>{l.date, l.latitude, l.longitude, l.height}), c.fields)
+        << c.line;
+    EXPECT_EQ(l.carriedNames, c.carried) << c.line;
+    EXPECT_EQ(l.heightUnit, c.unit) << c.line;
+  }
+  EXPECT_EQ(readFirstLine("date,lat,height").error, "the header names no lon column");
+  EXPECT_EQ(readFirstLine("h").error, "the header names no date, lat, lon column");
+}
+
+TEST(BatchInput, LinesUnderAHeader) {
+  FirstLine first = readFirstLine("station,lon,lat,date,elev_m,id");
+  ASSERT_EQ(first.kind, FirstLine::Kind::header);
+  LineReader reader;
+  const LineFields& f = reader.read("\"Zurich, \"\"HB\"\"\",8.54,47.37,2026.5,408,7 # platform 3",
+                                    first.layout, PointConventions{});
+  ASSERT_EQ(f.kind, LineKind::point) << f.error;
+  EXPECT_EQ(f.point.latitude, 47.37f);
+  EXPECT_EQ(f.point.longitude, 8.54f);
+  EXPECT_EQ(f.point.elevationKm, 408.0f / 1000.0f);  // metres, from the header
+  EXPECT_EQ(f.carried, (std::vector<std::string_view>{"Zurich, \"HB\"", "7"}));
+  EXPECT_EQ(f.comment, "platform 3");
+  // A unit typed wins over the header's; a missing height is 0; a missing
+  // carried field is empty.
+  EXPECT_EQ(reader.read("a,8,47,2026,1km,", first.layout, {}).point.elevationKm, 1.0f);
+  const LineFields& shortLine = reader.read("a,8,47,2026", first.layout, {});
+  ASSERT_EQ(shortLine.kind, LineKind::point);
+  EXPECT_EQ(shortLine.point.elevationKm, 0.0f);
+  EXPECT_EQ(shortLine.carried, (std::vector<std::string_view>{"a", ""}));
+  // Refused lines keep their fields as typed.
+  const LineFields& refused = reader.read("b,8E,47,2026-02-30,0,9", first.layout, {});
+  EXPECT_EQ(refused.kind, LineKind::refused);
+  EXPECT_EQ(refused.error, "day 30 does not exist in 2026-02");
+  EXPECT_EQ(refused.date, "2026-02-30");
+  EXPECT_EQ(refused.longitude, "8E");
+  EXPECT_EQ(refused.carried, (std::vector<std::string_view>{"b", "9"}));
+  EXPECT_EQ(reader.read("a,8,47,2026,0,7,extra", first.layout, {}).error,
+            "more fields than the header names");
+  EXPECT_EQ(reader.read("a,8,47,2026,0,7,,", first.layout, {}).kind, LineKind::point);
+}
+
+TEST(BatchInput, CommentsAndHeightsWithoutAHeader) {
+  LineReader reader;
+  const LineFields& f = reader.read("2026 40 -105 10 km # Boulder, CO\r", InputLayout{}, {});
+  ASSERT_EQ(f.kind, LineKind::point) << f.error;
+  EXPECT_EQ(f.point.elevationKm, 10.0f);
+  EXPECT_EQ(f.comment, "Boulder, CO");
+  EXPECT_EQ(f.height, "10 km");
+  // '#' within a field is not a comment; a quoted field keeps " #".
+  EXPECT_EQ(reader.read("2026 40 -105 0#x", InputLayout{}, {}).kind, LineKind::refused);
+  EXPECT_EQ(reader.read("2026,40,-105", InputLayout{}, {}).point.elevationKm, 0.0f);
+  EXPECT_EQ(reader.read("2026\t40\t-105\t0\t#\tx", InputLayout{}, {}).comment, "x");
+  EXPECT_EQ(reader.read("2026,40,-105,0,km", InputLayout{}, {}).kind, LineKind::refused);
+}
+
+TEST(BatchInput, CarriedColumnsFollowTheFirstFile) {
+  FirstLine first = readFirstLine("name,date,lat,lon,id");
+  FirstLine second = readFirstLine("id,date,lat,lon,other");
+  alignCarried(second.layout, first.layout.carriedNames);
+  EXPECT_EQ(second.layout.carriedNames, (std::vector<std::string>{"name", "id"}));
+  EXPECT_EQ(second.layout.carriedFields, (std::vector<std::size_t>{noField, 0}));
+  LineReader reader;
+  EXPECT_EQ(reader.read("7,2026,1,2,x", second.layout, {}).carried,
+            (std::vector<std::string_view>{"", "7"}));
 }
 
 TEST(BatchInput, LongLinesAreRefused) {
   std::string line = "2026 0 0 0" + std::string(longestLine, ' ');
-  EXPECT_EQ(readPointLine(line, PointConventions{}).error, FieldError::lineLength);
+  LineReader reader;
+  EXPECT_EQ(reader.read(line, InputLayout{}, {}).error,
+            "line longer than " + std::to_string(longestLine) + " bytes");
   line.resize(longestLine);
-  EXPECT_EQ(readPointLine(line, PointConventions{}).kind, LineKind::point);
+  EXPECT_EQ(reader.read(line, InputLayout{}, {}).kind, LineKind::point);
+  EXPECT_EQ(reader.read(line + "\r", InputLayout{}, {}).kind, LineKind::point);
 }
 
 TEST(BatchInput, BareHeightsTakeTheDefaultUnit) {
+  using engine::HeightUnit;
   struct Case {
     HeightUnit unit;
     float km;
   };
+  LineReader reader;
   for (const Case& c : {Case{HeightUnit::kilometres, 1200.0f}, Case{HeightUnit::metres, 1.2f},
                         Case{HeightUnit::feet, 1200.0f * 0.0003048f},
                         Case{HeightUnit::miles, 1200.0f * 1.60935f}}) {
     PointConventions conventions;
     conventions.defaultUnit = c.unit;
-    EXPECT_EQ(readPointLine("2026 0 0 1200", conventions).point.elevationKm, c.km);
+    EXPECT_EQ(reader.read("2026 0 0 1200", {}, conventions).point.elevationKm, c.km);
     // A unit given wins over the default.
-    EXPECT_EQ(readPointLine("2026 0 0 1200km", conventions).point.elevationKm, 1200.0f);
+    EXPECT_EQ(reader.read("2026 0 0 1200km", {}, conventions).point.elevationKm, 1200.0f);
   }
 }
 
 TEST(BatchInput, GeocentricPointsTakeTheDistanceFromTheCentre) {
   PointConventions conventions;
   conventions.geocentric = true;
-  LineFields fields = readPointLine("2026 45 90 6371.2", conventions);
+  LineReader reader;
+  const LineFields& fields = reader.read("2026 45 90 6371.2", {}, conventions);
   EXPECT_EQ(fields.point.coordinateSystem, CoordinateSystem::geocentric);
   EXPECT_EQ(fields.point.elevationKm, 6371.2f);
 }

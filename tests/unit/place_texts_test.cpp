@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "batch/output_row.h"
 
@@ -29,6 +30,7 @@ TEST(PlaceTexts, RowsReadTheSameAsRowsLaidOutAlone) {
                              {2027.5f, 1e30f, 0.5f, 0.0f}};
   for (OutputFormat format : {OutputFormat::csv, OutputFormat::tsv, OutputFormat::json}) {
     const OutputStyle style{format, -1};
+    const std::vector<engine::Column> columns = engine::runColumns(false, {});
     PlaceTexts kept;
     std::string together, alone;
     for (const auto& place : places) {
@@ -42,8 +44,8 @@ TEST(PlaceTexts, RowsReadTheSameAsRowsLaidOutAlone) {
       row.place = &point;
       row.error = "refused";
       std::string one, fresh;
-      appendRow(style, row, one, kept);
-      appendRow(style, row, fresh);
+      appendRow(style, columns, row, one, kept);
+      appendRow(style, columns, row, fresh);
       EXPECT_EQ(one, fresh);
       together += one;
       alone += fresh;

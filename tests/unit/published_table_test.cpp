@@ -168,7 +168,8 @@ TEST(PublishedTable, RefusesEachDamageWithItsLine) {
 }
 
 TEST(PublishedTable, RefusesWhatIsNeitherLayout) {
-  for (const char* text : {"", "\n\n", "    DGRF1945 1945.00 10  0  0 1945.00 1945.00\n"}) {
+  for (const char* text : {"", "\n\n", "    DGRF1945 1945.00 10  0  0 1945.00 1945.00\n",
+                           " 1 0-29404.8     0.0\r\n 1 1 -1450.9  4652.5\r\n"}) {
     auto table = readPublishedTable(text);
     ASSERT_FALSE(table.ok());
     EXPECT_EQ(table.error().message.rfind("line 1: ", 0), 0u) << table.error().message;

@@ -42,6 +42,12 @@ function randomLines(count, seed, [first, last]) {
   return lines;
 }
 
+/// The place of a column in corvane-batch's CSV rows, by its name.
+const batchColumns = batch([], '').text.split('\n')[0].split(',');
+function column(name) {
+  return batchColumns.indexOf(name);
+}
+
 test('the module is the version of the programs', async () => {
   const cmake = fs.readFileSync(path.join(sourceDir, 'CMakeLists.txt'), 'utf8');
   assert.equal(await corvane.version(), cmake.match(/project\(corvane VERSION (\S+)/)[1]);
@@ -86,7 +92,7 @@ for (const [file, seed] of [
       if (error !== '') return;
       ++computed;
       corvane.quantities.forEach((q, k) => {
-        const text = row[6 + k];
+        const text = row[column(q)];
         assert.ok(text === '' ? Number.isNaN(result[q][i]) : Object.is(result[q][i], exact(text)),
           `line ${i + 1} ${q}`);
       });
@@ -133,7 +139,7 @@ test('heights in each unit and dates in each form are read as corvane-batch read
     const result = model.field(date, 40, -105, height, { heightUnit });
     const row = batch(['-m', dataFile('wmm2025.dat')], line).text.split('\n')[1].split(',');
     corvane.quantities.forEach((q, k) =>
-      assert.ok(Object.is(result[q][0], Math.fround(Number(row[6 + k]))), `${line} ${q}`),
+      assert.ok(Object.is(result[q][0], Math.fround(Number(row[column(q)]))), `${line} ${q}`),
     );
   }
 });
@@ -144,7 +150,7 @@ test('points that cannot be computed: NaN and the reason, or an error when asked
   assert.deepEqual(Array.from(result.computed), [1, 0, 0]);
   assert.ok(Number.isNaN(result.F[1]) && Number.isNaN(result.D[2]));
   const rows = batch(['-m', dataFile('wmm2025.dat')], '2040 40 0 0\n2026 91 0 0\n')
-    .text.trim().split('\n').slice(1).map((r) => r.split(',')[21]);
+    .text.trim().split('\n').slice(1).map((r) => r.split(',')[column('error')]);
   assert.deepEqual(result.status, ['', ...rows]);
   assert.throws(() => model.field([2026, 2040], 40, 0, 0, { errors: 'raise' }),
     new RegExp(`point 1: ${rows[0]}`));
@@ -154,7 +160,7 @@ test('wrong arguments and unusable files are refused in words', async () => {
   const model = await corvane.Model.open('wmm2025.dat');
   assert.throws(() => model.field(2026, 0, 0, 0, { heightUnit: 'yd' }), /heightUnit is one of km, m, ft, mi/);
   assert.throws(() => model.field(2026, 0, 0, 0, { errors: 'warn' }), /errors is 'nan' or 'raise'/);
-  assert.throws(() => model.field('2026-13-01', 0, 0, 0), /date "2026-13-01": invalid month/);
+  assert.throws(() => model.field('2026-13-01', 0, 0, 0), /date "2026-13-01": month 13 does not exist/);
   assert.throws(() => model.field(2026, 0, 0, 0, { model: 'WMM2020' }), /no model named WMM2020/);
   await assert.rejects(corvane.Model.open('wmm1990.dat'), /no shipped model file "wmm1990.dat"/);
   await assert.rejects(corvane.Model.open(42), /opened from its bytes or a shipped name/);

@@ -158,21 +158,16 @@ CORVANE_EXPORT(corvane_describe) const char* corvaneDescribe(const Handle* handl
   return giveText(std::move(out));
 }
 
-/// A date as corvane-batch reads one (a decimal year as typed, or
-/// YYYY-MM-DD as the dialog turns a calendar date into one); NaN when it
-/// is refused (the error says why).
+/// A date as corvane-batch reads one (engine/grammar.h), in double (a
+/// published model takes it so); NaN when it is refused (the error says
+/// why).
 CORVANE_EXPORT(corvane_read_date) double corvaneReadDate(const char* text, std::size_t size) {
-  TypedDate date;
-  PointOfInterest point;
-  FieldError error = readDate(std::string_view(text, size), date);
-  if (error == FieldError::none) {
-    error = makePoint(date, TypedAngle{}, TypedAngle{}, TypedHeight{}, PointConventions{}, point);
-  }
-  if (error != FieldError::none) {
-    lastError = fieldErrorText(error);
+  Result<engine::Date> date = engine::readDate(std::string_view(text, size));
+  if (!date) {
+    lastError = date.error().message;
     return NAN;
   }
-  return exactYearOf(date);
+  return date->exact;
 }
 
 /// The field at `count` points: dates in decimal years, latitudes and
@@ -195,29 +190,26 @@ int corvaneField(const Handle* handle, std::size_t count, const double* dates,
   std::string reasons;
   bool precise = false;
   auto angle = [](double degrees) {
-    TypedAngle a;
+    engine::Angle a;
     a.negative = std::signbit(degrees);
-    a.value = static_cast<float>(std::fabs(degrees));
+    a.degrees = static_cast<float>(std::fabs(degrees));
     return a;
   };
   for (std::size_t i = 0; i < count; ++i) {
-    TypedDate date;
-    date.decimalYear = static_cast<float>(dates[i]);
-    date.exactYear = dates[i];
-    TypedHeight height{static_cast<float>(heights[i]), static_cast<HeightUnit>(unit)};
-    PointOfInterest place;
-    FieldError error =
-        makePoint(date, angle(latitudes[i]), angle(longitudes[i]), height, conventions, place);
+    engine::Date date{static_cast<float>(dates[i]), dates[i], false};
+    engine::Height height{static_cast<float>(heights[i]), static_cast<engine::HeightUnit>(unit)};
+    Result<PointOfInterest> place =
+        makePoint(date, angle(latitudes[i]), angle(longitudes[i]), height, conventions);
     engine::Evaluation e;
     bool computed = false;
-    if (error != FieldError::none) {
-      reasons += fieldErrorText(error);
+    if (!place) {
+      reasons += place.error().message;
       reasons += '\n';
     } else {
-      e = handle->model.evaluate({place, model, dates[i]});
+      e = handle->model.evaluate({*place, model, dates[i]});
       computed = e.status == engine::PointStatus::computed;
       if (!computed) {
-        reasons += handle->model.statusText(e, place);
+        reasons += handle->model.statusText(e, *place);
         reasons += '\n';
       }
     }
@@ -239,7 +231,7 @@ int corvaneField(const Handle* handle, std::size_t count, const double* dates,
 
 /// corvane-batch run on this model with the `arguments` (NUL-separated,
 /// no -m) and, unless they ask for a series or a grid, the input `lines`
-/// (no header line). The text is its standard output, the error its
+/// (its first line may be a header, as in a file). The text is its standard output, the error its
 /// standard error; gives its exit status.
 CORVANE_EXPORT(corvane_batch)
 int corvaneBatch(const Handle* handle, const char* arguments, std::size_t argumentsSize,
@@ -263,9 +255,14 @@ int corvaneBatch(const Handle* handle, const char* arguments, std::size_t argume
   Chunk chunk;
   static const std::string inputName = "input";
   chunk.sourceName = &inputName;
+  InputLayout layout;
   if (options.source == PointSource::input) {
     chunk.text.assign(lines, linesSize);
     chunk.firstLine = 1;
+    chunk.layout = &layout;
+    bool settled = false;
+    readFirstLineOf(chunk, layout, settled);
+    context.columns = engine::runColumns(false, layout.carriedNames);
   } else {
     chunk.count =
         options.source == PointSource::series ? options.dates.count() : options.grid.size();
@@ -274,7 +271,7 @@ int corvaneBatch(const Handle* handle, const char* arguments, std::size_t argume
     lastError = "more than " + std::to_string(mostRows) + " points";
     return 2;
   }
-  appendHeader(options.style, chunk.out);
+  appendHeader(options.style, context.columns, chunk.out);
   workChunk(context, chunk);
   lastError = std::move(chunk.err);
   giveText(std::move(chunk.out));
@@ -293,29 +290,38 @@ int corvaneCheck(const Handle* handle, const char* text, std::size_t size, int u
   fields.resize(4);
   int blamed = 0;
   enum Fault { none, date, latitude, longitude, height, file };
-  TypedDate typedDate;
-  TypedAngle typedLatitude;
-  TypedAngle typedLongitude;
-  TypedHeight typedHeight;
+  engine::Date typedDate;
+  engine::Angle typedLatitude;
+  engine::Angle typedLongitude;
+  engine::Height typedHeight{0, static_cast<engine::HeightUnit>(unit)};
   PointOfInterest place;
   // Each field read, then the point of the fields read so far made (the
   // others at zero), so that a range is blamed on the field that has it.
-  auto made = [&](FieldError error, Fault at) {
-    if (error == FieldError::none) {
-      error = makePoint(typedDate, typedLatitude, typedLongitude, typedHeight, {}, place);
+  auto made = [&](auto read, auto& typed, Fault at) {
+    if (read) {
+      typed = *read;
+      Result<PointOfInterest> point =
+          makePoint(typedDate, typedLatitude, typedLongitude, typedHeight, {});
+      if (point) {
+        place = *point;
+        return true;
+      }
+      lastError = point.error().message;
+    } else {
+      lastError = read.error().message;
     }
-    if (error == FieldError::none) return true;
-    lastError = fieldErrorText(error);
     blamed = at;
     return false;
   };
-  if (!made(readDate(fields[0], typedDate), date) ||
-      !made(readAngle(fields[1], 'n', 's', typedLatitude), latitude) ||
-      !made(readAngle(fields[2], 'e', 'w', typedLongitude), longitude) ||
-      !made(readHeight(fields[3], static_cast<HeightUnit>(unit), typedHeight), height)) {
+  if (!made(engine::readDate(fields[0]), typedDate, date) ||
+      !made(engine::readAngle(fields[1], engine::AngleKind::latitude), typedLatitude, latitude) ||
+      !made(engine::readAngle(fields[2], engine::AngleKind::longitude), typedLongitude,
+            longitude) ||
+      !made(engine::readHeight(fields[3], static_cast<engine::HeightUnit>(unit)), typedHeight,
+            height)) {
     return blamed;
   }
-  engine::Evaluation e = handle->model.evaluate({place, model, exactYearOf(typedDate)});
+  engine::Evaluation e = handle->model.evaluate({place, model, typedDate.exact});
   lastError = handle->model.statusText(e, place);
   switch (e.status) {
     case engine::PointStatus::computed:

@@ -331,7 +331,15 @@ Kind kindOf(const std::vector<Line>& lines) {
   if (line.words.size() >= 3 && isWhole(line.words[0], whole) && isWhole(line.words[1], whole) &&
       isWhole(line.words[2], whole))
     return Kind::shc;
-  if (line.words.size() >= 2 && isNumber(line.words[0], number) && !isNumber(line.words[1], number))
+  // A COF header: the epoch, then a name with a letter in it (a
+  // coefficient line of a model data file runs its numbers together, as
+  // "1 0-29404.8", without one).
+  auto isName = [](std::string_view word) {
+    for (char c : word)
+      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+    return false;
+  };
+  if (line.words.size() >= 2 && isNumber(line.words[0], number) && isName(line.words[1]))
     return Kind::cof;
   return Kind::unknown;
 }

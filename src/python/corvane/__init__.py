@@ -172,7 +172,21 @@ def _axis(value, name):
     return first, last, step
 
 
-class Field:
+class _Arrays:
+    """Arrays read as attributes: a 0-d one as its numpy scalar."""
+
+    def __getattr__(self, name):
+        try:
+            a = self.__dict__["_arrays"][name]
+        except KeyError:
+            raise AttributeError(f"{type(self).__name__} has no attribute {name!r}") from None
+        return a[()] if a.ndim == 0 else a
+
+    def __dir__(self):
+        return list(super().__dir__()) + list(self._arrays)
+
+
+class Field(_Arrays):
     """The field at a set of points: one array of the points' shape per value.
 
     D, I (degrees), H, X, Y, Z, F (nT), dD, dI (minutes of arc a year), dH,
@@ -191,16 +205,6 @@ class Field:
         self._models = models
         self._coords = coords or {}
         self._lazy = lazy
-
-    def __getattr__(self, name):
-        try:
-            a = self.__dict__["_arrays"][name]
-        except KeyError:
-            raise AttributeError(f"Field has no attribute {name!r}") from None
-        return a[()] if a.ndim == 0 else a
-
-    def __dir__(self):
-        return list(super().__dir__()) + list(self._arrays) + list(self._coords)
 
     @property
     def shape(self):
@@ -288,7 +292,7 @@ def _opened(path):
     return model
 
 
-class Poles:
+class Poles(_Arrays):
     """The magnetic poles at a set of dates: arrays of the dates' shape.
 
     date (the decimal year used), north_dip_lat, north_dip_lon, north_dip_H,
@@ -299,16 +303,6 @@ class Poles:
     def __init__(self, arrays, models):
         self._arrays = arrays
         self._models = models
-
-    def __getattr__(self, name):
-        try:
-            a = self.__dict__["_arrays"][name]
-        except KeyError:
-            raise AttributeError(f"Poles has no attribute {name!r}") from None
-        return a[()] if a.ndim == 0 else a
-
-    def __dir__(self):
-        return list(super().__dir__()) + list(self._arrays)
 
     def __repr__(self):
         return f"<corvane.Poles shape={self._arrays['date'].shape}>"
