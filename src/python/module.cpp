@@ -15,6 +15,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "batch/input_fields.h"
@@ -90,6 +91,25 @@ std::vector<const engine::Column*> valueColumns() {
   std::vector<const engine::Column*> out;
   for (const engine::Column& c : engine::columns) {
     if (c.kind == engine::ColumnKind::value) out.push_back(&c);
+  }
+  return out;
+}
+
+template <std::size_t... q>
+constexpr std::array<std::optional<double> (*)(const engine::Row&), sizeof...(q)> valueReaders(
+    std::index_sequence<q...>) {
+  return {&engine::column::value<static_cast<engine::Quantity>(q)>...};
+}
+
+/// For each column, the quantity it reads (an index of
+/// Evaluation::precise), or quantityCount for a column computed otherwise.
+std::vector<std::size_t> quantitiesOf(const std::vector<const engine::Column*>& columns) {
+  constexpr auto readers = valueReaders(std::make_index_sequence<engine::quantityCount>());
+  std::vector<std::size_t> out;
+  for (const engine::Column* c : columns) {
+    std::size_t q = 0;
+    while (q < readers.size() && readers[q] != c->number) ++q;
+    out.push_back(q);
   }
   return out;
 }
@@ -243,7 +263,7 @@ class Output {
   /// `arrays`: an array of `shape` per value; else one array of all the
   /// values of a single point (point()).
   Output(const std::vector<py::ssize_t>& shape, bool precise, bool arrays = true)
-      : precise_(precise), columns_(valueColumns()) {
+      : precise_(precise), columns_(valueColumns()), quantities_(quantitiesOf(columns_)) {
     if (!arrays) {
       py::ssize_t n = static_cast<py::ssize_t>(columns_.size());
       if (precise) {
@@ -294,9 +314,18 @@ class Output {
     engine::Row row;
     row.place = place;
     row.evaluation = computed;
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     for (std::size_t c = 0; c < columns_.size(); ++c) {
-      std::optional<double> v = columns_[c]->number(row);
-      double value = v ? *v : std::numeric_limits<double>::quiet_NaN();
+      double value;
+      if (computed == nullptr) {
+        value = nan;
+      } else if (precise_ && quantities_[c] < engine::quantityCount) {
+        // The value itself, NaN where undefined, as the column reads it.
+        value = computed->precise[quantities_[c]];
+      } else {
+        std::optional<double> v = columns_[c]->number(row);
+        value = v ? *v : nan;
+      }
       if (precise_) {
         doubles_[c][i] = value;
       } else {
@@ -333,6 +362,7 @@ class Output {
  private:
   bool precise_;
   std::vector<const engine::Column*> columns_;
+  std::vector<std::size_t> quantities_;
   std::vector<py::array> arrays_, flags_;
   std::vector<float*> floats_;
   std::vector<double*> doubles_;
