@@ -572,8 +572,9 @@ Result<ChartField> computeChart(const ChartRequest& request, const View& view,
   PolePoint pole = polePoint(view, field.poles);
   field.hasWrap = info.angle;
   ValueRange range = levelRange(info, field.values.values);
+  std::vector<CellSpan> spans = cellSpans(field.values);
   if (field.hasWrap) {
-    field.wrap = traceLevel(field.values, 180, pole);
+    field.wrap = traceLevel(field.values, crossedCells(field.values, spans, {180})[0], 180, pole);
     // Where the declination turns through 180 its line is a level.
     if (!field.wrap.lines.empty()) range.high = 180;
   }
@@ -582,9 +583,10 @@ Result<ChartField> computeChart(const ChartRequest& request, const View& view,
   if (!levels) return levels.error();
   field.levels = std::move(*levels);
   field.lines.resize(field.levels.size());
+  std::vector<std::vector<long>> cells = crossedCells(field.values, spans, field.levels);
   engine::runInBlocks(field.levels.size(), request.threads, [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i)
-      field.lines[i] = traceLevel(field.values, field.levels[i], pole);
+      field.lines[i] = traceLevel(field.values, cells[i], field.levels[i], pole);
   });
   return field;
 }
