@@ -194,6 +194,59 @@ GridPoint vertexPoint(const ValueGrid& grid, const Numbering& number, long verte
   return {c + 0.5, r + 0.5};
 }
 
+/// The segments of the cells, in the order traced, joined into lines.
+LevelLines joinSegments(const ValueGrid& grid, double level, const PolePoint& pole,
+                        const std::vector<Segment>& segments) {
+  LevelLines result;
+  result.level = level;
+  if (grid.columns < 2 || grid.rows < 2) return result;
+
+  Numbering number(grid);
+  std::unordered_map<long, size_t> leaving;  // not pole points: at most one each
+  std::unordered_map<long, int> arriving;
+  leaving.reserve(segments.size());
+  arriving.reserve(segments.size());
+  for (size_t i = 0; i < segments.size(); ++i) {
+    if (!number.isPole(segments[i].from)) leaving[segments[i].from] = i;
+    ++arriving[segments[i].to];
+  }
+  std::vector<bool> used(segments.size(), false);
+  auto follow = [&](size_t start) {
+    ContourLine line;
+    long first = segments[start].from;
+    line.points.push_back(vertexPoint(grid, number, first, level, pole));
+    size_t i = start;
+    long last = first;
+    for (;;) {
+      used[i] = true;
+      last = segments[i].to;
+      if (last == first) {
+        line.closed = true;
+        break;
+      }
+      line.points.push_back(vertexPoint(grid, number, last, level, pole));
+      if (number.isPole(last)) break;
+      auto next = leaving.find(last);
+      if (next == leaving.end() || used[next->second]) break;
+      i = next->second;
+    }
+    if (line.closed) line.points.push_back(line.points.front());
+    result.lines.push_back(std::move(line));
+    result.first.push_back(first);
+    result.last.push_back(last);
+  };
+  // Open lines start at a pole point or where nothing arrives; what is
+  // left is closed.
+  for (size_t i = 0; i < segments.size(); ++i) {
+    long from = segments[i].from;
+    if (!used[i] && (number.isPole(from) || arriving.find(from) == arriving.end())) follow(i);
+  }
+  for (size_t i = 0; i < segments.size(); ++i) {
+    if (!used[i]) follow(i);
+  }
+  return result;
+}
+
 }  // namespace
 
 std::vector<CellSpan> cellSpans(const ValueGrid& grid) {
@@ -247,65 +300,27 @@ std::vector<std::vector<long>> crossedCells(const ValueGrid& grid,
 }
 
 LevelLines traceLevel(const ValueGrid& grid, double level, const PolePoint& pole) {
-  return traceLevel(grid, crossedCells(grid, cellSpans(grid), {level})[0], level, pole);
+  std::vector<Segment> segments;
+  if (grid.columns >= 2 && grid.rows >= 2) {
+    CellTracer tracer(grid, level, segments);
+    for (int r = 0; r + 1 < grid.rows; ++r) {
+      for (int c = 0; c + 1 < grid.columns; ++c) tracer.trace(c, r);
+    }
+  }
+  return joinSegments(grid, level, pole, segments);
 }
 
 LevelLines traceLevel(const ValueGrid& grid, const std::vector<long>& cells, double level,
                       const PolePoint& pole) {
-  LevelLines result;
-  result.level = level;
-  if (grid.columns < 2 || grid.rows < 2) return result;
   std::vector<Segment> segments;
-  CellTracer tracer(grid, level, segments);
-  for (long cell : cells) {
-    tracer.trace(static_cast<int>(cell % (grid.columns - 1)),
-                 static_cast<int>(cell / (grid.columns - 1)));
-  }
-
-  Numbering number(grid);
-  std::unordered_map<long, size_t> leaving;  // not pole points: at most one each
-  std::unordered_map<long, int> arriving;
-  leaving.reserve(segments.size());
-  arriving.reserve(segments.size());
-  for (size_t i = 0; i < segments.size(); ++i) {
-    if (!number.isPole(segments[i].from)) leaving[segments[i].from] = i;
-    ++arriving[segments[i].to];
-  }
-  std::vector<bool> used(segments.size(), false);
-  auto follow = [&](size_t start) {
-    ContourLine line;
-    long first = segments[start].from;
-    line.points.push_back(vertexPoint(grid, number, first, level, pole));
-    size_t i = start;
-    long last = first;
-    for (;;) {
-      used[i] = true;
-      last = segments[i].to;
-      if (last == first) {
-        line.closed = true;
-        break;
-      }
-      line.points.push_back(vertexPoint(grid, number, last, level, pole));
-      if (number.isPole(last)) break;
-      auto next = leaving.find(last);
-      if (next == leaving.end() || used[next->second]) break;
-      i = next->second;
+  if (grid.columns >= 2 && grid.rows >= 2) {
+    CellTracer tracer(grid, level, segments);
+    for (long cell : cells) {
+      tracer.trace(static_cast<int>(cell % (grid.columns - 1)),
+                   static_cast<int>(cell / (grid.columns - 1)));
     }
-    if (line.closed) line.points.push_back(line.points.front());
-    result.lines.push_back(std::move(line));
-    result.first.push_back(first);
-    result.last.push_back(last);
-  };
-  // Open lines start at a pole point or where nothing arrives; what is
-  // left is closed.
-  for (size_t i = 0; i < segments.size(); ++i) {
-    long from = segments[i].from;
-    if (!used[i] && (number.isPole(from) || arriving.find(from) == arriving.end())) follow(i);
   }
-  for (size_t i = 0; i < segments.size(); ++i) {
-    if (!used[i]) follow(i);
-  }
-  return result;
+  return joinSegments(grid, level, pole, segments);
 }
 
 namespace {

@@ -72,8 +72,8 @@ std::vector<std::vector<long>> crossedCells(const ValueGrid& grid,
                                             const std::vector<CellSpan>& spans,
                                             const std::vector<double>& levels);
 
-/// The same lines as traceLevel(grid, level, pole), from the cells the
-/// level crosses.
+/// The same lines as traceLevel(grid, level, pole), which walks every
+/// cell, from the cells the level crosses.
 LevelLines traceLevel(const ValueGrid& grid, const std::vector<long>& cells, double level,
                       const PolePoint& pole);
 
