@@ -46,12 +46,13 @@ struct AngleLimits {
 };
 
 Result<float> makeAngle(const Angle& angle, const AngleLimits& limits) {
-  Error outside{rangeText(limits.name, limits.lowest, limits.highest)};
+  // The text made only for a refusal: an angle is read for every point.
+  auto outside = [&limits] { return Error{rangeText(limits.name, limits.lowest, limits.highest)}; };
   float degrees = angle.negative ? -angle.degrees : angle.degrees;
-  if (degrees > limits.highest || degrees < limits.lowest) return outside;
+  if (degrees > limits.highest || degrees < limits.lowest) return outside();
   if (!angle.dms) return degrees;
   if (limits.isEnd(degrees)) {
-    if (angle.minutes != 0.0f || angle.seconds != 0.0f) return outside;
+    if (angle.minutes != 0.0f || angle.seconds != 0.0f) return outside();
     return decimalDegrees(degrees, 0.0f, 0.0f);
   }
   return dmsValue(angle);
