@@ -33,7 +33,7 @@ run: configure
 # PYTHONPATH=$(BUILD)/python, or install it with pip install --no-build-isolation .
 python: configure
 	cmake --build $(BUILD) -j $(JOBS) --target python
-	@test -d $(BUILD)/python/corvane && echo "built $(BUILD)/python/corvane: PYTHONPATH=$(BUILD)/python /usr/bin/python3"
+	@echo "built $(BUILD)/python/corvane for $$(cat $(BUILD)/python/interpreter): PYTHONPATH=$(BUILD)/python $$(cat $(BUILD)/python/interpreter)"
 
 # PREFIX/bin, PREFIX/share/corvane and PREFIX/share/man/man1.
 install: build
