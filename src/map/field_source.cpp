@@ -26,7 +26,9 @@ Result<DatedModel> FieldSource::prepare(float date, float height) const {
   model.name = model_.models()[static_cast<size_t>(model.row - 1)].name;
   Result<std::array<double, 3>> dipole = model_.dipole(date, model.row);
   if (!dipole) return dipole.error();
-  for (size_t i = 0; i < 3; ++i) model.dipole[i] = static_cast<float>((*dipole)[i]);
+  // A fixed-format file's coefficients are floats: the narrowing is exact.
+  const std::array<double, 3>& d = *dipole;
+  model.dipole = {static_cast<float>(d[0]), static_cast<float>(d[1]), static_cast<float>(d[2])};
   return model;
 }
 
