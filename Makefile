@@ -33,7 +33,7 @@ run: configure
 # PYTHONPATH=$(BUILD)/python, or install it with pip install --no-build-isolation .
 python: configure
 	cmake --build $(BUILD) -j $(JOBS) --target python
-	@test -d $(BUILD)/python/corvane && echo "built $(BUILD)/python/corvane: PYTHONPATH=$(BUILD)/python /usr/bin/python3"
+	@echo "built $(BUILD)/python/corvane for $$(cat $(BUILD)/python/interpreter): PYTHONPATH=$(BUILD)/python $$(cat $(BUILD)/python/interpreter)"
 
 # PREFIX/bin, PREFIX/share/corvane and PREFIX/share/man/man1.
 install: build
@@ -82,6 +82,7 @@ bench:
 	bench/batch.sh $(BUILD)-bench/corvane-batch data/wmm2025.dat wmm2025
 	bench/batch.sh $(BUILD)-bench/corvane-batch data/igrf14.dat igrf14
 	bench/map.sh $(BUILD)-bench/corvane-map
+	bench/published.sh $(BUILD)-bench
 	bench/web.sh $(BUILD)-bench
 	@if [ -f $(BUILD)-bench/python/interpreter ]; then \
 	  PYTHONPATH=$(BUILD)-bench/python $$(cat $(BUILD)-bench/python/interpreter) bench/python_bench.py; \

@@ -45,7 +45,7 @@ def places(count):
 
 def main():
     lat, lon, height = places(COUNT)
-    print(f"{COUNT} random places, IGRF-14 at {DATE:%Y-%m-%d}; best of several runs; "
+    print(f"{COUNT} random places, IGRF-14 at {DATE:%Y-%m-%d}; best of 5 rounds; "
           f"{corvane._corvane.core_count()} cores")
     ppigrf = None
     if (PEER / "ppigrf").is_dir():
@@ -56,14 +56,25 @@ def main():
     published = corvane.Model(SOURCE / "data" / "published" / "IGRF14.shc")
     models = [("IGRF14.shc (published, float64)", published),
               ("igrf14.dat (fixed-format, float32)", corvane.Model(SOURCE / "data" / "igrf14.dat"))]
+    # Rounds of each, the best of all rounds kept: on a shared machine the
+    # quiet moments come to each in turn.
+    rounds = 5
     peer = None
-    if ppigrf is not None:
-        peer = best(lambda: ppigrf.igrf(lon, lat, height, DATE), 3)
+    times = {name: [float("inf"), float("inf"), float("inf")] for name, _ in models}
+    for _ in range(rounds):
+        if ppigrf is not None:
+            t = best(lambda: ppigrf.igrf(lon, lat, height, DATE), 1)
+            peer = t if peer is None else min(peer, t)
+        for name, model in models:
+            t = times[name]
+            t[0] = min(t[0], best(lambda: model.field(YEAR, lat, lon, height, threads=1), 2))
+            t[1] = min(t[1], best(lambda: model.field(YEAR, lat, lon, height), 4))
+            t[2] = min(t[2], best(lambda: [model.field(YEAR, 40.0, -105.25, 0.5)
+                                           for _ in range(1000)], 2) / 1000)
+    if peer is not None:
         print(f"ppigrf.igrf                               {peer * 1e3:9.1f} ms")
     for name, model in models:
-        one = best(lambda: model.field(YEAR, lat, lon, height, threads=1), 5)
-        every = best(lambda: model.field(YEAR, lat, lon, height), 10)
-        single = best(lambda: [model.field(YEAR, 40.0, -105.25, 0.5) for _ in range(1000)], 5) / 1000
+        one, every, single = times[name]
         line = f"{name:42s}"
         print(f"{line} one thread {one * 1e3:7.1f} ms, every core {every * 1e3:6.1f} ms")
         if peer is not None:

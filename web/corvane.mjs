@@ -76,8 +76,12 @@ async function instantiate(wasm) {
       bytes = await fetch(url);
     }
   }
-  if (typeof Response !== 'undefined' && bytes instanceof Response) bytes = await bytes.arrayBuffer();
-  const module = await WebAssembly.compile(bytes);
+  // A Response is compiled as it arrives, where the engine can.
+  const streamed = typeof Response !== 'undefined' && bytes instanceof Response;
+  const module =
+    streamed && WebAssembly.compileStreaming
+      ? await WebAssembly.compileStreaming(bytes)
+      : await WebAssembly.compile(streamed ? await bytes.arrayBuffer() : bytes);
   let memory = null;
   const system = systemImports(() => memory);
   const imports = {};

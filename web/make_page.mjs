@@ -1,5 +1,5 @@
 // Makes the page: one HTML file holding the module, the WebAssembly
-// build (in base64) and the shipped files (gzip, in base64), so that it works opened
+// build and the shipped files (gzip, in base64), so that it works opened
 // from disk, from any server, and with no network.
 // Usage: node make_page.mjs TEMPLATE PAGE_SCRIPT BUILD_FOLDER OUTPUT
 import fs from 'node:fs';
@@ -15,7 +15,7 @@ const shipped = Object.values(
   (await import(path.resolve(folder, 'corvane.mjs'))).shippedModels,
 );
 const assets = {
-  wasm: fs.readFileSync(path.join(folder, 'corvane.wasm')).toString('base64'),
+  wasm: packed('corvane.wasm'),
   defaultModel: 'igrf14',
   files: Object.fromEntries([...shipped, 'data/coastline.txt'].map((f) => [f, packed(f)])),
 };

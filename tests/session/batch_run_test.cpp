@@ -379,6 +379,39 @@ TEST(BatchRun, GridPointsOutsideTheRangesAreRefusedInTheirRows) {
   EXPECT_EQ(run.err, "grid:1: latitude outside -90 to 90\n");
 }
 
+// A series of several chunks (crossing the models of a model data file and
+// its end) and a grid of several rows and chunks, on one thread and on
+// four: the rows the same points give as input lines, bit for bit.
+TEST(BatchRun, SeriesAndGridRowsAreTheRowsOfTheSamePointsRead) {
+  const std::string dataFile = testing::sourcePath("data/igrf14.dat");
+  for (const char* threads : {"1", "4"}) {
+    const std::vector<std::string> common = {"-m", dataFile, "-j", threads};
+    std::vector<std::string> arguments = common;
+    arguments.insert(arguments.end(),
+                     {"--series", "1995", "2031", "0.013", "--at", "-33.9", "18.4", "1200ft"});
+    ProgramRun series = runBatchProgram(arguments, "");
+    std::vector<Row> all = rows(series.out, "--csv");
+    ASSERT_GT(all.size(), 2700u);
+    std::string input;
+    for (const Row& row : all) input += row.at("date") + " -33.9 18.4 1200ft\n";
+    ProgramRun read = runBatchProgram(common, input);
+    EXPECT_EQ(series.out, read.out) << threads;
+    EXPECT_NE(series.out.find("date outside"), std::string::npos);
+
+    arguments = common;
+    arguments.insert(arguments.end(), {"--grid", "90:-90:7.5", "-180:360:3.7", "--date", "1987.3",
+                                       "--height", "120"});
+    ProgramRun grid = runBatchProgram(arguments, "");
+    ASSERT_EQ(grid.status, 0) << grid.err;
+    all = rows(grid.out, "--csv");
+    ASSERT_GT(all.size(), 3000u);
+    input.clear();
+    for (const Row& row : all) input += "1987.3 " + row.at("lat") + " " + row.at("lon") + " 120\n";
+    read = runBatchProgram(common, input);
+    EXPECT_EQ(grid.out, read.out) << threads;
+  }
+}
+
 // The ranges' ends are inside: latitude -90 and longitudes -180 and 360
 // are computed, a step beyond each is refused (latitude first).
 TEST(BatchRun, GridRangesIncludeTheirEnds) {

@@ -5,8 +5,9 @@
 // of it, the report file holds whole reports only, and no other file
 // appears. The converter's rows check that OUTPUT is the old file or the
 // whole new one and that no other path is touched; the model check's rows
-// run `corvane-model --check` on a damaged model data file. A row that
-// fails names itself; the last line printed tells how many rows held.
+// run `corvane-model --check` or `--list` on a damaged model data file. A
+// row that fails names itself; the last line printed tells how many rows
+// held.
 // CORVANE_BINARY=<path> and CORVANE_MODEL_TOOL=<path> run the tables on
 // another build.
 
@@ -581,8 +582,7 @@ const FaultRow converterRows[] = {
      }},
 };
 
-// corvane-model --check on a model data file damaged so that runs go
-// wrong although every line reads.
+// corvane-model --check and --list on a damaged model data file.
 const FaultRow checkRows[] = {
     {"first and last years of -1.0E+30 and 1.0E+30",
      "a problem for each, on the header line, exit status 1 (was: no problems, and runs said "
@@ -597,6 +597,32 @@ const FaultRow checkRows[] = {
        EXPECT_EQ(run.out, "years.dat:1: model 1 (TESTDIP): the first year -1e+30" + outside +
                               "years.dat:1: model 1 (TESTDIP): the last year 1e+30" + outside +
                               "years.dat: 1 model, 2 problems\n");
+     }},
+    {"the file's last line carries degree 2 where the reader wants degree 1",
+     "that line named as not carrying order 1, degree 1 (it is there: not an early end of the "
+     "file)",
+     [] {
+       std::string directory = makeTempDirectory();
+       writeFile(directory + "/last.dat", damagedDipole(2 * 82, " 1 2"));
+       ProgramRun run = runModelTool({"--check", "last.dat"}, directory);
+       EXPECT_EQ(run.status, 1);
+       EXPECT_EQ(run.out,
+                 "last.dat:3: model 1 (TESTDIP), main field and yearly rates: the line does not "
+                 "carry order 1, degree 1\n"
+                 "last.dat: 1 model, 1 problem\n");
+     }},
+    {"--list on a file without a header line (its coefficient lines only)",
+     "no listing, the refusal on standard error (error 6421), exit status 1",
+     [] {
+       std::string directory = makeTempDirectory();
+       writeFile(directory + "/none.dat",
+                 readFile(sourcePath("tests/fixtures/dipole.dat")).substr(82));
+       ProgramRun run = runModelTool({"--list", "none.dat"}, directory);
+       EXPECT_EQ(run.status, 1);
+       EXPECT_EQ(run.out, "");
+       EXPECT_EQ(run.err,
+                 "corvane-model: none.dat: no model (no header line): the file is refused (error "
+                 "6421)\n");
      }},
     {"lines ended by LF alone (the CRs dropped on the way)",
      "one problem saying so, with a command restoring CR LF that gives the file back",

@@ -27,6 +27,10 @@ TEST(ShownText, ValidUtf8IsKeptAndStrayBytesReplaced) {
       {"ASCII", "IGRF2025", "IGRF2025"},
       {"two, three and four bytes: e acute, euro, U+10FFFF", "\xC3\xA9\xE2\x82\xAC\xF4\x8F\xBF\xBF",
        "\xC3\xA9\xE2\x82\xAC\xF4\x8F\xBF\xBF"},
+      // The first and last code points of each length and each range.
+      {"U+0080, U+07FF, U+0800, U+D7FF, U+E000, U+10000",
+       "\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xF0\x90\x80\x80",
+       "\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xF0\x90\x80\x80"},
       {"a Latin-1 e acute", "WMM\xE9", "WMM" + replacement},
       {"a lone continuation byte",
        "\x80"
@@ -42,6 +46,8 @@ TEST(ShownText, ValidUtf8IsKeptAndStrayBytesReplaced) {
       {"a surrogate, U+D800", "\xED\xA0\x80", replacement + replacement + replacement},
       {"above U+10FFFF", "\xF4\x90\x80\x80", replacement + replacement + replacement + replacement},
       {"bytes that never begin a sequence", "\xFE\xFF", replacement + replacement},
+      {"a lead byte beyond U+10FFFF with its continuations", "\xF5\x80\x80\x80",
+       replacement + replacement + replacement + replacement},
   };
   for (const Case& c : cases) EXPECT_EQ(validUtf8(c.text), c.expected) << c.what;
 }

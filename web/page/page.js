@@ -15,10 +15,14 @@ const fromBase64 =
     return bytes;
   });
 
-/// A gzip file in base64, as the page carries its files.
-async function unpack(base64) {
+/// A gzip file in base64, as the page carries its files, as it unpacks.
+function unpacking(base64, headers) {
   const stream = new Blob([fromBase64(base64)]).stream().pipeThrough(new DecompressionStream('gzip'));
-  return new Uint8Array(await new Response(stream).arrayBuffer());
+  return new Response(stream, { headers });
+}
+
+async function unpack(base64) {
+  return new Uint8Array(await unpacking(base64).arrayBuffer());
 }
 
 const fieldIds = ['date', 'lat', 'lon', 'height', 'model'];
@@ -382,10 +386,9 @@ async function downloadGrid() {
 }
 
 async function start() {
-  // The WebAssembly build is carried as it is (its gzip would cost more
-  // time to undo than its bytes take to read); the files are unpacked
-  // when first asked for.
-  await init(fromBase64(assets.wasm));
+  // The WebAssembly build compiled as it unpacks; the files unpacked when
+  // first asked for.
+  await init(unpacking(assets.wasm, { 'Content-Type': 'application/wasm' }));
   for (const [path, data] of Object.entries(assets.files)) registerFile(path, () => unpack(data));
   for (const name of Object.keys(shippedModels)) $('model').append(new Option(name, name));
   $('model').append(new Option('your own file…', 'own'));

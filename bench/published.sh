@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Published models against GeographicLib in the same run, as ratios:
+# - published_bench: WMMHR2025 random points, one thread, against
+#   MagneticModel's loop (target <= 0.5); 0.1-degree world grid nodes
+#   against our own per-point time (target <= 0.02);
+# - a 0.1-degree world chart of D from WMMHR2025 in corvane-map, one
+#   thread, against MagneticField's time for its 6,485,401 nodes, measured
+#   on every 10th row and column (64,981 nodes) and scaled (target <= 0.05);
+#   the chart's peak memory from /usr/bin/time -v (target 64 MB).
+#   bench/published.sh BUILD-DIR
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+if [ -x "$build/bench/published_bench" ]; then
+  "$build/bench/published_bench" "$here"
+else
+  echo "published: no published_bench (GeographicLib is not installed)"
+fi
+
+seconds() {  # the wall time of one run of the command, in seconds
+  local start end
+  start=$(date +%s.%N)
+  "$@" >/dev/null
+  end=$(date +%s.%N)
+  echo "$end - $start" | bc -l
+}
+
+chart=("$build/corvane-map" -m wmmhr2025 --date 2027.5 --element D --view world --resolution 0.1
+  -j 1 -o "$work/chart.svg")
+took=$(seconds "${chart[@]}")
+/usr/bin/time -v "${chart[@]}" 2>"$work/time.txt" >/dev/null
+memory=$(awk -F: '/Maximum resident/ {print $2 / 1024}' "$work/time.txt")
+printf "published: WMMHR2025 0.1-degree world chart of D, -j 1: %.2f s, peak memory %.0f MB " \
+  "$took" "$memory"
+echo "(target 64 MB)"
+if command -v MagneticField >/dev/null; then
+  awk 'BEGIN {for (r = 0; r <= 1800; r += 10) for (c = 0; c <= 3600; c += 10)
+              print 2027.5, 90 - r / 10, -180 + c / 10, 0}' >"$work/sample.txt"
+  peer=$(seconds sh -c "MagneticField -n wmmhr2025 -d '$here/tests/reference' <'$work/sample.txt'")
+  awk -v p="$peer" -v t="$took" 'BEGIN {
+    nodes = 1801 * 3601; sample = 181 * 361; full = p * nodes / sample
+    printf "published: MagneticField, %d nodes: %.2f s (scaled from %d: %.2f s); ratio %.4f (target <= 0.05)\n",
+      nodes, full, sample, p, t / full}'
+else
+  echo "published: MagneticField is not installed: the peer is skipped"
+fi
