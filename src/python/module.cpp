@@ -114,12 +114,10 @@ std::vector<std::size_t> quantitiesOf(const std::vector<const engine::Column*>& 
   return out;
 }
 
-/// A date given from Python: a decimal year, or a calendar date, either as
-/// seconds from 1970-01-01 (a datetime; the time of day, which the
-/// dialog's arithmetic has no place for, is not used by a fixed-format
-/// file) or as the year, month and day typed (YYYYMMDD, a date string,
-/// checked as corvane-batch checks it).
-enum class DateForm { decimal, seconds, typed };
+/// A date given from Python: a decimal year (a number, or a date string
+/// read by the grammar), or a calendar date and time as seconds from
+/// 1970-01-01 UTC (a datetime), notATime for none.
+enum class DateForm { decimal, seconds };
 
 struct DateInput {
   DateForm form = DateForm::decimal;
@@ -141,8 +139,8 @@ struct Conventions {
 };
 
 /// The date as corvane-batch reads it (engine/grammar.h): a decimal year,
-/// a calendar date of seconds from 1970, or one typed as YYYYMMDD.
-Status dateOf(const DateInput& date, engine::Date& out, std::string* reason) {
+/// or a calendar date and time of seconds from 1970.
+Status dateOf(const DateInput& date, engine::Date& out) {
   if (date.form == DateForm::seconds) {
     if (date.calendar == notATime || date.calendar < firstSecond || date.calendar >= endSecond) {
       return Status::badDate;
@@ -150,18 +148,6 @@ Status dateOf(const DateInput& date, engine::Date& out, std::string* reason) {
     double exact =
         engine::decimalYearAt(std::chrono::sys_seconds{std::chrono::seconds{date.calendar}});
     out = {static_cast<float>(exact), exact, true};
-    return Status::computed;
-  }
-  if (date.form == DateForm::typed) {
-    if (date.calendar <= 0 || date.calendar > 99991231) return Status::badDate;
-    Result<engine::Date> typed = engine::calendarDate(static_cast<int>(date.calendar / 10000),
-                                                      static_cast<int>(date.calendar / 100 % 100),
-                                                      static_cast<int>(date.calendar % 100));
-    if (!typed) {
-      if (reason != nullptr) *reason = typed.error().message;
-      return Status::badDate;
-    }
-    out = *typed;
     return Status::computed;
   }
   if (!std::isfinite(date.decimal)) return Status::notANumber;
@@ -178,7 +164,7 @@ Status makePlace(const DateInput& date, double latitude, double longitude, doubl
   PointOfInterest& place = point.place;
   point.model = conventions.model;
   engine::Date typedDate;
-  Status dated = dateOf(date, typedDate, reason);
+  Status dated = dateOf(date, typedDate);
   if (dated != Status::computed) return dated;
   if (!std::isfinite(latitude) || !std::isfinite(longitude) || !std::isfinite(height)) {
     return Status::notANumber;
@@ -379,14 +365,13 @@ class Output {
 struct Inputs {
   std::vector<py::ssize_t> shape;
   bool hasDecimal = false, hasCalendar = false;
-  DateForm calendarForm = DateForm::seconds;
   StridedInput decimal, calendar, lat, lon, height;
 
   DateInput date(std::size_t i) const {
     DateInput d;
     if (hasDecimal) d.decimal = decimal.at<double>(shape, i);
     if (hasCalendar && (!hasDecimal || std::isnan(d.decimal))) {
-      d.form = calendarForm;
+      d.form = DateForm::seconds;
       d.calendar = calendar.at<std::int64_t>(shape, i);
     }
     return d;
@@ -435,19 +420,18 @@ class PyModel {
 
   /// Points of the broadcast shape. `decimal` holds decimal years (NaN
   /// where `calendar` holds the date instead), `calendar` (optional)
-  /// calendar dates, as seconds from 1970 or as YYYYMMDD (`typed`). Gives
+  /// calendar dates, as seconds from 1970. Gives
   /// the arrays of the result, and the flat index and reason of the first
   /// point not computed ("" when all were).
   py::tuple evaluate(std::vector<py::ssize_t> shape, const py::object& decimal,
-                     const py::object& calendar, bool typed, const py::array& lat,
-                     const py::array& lon, const py::array& height, const std::string& unit,
-                     bool geocentric, std::int32_t model, unsigned threads) const {
+                     const py::object& calendar, const py::array& lat, const py::array& lon,
+                     const py::array& height, const std::string& unit, bool geocentric,
+                     std::int32_t model, unsigned threads) const {
     Conventions conventions = conventionsOf(unit, geocentric, model);
     Inputs in;
     in.shape = std::move(shape);
     in.hasDecimal = !decimal.is_none();
     in.hasCalendar = !calendar.is_none();
-    in.calendarForm = typed ? DateForm::typed : DateForm::seconds;
     if (in.hasDecimal) in.decimal = stridedInput(decimal.cast<py::array>(), in.shape, "date", 'f');
     if (in.hasCalendar) {
       in.calendar = stridedInput(calendar.cast<py::array>(), in.shape, "date", 'i');
@@ -494,11 +478,11 @@ class PyModel {
   /// YYYYMMDD), without the arrays of evaluate: the values as a 1-D array
   /// in the order of the value columns, then the flags, the status, the
   /// model's number and the reason it was not computed (None when it was).
-  py::tuple point(double decimal, std::int64_t calendar, bool typed, double lat, double lon,
+  py::tuple point(double decimal, std::int64_t calendar, bool isCalendar, double lat, double lon,
                   double height, const std::string& unit, bool geocentric,
                   std::int32_t model) const {
     Conventions conventions = conventionsOf(unit, geocentric, model);
-    DateInput date{typed ? DateForm::typed : DateForm::decimal, decimal, calendar};
+    DateInput date{isCalendar ? DateForm::seconds : DateForm::decimal, decimal, calendar};
     engine::Point p;
     std::string reason;
     std::vector<py::ssize_t> shape = {1};
@@ -518,7 +502,7 @@ class PyModel {
 
   /// The grid of corvane-batch --grid: rows of latitudes from north to
   /// south, each the longitudes of their axis.
-  py::tuple grid(double decimal, std::int64_t calendar, bool typed, std::array<double, 3> lats,
+  py::tuple grid(double decimal, std::int64_t calendar, std::array<double, 3> lats,
                  std::array<double, 3> lons, double height, const std::string& unit,
                  bool geocentric, std::int32_t model, unsigned threads) const {
     Conventions conventions = conventionsOf(unit, geocentric, model);
@@ -530,9 +514,7 @@ class PyModel {
                             " points");
     }
     engine::Point base;
-    DateInput d{
-        std::isnan(decimal) ? (typed ? DateForm::typed : DateForm::seconds) : DateForm::decimal,
-        decimal, calendar};
+    DateInput d{std::isnan(decimal) ? DateForm::seconds : DateForm::decimal, decimal, calendar};
     std::string reason;
     Status refused = makePlace(d, 0, 0, height, conventions, base, &reason);
     if (refused != Status::computed) throw py::value_error(refusalText(refused, reason));
@@ -604,7 +586,7 @@ class PyModel {
   /// The poles of corvane-map --poles at each date (a flat array, given as
   /// for evaluate), at one height: per date the model's number (0 where
   /// the date or height is refused) and the positions, NaN where refused.
-  py::tuple poles(const py::object& decimal, const py::object& calendar, bool typed, double height,
+  py::tuple poles(const py::object& decimal, const py::object& calendar, double height,
                   const std::string& unit) const {
     Conventions conventions = conventionsOf(unit, false, 0);
     Inputs in;
@@ -614,7 +596,6 @@ class PyModel {
     in.shape = {static_cast<py::ssize_t>(count)};
     in.hasDecimal = !decimal.is_none();
     in.hasCalendar = !calendar.is_none();
-    in.calendarForm = typed ? DateForm::typed : DateForm::seconds;
     if (in.hasDecimal) in.decimal = stridedInput(decimal.cast<py::array>(), in.shape, "date", 'f');
     if (in.hasCalendar) {
       in.calendar = stridedInput(calendar.cast<py::array>(), in.shape, "date", 'i');
@@ -819,13 +800,14 @@ PYBIND11_MODULE(_corvane, m) {
       "parse_date",
       [](const std::string& text) -> py::object {
         Result<engine::Date> date = engine::readDate(text);
-        if (date) return py::make_tuple(false, date->exact);
-        // A day the calendar does not have: a point refused, as YYYYMMDD 0.
-        if (engine::isMissingDay(date.error())) return py::make_tuple(true, 0, 0, 0);
+        if (date) return py::float_(date->exact);
+        // A day the calendar does not have: a point refused, not the call.
+        if (engine::isMissingDay(date.error())) return py::make_tuple(date.error().message);
         return py::none();
       },
-      "A date in the grammar of corvane-batch (engine/grammar.h): (False, decimal year), or "
-      "(True, 0, 0, 0) for a day the calendar does not have; None when it is not a date.");
+      "A date in the grammar of corvane-batch (engine/grammar.h): its decimal year, a "
+      "1-tuple of the reason for a day the calendar does not have, or None when it is not a "
+      "date.");
   py::class_<PyModel>(m, "Model")
       .def(py::init<const std::string&>())
       .def_property_readonly("kind", &PyModel::kind)

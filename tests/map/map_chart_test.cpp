@@ -454,6 +454,12 @@ TEST(MapChart, RenderShowsWhatTheSvgHolds) {
     };
     add(left, top);
     add(right, bottom);
+    // Outside the frame, the white page: the corners of a polar view's box.
+    std::vector<ChartPoint> outside = {{view.left() + 3, view.top() + 3},
+                                       {view.left() + view.width() - 3, view.top() + 3},
+                                       {view.left() + 3, view.top() + view.height() - 3}};
+    if (!view.polar()) outside = {{view.left() - 3, view.top() + view.height() / 2}};
+    for (const ChartPoint& p : outside) add(p.x, p.y);
     for (const XmlElement& e : doc.elements) {
       if (e.name == "rect" && doc.inGroup(e, "legend") && e.attributes.count("data-from")) {
         double w = std::stod(e.attributes.at("width"));
@@ -481,7 +487,12 @@ TEST(MapChart, RenderShowsWhatTheSvgHolds) {
     for (size_t at = 0, end; (end = read.out.find('\n', at)) != std::string::npos; at = end + 1) {
       lines.push_back(read.out.substr(at, end - at));
     }
-    ASSERT_EQ(lines.size(), legendFills.size() + across * across + 2);
+    ASSERT_EQ(lines.size(), outside.size() + legendFills.size() + across * across + 2);
+    for (size_t i = 0; i < outside.size(); ++i) {
+      EXPECT_EQ(lines[i], "#ffffff")
+          << "outside the frame at (" << outside[i].x << ", " << outside[i].y << ")";
+    }
+    lines.erase(lines.begin(), lines.begin() + static_cast<long>(outside.size()));
     for (size_t i = 0; i < legendFills.size(); ++i) {
       EXPECT_TRUE(nearColour(lines[i], legendFills[i], 2))
           << "legend box " << i << " shows " << lines[i] << ", not " << legendFills[i];

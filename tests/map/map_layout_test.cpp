@@ -164,6 +164,9 @@ TEST(MapLayout, LegendShowsTheLevelsAndOnlyWhatTheChartHolds) {
       {{"--view", "north", "--track"}, {"blackout", "caution", "zero", "pole", "track"}},
       {{"--view", "-45:-10:110:160", "--element", "Z"}, {}},
       {{"--view", "-80:-50:100:170", "--element", "I"}, {"blackout", "caution", "pole"}},
+      // Many levels: the values thinned to round multiples; a step below one.
+      {{"--view", "world", "--interval", "1"}, {"blackout", "caution", "zero", "pole"}},
+      {{"--view", "25:50:-125:-65", "--interval", "0.5"}, {"zero"}},
   };
   for (const LegendCase& k : cases) {
     std::string name;
@@ -208,9 +211,25 @@ TEST(MapLayout, LegendShowsTheLevelsAndOnlyWhatTheChartHolds) {
     ASSERT_GE(ticks.size(), 3u);
     for (double t : ticks) EXPECT_TRUE(levels.count(t)) << t;
     EXPECT_TRUE(std::is_sorted(ticks.begin(), ticks.end()));
-    for (size_t i = 0; i + 1 < tickTexts.size(); ++i) {
-      EXPECT_FALSE(overlap(textCorners(*tickTexts[i]), textCorners(*tickTexts[i + 1])))
-          << tickTexts[i]->text << " and " << tickTexts[i + 1]->text;
+    // Written at round multiples of the step: every 1, 2 or 5 x 10^k levels.
+    double step = *std::next(levels.begin()) - *levels.begin();
+    for (size_t i = 0; i + 1 < ticks.size(); ++i) {
+      double every = std::round((ticks[i + 1] - ticks[i]) / step);
+      double power = std::pow(10, std::floor(std::log10(every) + 1e-9));
+      double mantissa = every / power;
+      EXPECT_TRUE(mantissa == 1 || mantissa == 2 || mantissa == 5) << every;
+      EXPECT_EQ(std::fmod(std::round(ticks[i] / step), every), 0) << ticks[i];
+    }
+    // No two of the legend's texts overlap: values, entries and title.
+    std::vector<const XmlElement*> legendTexts;
+    for (const XmlElement& e : doc.elements) {
+      if (e.name == "text" && doc.inGroup(e, "legend")) legendTexts.push_back(&e);
+    }
+    for (size_t i = 0; i < legendTexts.size(); ++i) {
+      for (size_t j = i + 1; j < legendTexts.size(); ++j) {
+        EXPECT_FALSE(overlap(textCorners(*legendTexts[i]), textCorners(*legendTexts[j])))
+            << legendTexts[i]->text << " and " << legendTexts[j]->text;
+      }
     }
     // The colour boxes: one per band, end to end, their inner edges the
     // levels drawn.

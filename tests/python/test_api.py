@@ -141,9 +141,9 @@ def test_every_date_form_gives_the_decimal_year_of_the_day(model, iso, decimal):
         iso,
         np.str_(iso),
         datetime.date(y, m, d),
-        datetime.datetime(y, m, d, 23, 59, 59),
+        datetime.datetime(y, m, d),
         np.datetime64(iso),
-        np.datetime64(iso + "T12:30", "ns"),
+        np.datetime64(iso + "T00:00", "ns"),
         np.array([iso], dtype="datetime64[s]"),
         np.array([iso], dtype=object),
         [iso],
@@ -153,6 +153,24 @@ def test_every_date_form_gives_the_decimal_year_of_the_day(model, iso, decimal):
     for form in forms:
         got = model.field(form, 40, 10, 0)
         assert np.ravel(got.D)[0] == expected.D and np.ravel(got.dZ)[0] == expected.dZ, form
+
+
+def test_the_time_of_day_counts_in_every_form():
+    model = corvane.Model("wmm2025")
+    noon = 2026 + 59.5 / 365
+    forms = [
+        "2026-03-01T12:00Z",
+        "2026-03-01T13:00+01:00",
+        datetime.datetime(2026, 3, 1, 12),
+        datetime.datetime(2026, 3, 1, 14, tzinfo=datetime.timezone(datetime.timedelta(hours=2))),
+        np.datetime64("2026-03-01T12:00"),
+        np.array(["2026-03-01T12:00:00"], dtype="datetime64[ns]"),
+        np.array([datetime.datetime(2026, 3, 1, 12)], dtype=object),
+    ]
+    expected = model.field(noon, 40, 10)
+    for form in forms:
+        assert np.ravel(model.field(form, 40, 10).D)[0] == expected.D, form
+    assert model.field(datetime.datetime(1970, 1, 1), 0, 0).status == corvane.Status.date_outside_file
 
 
 def test_a_pandas_timestamp_is_a_date(model):

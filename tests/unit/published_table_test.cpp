@@ -109,6 +109,12 @@ const Damage damages[] = {
     {"one end line", true, 8, Damage::cutAfter, "", 7, "without its two lines of 9s"},
     {"end lines within a degree", true, 6, Damage::remove, "", 6, "ends within degree 2"},
     {"a line after the end", true, 8, Damage::duplicate, "", 9, "unexpected line after"},
+    {"a row between the end lines", true, 8, Damage::replace, "  3  0 1.0 0.0 0.0 0.0\n", 8,
+     "expected the second line of 9s"},
+    {"a row of one word", true, 5, Damage::replace, "  2\n", 5,
+     "expected the row of degree 2 order 1"},
+    {"an exponent without digits", true, 5, Damage::replace, "  2  1  2.9e+ 1 2 3\n", 5,
+     "g '2.9e+' is not a decimal number"},
     {"epoch not a number", true, 1, Damage::replace, "2025.x TEST 11/13/2024\n", 1,
      "neither a coefficient file"},
     {"missing row", false, 8, Damage::remove, "", 8, "degree 2 order -1 where degree 2 order 1"},
@@ -131,6 +137,10 @@ const Damage damages[] = {
     {"row of a degree beyond the stated one", false, 7, Damage::replace, "3 0 1 2 3\n", 7,
      "degree 3 is above the highest degree"},
     {"stated degree 0", false, 2, Damage::replace, "1 0 3\n", 2, "outside 1 to"},
+    {"1000 epochs stated", false, 2, Damage::replace, "1 2 1000\n", 3,
+     "3 epochs where the parameter line states 1000"},
+    {"1001 epochs stated", false, 2, Damage::replace, "1 2 1001\n", 2,
+     "number of epochs 1001 is outside 1 to 1000"},
     {"table from degree 2", false, 2, Damage::replace, "2 2 3\n", 2, "starts at degree 2"},
     {"no line of epochs", false, 3, Damage::cutAfter, "", 2, "no line of epochs"},
 };
@@ -154,6 +164,17 @@ std::string damaged(const Damage& d) {
       break;
   }
   return joined(lines);
+}
+
+TEST(PublishedTable, ReadsNumbersWithExponentsAndATableWithoutComments) {
+  std::string text = shc.substr(shc.find('\n') + 1);  // the parameter line first
+  text.replace(text.find("-29496.57"), 9, "-2.949657e+4");
+  text.replace(text.find("4795.99"), 7, "479599E-2");
+  auto table = readPublishedTable(text);
+  ASSERT_TRUE(table.ok()) << table.error().message;
+  EXPECT_EQ(table->name, "");
+  EXPECT_EQ(table->sets[0].gOf(1, 0), -29496.57);
+  EXPECT_EQ(table->sets[1].hOf(1, 1), 4795.99);
 }
 
 TEST(PublishedTable, RefusesEachDamageWithItsLine) {

@@ -189,8 +189,8 @@ std::array<double, 3> PublishedModel::dipole(double date) const {
   const Interval& interval = intervalOf(date);
   double years = date - interval.start;
   auto at = [&](double field, double change) { return field + years * change; };
+  // Both sets are of the file's degree, at least 1 (the reader refuses less).
   const GaussSet &f = interval.field, &c = interval.change;
-  if (f.degree < 1) return {0, 0, 0};
   return {at(f.gOf(1, 0), c.gOf(1, 0)), at(f.gOf(1, 1), c.gOf(1, 1)), at(f.hOf(1, 1), c.hOf(1, 1))};
 }
 

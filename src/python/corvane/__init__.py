@@ -94,26 +94,30 @@ def _numbers(value, name):
 _SCALARS = frozenset([float, int, _np.float64, _np.float32, _np.int64, _np.int32])
 
 
+_NOT_A_TIME = _np.iinfo(_np.int64).min  # NaT, and a day the calendar does not have
+_UNIX = _datetime.datetime(1970, 1, 1)
+_SECOND = _datetime.timedelta(seconds=1)
+
+
 def _date_of_object(d, name):
-    """One date as (decimal year or NaN, calendar or 0): a calendar date as
-    YYYYMMDD, the way corvane-batch takes YYYY-MM-DD."""
+    """One date as (decimal year or NaN, seconds from 1970 UTC or 0): a
+    string as corvane-batch reads it, a datetime (naive: UTC) or date, and
+    a numpy.datetime64, at their time."""
     if isinstance(d, str):
         parsed = _corvane.parse_date(d.strip())
         if parsed is None:
             raise ValueError(
-                f"{name}: {d!r} is neither a decimal year nor a date YYYY-MM-DD"
+                f"{name}: {d!r} is neither a decimal year nor a date YYYY-MM-DD[Thh:mm[:ss]]"
             )
-        if not parsed[0]:
-            return parsed[1], 0
-        _, y, m, day = parsed
-        return _np.nan, int(y) * 10000 + int(m) * 100 + int(day)
-    if isinstance(d, _datetime.date):  # datetime.datetime too
-        return _np.nan, d.year * 10000 + d.month * 100 + d.day
+        return (_np.nan, _NOT_A_TIME) if isinstance(parsed, tuple) else (parsed, 0)
+    if isinstance(d, _datetime.datetime):
+        if d.tzinfo is not None:
+            d = d.astimezone(_datetime.timezone.utc).replace(tzinfo=None)
+        return _np.nan, (d - _UNIX) // _SECOND
+    if isinstance(d, _datetime.date):
+        return _np.nan, (_datetime.datetime(d.year, d.month, d.day) - _UNIX) // _SECOND
     if isinstance(d, _np.datetime64):
-        if _np.isnat(d):
-            return _np.nan, -1
-        day = d.astype("datetime64[D]").item()
-        return _np.nan, day.year * 10000 + day.month * 100 + day.day
+        return _np.nan, int(d.astype("datetime64[s]").astype(_np.int64))
     if isinstance(d, (int, float, _np.integer, _np.floating)) and not isinstance(d, bool):
         return float(d), 0
     raise TypeError(
@@ -123,31 +127,29 @@ def _date_of_object(d, name):
 
 
 def _dates(value, name="date"):
-    """The dates as the engine takes them: (decimal years or None, calendar
-    dates or None, whether the calendar dates are YYYYMMDD rather than
-    seconds from 1970)."""
+    """The dates as the engine takes them: (decimal years or None, seconds
+    from 1970 or None), a date in the second where the first is NaN."""
     if isinstance(value, (str, _datetime.date, _np.datetime64)):
         decimal, calendar = _date_of_object(value, name)
-        return _np.asarray(decimal), _np.asarray(calendar, dtype=_np.int64), True
+        return _np.asarray(decimal), _np.asarray(calendar, dtype=_np.int64)
     a = _np.asarray(value)
     kind = a.dtype.kind
     if kind == "M":
-        seconds = a.astype("datetime64[s]").view(_np.int64)
-        return None, seconds, False
+        return None, a.astype("datetime64[s]").view(_np.int64)
     if kind in "iuf":
-        return a.astype(_np.float64, copy=False), None, False
+        return a.astype(_np.float64, copy=False), None
     if kind in "US":
         unique, inverse = _np.unique(a.ravel(), return_inverse=True)
         pairs = [_date_of_object(str(u), name) for u in unique]
         decimal = _np.array([p[0] for p in pairs], dtype=_np.float64)[inverse]
         calendar = _np.array([p[1] for p in pairs], dtype=_np.int64)[inverse]
-        return decimal.reshape(a.shape), calendar.reshape(a.shape), True
+        return decimal.reshape(a.shape), calendar.reshape(a.shape)
     if kind == "O":
         decimal = _np.empty(a.shape, _np.float64)
         calendar = _np.empty(a.shape, _np.int64)
         for index, d in _np.ndenumerate(a):
             decimal[index], calendar[index] = _date_of_object(d, name)
-        return decimal, calendar, True
+        return decimal, calendar
     raise TypeError(
         f"{name} must be decimal years, numpy.datetime64, datetime.date(time) or "
         f"strings, not an array of {a.dtype}"
@@ -190,10 +192,11 @@ class Field(_Arrays):
     """The field at a set of points: one array of the points' shape per value.
 
     D, I (degrees), H, X, Y, Z, F (nT), dD, dI (minutes of arc a year), dH,
-    dX, dY, dZ, dF (nT a year): float32 from a fixed-format model data file,
+    dX, dY, dZ, dF (nT a year), gv (the grid variation, degrees, north of 55
+    N and south of 55 S only): float32 from a fixed-format model data file,
     exactly the values corvane-batch prints, float64 from a published file;
-    NaN where the point was not computed, and for D and I (and their rates)
-    where they are undefined. blackout, caution, predicted and undefined are
+    NaN where the point was not computed, for D and I (and their rates)
+    where they are undefined, and for gv between the caps. blackout, caution, predicted and undefined are
     boolean arrays (the flags of corvane-batch); status says why a point was
     not computed (Status.computed where it was); model_number is the model
     of the file used (its place in Model.models from 1, 0 where none).
@@ -412,10 +415,11 @@ class Model:
     ):
         """The field at points given by arrays that broadcast together.
 
-        date: decimal years (2026.5), numpy.datetime64, datetime.datetime or
-          datetime.date, or strings (a decimal year or YYYY-MM-DD). Calendar
-          dates become decimal years as corvane-batch makes them (the time of
-          day is not used with a fixed-format file).
+        date: decimal years (2026.5), numpy.datetime64, datetime.datetime
+          (naive ones in UTC) or datetime.date, or strings (a decimal year,
+          YYYY-MM-DD, YYYY-MM-DDThh:mm[:ss][Z|+hh:mm]). Calendar dates become
+          decimal years as corvane-batch makes them: the year plus the days
+          and fraction of a day before the time over the days of the year.
         lat, lon: degrees, north and east positive; lat -90 to 90, lon -180
           to 360 (above 180 counts on to the west).
         height: above the ellipsoid in height_unit ("km", "m", "ft", "mi");
@@ -445,7 +449,7 @@ class Model:
             keywords = dict(height_unit=height_unit, geocentric=geocentric, model=model,
                             threads=threads, errors=errors)
             return _dask.field(self, date, lat, lon, height, keywords)
-        decimal, calendar, typed = _dates(date)
+        decimal, calendar = _dates(date)
         lat = _numbers(lat, "lat")
         lon = _numbers(lon, "lon")
         height = _numbers(height, "height")
@@ -470,7 +474,6 @@ class Model:
             list(shape),
             views[0],
             views[1],
-            typed,
             views[2],
             views[3],
             views[4],
@@ -498,11 +501,11 @@ class Model:
         same values, without the arrays of a call for many."""
         decimal, calendar = (float(date), 0) if type(date) is not str \
             else _date_of_object(date, "date")
+        is_calendar = calendar == _NOT_A_TIME
         if not isinstance(height_unit, str):
             raise TypeError(f"height_unit must be a string, not {height_unit!r}")
-        typed = type(date) is str and decimal != decimal
         values, b, c, p, u, status, number, why = self._core.point(
-            decimal, calendar, typed, float(lat), float(lon), float(height), height_unit,
+            decimal, calendar, is_calendar, float(lat), float(lon), float(height), height_unit,
             bool(geocentric), self._model_number(model))
         if errors not in ("nan", "raise"):
             raise ValueError(f"errors must be 'nan' or 'raise', not {errors!r}")
@@ -552,12 +555,12 @@ class Model:
         date: one date or an array of them, in any form field() takes.
         Returns a Poles of the dates' shape; a date the file does not cover
         gives NaN (errors="nan") or a ValueError (errors="raise")."""
-        decimal, calendar, typed = _dates(date)
+        decimal, calendar = _dates(date)
         shape = (decimal if decimal is not None else calendar).shape
         flat = [None if a is None else _np.ravel(a) for a in (decimal, calendar)]
         if not isinstance(height_unit, str):
             raise TypeError(f"height_unit must be a string, not {height_unit!r}")
-        arrays, first = self._core.poles(flat[0], flat[1], typed, float(height), height_unit)
+        arrays, first = self._core.poles(flat[0], flat[1], float(height), height_unit)
         if errors not in ("nan", "raise"):
             raise ValueError(f"errors must be 'nan' or 'raise', not {errors!r}")
         if errors == "raise" and first is not None:
@@ -583,7 +586,7 @@ class Model:
         (first, last, step) in degrees, the rows from north to south. The
         Field has shape (rows, columns) and coords "lat" and "lon"; its
         points share the work of their rows. Arguments as for field()."""
-        decimal, calendar, typed = _dates(date)
+        decimal, calendar = _dates(date)
         if (decimal if decimal is not None else calendar).ndim != 0:
             raise TypeError("grid takes one date")
         d = float(decimal) if decimal is not None else _np.nan
@@ -591,7 +594,6 @@ class Model:
         arrays, first, lats, lons = self._core.grid(
             d,
             c,
-            typed,
             _axis(lat, "lat"),
             _axis(lon, "lon"),
             float(height),
