@@ -13,6 +13,11 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
     c.modelRow = c.model.find(o.modelName);
     if (c.modelRow == 0) return Error{modelFile + ": no model named " + o.modelName};
   }
+  for (const engine::DamagedModel& d : c.model.damaged()) {
+    c.damageReport += modelFile + ":" + std::to_string(d.line) + ": the coefficients of model " +
+                      c.model.models()[static_cast<size_t>(d.model - 1)].name +
+                      " cannot be read; its points are refused\n";
+  }
   c.generatorName = o.source == PointSource::series ? "series" : "grid";
   if (o.source == PointSource::series) {
     engine::Date date;
@@ -61,6 +66,8 @@ void addRow(const RunContext& c, Chunk& chunk, engine::Row& row, const PointOfIn
   else if (row.evaluation != nullptr)
     return;
   ++chunk.failed;
+  // Told once, at the start.
+  if (point != nullptr && e.status == engine::PointStatus::unreadable) return;
   chunk.err +=
       *chunk.sourceName + ":" + std::to_string(row.line) + ": " + std::string(failure) + "\n";
 }

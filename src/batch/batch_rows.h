@@ -67,6 +67,9 @@ struct RunContext {
   std::int32_t modelRow = 0;
   PointOfInterest base;  // series and grid: all but what varies
   std::string generatorName;
+  /// The models that cannot be read, one message a line, told once at the
+  /// start; their points are refused without a message of their own.
+  std::string damageReport;
   /// The output's columns, fixed before the first row is worked.
   std::vector<engine::Column> columns = engine::runColumns(false, {});
   // Grid: each column's longitude as given, and as the point takes it.

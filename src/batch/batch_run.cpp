@@ -529,6 +529,7 @@ int runBatch(const BatchOptions& options) {
     reportFailure(prepared.error().message);
     return 2;
   }
+  if (!context.damageReport.empty()) (void)writeAll(STDERR_FILENO, context.damageReport);
   std::unique_ptr<ChunkSource> source = makeSource(context);
   ChunkWriter writer(context);
 

@@ -46,12 +46,12 @@ struct AngleLimits {
 };
 
 Result<float> makeAngle(const Angle& angle, const AngleLimits& limits) {
-  Error outside{rangeText(limits.name, limits.lowest, limits.highest)};
+  auto outside = [&limits] { return Error{rangeText(limits.name, limits.lowest, limits.highest)}; };
   float degrees = angle.negative ? -angle.degrees : angle.degrees;
-  if (degrees > limits.highest || degrees < limits.lowest) return outside;
+  if (degrees > limits.highest || degrees < limits.lowest) return outside();
   if (!angle.dms) return degrees;
   if (limits.isEnd(degrees)) {
-    if (angle.minutes != 0.0f || angle.seconds != 0.0f) return outside;
+    if (angle.minutes != 0.0f || angle.seconds != 0.0f) return outside();
     return decimalDegrees(degrees, 0.0f, 0.0f);
   }
   return dmsValue(angle);
@@ -119,6 +119,20 @@ std::string_view cutComment(std::string_view line, bool quotes, std::string_view
     commas = commas || c == ',';
     tabs = tabs || c == '\t';
     fieldStart = c == ',' || (fieldStart && isBlank(c));
+  }
+  return line;
+}
+
+/// The same for a line split as without a header, where no field is
+/// quoted: the line before the first blank followed by '#'.
+std::string_view cutPlainComment(std::string_view line, std::string_view& comment) {
+  comment = {};
+  for (size_t hash = line.find('#'); hash != std::string_view::npos;
+       hash = line.find('#', hash + 1)) {
+    if (hash > 0 && isBlank(line[hash - 1])) {
+      comment = trimmed(line.substr(hash + 1));
+      return line.substr(0, hash - 1);
+    }
   }
   return line;
 }
@@ -236,8 +250,9 @@ Column headerColumn(std::string_view field, std::optional<HeightUnit>& unit) {
 char splitLine(std::string_view line, char separator, std::vector<std::string_view>& fields,
                std::string& unquoted, std::string_view& comment) {
   bool commas = false, tabs = false;
-  std::string_view body =
-      cutComment(line, separator == detect || separator == ',', comment, commas, tabs);
+  std::string_view body = separator == mixed
+                              ? cutPlainComment(line, comment)
+                              : cutComment(line, separator != '\t', comment, commas, tabs);
   if (separator == detect) separator = commas ? ',' : '\t';
   if (!(separator == ',' && commas) && !(separator == '\t' && tabs)) separator = mixed;
   unquoted.clear();

@@ -7,11 +7,18 @@
 /// What a caller gives:
 ///   - a model file, by path or as its bytes: Model::open, Model::fromBytes
 ///     (engine/model.h). Opening reads and checks the whole file once and
-///     gives the error that makes it unusable (engine/result.h).
+///     gives the error that makes it unusable (engine/result.h). Two kinds,
+///     told apart by their content (Model::kind): the dialog's fixed-format
+///     model data file, and a published file, COF (WMM2025, WMMHR2025) or
+///     SHC (IGRF14.shc, 1900 to 2030), read as published at any degree
+///     (engine/published/), one model per file; a damaged published file
+///     is refused with its line ("line 12: ...").
 ///   - points: a date and place as the dialog holds them (single-precision
 ///     decimal year, geodetic or geocentric latitude and longitude in
 ///     degrees, height or distance from the centre in km) and the model to
 ///     use, 0 for the one the dialog offers for the date (engine/evaluation.h);
+///     for a published model also the decimal year as typed, in double
+///     (Point::date);
 ///     or a grid of latitudes and longitudes, or a series of dates, at one
 ///     place otherwise fixed (engine/point_sets.h).
 ///   - a number of threads, 0 for every core; at most mostThreads
@@ -21,9 +28,14 @@
 ///   - an Evaluation per point, in the order of the points whatever the
 ///     threads: its status (computed, or the first of the dialog's checks
 ///     it failed, with Model::statusText to say so), the model used, the
-///     fourteen values D I H X Y Z F and their yearly changes, and the flags
-///     blackout, caution, predicted and undefined. The values of a
-///     fixed-format file are the dialog's floats bit for bit.
+///     fourteen values D I H X Y Z F and their yearly changes (value(q):
+///     nothing where undefined or not finite), and the flags blackout,
+///     caution, predicted, undefined and not finite. The values of a
+///     fixed-format file are the dialog's floats bit for bit; those of a
+///     published model are doubles (Precision::precise; their floats in
+///     Evaluation::single too): WGS 84, reference radius 6371.2 km, rates
+///     as time derivatives, within 0.001 nT of GeographicLib's
+///     MagneticModel on the same coefficients.
 ///   - the output columns, stated once (engine/columns.h), from which the
 ///     front ends make their headers, rows and keys.
 ///
@@ -32,8 +44,13 @@
 ///     then held in memory (at most 20 models of degree 14, about 40 kB).
 ///   - a point: two syntheses of its model (at the date and a year later),
 ///     some microseconds at degree 13; no allocation, no lock, so threads
-///     scale with the cores. A Model is never changed after it is opened:
-///     one serves any number of threads, and copies share it.
+///     scale with the cores. A published model: one synthesis of the field
+///     and one of its change, O(degree^2) (about 25 us at degree 133, about
+///     0.4 of GeographicLib's time); on a circle (Model::circle, grids) a
+///     longitude costs O(degree) (about 1/50 of a point), on a series
+///     (Model::series) a date a few multiplications; the coefficients are
+///     held once (WMMHR2025: about 0.6 MB). A Model is never changed after
+///     it is opened: one serves any number of threads, and copies share it.
 ///   - a thread the system refuses (a process or memory limit) slows the
 ///     run and never changes its results.
 ///

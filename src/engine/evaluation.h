@@ -44,6 +44,13 @@ enum class PointStatus {
   unreadable,             // a coefficient line of a model needed cannot be read
 };
 
+/// A model whose coefficients cannot be read (the points that need it are
+/// unreadable): its number from 1 and the first line of the file at fault.
+struct DamagedModel {
+  std::int32_t model = 0;
+  std::int32_t line = 0;
+};
+
 /// The fourteen values, in the order of the output columns. Angles in
 /// degrees, their changes in minutes of arc a year, intensities in nT and
 /// their changes in nT a year.

@@ -177,12 +177,15 @@ Result<Date> calendarDate(int year, int month, int day) {
   return Date{static_cast<float>(exact), exact, true};
 }
 
-Result<Date> readDate(std::string_view text) { return readDate(text, system_clock::now()); }
+namespace {
 
-Result<Date> readDate(std::string_view text, system_clock::time_point now) {
+/// A date, "now" the time `now` gives (asked only then: most dates are
+/// not "now", and the clock costs as much as the rest of a line).
+template <class Clock>
+Result<Date> readDateAt(std::string_view text, Clock now) {
   text = trimmed(text);
   if (sameWord(text, "now")) {
-    double exact = decimalYearAt(now);
+    double exact = decimalYearAt(now());
     return Date{static_cast<float>(exact), exact, true};
   }
   std::size_t dash = text.find('-');
@@ -190,6 +193,16 @@ Result<Date> readDate(std::string_view text, system_clock::time_point now) {
   Date date;
   if (!readNumber(text, date.single) || !readNumber(text, date.exact)) return Error{dateForms};
   return date;
+}
+
+}  // namespace
+
+Result<Date> readDate(std::string_view text) {
+  return readDateAt(text, [] { return system_clock::now(); });
+}
+
+Result<Date> readDate(std::string_view text, system_clock::time_point now) {
+  return readDateAt(text, [now] { return now; });
 }
 
 namespace {

@@ -75,13 +75,19 @@ Result<> LoadedModelFile::read(const ModelFile& file) {
   }
   std::int32_t code = checkCatalogue(catalogue_, scan);
   if (code != 0) return Error{catalogueFailure(code) + " (error " + std::to_string(code) + ")"};
+  damaged_.clear();
   for (std::int32_t r = 1; r <= catalogue_.modelCount; ++r) {
     const ModelEntry& row = catalogue_.row(r);
-    mainReadable_[r - 1] = readCoefficients(file, CoefficientLayout::mainField, row.headerLine,
-                                            row.mainDegree, main_[r - 1]) == CoefficientRead::ok;
+    std::int32_t mainFault = 0, ratesFault = 0;
+    mainReadable_[r - 1] =
+        readCoefficients(file, CoefficientLayout::mainField, row.headerLine, row.mainDegree,
+                         main_[r - 1], &mainFault) == CoefficientRead::ok;
     ratesReadable_[r - 1] =
         readCoefficients(file, CoefficientLayout::rates, row.headerLine, row.secularDegree,
-                         rates_[r - 1]) == CoefficientRead::ok;
+                         rates_[r - 1], &ratesFault) == CoefficientRead::ok;
+    if (!mainReadable_[r - 1] || !ratesReadable_[r - 1]) {
+      damaged_.push_back({r, mainReadable_[r - 1] ? ratesFault : mainFault});
+    }
   }
   return {};
 }

@@ -21,6 +21,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/evaluation.h"
 #include "engine/result.h"
@@ -78,6 +79,10 @@ class LoadedModelFile {
   /// Why the point was not computed, in words; "" when it was.
   std::string statusText(const Evaluation& evaluation, const PointOfInterest& point) const;
 
+  /// The rows whose coefficients cannot be read, each with the first line
+  /// at fault, in the order of the file.
+  const std::vector<DamagedModel>& damaged() const { return damaged_; }
+
  private:
   Result<> read(const ModelFile& file);
   /// The checks of evaluate, which depend only on the date fields, the
@@ -91,6 +96,7 @@ class LoadedModelFile {
   std::array<CoefficientArray, maxModelCount> rates_{};
   std::array<bool, maxModelCount> mainReadable_{};
   std::array<bool, maxModelCount> ratesReadable_{};
+  std::vector<DamagedModel> damaged_;
 };
 
 }  // namespace corvane::engine

@@ -65,6 +65,11 @@ std::int32_t Model::find(std::string_view name) const {
   return 0;
 }
 
+std::vector<DamagedModel> Model::damaged() const {
+  if (published_) return {};
+  return fixed_->damaged();
+}
+
 std::array<double, 2> Model::years() const {
   if (published_) return {published_->firstYear(), published_->lastYear()};
   return {fixed_->catalogue().earliestYear, fixed_->catalogue().latestYear};

@@ -117,6 +117,10 @@ class Model {
   /// does not cover the date.
   Result<std::array<double, 3>> dipole(float date, std::int32_t model) const;
 
+  /// The models whose coefficients cannot be read, with the first line at
+  /// fault of each (only a fixed-format file loads with such a model).
+  std::vector<DamagedModel> damaged() const;
+
   /// The fixed-format file itself, for the tools that show its catalogue;
   /// only when kind() is fixedFormat.
   const LoadedModelFile& fixedFormat() const { return *fixed_; }

@@ -265,6 +265,32 @@ TEST(BatchInputRun, LongLineEndingInCrIsRefusedWithAnyThreads) {
   EXPECT_EQ(rows[3]["error"], "");
 }
 
+// A model of the file whose coefficients cannot be read is told once, at
+// the start, with its line; its points are refused in their rows, and the
+// other models' points are computed.
+TEST(BatchInputRun, DamagedModelIsToldOnceWithItsLine) {
+  std::string file = readFile(sourcePath("tests/fixtures/several.dat"));
+  // Line 2, EXAMPLE1's g(1,0), 82 bytes a line with CR LF: letters in place
+  // of the number.
+  file.replace(82 + 4, 8, " abc.d  ");
+  const std::string directory = makeTempDirectory();
+  writeFile(directory + "/damaged.dat", file);
+  for (const char* jobs : {"1", "4"}) {
+    ProgramRun run = runBatchProgram({"-m", directory + "/damaged.dat", "--tsv", "-j", jobs},
+                                     "1942 0 0 0\n1943.5 10 10 0\n1956 0 0 0\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, directory +
+                           "/damaged.dat:2: the coefficients of model EXAMPLE1 cannot be read; "
+                           "its points are refused\n");
+    std::vector<Row> rows = tsvRows(run.out);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0]["error"], "the coefficients of model EXAMPLE1 cannot be read");
+    EXPECT_EQ(rows[1]["error"], "the coefficients of model EXAMPLE1 cannot be read");
+    EXPECT_EQ(rows[2]["error"], "");
+    EXPECT_EQ(rows[2]["model"], "EXAMPLE4");
+  }
+}
+
 /// corvane-batch with pipes to its standard input and from its standard
 /// output.
 class CoProcess {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/model.h"
+#include "support/model_lines.h"
 #include "support/program_run.h"
 
 namespace corvane::engine {
@@ -145,13 +146,14 @@ TEST(SharedWork, SeriesAtOnePlaceGivesEachDatesEvaluation) {
 }
 
 // A grid and a series on several threads: the blocks of the threads cut
-// rows in the middle, and each point is still its own evaluation.
+// rows in the middle, a row is longer than the circle's blocks of 256
+// longitudes, and each point is still its own evaluation.
 TEST(SharedWork, GridsAndSeriesOnThreadsGiveEachPointsEvaluation) {
   const Result<Model> opened = Model::open(testing::sourcePath("data/igrf14.dat"));
   ASSERT_TRUE(opened.ok());
   const Model& models = *opened;
   PointOfInterest base = basePoint(1987.3f, true, geodetic, 120.0f);
-  const Grid grid{{90, -90, 7.5}, {-180, 360, 17}};
+  const Grid grid{{90, -90, 22.5}, {-180, 360, 0.87}};
   for (unsigned threads : {1u, 3u, 7u}) {
     const std::vector<Evaluation> nodes = models.grid(grid, base, 0, threads);
     ASSERT_EQ(nodes.size(), grid.size());
@@ -179,6 +181,73 @@ TEST(SharedWork, GridsAndSeriesOnThreadsGiveEachPointsEvaluation) {
     }
     EXPECT_GT(outcomes.computed, 0);
     EXPECT_GT(outcomes.refused, 0);
+  }
+}
+
+// Each set a point needs must read: a row whose rates do not read while
+// its field does, the reverse, and a row interpolated towards a next row
+// that does not read. The points that need the damaged set are unreadable,
+// alone, along a circle and in a series; the others are computed.
+TEST(SharedWork, EverySetAPointNeedsMustRead) {
+  using testing::coefficientLine;
+  using testing::headerLine;
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    float date;
+    PointStatus status;
+  };
+  const std::string rated =
+      headerLine("RATED", "2000.00", "1", "1", "2000.00", "2005.00", "-1.0", "600.0");
+  const std::string early =
+      headerLine("EARLY", "1990.00", "1", "0", "1990.00", "1995.00", "-1.0", "600.0");
+  const std::string late =
+      headerLine("LATE", "1995.00", "1", "0", "1995.00", "2000.00", "-1.0", "600.0");
+  const Case cases[] = {
+      {"rates that do not read",
+       {rated, coefficientLine(0, 1, "-30000.0", "0.0", "1x.0", "0.0"),
+        coefficientLine(1, 1, "-2000.0", "5000.0", "10.0", "-20.0")},
+       2001.5f,
+       PointStatus::unreadable},
+      {"a field that does not read",
+       {rated, coefficientLine(0, 1, "-30000.0", "0.0", "15.0", "0.0"),
+        coefficientLine(1, 1, "-2x00.0", "5000.0", "10.0", "-20.0")},
+       2001.5f,
+       PointStatus::unreadable},
+      {"both read",
+       {rated, coefficientLine(0, 1, "-30000.0", "0.0", "15.0", "0.0"),
+        coefficientLine(1, 1, "-2000.0", "5000.0", "10.0", "-20.0")},
+       2001.5f,
+       PointStatus::computed},
+      {"towards a next row that does not read",
+       {early, coefficientLine(0, 1, "-30000.0", "0.0"), coefficientLine(1, 1, "-2000.0", "5000.0"),
+        late, coefficientLine(0, 1, "-29x00.0", "0.0"), coefficientLine(1, 1, "-1900.0", "4900.0")},
+       1992.5f,
+       PointStatus::unreadable},
+      {"from a row that does not read",
+       {early, coefficientLine(0, 1, "-30000.0", "0.0"), coefficientLine(1, 1, "-2000.0", "50x0.0"),
+        late, coefficientLine(0, 1, "-29000.0", "0.0"), coefficientLine(1, 1, "-1900.0", "4900.0")},
+       1992.5f,
+       PointStatus::unreadable},
+      {"the next row reads",
+       {early, coefficientLine(0, 1, "-30000.0", "0.0"), coefficientLine(1, 1, "-2000.0", "5000.0"),
+        late, coefficientLine(0, 1, "-29000.0", "0.0"), coefficientLine(1, 1, "-1900.0", "4900.0")},
+       1992.5f,
+       PointStatus::computed},
+  };
+  const std::vector<float> longitudes = {-120.0f, 0.0f, 33.0f};
+  for (const Case& c : cases) {
+    const Result<Model> opened = Model::fromBytes(testing::modelFileBytes(c.lines));
+    ASSERT_TRUE(opened.ok()) << c.what;
+    PointOfInterest base = basePoint(c.date, true, geodetic, 10.0f);
+    base.latitude = 45.0f;
+    EXPECT_EQ(opened->evaluate({base, 0}).status, c.status) << c.what;
+    std::vector<Evaluation> out(longitudes.size());
+    opened->circle(base, 0, longitudes, out);
+    for (const Evaluation& e : out) EXPECT_EQ(e.status, c.status) << c.what;
+    opened->series(base, 0, std::vector<float>{c.date, c.date + 0.5f}, out);
+    EXPECT_EQ(out[0].status, c.status) << c.what;
+    EXPECT_EQ(out[1].status, c.status) << c.what;
   }
 }
 

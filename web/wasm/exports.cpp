@@ -273,7 +273,7 @@ int corvaneBatch(const Handle* handle, const char* arguments, std::size_t argume
   }
   appendHeader(options.style, context.columns, chunk.out);
   workChunk(context, chunk);
-  lastError = std::move(chunk.err);
+  lastError = context.damageReport + chunk.err;
   giveText(std::move(chunk.out));
   return chunk.failed > 0 ? 1 : 0;
 }
