@@ -28,8 +28,9 @@
 ///   - an Evaluation per point, in the order of the points whatever the
 ///     threads: its status (computed, or the first of the dialog's checks
 ///     it failed, with Model::statusText to say so), the model used, the
-///     fourteen values D I H X Y Z F and their yearly changes, and the flags
-///     blackout, caution, predicted and undefined. The values of a
+///     fourteen values D I H X Y Z F and their yearly changes (value(q):
+///     nothing where undefined or not finite), and the flags blackout,
+///     caution, predicted, undefined and not finite. The values of a
 ///     fixed-format file are the dialog's floats bit for bit; those of a
 ///     published model are doubles (Precision::precise; their floats in
 ///     Evaluation::single too): WGS 84, reference radius 6371.2 km, rates
@@ -48,8 +49,8 @@
 ///     0.4 of GeographicLib's time); on a circle (Model::circle, grids) a
 ///     longitude costs O(degree) (about 1/50 of a point), on a series
 ///     (Model::series) a date a few multiplications; the coefficients are
-///     held once (WMMHR2025: about 0.6 MB). A Model is never changed after it is opened:
-///     one serves any number of threads, and copies share it.
+///     held once (WMMHR2025: about 0.6 MB). A Model is never changed after
+///     it is opened: one serves any number of threads, and copies share it.
 ///   - a thread the system refuses (a process or memory limit) slows the
 ///     run and never changes its results.
 ///

@@ -8,43 +8,26 @@ namespace corvane::engine {
 
 namespace {
 
+// The fourteen values of a PointResult in the order of Quantity: read by
+// index, as every row reads them all.
+constexpr std::array<float PointResult::*, quantityCount> singleMembers = {
+    &PointResult::declination,         &PointResult::inclination,
+    &PointResult::horizontalIntensity, &PointResult::northComponent,
+    &PointResult::eastComponent,       &PointResult::verticalComponent,
+    &PointResult::totalIntensity,      &PointResult::declinationChange,
+    &PointResult::inclinationChange,   &PointResult::horizontalChange,
+    &PointResult::northChange,         &PointResult::eastChange,
+    &PointResult::verticalChange,      &PointResult::totalChange};
+
 float singleValue(const PointResult& r, Quantity q) {
-  switch (q) {
-    case Quantity::D:
-      return r.declination;
-    case Quantity::I:
-      return r.inclination;
-    case Quantity::H:
-      return r.horizontalIntensity;
-    case Quantity::X:
-      return r.northComponent;
-    case Quantity::Y:
-      return r.eastComponent;
-    case Quantity::Z:
-      return r.verticalComponent;
-    case Quantity::F:
-      return r.totalIntensity;
-    case Quantity::dD:
-      return r.declinationChange;
-    case Quantity::dI:
-      return r.inclinationChange;
-    case Quantity::dH:
-      return r.horizontalChange;
-    case Quantity::dX:
-      return r.northChange;
-    case Quantity::dY:
-      return r.eastChange;
-    case Quantity::dZ:
-      return r.verticalChange;
-    case Quantity::dF:
-      return r.totalChange;
-  }
-  return 0;
+  return r.*singleMembers[static_cast<std::size_t>(q)];
 }
 
-bool isAngle(Quantity q) {
-  return q == Quantity::D || q == Quantity::I || q == Quantity::dD || q == Quantity::dI;
-}
+constexpr unsigned angleBits =
+    1u << static_cast<unsigned>(Quantity::D) | 1u << static_cast<unsigned>(Quantity::I) |
+    1u << static_cast<unsigned>(Quantity::dD) | 1u << static_cast<unsigned>(Quantity::dI);
+
+bool isAngle(Quantity q) { return (angleBits >> static_cast<unsigned>(q) & 1u) != 0; }
 
 }  // namespace
 
