@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "engine/point_sets.h"
 #include "engine/threads.h"
@@ -77,20 +78,55 @@ PolePoint polePoint(const View& view, const Poles& poles) {
   };
 }
 
-/// The field at every node of the view: a grid of latitudes and
-/// longitudes for a cylindrical view, the nodes of the plane for a cap.
-std::vector<engine::Evaluation> evaluateNodes(const View& view, const FieldSource& field,
-                                              const DatedModel& model, unsigned threads) {
+/// The element and -H at the nodes [first, first + results.size()) of the
+/// view from their evaluations; false where the field is not finite.
+bool storeNodes(Element element, const View& view, std::span<const engine::Evaluation> results,
+                std::size_t first, ChartField& field) {
+  const auto columns = static_cast<std::size_t>(view.columns());
+  for (std::size_t k = 0; k < results.size(); ++k) {
+    const engine::Evaluation& e = results[k];
+    std::size_t i = first + k;
+    GeoPoint node = view.node(static_cast<int>(i % columns), static_cast<int>(i / columns));
+    double value = elementValue(element, e.single, node.latitude, node.longitude);
+    // NaN marks a value left undefined (the declination at a pole); an
+    // infinity, a model whose field overflows.
+    if (std::isinf(value) || !std::isfinite(e.single.totalIntensity)) return false;
+    field.values.values[i] = value;
+    field.negatedHorizontal.values[i] = -e.single.horizontalIntensity;
+  }
+  return true;
+}
+
+/// The field at every node of the view into `field`: a grid of latitudes
+/// and longitudes for a cylindrical view, a circle of latitude at a time
+/// (each thread evaluating one row at a time, so that the evaluations of
+/// the whole grid are never held), the nodes of the plane for a cap.
+bool evaluateNodes(Element element, const View& view, const FieldSource& source,
+                   const DatedModel& model, unsigned threads, ChartField& field) {
   PointOfInterest base = FieldSource::pointAt(model, 0, 0);
+  const auto columns = static_cast<std::size_t>(view.columns());
+  const std::size_t count = columns * static_cast<std::size_t>(view.rows());
+  field.values.values.assign(count, 0);
+  field.negatedHorizontal.values.assign(count, 0);
   if (!view.polar()) {
     const ViewBox& box = view.box();
     engine::Grid grid;
     grid.latitudes = {box.north, box.south, (box.north - box.south) / (view.rows() - 1)};
     grid.longitudes = {box.west, box.east, (box.east - box.west) / (view.columns() - 1)};
-    return field.model().grid(grid, base, model.row, threads);
+    std::vector<float> longitudes(columns);
+    for (std::size_t c = 0; c < columns; ++c) longitudes[c] = grid.pointAt(base, c).longitude;
+    std::vector<char> finite(static_cast<std::size_t>(view.rows()), 1);
+    engine::runInBlocks(finite.size(), threads, [&](std::size_t begin, std::size_t end) {
+      std::vector<engine::Evaluation> row(columns);
+      for (std::size_t r = begin; r < end; ++r) {
+        source.model().circle(grid.pointAt(base, r * columns), model.row, longitudes, row);
+        finite[r] = storeNodes(element, view, row, r * columns, field);
+      }
+    });
+    return std::find(finite.begin(), finite.end(), 0) == finite.end();
   }
   std::vector<engine::Point> requests;
-  requests.reserve(static_cast<size_t>(view.columns()) * view.rows());
+  requests.reserve(count);
   for (int r = 0; r < view.rows(); ++r) {
     for (int c = 0; c < view.columns(); ++c) {
       GeoPoint node = view.node(c, r);
@@ -101,8 +137,8 @@ std::vector<engine::Evaluation> evaluateNodes(const View& view, const FieldSourc
     }
   }
   std::vector<engine::Evaluation> results(requests.size());
-  field.model().evaluate(requests, results, threads);
-  return results;
+  source.model().evaluate(requests, results, threads);
+  return storeNodes(element, view, results, 0, field);
 }
 
 /// The multiples of `step` from `first` to `last`.
@@ -542,28 +578,18 @@ Result<ChartField> computeChart(const ChartRequest& request, const View& view,
     return Error{"--resolution " + formatNumber(view.resolution(), 6) + " gives more than " +
                  std::to_string(maxGridNodes) + " grid points"};
   }
-  std::vector<engine::Evaluation> results = evaluateNodes(view, source, model, request.threads);
-
   ChartField field;
   field.values.columns = field.negatedHorizontal.columns = view.columns();
   field.values.rows = field.negatedHorizontal.rows = view.rows();
   field.values.circular = info.angle;
+  if (!evaluateNodes(request.element, view, source, model, request.threads, field)) {
+    return Error{
+        "the model's field is not a finite number on the chart (its coefficients are out of "
+        "range)"};
+  }
   field.lowest = std::numeric_limits<double>::infinity();
   field.highest = -field.lowest;
-  for (std::size_t i = 0; i < results.size(); ++i) {
-    const engine::Evaluation& e = results[i];
-    GeoPoint node = view.node(static_cast<int>(i % static_cast<std::size_t>(view.columns())),
-                              static_cast<int>(i / static_cast<std::size_t>(view.columns())));
-    double value = elementValue(request.element, e.single, node.latitude, node.longitude);
-    // NaN marks a value left undefined (the declination at a pole); an
-    // infinity, a model whose field overflows.
-    if (std::isinf(value) || !std::isfinite(e.single.totalIntensity)) {
-      return Error{
-          "the model's field is not a finite number on the chart (its coefficients are out of "
-          "range)"};
-    }
-    field.values.values.push_back(value);
-    field.negatedHorizontal.values.push_back(-e.single.horizontalIntensity);
+  for (double value : field.values.values) {
     if (std::isnan(value)) continue;
     field.lowest = std::min(field.lowest, value);
     field.highest = std::max(field.highest, value);
@@ -572,8 +598,9 @@ Result<ChartField> computeChart(const ChartRequest& request, const View& view,
   PolePoint pole = polePoint(view, field.poles);
   field.hasWrap = info.angle;
   ValueRange range = levelRange(info, field.values.values);
+  std::vector<CellSpan> spans = cellSpans(field.values);
   if (field.hasWrap) {
-    field.wrap = traceLevel(field.values, 180, pole);
+    field.wrap = traceLevel(field.values, crossedCells(field.values, spans, {180})[0], 180, pole);
     // Where the declination turns through 180 its line is a level.
     if (!field.wrap.lines.empty()) range.high = 180;
   }
@@ -582,9 +609,10 @@ Result<ChartField> computeChart(const ChartRequest& request, const View& view,
   if (!levels) return levels.error();
   field.levels = std::move(*levels);
   field.lines.resize(field.levels.size());
+  std::vector<std::vector<long>> cells = crossedCells(field.values, spans, field.levels);
   engine::runInBlocks(field.levels.size(), request.threads, [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i)
-      field.lines[i] = traceLevel(field.values, field.levels[i], pole);
+      field.lines[i] = traceLevel(field.values, cells[i], field.levels[i], pole);
   });
   return field;
 }

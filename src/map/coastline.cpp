@@ -29,13 +29,16 @@ bool readCoastline(const std::string& path, std::vector<Ring>& rings) {
 
 namespace {
 
-/// The next word of a line, blanks before it skipped.
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+/// The next word of a line, blanks before it skipped; a plain scan, as
+/// the files hold tens of thousands of words.
 std::string_view nextWord(std::string_view& line) {
-  std::size_t start = line.find_first_not_of(" \t\r");
-  if (start == std::string_view::npos) start = line.size();
-  line.remove_prefix(start);
-  std::size_t end = std::min(line.find_first_of(" \t\r"), line.size());
-  std::string_view word = line.substr(0, end);
+  std::size_t start = 0;
+  while (start < line.size() && blank(line[start])) ++start;
+  std::size_t end = start;
+  while (end < line.size() && !blank(line[end])) ++end;
+  std::string_view word = line.substr(start, end - start);
   line.remove_prefix(end);
   return word;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 namespace corvane::map {
@@ -10,7 +11,12 @@ namespace corvane::map {
 namespace {
 
 /// An angle difference taken the short way round, in -180 to 180.
-double shortTurn(double difference) { return difference - 360.0 * std::round(difference / 360.0); }
+/// Within half a turn the difference is its own (the sum makes -0 into 0,
+/// as the subtraction does): most steps between nodes take no rounding.
+double shortTurn(double difference) {
+  if (std::abs(difference) < 180.0) return difference + 0.0;
+  return difference - 360.0 * std::round(difference / 360.0);
+}
 
 /// Vertices are numbered: the crossings of the horizontal edges, then of
 /// the vertical edges, then one pole point per cell.
@@ -48,6 +54,30 @@ double crossingFraction(double a, double b, double level, bool circular) {
   return b == a ? 0.5 : std::clamp((level - a) / (b - a), 0.0, 1.0);
 }
 
+/// The values along the walk round cell (c, r), continued round for a
+/// circular grid, the last back at the first corner; false where a corner
+/// has no value.
+bool cellWalk(const ValueGrid& grid, int c, int r, std::array<double, 5>& u) {
+  std::array<double, 4> v = {grid.at(c, r), grid.at(c + 1, r), grid.at(c + 1, r + 1),
+                             grid.at(c, r + 1)};
+  for (double x : v) {
+    if (std::isnan(x)) return false;
+  }
+  u[0] = v[0];
+  for (int i = 1; i <= 4; ++i) {
+    double step = v[i % 4] - v[i - 1];
+    u[i] = u[i - 1] + (grid.circular ? shortTurn(step) : step);
+  }
+  return true;
+}
+
+/// The angles of the walk turn once round the cell.
+bool turnsRound(const std::array<double, 5>& u) { return std::abs(u[4] - u[0]) > 180.0; }
+
+CellSpan spanOf(const std::array<double, 5>& u) {
+  return {*std::min_element(u.begin(), u.begin() + 4), *std::max_element(u.begin(), u.begin() + 4)};
+}
+
 struct Segment {
   long from;
   long to;
@@ -66,29 +96,18 @@ class CellTracer {
       : grid_(grid), number_(grid), level_(level), segments_(segments) {}
 
   void trace(int c, int r) {
-    std::array<double, 4> v = {grid_.at(c, r), grid_.at(c + 1, r), grid_.at(c + 1, r + 1),
-                               grid_.at(c, r + 1)};
-    for (double x : v) {
-      if (std::isnan(x)) return;
-    }
+    std::array<double, 5> u;
+    if (!cellWalk(grid_, c, r, u)) return;
     std::array<long, 4> edges = {number_.horizontalEdge(c, r), number_.verticalEdge(c + 1, r),
                                  number_.horizontalEdge(c, r + 1), number_.verticalEdge(c, r)};
-    // The values along the walk, continued round for a circular grid.
-    std::array<double, 5> u;
-    u[0] = v[0];
-    for (int i = 1; i <= 4; ++i) {
-      double step = v[i % 4] - v[i - 1];
-      u[i] = u[i - 1] + (grid_.circular ? shortTurn(step) : step);
-    }
-    if (std::abs(u[4] - u[0]) > 180.0) {
+    if (turnsRound(u)) {
       tracePoleCell(u, edges, number_.pole(c, r));
       return;
     }
-    double low = *std::min_element(u.begin(), u.begin() + 4);
-    double high = *std::max_element(u.begin(), u.begin() + 4);
+    CellSpan span = spanOf(u);
     for (int k = grid_.circular ? -1 : 0; k <= (grid_.circular ? 1 : 0); ++k) {
       double level = level_ + 360.0 * k;
-      if (level < low || level > high) continue;
+      if (level < span.low || level > span.high) continue;
       traceLevelInCell(u, edges, level);
     }
   }
@@ -175,17 +194,12 @@ GridPoint vertexPoint(const ValueGrid& grid, const Numbering& number, long verte
   return {c + 0.5, r + 0.5};
 }
 
-}  // namespace
-
-LevelLines traceLevel(const ValueGrid& grid, double level, const PolePoint& pole) {
+/// The segments of the cells, in the order traced, joined into lines.
+LevelLines joinSegments(const ValueGrid& grid, double level, const PolePoint& pole,
+                        const std::vector<Segment>& segments) {
   LevelLines result;
   result.level = level;
   if (grid.columns < 2 || grid.rows < 2) return result;
-  std::vector<Segment> segments;
-  CellTracer tracer(grid, level, segments);
-  for (int r = 0; r + 1 < grid.rows; ++r) {
-    for (int c = 0; c + 1 < grid.columns; ++c) tracer.trace(c, r);
-  }
 
   Numbering number(grid);
   std::unordered_map<long, size_t> leaving;  // not pole points: at most one each
@@ -231,6 +245,82 @@ LevelLines traceLevel(const ValueGrid& grid, double level, const PolePoint& pole
     if (!used[i]) follow(i);
   }
   return result;
+}
+
+}  // namespace
+
+std::vector<CellSpan> cellSpans(const ValueGrid& grid) {
+  std::vector<CellSpan> spans;
+  if (grid.columns < 2 || grid.rows < 2) return spans;
+  constexpr double infinity = std::numeric_limits<double>::infinity();
+  spans.reserve(static_cast<size_t>(grid.rows - 1) * (grid.columns - 1));
+  for (int r = 0; r + 1 < grid.rows; ++r) {
+    for (int c = 0; c + 1 < grid.columns; ++c) {
+      std::array<double, 5> u;
+      if (!cellWalk(grid, c, r, u)) {
+        spans.push_back({infinity, -infinity});
+      } else if (turnsRound(u)) {
+        spans.push_back({-infinity, infinity});
+      } else {
+        spans.push_back(spanOf(u));
+      }
+    }
+  }
+  return spans;
+}
+
+std::vector<std::vector<long>> crossedCells(const ValueGrid& grid,
+                                            const std::vector<CellSpan>& spans,
+                                            const std::vector<double>& levels) {
+  std::vector<size_t> order(levels.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return levels[a] < levels[b]; });
+  std::vector<double> sorted;
+  for (size_t i : order) sorted.push_back(levels[i]);
+  std::vector<std::vector<long>> cells(levels.size());
+  int turns = grid.circular ? 1 : 0;
+  for (size_t cell = 0; cell < spans.size(); ++cell) {
+    const CellSpan& span = spans[cell];
+    for (int k = -turns; k <= turns; ++k) {
+      // The levels whose value k turns away lies in the span.
+      double turn = 360.0 * k;
+      if (sorted.empty() || sorted.back() + turn < span.low || sorted.front() + turn > span.high) {
+        continue;
+      }
+      auto it = std::lower_bound(sorted.begin(), sorted.end(), span.low,
+                                 [turn](double level, double low) { return level + turn < low; });
+      for (; it != sorted.end() && *it + turn <= span.high; ++it) {
+        std::vector<long>& list = cells[order[static_cast<size_t>(it - sorted.begin())]];
+        long index = static_cast<long>(cell);
+        if (list.empty() || list.back() != index) list.push_back(index);
+      }
+    }
+  }
+  return cells;
+}
+
+LevelLines traceLevel(const ValueGrid& grid, double level, const PolePoint& pole) {
+  std::vector<Segment> segments;
+  if (grid.columns >= 2 && grid.rows >= 2) {
+    CellTracer tracer(grid, level, segments);
+    for (int r = 0; r + 1 < grid.rows; ++r) {
+      for (int c = 0; c + 1 < grid.columns; ++c) tracer.trace(c, r);
+    }
+  }
+  return joinSegments(grid, level, pole, segments);
+}
+
+LevelLines traceLevel(const ValueGrid& grid, const std::vector<long>& cells, double level,
+                      const PolePoint& pole) {
+  std::vector<Segment> segments;
+  if (grid.columns >= 2 && grid.rows >= 2) {
+    CellTracer tracer(grid, level, segments);
+    for (long cell : cells) {
+      tracer.trace(static_cast<int>(cell % (grid.columns - 1)),
+                   static_cast<int>(cell / (grid.columns - 1)));
+    }
+  }
+  return joinSegments(grid, level, pole, segments);
 }
 
 namespace {

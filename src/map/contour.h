@@ -54,6 +54,29 @@ struct LevelLines {
 
 LevelLines traceLevel(const ValueGrid& grid, double level, const PolePoint& pole);
 
+/// The lowest and highest value on the walk round one cell; a cell without
+/// a value spans nothing, one whose angles turn round it spans every level.
+struct CellSpan {
+  double low = 0;
+  double high = 0;
+};
+
+/// The span of every cell, row by row.
+std::vector<CellSpan> cellSpans(const ValueGrid& grid);
+
+/// For each level, the cells whose span holds it (on a circular grid, it
+/// or the same angle a turn away), row by row, numbered row * (columns - 1)
+/// + column: found in one pass over the cells, so that tracing many levels
+/// of one grid visits only the cells each one crosses.
+std::vector<std::vector<long>> crossedCells(const ValueGrid& grid,
+                                            const std::vector<CellSpan>& spans,
+                                            const std::vector<double>& levels);
+
+/// The same lines as traceLevel(grid, level, pole), which walks every
+/// cell, from the cells the level crosses.
+LevelLines traceLevel(const ValueGrid& grid, const std::vector<long>& cells, double level,
+                      const PolePoint& pole);
+
 /// The rings bounding the nodes whose value is at least `level.level`
 /// (below 180 for a circular grid, whose lines of 180 are `wrap`), closed
 /// along the border of the grid. Filled with the even-odd rule they cover

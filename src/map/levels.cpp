@@ -22,18 +22,24 @@ double levelCount(double interval, const ValueRange& range) {
 }  // namespace
 
 ValueRange levelRange(const ElementInfo& info, const std::vector<double>& values) {
-  std::vector<double> sorted;
+  std::vector<double> sorted;  // in part
   sorted.reserve(values.size());
   for (double v : values) {
     if (!std::isnan(v)) sorted.push_back(v);
   }
   if (sorted.empty()) return {};
-  std::sort(sorted.begin(), sorted.end());
-  if (!info.trimmed) return {sorted.front(), sorted.back()};
+  if (!info.trimmed) {
+    auto [low, high] = std::minmax_element(sorted.begin(), sorted.end());
+    return {*low, *high};
+  }
+  // The two values of the sorted order, without sorting the rest.
   auto at = [&](double fraction) {
-    return sorted[static_cast<size_t>(fraction * static_cast<double>(sorted.size() - 1))];
+    return sorted.begin() + static_cast<long>(fraction * static_cast<double>(sorted.size() - 1));
   };
-  return {at(trimmedLow), at(trimmedHigh)};
+  auto low = at(trimmedLow), high = at(trimmedHigh);
+  std::nth_element(sorted.begin(), low, sorted.end());
+  if (high > low) std::nth_element(low + 1, high, sorted.end());
+  return {*low, *high};
 }
 
 double defaultInterval(const ElementInfo& info, const ValueRange& range) {

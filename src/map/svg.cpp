@@ -61,17 +61,21 @@ long tenths(double v) { return std::lround(v * 10.0); }
 }  // namespace
 
 void PathData::appendTenths(long value, bool first) {
-  if (!first && value >= 0) text_ += ' ';
+  // Formed in place: a chart's paths hold hundreds of thousands of numbers.
+  char buffer[32];
+  char* end = buffer;
+  if (!first && value >= 0) *end++ = ' ';
   if (value < 0) {
-    text_ += '-';
+    *end++ = '-';
     value = -value;
   }
   long whole = value / 10, tenth = value % 10;
-  if (whole != 0 || tenth == 0) text_ += std::to_string(whole);
+  if (whole != 0 || tenth == 0) end = std::to_chars(end, buffer + sizeof buffer, whole).ptr;
   if (tenth != 0) {
-    text_ += '.';
-    text_ += static_cast<char>('0' + tenth);
+    *end++ = '.';
+    *end++ = static_cast<char>('0' + tenth);
   }
+  text_.append(buffer, end);
 }
 
 void PathData::moveTo(const ChartPoint& p) {

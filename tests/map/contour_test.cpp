@@ -203,5 +203,59 @@ TEST(Contour, LinesThatTurnRoundAPoleEndAtThePolePoint) {
   EXPECT_NEAR(evenOddArea(superlevelRings(g, zero, &wrap), 5, 5), 12.5, 0.6);
 }
 
+void expectSameLines(const LevelLines& a, const LevelLines& b) {
+  ASSERT_EQ(a.lines.size(), b.lines.size());
+  EXPECT_EQ(a.first, b.first);
+  EXPECT_EQ(a.last, b.last);
+  for (size_t i = 0; i < a.lines.size(); ++i) {
+    EXPECT_EQ(a.lines[i].closed, b.lines[i].closed);
+    ASSERT_EQ(a.lines[i].points.size(), b.lines[i].points.size());
+    for (size_t k = 0; k < a.lines[i].points.size(); ++k) {
+      EXPECT_EQ(a.lines[i].points[k].column, b.lines[i].points[k].column);
+      EXPECT_EQ(a.lines[i].points[k].row, b.lines[i].points[k].row);
+    }
+  }
+}
+
+TEST(Contour, TracingTheCrossedCellsGivesTheLinesOfEveryCell) {
+  struct Case {
+    const char* name;
+    ValueGrid grid;
+    std::vector<double> levels;  // in no order, with a repeat
+  };
+  const double pi = 3.14159265358979323846;
+  auto turning = [pi](int c, int r) { return std::atan2(3.5 - r, c - 4.5) * 180 / pi; };
+  auto hole = [](int c, int r) { return c == 3 && r == 2 ? NAN : std::sin(c * 0.7) * r; };
+  const Case cases[] = {
+      // Saddles, the levels at node values, and outside the values.
+      {"waves",
+       gridOf(9, 7, [](int c, int r) { return (c % 3 - 1.0) * (r % 3 - 1.0); }),
+       {0.5, -1, 0, 1, -0.5, 0, 2, -3}},
+      {"a node without a value", gridOf(8, 6, hole), {0, 1.5, -2, 0.25}},
+      // Angles round a pole, and across the jump at 180, where a level
+      // crosses a cell a turn away (-170 as 190).
+      {"angles round a pole", gridOf(10, 8, turning, true), {180, -170, 0, 90, -90, 170, 45}},
+      {"angles near 180",
+       gridOf(
+           7, 5, [](int c, int r) { return 150.0 + 12 * c - 3 * r - (c > 3 ? 360 : 0); }, true),
+       {-180, 180, 170, -170, 160, -150, 100}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::vector<std::vector<long>> cells = crossedCells(k.grid, cellSpans(k.grid), k.levels);
+    ASSERT_EQ(cells.size(), k.levels.size());
+    int withLines = 0;
+    for (size_t i = 0; i < k.levels.size(); ++i) {
+      SCOPED_TRACE(k.levels[i]);
+      LevelLines every = traceLevel(k.grid, k.levels[i], nullptr);
+      withLines += every.lines.empty() ? 0 : 1;
+      expectSameLines(traceLevel(k.grid, cells[i], k.levels[i], nullptr), every);
+      // Each cell once, row by row.
+      for (size_t j = 1; j < cells[i].size(); ++j) EXPECT_LT(cells[i][j - 1], cells[i][j]);
+    }
+    EXPECT_GE(withLines, 3);
+  }
+}
+
 }  // namespace
 }  // namespace corvane::map

@@ -70,6 +70,8 @@ TEST(BatchInput, LinesAndTheirValues) {
       {"2026 1 2", "", 2026.0, 1, 2, 0},
       {"2026 0 0 0 0", "expected DATE LAT LON [HEIGHT]", 0, 0, 0, 0},
       {"2026 0", "expected DATE LAT LON [HEIGHT]", 0, 0, 0, 0},
+      // A unit after the height joins it only across blanks.
+      {"2026 40 -105 1, km", "expected DATE LAT LON [HEIGHT]", 0, 0, 0, 0},
       {"2026,,0,0", "the latitude is not", 0, 0, 0, 0},
       {"2026,0,0,0,", "expected DATE LAT LON [HEIGHT]", 0, 0, 0, 0},
       {"soon 0 0 0", "the date is not", 0, 0, 0, 0},

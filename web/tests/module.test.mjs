@@ -176,6 +176,17 @@ test('wrong arguments and unusable files are refused in words', async () => {
   assert.throws(() => model.field(2026, 0, 0, 0), /the model is closed/);
 });
 
+test('what a file holds, with a model name of any bytes', async () => {
+  const bytes = fs.readFileSync(dataFile('wmm2025.dat'));
+  const at = bytes.indexOf('WMM2025');
+  bytes[at + 2] = 0x1b;  // a control character, shown as '?' as the dialog shows it
+  bytes[at + 3] = 0x22;  // a quote, escaped in the module's JSON
+  const model = await corvane.Model.open(bytes, { name: 'odd.dat' });
+  assert.deepEqual(model.models.map((m) => [m.name, m.epoch, m.firstYear, m.lastYear, m.degree]),
+    [['WM?"025', 2025, 2025, 2030, 12]]);
+  assert.deepEqual(model.years, [2025, 2030]);
+});
+
 test('series and grids: corvane-batch --series and --grid, byte for byte', async () => {
   const model = await corvane.Model.open(fs.readFileSync(dataFile('igrf14.dat')), { name: 'x' });
   const series = model.series('1990', '2030', '2.5', { lat: '40:30N', lon: '105.25W', height: '1.5km' });
