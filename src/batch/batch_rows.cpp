@@ -22,15 +22,15 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
   if (o.source == PointSource::series) {
     engine::Date date;
     date.single = static_cast<float>(o.dates.first);
-    Result<PointOfInterest> base =
+    Result<engine::Point> base =
         makePoint(date, o.atLatitude, o.atLongitude, o.height, o.conventions);
     if (!base) return Error{"--at: " + base.error().message};
-    c.base = *base;
+    c.base = base->place;
   } else if (o.source == PointSource::grid) {
-    Result<PointOfInterest> base =
+    Result<engine::Point> base =
         makePoint(o.gridDate, engine::Angle{}, engine::Angle{}, o.height, o.conventions);
     if (!base) return Error{"--date: " + base.error().message};
-    c.base = *base;
+    c.base = base->place;
     for (std::size_t column = 0; column < o.grid.columns(); ++column) {
       c.columnLongitudes.push_back(o.grid.longitudeOfColumn(column));
       c.pointLongitudes.push_back(o.grid.pointAt(c.base, column).longitude);
@@ -105,8 +105,9 @@ void workInputChunk(const RunContext& c, Chunk& chunk) {
     row.typed = {fields.date, fields.latitude, fields.longitude, fields.height};
     row.error = fields.error;
     if (fields.kind == LineKind::point) {
-      addRow(c, chunk, row, &fields.point,
-             c.model.evaluate({fields.point, c.modelRow, fields.exactDate}));
+      engine::Point point = fields.point;
+      point.model = c.modelRow;
+      addRow(c, chunk, row, &point.place, c.model.evaluate(point));
     } else {
       addRow(c, chunk, row, nullptr, engine::Evaluation{});
     }

@@ -275,10 +275,11 @@ Result<float> longitudeOf(const Angle& longitude) {
   return makeAngle(longitude, {"longitude", lowestLongitude, highestLongitude, isLongitudeEnd});
 }
 
-Result<PointOfInterest> makePoint(const engine::Date& date, const Angle& latitude,
-                                  const Angle& longitude, const engine::Height& height,
-                                  const PointConventions& conventions) {
-  PointOfInterest point;
+Result<engine::Point> makePoint(const engine::Date& date, const Angle& latitude,
+                                const Angle& longitude, const engine::Height& height,
+                                const PointConventions& conventions) {
+  engine::Point exact;
+  PointOfInterest& point = exact.place;
   point.dateEnteredDecimal = true;
   point.decimalDate = date.single;
   Result<float> lat = latitudeOf(latitude);
@@ -293,7 +294,16 @@ Result<PointOfInterest> makePoint(const engine::Date& date, const Angle& latitud
   point.elevationEntered = height.value;
   point.elevationUnits = designator(height.unit);
   point.elevationKm = engine::kilometres(height);
-  return point;
+  exact.date = date.exact;
+  exact.latitude = latitude.negative ? -latitude.exact : latitude.exact;
+  exact.longitude = longitude.negative ? -longitude.exact : longitude.exact;
+  // As the floats: a decimal longitude above 180 counts west, one typed
+  // in degrees and minutes only from 181 degrees, and 360 stays.
+  bool west = longitude.dms ? longitude.degrees > 180.0f && longitude.degrees != highestLongitude
+                            : point.longitude != *lon;
+  if (west) exact.longitude -= 360;
+  exact.elevationKm = engine::exactKilometres(height);
+  return exact;
 }
 
 FirstLine readFirstLine(std::string_view line) {
@@ -438,13 +448,12 @@ const LineFields& LineReader::read(std::string_view line, const InputLayout& lay
     }
     height = *typed;
   }
-  Result<PointOfInterest> point = makePoint(*date, *latitude, *longitude, height, conventions);
+  Result<engine::Point> point = makePoint(*date, *latitude, *longitude, height, conventions);
   if (!point) {
     f.error = point.error().message;
     return f;
   }
   f.point = *point;
-  f.exactDate = date->exact;
   f.kind = LineKind::point;
   return f;
 }

@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/evaluation.h"
 #include "engine/grammar.h"
 #include "field/point_of_interest.h"
 
@@ -54,10 +55,11 @@ Result<float> latitudeOf(const engine::Angle& latitude);
 Result<float> longitudeOf(const engine::Angle& longitude);
 
 /// The point of these typed values, with the dialog's checks of latitude,
-/// longitude, minutes and seconds.
-Result<PointOfInterest> makePoint(const engine::Date& date, const engine::Angle& latitude,
-                                  const engine::Angle& longitude, const engine::Height& height,
-                                  const PointConventions& conventions);
+/// longitude, minutes and seconds; the date and place also in double as
+/// typed (engine::Point), for a published model.
+Result<engine::Point> makePoint(const engine::Date& date, const engine::Angle& latitude,
+                                const engine::Angle& longitude, const engine::Height& height,
+                                const PointConventions& conventions);
 
 /// The separator of lines without a header: blanks, tabs or one comma.
 constexpr char mixed = 0;
@@ -102,8 +104,7 @@ enum class LineKind { skipped, point, refused };
 struct LineFields {
   LineKind kind = LineKind::skipped;
   std::string error;
-  PointOfInterest point;
-  double exactDate = 0;  // the decimal year in double, which a published model takes
+  engine::Point point;                                 // model 0
   std::string_view date, latitude, longitude, height;  // as typed
   std::vector<std::string_view> carried;               // in the layout's order
   std::string_view comment;

@@ -31,6 +31,12 @@ struct Point {
   /// date in double (place.decimalDate is the dialog's float); NaN: that
   /// float. A fixed-format file ignores it.
   double date = std::numeric_limits<double>::quiet_NaN();
+  /// The latitude, longitude (degrees) and height or distance from the
+  /// centre (km) as typed, in double, which a published model takes in
+  /// place of place's floats; NaN: those floats.
+  double latitude = std::numeric_limits<double>::quiet_NaN();
+  double longitude = std::numeric_limits<double>::quiet_NaN();
+  double elevationKm = std::numeric_limits<double>::quiet_NaN();
 };
 
 /// Why a point was not computed, in the order the checks are made.

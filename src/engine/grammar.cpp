@@ -240,7 +240,7 @@ Unit readMark(std::string_view text, std::size_t& at) {
 
 /// Digits with at most one point, at least one digit; `whole` when there
 /// is no point.
-bool readPart(std::string_view text, std::size_t& at, float& value, bool& whole) {
+bool readPart(std::string_view text, std::size_t& at, float& value, double& exact, bool& whole) {
   std::size_t start = at;
   bool point = false, digit = false;
   while (at < text.size() && (isDigit(text[at]) || (text[at] == '.' && !point))) {
@@ -251,6 +251,7 @@ bool readPart(std::string_view text, std::size_t& at, float& value, bool& whole)
   whole = !point;
   if (!digit) return false;
   std::from_chars(text.data() + start, text.data() + at, value);
+  std::from_chars(text.data() + start, text.data() + at, exact);
   return true;
 }
 
@@ -264,13 +265,15 @@ std::string angleForms(AngleKind kind) {
 /// colon-separated parts or marked parts.
 bool readAngleBody(std::string_view text, Angle& angle) {
   float* parts[] = {&angle.degrees, &angle.minutes, &angle.seconds};
+  double exact[] = {0, 0, 0};
   std::size_t at = 0;
   int previous = -1;
   bool colons = false, lastWhole = true;
   while (at < text.size() || previous < 0) {
     if (!lastWhole) return false;  // only the last part may have a fraction
     float value = 0;
-    if (!readPart(text, at, value, lastWhole)) return false;
+    double exactValue = 0;
+    if (!readPart(text, at, value, exactValue, lastWhole)) return false;
     int unit = previous + 1;
     if (at < text.size() && text[at] == ':') {
       if (previous >= 0 && !colons) return false;
@@ -285,9 +288,11 @@ bool readAngleBody(std::string_view text, Angle& angle) {
     }
     if (unit > 2) return false;
     *parts[unit] = value;
+    exact[unit] = exactValue;
     previous = unit;
   }
   angle.dms = previous > 0;
+  angle.exact = exact[0] + exact[1] / 60 + exact[2] / 3600;
   return !(angle.minutes >= 60.0f || angle.seconds >= 60.0f);
 }
 
@@ -346,7 +351,10 @@ Result<Height> readHeight(std::string_view text, HeightUnit bareUnit) {
     if (!unit) return Error{refused};
     height.unit = *unit;
   }
-  if (!readNumber(trimmed(text.substr(0, end)), height.value)) return Error{refused};
+  std::string_view number = trimmed(text.substr(0, end));
+  if (!readNumber(number, height.value) || !readNumber(number, height.exact)) {
+    return Error{refused};
+  }
   return height;
 }
 
@@ -365,6 +373,20 @@ float kilometres(const Height& height) {
       break;
   }
   return km;
+}
+
+double exactKilometres(const Height& height) {
+  switch (height.unit) {
+    case HeightUnit::metres:
+      return height.exact / 1000;
+    case HeightUnit::feet:
+      return height.exact * 0.0003048;
+    case HeightUnit::miles:
+      return height.exact * 1.609344;
+    case HeightUnit::kilometres:
+      break;
+  }
+  return height.exact;
 }
 
 Result<int> readCount(std::string_view text, int lowest, int highest) {

@@ -76,6 +76,10 @@ struct Angle {
   float degrees = 0;
   float minutes = 0;
   float seconds = 0;
+  /// degrees + minutes / 60 + seconds / 3600 of the parts read to the
+  /// nearest double, its sign apart (a published model takes the place
+  /// as typed).
+  double exact = 0;
 };
 
 /// `kind` says which hemisphere letters the angle may carry.
@@ -86,6 +90,7 @@ enum class HeightUnit { kilometres, metres, feet, miles };
 struct Height {
   float value = 0;
   HeightUnit unit = HeightUnit::kilometres;
+  double exact = 0;  // the number read to the nearest double
 };
 
 Result<Height> readHeight(std::string_view text, HeightUnit bareUnit);
@@ -93,6 +98,9 @@ Result<Height> readHeight(std::string_view text, HeightUnit bareUnit);
 std::optional<HeightUnit> readHeightUnit(std::string_view text);
 /// The height in km, in single precision as the dialog converts it.
 float kilometres(const Height& height);
+/// The height in km in double, from Height::exact by the exact factors
+/// (a foot is 0.3048 m, a mile 1609.344 m), for a published model.
+double exactKilometres(const Height& height);
 
 /// A number with an optional sign, read to the nearest value; the whole
 /// text is the number, which starts with a digit or a point after its sign

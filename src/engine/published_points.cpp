@@ -29,19 +29,22 @@ std::array<double, 2> heightRange(const PublishedModel& model, const PointOfInte
   return {model.lowestAltitude() + offset, model.highestAltitude() + offset};
 }
 
-PointStatus statusOf(const PublishedModel& model, const PointOfInterest& place, double date,
-                     std::int32_t number) {
+PointStatus statusOf(const PublishedModel& model, const PointOfInterest& place, double height,
+                     double date, std::int32_t number) {
   if (!model.covers(date)) return PointStatus::dateOutsideFile;
   std::array<double, 2> heights = heightRange(model, place);
-  if (!(place.elevationKm >= heights[0] && place.elevationKm <= heights[1]))
-    return PointStatus::elevationOutsideFile;
+  if (!(height >= heights[0] && height <= heights[1])) return PointStatus::elevationOutsideFile;
   if (number != 0 && number != 1) return PointStatus::noModel;
   return PointStatus::computed;
 }
 
+GeocentricPlace placeOf(const PointOfInterest& place, double latitude, double height) {
+  return geocentric(place) ? published::sphericalPlace(latitude, height)
+                           : published::geocentricPlace(latitude, height);
+}
+
 GeocentricPlace placeOf(const PointOfInterest& place) {
-  return geocentric(place) ? published::sphericalPlace(place.latitude, place.elevationKm)
-                           : published::geocentricPlace(place.latitude, place.elevationKm);
+  return placeOf(place, place.latitude, place.elevationKm);
 }
 
 /// The values in both forms: double, NaN where an angle is undefined, and
@@ -110,15 +113,19 @@ ModelInfo publishedInfo(const PublishedModel& model) {
 
 Evaluation evaluatePublished(const PublishedModel& model, const Point& point) {
   double date = dateOf(point);
-  PointStatus status = statusOf(model, point.place, date, point.model);
+  auto typed = [](double exact, float single) { return std::isnan(exact) ? single : exact; };
+  double latitude = typed(point.latitude, point.place.latitude);
+  double height = typed(point.elevationKm, point.place.elevationKm);
+  PointStatus status = statusOf(model, point.place, height, date, point.model);
   if (status != PointStatus::computed) return refused(status);
-  FieldAndChange field = model.circle(date, placeOf(point.place)).at(point.place.longitude);
+  FieldAndChange field = model.circle(date, placeOf(point.place, latitude, height))
+                             .at(typed(point.longitude, point.place.longitude));
   return evaluationOf(field, model.predicts(date));
 }
 
 void publishedCircle(const PublishedModel& model, const PointOfInterest& base, std::int32_t number,
                      double date, std::span<const float> longitudes, std::span<Evaluation> out) {
-  PointStatus status = statusOf(model, base, date, number);
+  PointStatus status = statusOf(model, base, base.elevationKm, date, number);
   if (status != PointStatus::computed) {
     for (std::size_t i = 0; i < longitudes.size(); ++i) out[i] = refused(status);
     return;
@@ -133,7 +140,7 @@ void publishedSeries(const PublishedModel& model, const PointOfInterest& base, s
                      std::span<const double> dates, std::span<Evaluation> out) {
   published::PublishedSeries series = model.series(placeOf(base), base.longitude);
   for (std::size_t i = 0; i < dates.size(); ++i) {
-    PointStatus status = statusOf(model, base, dates[i], number);
+    PointStatus status = statusOf(model, base, base.elevationKm, dates[i], number);
     out[i] = status == PointStatus::computed
                  ? evaluationOf(series.at(dates[i]), model.predicts(dates[i]))
                  : refused(status);

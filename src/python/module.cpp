@@ -161,7 +161,6 @@ Status dateOf(const DateInput& date, engine::Date& out) {
 Status makePlace(const DateInput& date, double latitude, double longitude, double height,
                  const Conventions& conventions, engine::Point& point,
                  std::string* reason = nullptr) {
-  PointOfInterest& place = point.place;
   point.model = conventions.model;
   engine::Date typedDate;
   Status dated = dateOf(date, typedDate);
@@ -172,8 +171,10 @@ Status makePlace(const DateInput& date, double latitude, double longitude, doubl
   engine::Angle lat, lon;
   lat.negative = latitude < 0;
   lat.degrees = static_cast<float>(std::fabs(latitude));
+  lat.exact = std::fabs(latitude);
   lon.negative = longitude < 0;
   lon.degrees = static_cast<float>(std::fabs(longitude));
+  lon.exact = std::fabs(longitude);
   Result<float> checked = latitudeOf(lat);
   if (!checked) {
     if (reason != nullptr) *reason = checked.error().message;
@@ -184,10 +185,11 @@ Status makePlace(const DateInput& date, double latitude, double longitude, doubl
     if (reason != nullptr) *reason = checked.error().message;
     return Status::longitudeRange;
   }
-  engine::Height typedHeight{static_cast<float>(height), conventions.unit};
+  engine::Height typedHeight{static_cast<float>(height), conventions.unit, height};
   PointConventions pc{conventions.unit, conventions.geocentric};
-  place = *makePoint(typedDate, lat, lon, typedHeight, pc);
-  point.date = typedDate.exact;
+  std::int32_t model = point.model;
+  point = *makePoint(typedDate, lat, lon, typedHeight, pc);
+  point.model = model;
   return Status::computed;
 }
 

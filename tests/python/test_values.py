@@ -22,10 +22,12 @@ def model_file(name):
 
 
 def random_points(model, count, seed):
-    """Places in float32 (so that their shortest text is exact; the engine
-    reads them so), dates in float32 for a fixed-format file and in float64
-    for a published one (which takes them as given); mostly inside the
-    file's years and altitudes, a few outside."""
+    """Places of float32 values given as the doubles of their shortest text
+    (as corvane-batch reads that text: a fixed-format file takes their
+    floats, a published model the doubles), dates in float32 for a
+    fixed-format file and in float64 for a published one (which takes them
+    as given); mostly inside the file's years and altitudes, a few
+    outside."""
     rng = np.random.default_rng(seed)
     first, last = model.years
     low = min(m.lowest_altitude for m in model.models)
@@ -39,13 +41,18 @@ def random_points(model, count, seed):
     lon = rng.uniform(-180, 360, count).astype(np.float32)
     height = rng.uniform(low, high, count).astype(np.float32)
     height[1::40] = rng.uniform(high, high + 100, len(height[1::40]))
-    return date, lat, lon, height
+    return date, typed(lat), typed(lon), typed(height)
 
 
 def text(v):
     if isinstance(v, float):
         v = np.float64(v)
     return np.format_float_positional(v, unique=True, trim="-")
+
+
+def typed(values):
+    """The doubles of the values' shortest texts, as corvane-batch reads them."""
+    return np.array([float(text(v)) for v in values])
 
 
 def run_batch(batch, path, columns, extra=()):
@@ -96,7 +103,7 @@ def test_random_points_as_batch_gives_them(batch, name):
 def test_units_and_geocentric_as_batch_takes_them(batch, name, unit, geocentric, heights):
     model = corvane.Model(model_file(name))
     date, lat, lon, _ = random_points(model, 300, seed=7)
-    height = np.random.default_rng(8).uniform(*heights, 300).astype(np.float32)
+    height = typed(np.random.default_rng(8).uniform(*heights, 300).astype(np.float32))
     extra = ["--units", unit] + (["--geocentric"] if geocentric else [])
     rows = run_batch(batch, model_file(name), (date, lat, lon, height), extra)
     compare(rows, model.field(date, lat, lon, height, height_unit=unit, geocentric=geocentric))
@@ -116,8 +123,8 @@ def test_calendar_dates_as_batch_takes_them(batch, name, first, last):
     rng = np.random.default_rng(10)
     first, last = (np.datetime64(d).astype(np.int64) for d in (first, last))
     dates = rng.integers(first, last, 300).astype("datetime64[D]")
-    lat = rng.uniform(-90, 90, 300).astype(np.float32)
-    lon = rng.uniform(-180, 180, 300).astype(np.float32)
+    lat = typed(rng.uniform(-90, 90, 300).astype(np.float32))
+    lon = typed(rng.uniform(-180, 180, 300).astype(np.float32))
     lines = "".join(f"{d} {text(a)} {text(o)} 0\n" for d, a, o in zip(dates, lat, lon))
     done = subprocess.run([batch, "-m", str(model_file(name))], input=lines,
                           capture_output=True, text=True)

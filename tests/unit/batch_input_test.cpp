@@ -70,6 +70,8 @@ TEST(BatchInput, LinesAndTheirValues) {
       {"2026 1 2", "", 2026.0, 1, 2, 0},
       {"2026 0 0 0 0", "expected DATE LAT LON [HEIGHT]", 0, 0, 0, 0},
       {"2026 0", "expected DATE LAT LON [HEIGHT]", 0, 0, 0, 0},
+      // A unit after the height joins it only across blanks.
+      {"2026 40 -105 1, km", "expected DATE LAT LON [HEIGHT]", 0, 0, 0, 0},
       {"2026,,0,0", "the latitude is not", 0, 0, 0, 0},
       {"2026,0,0,0,", "expected DATE LAT LON [HEIGHT]", 0, 0, 0, 0},
       {"soon 0 0 0", "the date is not", 0, 0, 0, 0},
@@ -109,11 +111,11 @@ TEST(BatchInput, LinesAndTheirValues) {
       continue;
     }
     ASSERT_EQ(fields.kind, LineKind::point) << c.line << ": " << fields.error;
-    EXPECT_EQ(fields.point.decimalDate, static_cast<float>(c.date)) << c.line;
-    EXPECT_EQ(fields.point.latitude, c.latitude) << c.line;
-    EXPECT_EQ(fields.point.longitude, c.longitude) << c.line;
-    EXPECT_EQ(fields.point.elevationKm, c.km) << c.line;
-    EXPECT_EQ(fields.point.coordinateSystem, CoordinateSystem::geodetic) << c.line;
+    EXPECT_EQ(fields.point.place.decimalDate, static_cast<float>(c.date)) << c.line;
+    EXPECT_EQ(fields.point.place.latitude, c.latitude) << c.line;
+    EXPECT_EQ(fields.point.place.longitude, c.longitude) << c.line;
+    EXPECT_EQ(fields.point.place.elevationKm, c.km) << c.line;
+    EXPECT_EQ(fields.point.place.coordinateSystem, CoordinateSystem::geodetic) << c.line;
   }
 }
 
@@ -196,17 +198,17 @@ TEST(BatchInput, LinesUnderAHeader) {
   const LineFields& f = reader.read("\"Zurich, \"\"HB\"\"\",8.54,47.37,2026.5,408,7 # platform 3",
                                     first.layout, PointConventions{});
   ASSERT_EQ(f.kind, LineKind::point) << f.error;
-  EXPECT_EQ(f.point.latitude, 47.37f);
-  EXPECT_EQ(f.point.longitude, 8.54f);
-  EXPECT_EQ(f.point.elevationKm, 408.0f / 1000.0f);  // metres, from the header
+  EXPECT_EQ(f.point.place.latitude, 47.37f);
+  EXPECT_EQ(f.point.place.longitude, 8.54f);
+  EXPECT_EQ(f.point.place.elevationKm, 408.0f / 1000.0f);  // metres, from the header
   EXPECT_EQ(f.carried, (std::vector<std::string_view>{"Zurich, \"HB\"", "7"}));
   EXPECT_EQ(f.comment, "platform 3");
   // A unit typed wins over the header's; a missing height is 0; a missing
   // carried field is empty.
-  EXPECT_EQ(reader.read("a,8,47,2026,1km,", first.layout, {}).point.elevationKm, 1.0f);
+  EXPECT_EQ(reader.read("a,8,47,2026,1km,", first.layout, {}).point.place.elevationKm, 1.0f);
   const LineFields& shortLine = reader.read("a,8,47,2026", first.layout, {});
   ASSERT_EQ(shortLine.kind, LineKind::point);
-  EXPECT_EQ(shortLine.point.elevationKm, 0.0f);
+  EXPECT_EQ(shortLine.point.place.elevationKm, 0.0f);
   EXPECT_EQ(shortLine.carried, (std::vector<std::string_view>{"a", ""}));
   // Refused lines keep their fields as typed.
   const LineFields& refused = reader.read("b,8E,47,2026-02-30,0,9", first.layout, {});
@@ -224,12 +226,12 @@ TEST(BatchInput, CommentsAndHeightsWithoutAHeader) {
   LineReader reader;
   const LineFields& f = reader.read("2026 40 -105 10 km # Boulder, CO\r", InputLayout{}, {});
   ASSERT_EQ(f.kind, LineKind::point) << f.error;
-  EXPECT_EQ(f.point.elevationKm, 10.0f);
+  EXPECT_EQ(f.point.place.elevationKm, 10.0f);
   EXPECT_EQ(f.comment, "Boulder, CO");
   EXPECT_EQ(f.height, "10 km");
   // '#' within a field is not a comment; a quoted field keeps " #".
   EXPECT_EQ(reader.read("2026 40 -105 0#x", InputLayout{}, {}).kind, LineKind::refused);
-  EXPECT_EQ(reader.read("2026,40,-105", InputLayout{}, {}).point.elevationKm, 0.0f);
+  EXPECT_EQ(reader.read("2026,40,-105", InputLayout{}, {}).point.place.elevationKm, 0.0f);
   EXPECT_EQ(reader.read("2026\t40\t-105\t0\t#\tx", InputLayout{}, {}).comment, "x");
   EXPECT_EQ(reader.read("2026,40,-105,0,km", InputLayout{}, {}).kind, LineKind::refused);
 }
@@ -267,9 +269,9 @@ TEST(BatchInput, BareHeightsTakeTheDefaultUnit) {
                         Case{HeightUnit::miles, 1200.0f * 1.60935f}}) {
     PointConventions conventions;
     conventions.defaultUnit = c.unit;
-    EXPECT_EQ(reader.read("2026 0 0 1200", {}, conventions).point.elevationKm, c.km);
+    EXPECT_EQ(reader.read("2026 0 0 1200", {}, conventions).point.place.elevationKm, c.km);
     // A unit given wins over the default.
-    EXPECT_EQ(reader.read("2026 0 0 1200km", {}, conventions).point.elevationKm, 1200.0f);
+    EXPECT_EQ(reader.read("2026 0 0 1200km", {}, conventions).point.place.elevationKm, 1200.0f);
   }
 }
 
@@ -278,8 +280,8 @@ TEST(BatchInput, GeocentricPointsTakeTheDistanceFromTheCentre) {
   conventions.geocentric = true;
   LineReader reader;
   const LineFields& fields = reader.read("2026 45 90 6371.2", {}, conventions);
-  EXPECT_EQ(fields.point.coordinateSystem, CoordinateSystem::geocentric);
-  EXPECT_EQ(fields.point.elevationKm, 6371.2f);
+  EXPECT_EQ(fields.point.place.coordinateSystem, CoordinateSystem::geocentric);
+  EXPECT_EQ(fields.point.place.elevationKm, 6371.2f);
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <numbers>
 #include <random>
 #include <string>
@@ -204,6 +206,49 @@ TEST(PublishedReference, MadeUpModelOfDegree720) {
   for (const Point& p : randomPoints(24, 2025, 2030, 720))
     expectAgreement(elementsOf(model->at(p.date, p.latitude, p.longitude, p.height)),
                     peerElements(peer, p), p);
+}
+
+/// corvane-batch takes each place as typed, read to the nearest double
+/// (not its float): decimal degrees, degrees, minutes and seconds, the
+/// units of height, a longitude above 180 (west of Greenwich).
+TEST(PublishedReference, BatchTakesThePlaceAsTyped) {
+  struct Case {
+    std::string line;
+    Point place;
+  };
+  const Case cases[] = {
+      {"2025.5 47.37 8.54 0.408", {2025.5, 47.37, 8.54, 0.408}},
+      {"2027.123456789 -33.8688 151.2093 1234.5 m", {2027.123456789, -33.8688, 151.2093, 1.2345}},
+      {"2026.3 47:22:12.3N 8:32:24.7W 1000 ft",
+       {2026.3, 47 + 22 / 60.0 + 12.3 / 3600, -(8 + 32 / 60.0 + 24.7 / 3600), 0.3048}},
+      {"2029.9 12.345S 359.87 2.5 mi", {2029.9, -12.345, 359.87 - 360, 2.5 * 1.609344}},
+  };
+  std::string input;
+  for (const Case& c : cases) input += c.line + "\n";
+  testing::ProgramRun run =
+      testing::runBatchProgram({"-m", testing::sourcePath("data/published/WMMHR2025.COF")}, input);
+  ASSERT_EQ(run.status, 0) << run.err;
+  GeographicLib::MagneticModel peer("wmmhr2025", testing::sourcePath("tests/reference"));
+  std::size_t at = run.out.find('\n') + 1;  // after the header
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::size_t end = run.out.find('\n', at);
+    ASSERT_NE(end, std::string::npos);
+    std::vector<double> columns;
+    for (std::size_t field = at; field <= end;) {
+      std::size_t next = std::min(run.out.find(',', field), end);
+      columns.push_back(std::strtod(run.out.substr(field, next - field).c_str(), nullptr));
+      field = next + 1;
+    }
+    at = end + 1;
+    ASSERT_GE(columns.size(), 21u);
+    PublishedElements ours;
+    ours.d = columns[7], ours.i = columns[8], ours.h = columns[9], ours.x = columns[10];
+    ours.y = columns[11], ours.z = columns[12], ours.f = columns[13], ours.dd = columns[14];
+    ours.di = columns[15], ours.dh = columns[16], ours.dx = columns[17], ours.dy = columns[18];
+    ours.dz = columns[19], ours.df = columns[20];
+    expectAgreement(ours, peerElements(peer, c.place), c.place);
+  }
 }
 
 #else

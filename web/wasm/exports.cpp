@@ -193,12 +193,14 @@ int corvaneField(const Handle* handle, std::size_t count, const double* dates,
     engine::Angle a;
     a.negative = std::signbit(degrees);
     a.degrees = static_cast<float>(std::fabs(degrees));
+    a.exact = std::fabs(degrees);
     return a;
   };
   for (std::size_t i = 0; i < count; ++i) {
     engine::Date date{static_cast<float>(dates[i]), dates[i], false};
-    engine::Height height{static_cast<float>(heights[i]), static_cast<engine::HeightUnit>(unit)};
-    Result<PointOfInterest> place =
+    engine::Height height{static_cast<float>(heights[i]), static_cast<engine::HeightUnit>(unit),
+                          heights[i]};
+    Result<engine::Point> place =
         makePoint(date, angle(latitudes[i]), angle(longitudes[i]), height, conventions);
     engine::Evaluation e;
     bool computed = false;
@@ -206,10 +208,11 @@ int corvaneField(const Handle* handle, std::size_t count, const double* dates,
       reasons += place.error().message;
       reasons += '\n';
     } else {
-      e = handle->model.evaluate({*place, model, dates[i]});
+      place->model = model;
+      e = handle->model.evaluate(*place);
       computed = e.status == engine::PointStatus::computed;
       if (!computed) {
-        reasons += handle->model.statusText(e, *place);
+        reasons += handle->model.statusText(e, place->place);
         reasons += '\n';
       }
     }
@@ -294,13 +297,13 @@ int corvaneCheck(const Handle* handle, const char* text, std::size_t size, int u
   engine::Angle typedLatitude;
   engine::Angle typedLongitude;
   engine::Height typedHeight{0, static_cast<engine::HeightUnit>(unit)};
-  PointOfInterest place;
+  engine::Point place;
   // Each field read, then the point of the fields read so far made (the
   // others at zero), so that a range is blamed on the field that has it.
   auto made = [&](auto read, auto& typed, Fault at) {
     if (read) {
       typed = *read;
-      Result<PointOfInterest> point =
+      Result<engine::Point> point =
           makePoint(typedDate, typedLatitude, typedLongitude, typedHeight, {});
       if (point) {
         place = *point;
@@ -321,8 +324,9 @@ int corvaneCheck(const Handle* handle, const char* text, std::size_t size, int u
             height)) {
     return blamed;
   }
-  engine::Evaluation e = handle->model.evaluate({place, model, typedDate.exact});
-  lastError = handle->model.statusText(e, place);
+  place.model = model;
+  engine::Evaluation e = handle->model.evaluate(place);
+  lastError = handle->model.statusText(e, place.place);
   switch (e.status) {
     case engine::PointStatus::computed:
       return none;
