@@ -281,8 +281,8 @@ Result<> resolve(const RawOptions& raw, BatchOptions& o) {
 
 }  // namespace
 
-CommandAction readBatchCommandLine(const std::vector<std::string>& arguments, BatchOptions& o,
-                                   std::string& error) {
+Result<CommandAction> readBatchCommandLine(const std::vector<std::string>& arguments,
+                                           BatchOptions& o) {
   OptionReader reader(arguments, "mj");
   RawOptions raw;
   while (std::optional<OptionReader::Argument> argument = reader.next()) {
@@ -294,16 +294,10 @@ CommandAction readBatchCommandLine(const std::vector<std::string>& arguments, Ba
     if (argument->text == "--version") return CommandAction::version;
     Result<> read = readOption(reader, argument->text, o, raw);
     if (read && reader.valueLeft()) read = Error{argument->text + " takes no value"};
-    if (!read) {
-      error = read.error().message;
-      return CommandAction::refuse;
-    }
+    if (!read) return read.error();
   }
   Result<> resolved = resolve(raw, o);
-  if (!resolved) {
-    error = resolved.error().message;
-    return CommandAction::refuse;
-  }
+  if (!resolved) return resolved.error();
   return CommandAction::run;
 }
 

@@ -7,16 +7,17 @@
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "engine/result.h"
 
 namespace corvane {
 
 std::string batchUsage();
 
-enum class CommandAction { run, help, version, refuse };
+enum class CommandAction { run, help, version };
 
-/// Reads the arguments (without the program name). On refuse, `error`
-/// says why.
-CommandAction readBatchCommandLine(const std::vector<std::string>& arguments, BatchOptions& options,
-                                   std::string& error);
+/// Reads the arguments (without the program name) into `options`, or
+/// says what is wrong with them.
+Result<CommandAction> readBatchCommandLine(const std::vector<std::string>& arguments,
+                                           BatchOptions& options);
 
 }  // namespace corvane

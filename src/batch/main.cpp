@@ -27,15 +27,18 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   corvane::BatchOptions options;
-  std::string error;
-  switch (corvane::readBatchCommandLine(arguments, options, error)) {
+  corvane::Result<corvane::CommandAction> action =
+      corvane::readBatchCommandLine(arguments, options);
+  if (!action) {
+    (void)writeAll(STDERR_FILENO,
+                   "corvane-batch: " + action.error().message + "\nTry 'corvane-batch --help'.\n");
+    return 2;
+  }
+  switch (*action) {
     case corvane::CommandAction::help:
       return showText(corvane::batchUsage());
     case corvane::CommandAction::version:
       return showText("corvane-batch " CORVANE_VERSION "\n");
-    case corvane::CommandAction::refuse:
-      (void)writeAll(STDERR_FILENO, "corvane-batch: " + error + "\nTry 'corvane-batch --help'.\n");
-      return 2;
     case corvane::CommandAction::run:
       break;
   }

@@ -22,9 +22,10 @@ bool onEdgeMeridian(const GeoPoint& a, const GeoPoint& b) {
 
 }  // namespace
 
-bool readCoastline(const std::string& path, std::vector<Ring>& rings) {
+Result<std::vector<Ring>> readCoastline(const std::string& path) {
   Result<std::string> text = readWholeFile(path);
-  return text && parseCoastline(*text, rings);
+  if (!text) return text.error();
+  return parseCoastline(*text);
 }
 
 namespace {
@@ -53,31 +54,39 @@ bool readWord(std::string_view& line, Number& value) {
 
 }  // namespace
 
-bool parseCoastline(std::string_view text, std::vector<Ring>& rings) {
-  rings.clear();
-  auto nextLine = [&text](std::string_view& line) {
+Result<std::vector<Ring>> parseCoastline(std::string_view text) {
+  std::vector<Ring> rings;
+  long number = 0;
+  auto nextLine = [&text, &number](std::string_view& line) {
     if (text.empty()) return false;
     std::size_t end = std::min(text.find('\n'), text.size());
     line = text.substr(0, end);
     text.remove_prefix(std::min(end + 1, text.size()));
+    ++number;
     return true;
+  };
+  auto damaged = [&number](const char* what) {
+    return Error{"line " + std::to_string(number) + ": " + what};
   };
   std::string_view line;
   while (nextLine(line)) {
     if (line.empty() || line[0] == '#') continue;
     long count = 0;
-    if (nextWord(line) != "ring" || !readWord(line, count) || count < 2) return false;
+    if (nextWord(line) != "ring" || !readWord(line, count) || count < 2) {
+      return damaged("not \"ring N\" with N at least 2");
+    }
     Ring ring;
     for (long i = 0; i < count; ++i) {
       GeoPoint p;
       if (!nextLine(line) || !readWord(line, p.longitude) || !readWord(line, p.latitude)) {
-        return false;
+        return damaged("not a \"longitude latitude\" line of its ring");
       }
       ring.push_back(p);
     }
     rings.push_back(std::move(ring));
   }
-  return !rings.empty();
+  if (rings.empty()) return Error{"no ring"};
+  return rings;
 }
 
 std::vector<std::vector<ChartPoint>> coastlineLines(const std::vector<Ring>& rings,

@@ -15,12 +15,12 @@ namespace corvane::map {
 
 using Ring = std::vector<GeoPoint>;
 
-/// The rings of the file, or false when it cannot be read or is not in
-/// its layout: "ring N" lines, each followed by N "longitude latitude"
-/// lines; lines starting with '#' are comments.
-bool readCoastline(const std::string& path, std::vector<Ring>& rings);
+/// The rings of the file, or why it cannot be read or is not in its
+/// layout: "ring N" lines, each followed by N "longitude latitude" lines;
+/// lines starting with '#' are comments.
+Result<std::vector<Ring>> readCoastline(const std::string& path);
 /// The same from the file's text.
-bool parseCoastline(std::string_view text, std::vector<Ring>& rings);
+Result<std::vector<Ring>> parseCoastline(std::string_view text);
 
 /// The outlines as lines on the chart, cut where they leave the map: at
 /// the edge meridian of a cylindrical view (the data joins the land

@@ -110,13 +110,17 @@ int drawChartCommand(const MapOptions& options, const FieldSource& field,
   std::vector<Ring> coastline, borders;
   std::string detail = options.fineLand ? "-50m" : "";
   std::string coastFile = corvane::shippedModelFile("coastline" + detail + ".txt");
-  if (!options.geojson && !readCoastline(coastFile, coastline)) {
-    return failure("cannot read the coastline file " + coastFile, exitFailed);
+  if (!options.geojson) {
+    Result<std::vector<Ring>> read = readCoastline(coastFile);
+    if (!read) return failure(coastFile + ": " + read.error().message, exitFailed);
+    coastline = std::move(*read);
   }
   std::string borderFile =
       corvane::shippedModelFile("borders" + (options.fineLand ? detail : "-110m") + ".txt");
-  if (options.borders && !options.geojson && !readCoastline(borderFile, borders)) {
-    return failure("cannot read the borders file " + borderFile, exitFailed);
+  if (options.borders && !options.geojson) {
+    Result<std::vector<Ring>> read = readCoastline(borderFile);
+    if (!read) return failure(borderFile + ": " + read.error().message, exitFailed);
+    borders = std::move(*read);
   }
 
   std::vector<TrackPoint> track;
@@ -159,8 +163,8 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> arguments(argv + 1, argv + argc);
   MapOptions options;
-  std::string error = parseOptions(arguments, options);
-  if (!error.empty()) return usageError(error);
+  corvane::Result<> read = parseOptions(arguments, options);
+  if (!read) return usageError(read.error().message);
   if (options.help) return showText(usageText());
   if (options.version) return showText("corvane-map " CORVANE_VERSION "\n");
   std::string fileName = corvane::modelFileArgument(options.modelFile);

@@ -42,15 +42,15 @@ std::vector<float> seriesDates(const DateSeries& series) {
 
 namespace {
 
-/// One option and what follows it; "" or what is wrong.
-std::string parseOption(engine::OptionReader& reader, const std::string& a, MapOptions& options) {
-  auto value = [&](std::string& text) -> std::string {
+/// One option and what follows it.
+Result<> parseOption(engine::OptionReader& reader, const std::string& a, MapOptions& options) {
+  auto value = [&](std::string& text) -> Result<> {
     Result<std::string> v = reader.value();
-    if (!v) return v.error().message;
+    if (!v) return v.error();
     text = std::move(*v);
-    return "";
+    return {};
   };
-  std::string text, error;
+  std::string text;
   if (a == "--help" || a == "-h") {
     options.help = true;
   } else if (a == "--version") {
@@ -64,103 +64,107 @@ std::string parseOption(engine::OptionReader& reader, const std::string& a, MapO
   } else if (a == "--borders") {
     options.borders = true;
   } else if (a == "--format") {
-    if (!(error = value(text)).empty()) return error;
+    if (Result<> read = value(text); !read) return read;
     if (text != "svg" && text != "geojson") {
-      return "--format takes svg or geojson, not \"" + text + "\"";
+      return Error{"--format takes svg or geojson, not \"" + text + "\""};
     }
     options.geojson = text == "geojson";
   } else if (a == "--detail") {
-    if (!(error = value(text)).empty()) return error;
+    if (Result<> read = value(text); !read) return read;
     if (text != "110m" && text != "50m") {
-      return "--detail takes 110m or 50m, not \"" + text + "\"";
+      return Error{"--detail takes 110m or 50m, not \"" + text + "\""};
     }
     options.fineLand = text == "50m";
   } else if (a == "-m" || a == "--model-file") {
     return value(options.modelFile);
   } else if (a == "--element") {
-    if (!(error = value(text)).empty()) return error;
+    if (Result<> read = value(text); !read) return read;
     auto element = parseElement(text);
-    if (!element) return "--element takes one of " + elementCodes() + ", not \"" + text + "\"";
+    if (!element)
+      return Error{"--element takes one of " + elementCodes() + ", not \"" + text + "\""};
     options.element = *element;
   } else if (a == "--date") {
-    if (!(error = value(text)).empty()) return error;
+    if (Result<> read = value(text); !read) return read;
     Result<engine::Date> date = engine::readDate(text);
-    if (!date) return "--date: " + text + ": " + date.error().message;
+    if (!date) return Error{"--date: " + text + ": " + date.error().message};
     options.date = date->single;
   } else if (a == "--height") {
-    if (!(error = value(text)).empty()) return error;
+    if (Result<> read = value(text); !read) return read;
     Result<engine::Height> height = engine::readHeight(text, engine::HeightUnit::kilometres);
-    if (!height) return "--height: " + text + ": " + height.error().message;
+    if (!height) return Error{"--height: " + text + ": " + height.error().message};
     options.height = engine::kilometres(*height);
   } else if (a == "--view") {
-    if (!(error = value(text)).empty()) return error;
-    return parseView(text, options.view);
+    if (Result<> read = value(text); !read) return read;
+    Result<ViewBox> view = parseView(text);
+    if (!view) return view.error();
+    options.view = *view;
   } else if (a == "--interval") {
-    if (!(error = value(text)).empty()) return error;
+    if (Result<> read = value(text); !read) return read;
     if (!parseReal(text, options.interval) || options.interval <= 0) {
-      return "--interval takes a positive number, not \"" + text + "\"";
+      return Error{"--interval takes a positive number, not \"" + text + "\""};
     }
   } else if (a == "--resolution") {
-    if (!(error = value(text)).empty()) return error;
+    if (Result<> read = value(text); !read) return read;
     if (!parseReal(text, options.resolution) || options.resolution < smallestResolution ||
         options.resolution > largestResolution) {
-      return "--resolution takes degrees from " + formatNumber(smallestResolution, 2) + " to " +
-             formatNumber(largestResolution, 2) + ", not \"" + text + "\"";
+      return Error{"--resolution takes degrees from " + formatNumber(smallestResolution, 2) +
+                   " to " + formatNumber(largestResolution, 2) + ", not \"" + text + "\""};
     }
   } else if (a == "--series") {
     std::string from, to, step;
-    if (!value(from).empty() || !value(to).empty() || !value(step).empty()) {
-      return "--series needs FROM TO STEP";
+    if (!value(from) || !value(to) || !value(step)) {
+      return Error{"--series needs FROM TO STEP"};
     }
     Result<engine::Date> first = engine::readDate(from);
     Result<engine::Date> last = engine::readDate(to);
-    if (!first) return "--series: " + from + ": " + first.error().message;
-    if (!last) return "--series: " + to + ": " + last.error().message;
+    if (!first) return Error{"--series: " + from + ": " + first.error().message};
+    if (!last) return Error{"--series: " + to + ": " + last.error().message};
     DateSeries series{first->single, last->single, 0};
     if (!parseReal(step, series.step) || series.step <= 0 || series.to < series.from) {
-      return "--series takes FROM TO STEP: two dates in order and a positive step in years";
+      return Error{"--series takes FROM TO STEP: two dates in order and a positive step in years"};
     }
     options.series = series;
     if (!seriesFits(series)) {
-      return "--series gives more than " + std::to_string(maxSeriesDates) + " dates";
+      return Error{"--series gives more than " + std::to_string(maxSeriesDates) + " dates"};
     }
   } else if (a == "-j" || a == "--jobs") {
-    if (!(error = value(text)).empty()) return error;
+    if (Result<> read = value(text); !read) return read;
     Result<int> threads = engine::readCount(text, 1, static_cast<int>(engine::mostThreads));
-    if (!threads) return a + ": " + threads.error().message;
+    if (!threads) return Error{a + ": " + threads.error().message};
     options.threads = static_cast<unsigned>(*threads);
   } else if (a == "-o") {
     return value(options.output);
   } else {
-    return "unknown argument \"" + a + "\"";
+    return Error{"unknown argument \"" + a + "\""};
   }
-  return "";
+  return {};
 }
 
 }  // namespace
 
-std::string parseOptions(const std::vector<std::string>& arguments, MapOptions& options) {
+Result<> parseOptions(const std::vector<std::string>& arguments, MapOptions& options) {
   engine::OptionReader reader(arguments, "mjo");
   while (std::optional<engine::OptionReader::Argument> a = reader.next()) {
-    if (!a->option) return "unknown argument \"" + a->text + "\"";
-    std::string error = parseOption(reader, a->text, options);
-    if (!error.empty()) return error;
-    if (reader.valueLeft()) return a->text + " takes no value";
+    if (!a->option) return Error{"unknown argument \"" + a->text + "\""};
+    if (Result<> read = parseOption(reader, a->text, options); !read) return read;
+    if (reader.valueLeft()) return Error{a->text + " takes no value"};
   }
   if (options.element == Element::GV && !options.poles && options.view.kind != ViewKind::north &&
       options.view.kind != ViewKind::south) {
-    return "--element GV, the grid variation of the polar grids, is charted on --view north or "
-           "south";
+    return Error{
+        "--element GV, the grid variation of the polar grids, is charted on --view north or "
+        "south"};
   }
-  if (options.json && !options.poles) return "--json goes with --poles";
-  if (options.track && options.poles) return "--track draws on a chart; --poles prints a table";
+  if (options.json && !options.poles) return Error{"--json goes with --poles"};
+  if (options.track && options.poles)
+    return Error{"--track draws on a chart; --poles prints a table"};
   if (options.poles && (options.geojson || options.fineLand || options.borders)) {
-    return "--format, --detail and --borders go with a chart, not --poles";
+    return Error{"--format, --detail and --borders go with a chart, not --poles"};
   }
   if (options.series && !options.poles && !options.track) {
-    return "--series goes with --poles or --track";
+    return Error{"--series goes with --poles or --track"};
   }
-  return "";
+  return {};
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/result.h"
 #include "map/elements.h"
 #include "map/view.h"
 
@@ -46,8 +47,8 @@ struct MapOptions {
 };
 
 /// Reads the arguments after the program's name, dates and heights in the
-/// grammar of engine/grammar.h; gives "" or what is wrong with them.
-std::string parseOptions(const std::vector<std::string>& arguments, MapOptions& options);
+/// grammar of engine/grammar.h, or says what is wrong with them.
+Result<> parseOptions(const std::vector<std::string>& arguments, MapOptions& options);
 
 /// Whether the series holds at most maxSeriesDates dates.
 bool seriesFits(const DateSeries& series);

@@ -36,14 +36,15 @@ bool parseNumber(std::string_view text, double& value) {
 
 }  // namespace
 
-std::string parseView(std::string_view text, ViewBox& box) {
+Result<ViewBox> parseView(std::string_view text) {
+  ViewBox box;
   if (text == "world") {
     box.kind = ViewKind::world;
-    return "";
+    return box;
   }
   if (text == "north" || text == "south") {
     box.kind = text == "north" ? ViewKind::north : ViewKind::south;
-    return "";
+    return box;
   }
   std::vector<double> numbers;
   size_t start = 0;
@@ -56,8 +57,8 @@ std::string parseView(std::string_view text, ViewBox& box) {
     start = colon + 1;
   }
   if (numbers.size() != 4 || (text.find(':') == std::string_view::npos)) {
-    return "--view takes world, north, south or LAT1:LAT2:LON1:LON2, not \"" + std::string(text) +
-           "\"";
+    return Error{"--view takes world, north, south or LAT1:LAT2:LON1:LON2, not \"" +
+                 std::string(text) + "\""};
   }
   box.kind = ViewKind::region;
   box.south = std::min(numbers[0], numbers[1]);
@@ -66,12 +67,13 @@ std::string parseView(std::string_view text, ViewBox& box) {
   box.east = numbers[3];
   if (box.east <= box.west) box.east += 360;
   if (box.south < -90 || box.north > 90 || box.north - box.south < 0.5) {
-    return "the region's latitudes must lie within -90 to 90 and at least 0.5 degrees apart";
+    return Error{"the region's latitudes must lie within -90 to 90 and at least 0.5 degrees apart"};
   }
   if (box.west < -180 || box.west > 360 || box.east - box.west < 0.5 || box.east - box.west > 360) {
-    return "the region's longitudes must lie within -180 to 360 and at least 0.5 degrees apart";
+    return Error{
+        "the region's longitudes must lie within -180 to 360 and at least 0.5 degrees apart"};
   }
-  return "";
+  return box;
 }
 
 View::View(const ViewBox& box, double resolution) : box_(box) {

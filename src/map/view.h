@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/result.h"
 #include "map/contour.h"
 
 namespace corvane::map {
@@ -44,9 +45,9 @@ struct ViewBox {
   double east = 0;
 };
 
-/// Reads "world", "north", "south" or "LAT1:LAT2:LON1:LON2"; gives an
-/// error message, or "" when the text is good.
-std::string parseView(std::string_view text, ViewBox& box);
+/// Reads "world", "north", "south" or "LAT1:LAT2:LON1:LON2", or says what
+/// is wrong with the text.
+Result<ViewBox> parseView(std::string_view text);
 
 struct ChartPoint {
   double x = 0;

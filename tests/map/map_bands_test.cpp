@@ -111,9 +111,9 @@ TEST(MapBands, EveryPlaceIsPaintedWithTheLegendColourOfItsValue) {
     ASSERT_GE(legend.size(), 3u);
     View view(
         [&] {
-          ViewBox box;
-          EXPECT_EQ(map::parseView(k.view, box), "");
-          return box;
+          Result<ViewBox> box = map::parseView(k.view);
+          EXPECT_TRUE(box) << box.error().message;
+          return box ? *box : ViewBox{};
         }(),
         0);
     bool angle = k.element == "D";

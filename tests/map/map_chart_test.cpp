@@ -37,9 +37,9 @@ std::string chart(std::vector<std::string> arguments) {
 }
 
 ViewBox viewSpec(const std::string& text) {
-  ViewBox box;
-  EXPECT_EQ(map::parseView(text, box), "");
-  return box;
+  Result<ViewBox> box = map::parseView(text);
+  EXPECT_TRUE(box) << box.error().message;
+  return box ? *box : ViewBox{};
 }
 
 // The value of an element in the dialog's result, by its code.

@@ -299,9 +299,9 @@ TEST(MapLayout, DefaultIntervalSuitsTheRangeOverTheView) {
       EXPECT_NEAR(sorted[i + 1] - sorted[i], k.interval, 1e-9 * k.interval);
     }
     // The rule, on the field's range sampled over the view.
-    map::ViewBox box;
-    ASSERT_EQ(map::parseView(k.view, box), "");
-    map::View view(box, 0);
+    Result<map::ViewBox> box = map::parseView(k.view);
+    ASSERT_TRUE(box) << box.error().message;
+    map::View view(*box, 0);
     double low = 1e300, high = -1e300;
     for (int a = 0; a <= 60; ++a) {
       for (int b = 0; b <= 60; ++b) {

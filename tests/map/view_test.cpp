@@ -13,9 +13,9 @@ namespace {
 constexpr double pi = 3.14159265358979323846;
 
 View viewOf(const std::string& text) {
-  ViewBox box;
-  EXPECT_EQ(parseView(text, box), "");
-  return View(box, 0);
+  Result<ViewBox> box = parseView(text);
+  EXPECT_TRUE(box) << box.error().message;
+  return View(box ? *box : ViewBox{}, 0);
 }
 
 TEST(MapView, WorldIsEquirectangular) {
@@ -87,16 +87,41 @@ TEST(MapView, RegionsAcrossTheDateLineKeepTheirLongitudesInOrder) {
 TEST(MapView, BadViewsAreRefused) {
   for (const char* text : {"east", "", "10:20:30", "10:20:30:40:50", "a:b:c:d", "-91:0:0:10",
                            "0:0.2:0:10", "0:10:5:5.2"}) {
-    ViewBox box;
-    EXPECT_NE(parseView(text, box), "") << text;
+    Result<ViewBox> box = parseView(text);
+    EXPECT_FALSE(box) << text;
+    if (!box) EXPECT_NE(box.error().message, "") << text;
   }
 }
 
 // The coast joins land across the edge meridian of a cylindrical view:
 // drawn naively, such a step would cross the whole chart.
+// A damaged outline file is refused with the line at fault.
+TEST(MapView, DamagedOutlinesAreRefusedWithTheirLine) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"", "no ring"},
+      {"# only a comment\n", "no ring"},
+      {"ring 1\n0 0\n", "line 1: not \"ring N\" with N at least 2"},
+      {"rings 2\n0 0\n1 1\n", "line 1: not \"ring N\" with N at least 2"},
+      {"ring 2\n0 0\n1 x\n", "line 3: not a \"longitude latitude\" line of its ring"},
+      {"# outlines\nring 3\n0 0\n1 1\n", "line 4: not a \"longitude latitude\" line of its ring"},
+  };
+  for (const auto& c : cases) {
+    Result<std::vector<Ring>> read = parseCoastline(c.text);
+    ASSERT_FALSE(read) << c.text;
+    EXPECT_EQ(read.error().message, c.message) << c.text;
+  }
+  Result<std::vector<Ring>> good = parseCoastline("ring 2\n0 0\n1 1\n# end\nring 2\n2 2\n3 3\n");
+  ASSERT_TRUE(good) << good.error().message;
+  EXPECT_EQ(good->size(), 2u);
+}
+
 TEST(MapView, CoastlineNeverJumpsAcrossTheChart) {
-  std::vector<Ring> rings;
-  ASSERT_TRUE(readCoastline(testing::sourcePath("data/coastline.txt"), rings));
+  Result<std::vector<Ring>> read = readCoastline(testing::sourcePath("data/coastline.txt"));
+  ASSERT_TRUE(read) << read.error().message;
+  const std::vector<Ring>& rings = *read;
   for (const char* text : {"world", "40:75:150:-120", "north", "south"}) {
     SCOPED_TRACE(text);
     View v = viewOf(text);

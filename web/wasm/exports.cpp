@@ -240,13 +240,13 @@ CORVANE_EXPORT(corvane_batch)
 int corvaneBatch(const Handle* handle, const char* arguments, std::size_t argumentsSize,
                  const char* lines, std::size_t linesSize) {
   BatchOptions options;
-  std::string error;
   lastError.clear();
   giveText("");
-  CommandAction action =
-      readBatchCommandLine(splitArguments(arguments, argumentsSize), options, error);
-  if (action != CommandAction::run || !options.modelFile.empty() || !options.inputs.empty()) {
-    lastError = action == CommandAction::refuse ? error : "arguments not taken here";
+  Result<CommandAction> action =
+      readBatchCommandLine(splitArguments(arguments, argumentsSize), options);
+  if (!action || *action != CommandAction::run || !options.modelFile.empty() ||
+      !options.inputs.empty()) {
+    lastError = action ? "arguments not taken here" : action.error().message;
     return 2;
   }
   RunContext context(options, handle->model);
@@ -380,7 +380,10 @@ CORVANE_EXPORT(corvane_facts) const char* corvaneFacts() {
 /// The land outlines of the charts, the text of data/coastline.txt; 0 when
 /// it is not in that file's layout.
 CORVANE_EXPORT(corvane_coastline) int corvaneCoastline(const char* text, std::size_t size) {
-  return map::parseCoastline(std::string_view(text, size), coastline) ? 1 : 0;
+  Result<std::vector<map::Ring>> read = map::parseCoastline(std::string_view(text, size));
+  if (!read) return 0;
+  coastline = std::move(*read);
+  return 1;
 }
 
 /// corvane-map run on this model with the `arguments` (NUL-separated, a
@@ -390,7 +393,8 @@ CORVANE_EXPORT(corvane_coastline) int corvaneCoastline(const char* text, std::si
 CORVANE_EXPORT(corvane_map)
 int corvaneMap(const Handle* handle, const char* arguments, std::size_t argumentsSize) {
   map::MapOptions options;
-  lastError = map::parseOptions(splitArguments(arguments, argumentsSize), options);
+  Result<> read = map::parseOptions(splitArguments(arguments, argumentsSize), options);
+  lastError = read ? "" : read.error().message;
   giveText("");
   if (lastError.empty() &&
       (!options.date || !options.modelFile.empty() || !options.output.empty() || options.track ||
