@@ -1,6 +1,7 @@
 #include "batch/batch_rows.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "field/typed_values.h"
@@ -25,15 +26,15 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
     Result<engine::Point> base =
         makePoint(date, o.atLatitude, o.atLongitude, o.height, o.conventions);
     if (!base) return Error{"--at: " + base.error().message};
-    c.base = base->place;
+    c.base = *base;
   } else if (o.source == PointSource::grid) {
     Result<engine::Point> base =
         makePoint(o.gridDate, engine::Angle{}, engine::Angle{}, o.height, o.conventions);
     if (!base) return Error{"--date: " + base.error().message};
-    c.base = base->place;
+    c.base = *base;
     for (std::size_t column = 0; column < o.grid.columns(); ++column) {
       c.columnLongitudes.push_back(o.grid.longitudeOfColumn(column));
-      c.pointLongitudes.push_back(o.grid.pointAt(c.base, column).longitude);
+      c.pointLongitudes.push_back(o.grid.pointAt(c.base.place, column).longitude);
     }
   }
   return {};
@@ -123,8 +124,10 @@ void workSeriesChunk(const RunContext& c, Chunk& chunk) {
     exactDates[i] = c.options.exactDates.exactAt(chunk.first + i);
   }
   std::vector<engine::Evaluation> evaluations(chunk.count);
-  c.model.series(c.base, c.modelRow, dates, evaluations, exactDates);
-  PointOfInterest point = c.base;
+  engine::Point base = c.base;
+  base.model = c.modelRow;
+  c.model.series(base, dates, evaluations, exactDates);
+  PointOfInterest point = c.base.place;
   for (std::size_t i = 0; i < chunk.count; ++i) {
     point.decimalDate = dates[i];
     engine::Row row;
@@ -153,9 +156,13 @@ void workGridChunk(const RunContext& c, Chunk& chunk) {
       continue;
     }
     evaluations.resize(count);
-    PointOfInterest point = grid.pointAt(c.base, i);
-    c.model.circle(point, c.modelRow, std::span(c.pointLongitudes).subspan(first, count),
-                   evaluations, c.options.gridDate.exact);
+    // The nodes are the grid's floats; the date and height as typed.
+    engine::Point circle = c.base;
+    circle.place = grid.pointAt(c.base.place, i);
+    circle.model = c.modelRow;
+    circle.latitude = circle.longitude = std::numeric_limits<double>::quiet_NaN();
+    c.model.circle(circle, std::span(c.pointLongitudes).subspan(first, count), evaluations);
+    PointOfInterest point = circle.place;
     for (std::size_t k = 0; k < count; ++k, ++i) {
       engine::Row row;
       row.line = static_cast<std::int64_t>(i) + 1;

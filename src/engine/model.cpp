@@ -90,22 +90,32 @@ void Model::evaluate(std::span<const Point> points, std::span<Evaluation> out,
 void Model::circle(const PointOfInterest& base, std::int32_t model,
                    std::span<const float> longitudes, std::span<Evaluation> out,
                    double date) const {
+  Point point{base, model, date};
+  circle(point, longitudes, out);
+}
+
+void Model::circle(const Point& base, std::span<const float> longitudes,
+                   std::span<Evaluation> out) const {
   if (published_) {
-    publishedCircle(*published_, base, model, std::isnan(date) ? base.decimalDate : date,
-                    longitudes, out);
+    publishedCircle(*published_, base, longitudes, out);
     return;
   }
-  fixed_->evaluateCircle(base, model, longitudes, out);
+  fixed_->evaluateCircle(base.place, base.model, longitudes, out);
 }
 
 void Model::series(const PointOfInterest& base, std::int32_t model, std::span<const float> dates,
                    std::span<Evaluation> out, std::span<const double> exactDates) const {
+  series(Point{base, model}, dates, out, exactDates);
+}
+
+void Model::series(const Point& base, std::span<const float> dates, std::span<Evaluation> out,
+                   std::span<const double> exactDates) const {
   if (published_) {
     std::vector<double> asGiven(dates.begin(), dates.end());
-    publishedSeries(*published_, base, model, exactDates.empty() ? asGiven : exactDates, out);
+    publishedSeries(*published_, base, exactDates.empty() ? asGiven : exactDates, out);
     return;
   }
-  fixed_->evaluateSeries(base, model, dates, out);
+  fixed_->evaluateSeries(base.place, base.model, dates, out);
 }
 
 std::vector<Evaluation> Model::grid(const Grid& grid, const PointOfInterest& base,
@@ -129,6 +139,11 @@ std::vector<Evaluation> Model::grid(const Grid& grid, const PointOfInterest& bas
 
 std::vector<Evaluation> Model::series(const GridAxis& dates, const PointOfInterest& base,
                                       std::int32_t model, unsigned threads) const {
+  return series(dates, Point{base, model}, threads);
+}
+
+std::vector<Evaluation> Model::series(const GridAxis& dates, const Point& base,
+                                      unsigned threads) const {
   std::vector<Evaluation> out(dates.count());
   std::vector<float> values(out.size());
   std::vector<double> exact(out.size());
@@ -136,12 +151,12 @@ std::vector<Evaluation> Model::series(const GridAxis& dates, const PointOfIntere
     values[i] = dates.at(i);
     exact[i] = dates.exactAt(i);
   }
-  PointOfInterest place = base;
-  place.dateEnteredDecimal = true;
+  Point place = base;
+  place.place.dateEnteredDecimal = true;
   runInBlocks(out.size(), threads, [&](std::size_t begin, std::size_t end) {
     const std::size_t count = end - begin;
-    series(place, model, std::span(values).subspan(begin, count),
-           std::span(out).subspan(begin, count), std::span(exact).subspan(begin, count));
+    series(place, std::span(values).subspan(begin, count), std::span(out).subspan(begin, count),
+           std::span(exact).subspan(begin, count));
   });
   return out;
 }

@@ -90,6 +90,11 @@ class Model {
   void circle(const PointOfInterest& base, std::int32_t model, std::span<const float> longitudes,
               std::span<Evaluation> out,
               double date = std::numeric_limits<double>::quiet_NaN()) const;
+  /// The same on the circle of `base`, whose date, latitude and height a
+  /// published model takes as typed, in double (Point::date, latitude,
+  /// elevationKm; its longitude is not used).
+  void circle(const Point& base, std::span<const float> longitudes,
+              std::span<Evaluation> out) const;
   /// The points of one place: `base` at each of the decimal dates (only
   /// its decimalDate replaced); out[i] = evaluate({base at dates[i],
   /// model}). The place's tables are formed once; each date costs its
@@ -98,6 +103,10 @@ class Model {
   /// typed, which a published model takes in their place.
   void series(const PointOfInterest& base, std::int32_t model, std::span<const float> dates,
               std::span<Evaluation> out, std::span<const double> exactDates = {}) const;
+  /// The same at a place a published model takes as typed, in double
+  /// (Point::latitude, longitude, elevationKm; its date is not used).
+  void series(const Point& base, std::span<const float> dates, std::span<Evaluation> out,
+              std::span<const double> exactDates = {}) const;
   /// Every point of the grid in the grid's order, each `base` (date,
   /// coordinate system, elevation) at the grid's place; computed a circle
   /// of latitude at a time.
@@ -107,6 +116,8 @@ class Model {
   /// as a series.
   std::vector<Evaluation> series(const GridAxis& dates, const PointOfInterest& base,
                                  std::int32_t model, unsigned threads) const;
+  /// The same at a place a published model takes as typed (Point).
+  std::vector<Evaluation> series(const GridAxis& dates, const Point& base, unsigned threads) const;
 
   /// Why the point was not computed, in words ("" when it was), with the
   /// ranges it had to lie in.

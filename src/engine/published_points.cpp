@@ -38,13 +38,15 @@ PointStatus statusOf(const PublishedModel& model, const PointOfInterest& place, 
   return PointStatus::computed;
 }
 
-GeocentricPlace placeOf(const PointOfInterest& place, double latitude, double height) {
-  return geocentric(place) ? published::sphericalPlace(latitude, height)
-                           : published::geocentricPlace(latitude, height);
-}
+/// The place as typed where the point has it in double, else its floats.
+double typed(double exact, float single) { return std::isnan(exact) ? single : exact; }
+double heightOf(const Point& point) { return typed(point.elevationKm, point.place.elevationKm); }
+double longitudeOf(const Point& point) { return typed(point.longitude, point.place.longitude); }
 
-GeocentricPlace placeOf(const PointOfInterest& place) {
-  return placeOf(place, place.latitude, place.elevationKm);
+GeocentricPlace placeOf(const Point& point) {
+  double latitude = typed(point.latitude, point.place.latitude);
+  return geocentric(point.place) ? published::sphericalPlace(latitude, heightOf(point))
+                                 : published::geocentricPlace(latitude, heightOf(point));
 }
 
 /// The values in both forms: double, NaN where an angle is undefined, and
@@ -113,19 +115,16 @@ ModelInfo publishedInfo(const PublishedModel& model) {
 
 Evaluation evaluatePublished(const PublishedModel& model, const Point& point) {
   double date = dateOf(point);
-  auto typed = [](double exact, float single) { return std::isnan(exact) ? single : exact; };
-  double latitude = typed(point.latitude, point.place.latitude);
-  double height = typed(point.elevationKm, point.place.elevationKm);
-  PointStatus status = statusOf(model, point.place, height, date, point.model);
+  PointStatus status = statusOf(model, point.place, heightOf(point), date, point.model);
   if (status != PointStatus::computed) return refused(status);
-  FieldAndChange field = model.circle(date, placeOf(point.place, latitude, height))
-                             .at(typed(point.longitude, point.place.longitude));
+  FieldAndChange field = model.circle(date, placeOf(point)).at(longitudeOf(point));
   return evaluationOf(field, model.predicts(date));
 }
 
-void publishedCircle(const PublishedModel& model, const PointOfInterest& base, std::int32_t number,
-                     double date, std::span<const float> longitudes, std::span<Evaluation> out) {
-  PointStatus status = statusOf(model, base, base.elevationKm, date, number);
+void publishedCircle(const PublishedModel& model, const Point& base,
+                     std::span<const float> longitudes, std::span<Evaluation> out) {
+  double date = dateOf(base);
+  PointStatus status = statusOf(model, base.place, heightOf(base), date, base.model);
   if (status != PointStatus::computed) {
     for (std::size_t i = 0; i < longitudes.size(); ++i) out[i] = refused(status);
     return;
@@ -136,11 +135,11 @@ void publishedCircle(const PublishedModel& model, const PointOfInterest& base, s
     out[i] = evaluationOf(circle.at(longitudes[i]), predicted);
 }
 
-void publishedSeries(const PublishedModel& model, const PointOfInterest& base, std::int32_t number,
-                     std::span<const double> dates, std::span<Evaluation> out) {
-  published::PublishedSeries series = model.series(placeOf(base), base.longitude);
+void publishedSeries(const PublishedModel& model, const Point& base, std::span<const double> dates,
+                     std::span<Evaluation> out) {
+  published::PublishedSeries series = model.series(placeOf(base), longitudeOf(base));
   for (std::size_t i = 0; i < dates.size(); ++i) {
-    PointStatus status = statusOf(model, base, base.elevationKm, dates[i], number);
+    PointStatus status = statusOf(model, base.place, heightOf(base), dates[i], base.model);
     out[i] = status == PointStatus::computed
                  ? evaluationOf(series.at(dates[i]), model.predicts(dates[i]))
                  : refused(status);

@@ -24,15 +24,13 @@ ModelInfo publishedInfo(const published::PublishedModel& model);
 
 Evaluation evaluatePublished(const published::PublishedModel& model, const Point& point);
 
-/// out[i]: `base` at longitudes[i] at `date`, along one PublishedCircle.
-void publishedCircle(const published::PublishedModel& model, const PointOfInterest& base,
-                     std::int32_t modelNumber, double date, std::span<const float> longitudes,
-                     std::span<Evaluation> out);
+/// out[i]: `base` at longitudes[i], along one PublishedCircle.
+void publishedCircle(const published::PublishedModel& model, const Point& base,
+                     std::span<const float> longitudes, std::span<Evaluation> out);
 
 /// out[i]: `base` at dates[i], from one PublishedSeries.
-void publishedSeries(const published::PublishedModel& model, const PointOfInterest& base,
-                     std::int32_t modelNumber, std::span<const double> dates,
-                     std::span<Evaluation> out);
+void publishedSeries(const published::PublishedModel& model, const Point& base,
+                     std::span<const double> dates, std::span<Evaluation> out);
 
 std::string publishedStatusText(const published::PublishedModel& model,
                                 const Evaluation& evaluation, const PointOfInterest& place);

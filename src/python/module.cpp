@@ -570,8 +570,7 @@ class PyModel {
     std::string why;
     {
       py::gil_scoped_release unlocked;
-      std::vector<Evaluation> e =
-          model_.series(axis, base, conventions.model, threadsFor(axis.count(), threads));
+      std::vector<Evaluation> e = model_.series(axis, point, threadsFor(axis.count(), threads));
       why = fill(
           out, e,
           [&](std::size_t i) {
@@ -730,7 +729,11 @@ class PyModel {
         longitudes.push_back(grid.pointAt(base.place, k).longitude);
       }
       evaluations.resize(longitudes.size());
-      model_.circle(grid.pointAt(base.place, i), base.model, longitudes, evaluations, base.date);
+      // The nodes are the grid's floats; the date and height as typed.
+      engine::Point circle = base;
+      circle.place = grid.pointAt(base.place, i);
+      circle.latitude = circle.longitude = std::numeric_limits<double>::quiet_NaN();
+      model_.circle(circle, longitudes, evaluations);
       for (std::size_t k = 0; i < rowEnd; ++i, ++k) {
         const float longitude = grid.longitudeOfColumn(i % columns);
         if (longitude > highestLongitude || longitude < lowestLongitude) {

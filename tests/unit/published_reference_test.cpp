@@ -208,46 +208,69 @@ TEST(PublishedReference, MadeUpModelOfDegree720) {
                     peerElements(peer, p), p);
 }
 
-/// corvane-batch takes each place as typed, read to the nearest double
-/// (not its float): decimal degrees, degrees, minutes and seconds, the
-/// units of height, a longitude above 180 (west of Greenwich).
-TEST(PublishedReference, BatchTakesThePlaceAsTyped) {
-  struct Case {
-    std::string line;
-    Point place;
-  };
-  const Case cases[] = {
-      {"2025.5 47.37 8.54 0.408", {2025.5, 47.37, 8.54, 0.408}},
-      {"2027.123456789 -33.8688 151.2093 1234.5 m", {2027.123456789, -33.8688, 151.2093, 1.2345}},
-      {"2026.3 47:22:12.3N 8:32:24.7W 1000 ft",
-       {2026.3, 47 + 22 / 60.0 + 12.3 / 3600, -(8 + 32 / 60.0 + 24.7 / 3600), 0.3048}},
-      {"2029.9 12.345S 359.87 2.5 mi", {2029.9, -12.345, 359.87 - 360, 2.5 * 1.609344}},
-  };
-  std::string input;
-  for (const Case& c : cases) input += c.line + "\n";
-  testing::ProgramRun run =
-      testing::runBatchProgram({"-m", testing::sourcePath("data/published/WMMHR2025.COF")}, input);
-  ASSERT_EQ(run.status, 0) << run.err;
-  GeographicLib::MagneticModel peer("wmmhr2025", testing::sourcePath("tests/reference"));
-  std::size_t at = run.out.find('\n') + 1;  // after the header
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
-    std::size_t end = run.out.find('\n', at);
-    ASSERT_NE(end, std::string::npos);
+/// The elements of each row of corvane-batch's output, in order.
+std::vector<PublishedElements> batchElements(const std::string& out) {
+  std::vector<PublishedElements> rows;
+  for (std::size_t at = out.find('\n') + 1; at < out.size();) {  // after the header
+    std::size_t end = out.find('\n', at);
     std::vector<double> columns;
     for (std::size_t field = at; field <= end;) {
-      std::size_t next = std::min(run.out.find(',', field), end);
-      columns.push_back(std::strtod(run.out.substr(field, next - field).c_str(), nullptr));
+      std::size_t next = std::min(out.find(',', field), end);
+      columns.push_back(std::strtod(out.substr(field, next - field).c_str(), nullptr));
       field = next + 1;
     }
     at = end + 1;
-    ASSERT_GE(columns.size(), 21u);
-    PublishedElements ours;
-    ours.d = columns[7], ours.i = columns[8], ours.h = columns[9], ours.x = columns[10];
-    ours.y = columns[11], ours.z = columns[12], ours.f = columns[13], ours.dd = columns[14];
-    ours.di = columns[15], ours.dh = columns[16], ours.dx = columns[17], ours.dy = columns[18];
-    ours.dz = columns[19], ours.df = columns[20];
-    expectAgreement(ours, peerElements(peer, c.place), c.place);
+    if (columns.size() < 21) break;
+    PublishedElements e;
+    e.d = columns[7], e.i = columns[8], e.h = columns[9], e.x = columns[10];
+    e.y = columns[11], e.z = columns[12], e.f = columns[13], e.dd = columns[14];
+    e.di = columns[15], e.dh = columns[16], e.dx = columns[17], e.dy = columns[18];
+    e.dz = columns[19], e.df = columns[20];
+    rows.push_back(e);
+  }
+  return rows;
+}
+
+/// corvane-batch takes each place as typed, read to the nearest double
+/// (not its float): decimal degrees, degrees, minutes and seconds, the
+/// units of height, a longitude above 180 (west of Greenwich); in input
+/// lines, at the place of a series and at the height of a grid.
+TEST(PublishedReference, BatchTakesThePlaceAsTyped) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string input;
+    std::vector<Point> places;
+  };
+  const std::string model = testing::sourcePath("data/published/WMMHR2025.COF");
+  const Case cases[] = {
+      {{},
+       "2025.5 47.37 8.54 0.408\n"
+       "2027.123456789 -33.8688 151.2093 1234.5 m\n"
+       "2026.3 47:22:12.3N 8:32:24.7W 1000 ft\n"
+       "2029.9 12.345S 359.87 2.5 mi\n"
+       "2025.7 80.0000038 -100.0000038 0.408\n",  // half a float's step off 80
+       {{2025.5, 47.37, 8.54, 0.408},
+        {2027.123456789, -33.8688, 151.2093, 1.2345},
+        {2026.3, 47 + 22 / 60.0 + 12.3 / 3600, -(8 + 32 / 60.0 + 24.7 / 3600), 0.3048},
+        {2029.9, -12.345, 359.87 - 360, 2.5 * 1.609344},
+        {2025.7, 80.0000038, -100.0000038, 0.408}}},
+      {{"--series", "2025.1", "2025.3", "0.2", "--at", "-80.0000038", "151.2093", "0.408"},
+       "",
+       {{2025.1, -80.0000038, 151.2093, 0.408}, {2025.3, -80.0000038, 151.2093, 0.408}}},
+      {{"--grid", "47.5:47.5:1", "8.5:9.5:1", "--date", "2026.7", "--height", "1234.5m"},
+       "",
+       {{2026.7, 47.5, 8.5, 1.2345}, {2026.7, 47.5, 9.5, 1.2345}}},
+  };
+  GeographicLib::MagneticModel peer("wmmhr2025", testing::sourcePath("tests/reference"));
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments{"-m", model};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    testing::ProgramRun run = testing::runBatchProgram(arguments, c.input);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<PublishedElements> rows = batchElements(run.out);
+    ASSERT_EQ(rows.size(), c.places.size()) << run.out;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      expectAgreement(rows[i], peerElements(peer, c.places[i]), c.places[i]);
   }
 }
 
