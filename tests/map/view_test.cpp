@@ -88,8 +88,8 @@ TEST(MapView, BadViewsAreRefused) {
   for (const char* text : {"east", "", "10:20:30", "10:20:30:40:50", "a:b:c:d", "-91:0:0:10",
                            "0:0.2:0:10", "0:10:5:5.2"}) {
     Result<ViewBox> box = parseView(text);
-    EXPECT_FALSE(box) << text;
-    if (!box) EXPECT_NE(box.error().message, "") << text;
+    ASSERT_FALSE(box) << text;
+    EXPECT_NE(box.error().message, "") << text;
   }
 }
 
