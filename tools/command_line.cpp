@@ -46,63 +46,56 @@ const char* const toolUsage =
 
 namespace {
 
-bool readYear(const std::vector<std::string>& arguments, size_t& i, int& year, std::string& error) {
+Result<> readYear(const std::vector<std::string>& arguments, size_t& i, int& year) {
   const std::string& option = arguments[i];
   if (++i == arguments.size()) {
-    error = option + " needs a year";
-    return false;
+    return Error{option + " needs a year"};
   }
   const std::string& word = arguments[i];
   year = isWholeNumberWord(word) ? smallWholeNumber(word) : 0;
   if (year < 1 || year > 9999) {
-    error = option + " needs a whole year, not '" + word + "'";
-    return false;
+    return Error{option + " needs a whole year, not '" + word + "'"};
   }
-  return true;
+  return {};
 }
 
 // Converting takes INPUT and OUTPUT; listing and checking one model data
 // file, and none of the converter's options.
-bool takeFiles(const std::vector<std::string>& files, bool convertOptionGiven, ToolOptions& options,
-               std::string& error) {
+Result<> takeFiles(const std::vector<std::string>& files, bool convertOptionGiven,
+                   ToolOptions& options) {
   if (options.action == ToolAction::convert) {
     if (files.size() != 2) {
-      error = "expected an input file and an output file";
-      return false;
+      return Error{"expected an input file and an output file"};
     }
     options.input = files[0];
     options.output = files[1];
-    return true;
+    return {};
   }
   if (convertOptionGiven) {
-    error = "--from, --to and --force are for converting, not with --list or --check";
-    return false;
+    return Error{"--from, --to and --force are for converting, not with --list or --check"};
   }
   if (files.size() != 1) {
-    error = "expected one model data file";
-    return false;
+    return Error{"expected one model data file"};
   }
   options.input = files[0];
-  return true;
+  return {};
 }
 
 }  // namespace
 
-bool parseCommandLine(const std::vector<std::string>& arguments, ToolOptions& options,
-                      std::string& error) {
+Result<> parseCommandLine(const std::vector<std::string>& arguments, ToolOptions& options) {
   std::vector<std::string> files;
   bool convertOptionGiven = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
     if (a == "--help" || a == "--version") {
       options.action = a == "--help" ? ToolAction::help : ToolAction::version;
-      return true;
+      return {};
     }
     if (a == "--list" || a == "--check") {
       ToolAction action = a == "--list" ? ToolAction::list : ToolAction::check;
       if (options.action != ToolAction::convert && options.action != action) {
-        error = "--list and --check cannot be given together";
-        return false;
+        return Error{"--list and --check cannot be given together"};
       }
       options.action = action;
     } else if (a == "--force") {
@@ -110,17 +103,16 @@ bool parseCommandLine(const std::vector<std::string>& arguments, ToolOptions& op
       options.replace = true;
     } else if (a == "--from" || a == "--to") {
       int& year = a == "--from" ? options.range.from : options.range.to;
-      if (!readYear(arguments, i, year, error)) return false;
+      if (Result<> read = readYear(arguments, i, year); !read) return read;
       options.rangeGiven = true;
       convertOptionGiven = true;
     } else if (a.size() > 1 && a[0] == '-') {
-      error = "unknown option " + a;
-      return false;
+      return Error{"unknown option " + a};
     } else {
       files.push_back(a);
     }
   }
-  return takeFiles(files, convertOptionGiven, options, error);
+  return takeFiles(files, convertOptionGiven, options);
 }
 
 }  // namespace corvane::tool

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/result.h"
 #include "igrf_models.h"
 
 namespace corvane::tool {
@@ -21,9 +22,9 @@ struct ToolOptions {
   std::string output;
 };
 
-/// Gives false with `error` set when the arguments are not understood.
-bool parseCommandLine(const std::vector<std::string>& arguments, ToolOptions& options,
-                      std::string& error);
+/// Reads the arguments into `options`, or says why they are not
+/// understood.
+Result<> parseCommandLine(const std::vector<std::string>& arguments, ToolOptions& options);
 
 extern const char* const toolUsage;
 

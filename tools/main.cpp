@@ -124,9 +124,8 @@ int main(int argc, char** argv) {
   // program with the output half written.
   std::signal(SIGXFSZ, SIG_IGN);
   ToolOptions options;
-  std::string error;
-  if (!parseCommandLine({argv + 1, argv + argc}, options, error))
-    return complain(error + " (see corvane-model --help)", exitRefused);
+  if (corvane::Result<> parsed = parseCommandLine({argv + 1, argv + argc}, options); !parsed)
+    return complain(parsed.error().message + " (see corvane-model --help)", exitRefused);
   switch (options.action) {
     case ToolAction::help:
       std::fputs(toolUsage, stdout);
