@@ -6,6 +6,7 @@
 #include "field/compass_zones.h"
 #include "map/pole_report.h"
 #include "map/svg.h"
+#include "text/shown_text.h"
 
 namespace corvane::map {
 
@@ -201,8 +202,8 @@ class GeoJsonWriter {
   }
 
   void writeContours() {
-    std::string element = jsonString(std::string(info_.code));
-    std::string unit = jsonString(std::string(info_.unit));
+    std::string element = jsonString(info_.code);
+    std::string unit = jsonString(info_.unit);
     for (size_t i = 0; i < field_.levels.size(); ++i) {
       std::vector<Positions> lines;
       for (const ContourLine& line : field_.lines[i].lines) {

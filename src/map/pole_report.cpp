@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "map/svg.h"
+#include "text/shown_text.h"
 
 namespace corvane::map {
 
@@ -40,24 +41,6 @@ std::string jsonDip(const DipPole& dip) {
 }
 
 }  // namespace
-
-std::string jsonString(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 32) {
-      static constexpr char hex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += hex[(c >> 4) & 0xf];
-      out += hex[c & 0xf];
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
 
 std::string poleBlock(const DatedModel& model, const std::string& fileName, const Poles& poles) {
   std::string out = "Poles of " + model.name + " (" + fileName + ") at " +

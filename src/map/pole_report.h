@@ -14,8 +14,4 @@ std::string poleBlock(const DatedModel& model, const std::string& fileName, cons
 std::string poleTable(const std::vector<TrackPoint>& series);
 std::string poleJson(const DatedModel& model, const Poles& poles);
 
-/// A JSON string of the text: quotes, backslashes and control characters
-/// escaped.
-std::string jsonString(const std::string& text);
-
 }  // namespace corvane::map

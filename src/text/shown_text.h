@@ -18,4 +18,8 @@ std::string withControlsShown(std::string_view text);
 /// becomes U+FFFD, the replacement character. Valid text is unchanged.
 std::string validUtf8(std::string_view text);
 
+/// `text` as a JSON string: quoted, made valid UTF-8, with quotes,
+/// backslashes and control characters escaped.
+std::string jsonString(std::string_view text);
+
 }  // namespace corvane

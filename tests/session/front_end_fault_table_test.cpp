@@ -251,7 +251,7 @@ const FaultRow rows[] = {
        }
      }},
     {"batch and map: a model named WMM\\xe9 (Latin-1, not UTF-8)",
-     "the byte replaced by U+FFFD in the JSON and in the SVG chart, which stay UTF-8",
+     "the byte replaced by U+FFFD in the JSON, the SVG chart, the GeoJSON and the poles' JSON",
      [] {
        std::string directory = makeTempDirectory();
        std::string model = readFile(sourcePath("tests/fixtures/dipole.dat"));
@@ -268,6 +268,16 @@ const FaultRow rows[] = {
        const std::string chart = readFile(directory + "/chart.svg");
        EXPECT_NE(chart.find("WMM\xEF\xBF\xBD"), std::string::npos);
        EXPECT_EQ(chart.find('\xe9'), std::string::npos);
+       ProgramRun poles =
+           runMap({"-m", "latin.dat", "--date", "1990", "--poles", "--json"}, directory);
+       EXPECT_NE(poles.out.find("\"model\":\"WMM\xEF\xBF\xBD\""), std::string::npos) << poles.out;
+       EXPECT_EQ(poles.out.find('\xe9'), std::string::npos);
+       ProgramRun geojson = runMap({"-m", "latin.dat", "--date", "1990", "--element", "F", "--view",
+                                    "-10:10:-10:10", "--format", "geojson", "-o", "-"},
+                                   directory);
+       EXPECT_EQ(geojson.status, 0) << geojson.err;
+       EXPECT_NE(geojson.out.find("\"model\":\"WMM\xEF\xBF\xBD\""), std::string::npos);
+       EXPECT_EQ(geojson.out.find('\xe9'), std::string::npos);
      }},
 };
 

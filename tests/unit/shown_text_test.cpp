@@ -52,5 +52,15 @@ TEST(ShownText, ValidUtf8IsKeptAndStrayBytesReplaced) {
   for (const Case& c : cases) EXPECT_EQ(validUtf8(c.text), c.expected) << c.what;
 }
 
+// JSON strings (RFC 8259): quotes, backslashes and control characters
+// escaped, stray bytes replaced.
+TEST(ShownText, JsonStringsAreEscapedAndValidUtf8) {
+  EXPECT_EQ(jsonString("WMM2025"), "\"WMM2025\"");
+  EXPECT_EQ(jsonString("a\"b\\c"), "\"a\\\"b\\\\c\"");
+  EXPECT_EQ(jsonString(std::string("\x01\x1f\n", 3)), "\"\\u0001\\u001f\\u000a\"");
+  EXPECT_EQ(jsonString("WMM\xe9"), "\"WMM" + replacement + "\"");
+  EXPECT_EQ(jsonString("\xC3\xA9 "), "\"\xC3\xA9 \"");
+}
+
 }  // namespace
 }  // namespace corvane

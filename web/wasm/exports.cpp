@@ -36,6 +36,7 @@
 #include "map/options.h"
 #include "map/pole_report.h"
 #include "report/text_line.h"
+#include "text/shown_text.h"
 
 #define CORVANE_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
@@ -72,24 +73,6 @@ std::vector<std::string> splitArguments(const char* text, std::size_t size) {
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
   }
   return arguments;
-}
-
-void appendJsonString(std::string_view text, std::string& out) {
-  out += '"';
-  for (char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      static constexpr char hex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += hex[(c >> 4) & 0xf];
-      out += hex[c & 0xf];
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
 }
 
 void appendJsonNumber(double value, std::string& out) {
@@ -139,7 +122,7 @@ CORVANE_EXPORT(corvane_describe) const char* corvaneDescribe(const Handle* handl
     if (!first) out += ',';
     first = false;
     out += "{\"name\":";
-    appendJsonString(m.name, out);
+    out += jsonString(m.name);
     for (auto [key, value] : {std::pair{"epoch", m.epoch},
                               {"firstYear", m.firstYear},
                               {"lastYear", m.lastYear},
@@ -364,9 +347,9 @@ CORVANE_EXPORT(corvane_facts) const char* corvaneFacts() {
   for (const engine::Column& column : engine::columns) {
     if (out.back() != '[') out += ',';
     out += "{\"name\":";
-    appendJsonString(column.name, out);
+    out += jsonString(column.name);
     out += ",\"unit\":";
-    appendJsonString(column.unit, out);
+    out += jsonString(column.unit);
     out += '}';
   }
   out += "],\"blackout\":";
