@@ -22,27 +22,11 @@ class RowWriter {
     if (format_ == OutputFormat::json) put('{');
   }
 
-  /// A value of a published model, in double: its shortest form that reads
-  /// back to the same double, or rounded to `decimals`.
-  void preciseNumber(double value, int decimals) {
-    next();
-    char* start = buffer_.data() + size_;
-    char* end = buffer_.data() + buffer_.size();
-    std::to_chars_result r =
-        decimals < 0 ? std::to_chars(start, end, value, std::chars_format::fixed)
-                     : std::to_chars(start, end, value, std::chars_format::fixed, decimals);
-    if (r.ec == std::errc()) size_ = static_cast<size_t>(r.ptr - buffer_.data());
-  }
-  void number(float value, int decimals) {
-    next();
-    char* start = buffer_.data() + size_;
-    char* end = buffer_.data() + buffer_.size();
-    // Without decimals, the fewest digits that read back to the same float.
-    std::to_chars_result r =
-        decimals < 0 ? std::to_chars(start, end, value, std::chars_format::fixed)
-                     : std::to_chars(start, end, value, std::chars_format::fixed, decimals);
-    if (r.ec == std::errc()) size_ = static_cast<size_t>(r.ptr - buffer_.data());
-  }
+  /// A value of a published model, in double, or of a fixed-format file,
+  /// in float: without decimals the fewest digits that read back to the
+  /// same value, else rounded to `decimals`.
+  void preciseNumber(double value, int decimals) { fixed(value, decimals); }
+  void number(float value, int decimals) { fixed(value, decimals); }
   void integer(std::int64_t value) {
     next();
     std::to_chars_result r =
@@ -84,6 +68,17 @@ class RowWriter {
   }
 
  private:
+  template <class Real>
+  void fixed(Real value, int decimals) {
+    next();
+    char* start = buffer_.data() + size_;
+    char* end = buffer_.data() + buffer_.size();
+    std::to_chars_result r =
+        decimals < 0 ? std::to_chars(start, end, value, std::chars_format::fixed)
+                     : std::to_chars(start, end, value, std::chars_format::fixed, decimals);
+    if (r.ec == std::errc()) size_ = static_cast<size_t>(r.ptr - buffer_.data());
+  }
+
   /// Far more than the longest row; anything beyond it would be cut.
   static constexpr size_t rowCapacity = 4096;
 
