@@ -584,8 +584,10 @@ export class Model {
     return args;
   }
 
-  /// corvane-map on this model; `args` its options, a --date among them.
-  /// Returns { status, text, errors }.
+  /// corvane-map on this model; `args` its options, a --date among them
+  /// (no -m, -o, --track, --borders or --detail 50m; an SVG chart once
+  /// chartSvg has given the module its land outlines). Returns { status,
+  /// text, errors }.
   map(args) {
     const wasm = this.#wasm;
     const handle = this.#live();

@@ -37,6 +37,7 @@
 #include "field/degree_split.h"
 #include "map/chart.h"
 #include "map/coastline.h"
+#include "map/geojson.h"
 #include "map/options.h"
 #include "map/pole_report.h"
 #include "report/text_line.h"
@@ -365,8 +366,12 @@ const char* corvaneDegreesMinutes(double angle, char positive, char negative) {
   degrees.appendInteger(split.degrees < 0 ? -split.degrees : split.degrees, 3);
   TextLine minutes;
   minutes.appendFixed(std::fabs(split.minutes), 4, 1);  // at most 60.0
+  // The report's layout has no digit before the point below one minute.
+  std::string_view shownMinutes = unpadded(minutes);
   TextLine text;
-  text.append(unpadded(degrees)).append("\u00b0 ").append(unpadded(minutes)).append("' ");
+  text.append(unpadded(degrees)).append("\u00b0 ");
+  if (shownMinutes.front() == '.') text.append("0");
+  text.append(shownMinutes).append("' ");
   text.append(std::string_view(std::signbit(angle) ? &negative : &positive, 1));
   return giveText(std::string(text.view()));
 }
@@ -402,9 +407,11 @@ CORVANE_EXPORT(corvane_coastline) int corvaneCoastline(const char* text, std::si
 }
 
 /// corvane-map run on this model with the `arguments` (NUL-separated, a
-/// --date among them, no -m, -o or --track): the chart's SVG, or the
-/// poles with --poles. Gives 0, or 1 when a dip pole was not found, or 2
-/// when the arguments or the date cannot be used (the error says why).
+/// --date among them; no -m, -o, --track, --borders or --detail 50m, and
+/// an SVG chart only once the land outlines are given): the chart's SVG
+/// or GeoJSON, or the poles with --poles. Gives 0, or 1 when a dip pole
+/// was not found, or 2 when the arguments or the date cannot be used (the
+/// error says why).
 CORVANE_EXPORT(corvane_map)
 int corvaneMap(const Handle* handle, const char* arguments, std::size_t argumentsSize) {
   map::MapOptions options;
@@ -413,8 +420,11 @@ int corvaneMap(const Handle* handle, const char* arguments, std::size_t argument
   giveText("");
   if (lastError.empty() &&
       (!options.date || !options.modelFile.empty() || !options.output.empty() || options.track ||
-       options.help || options.version)) {
+       options.help || options.version || options.borders || options.fineLand)) {
     lastError = "arguments not taken here";
+  }
+  if (lastError.empty() && !options.poles && !options.geojson && coastline.empty()) {
+    lastError = "the land outlines are not given yet (chartSvg gives them)";
   }
   if (!lastError.empty()) return 2;
   map::FieldSource field(handle->model);
@@ -457,9 +467,11 @@ int corvaneMap(const Handle* handle, const char* arguments, std::size_t argument
   }
   const std::vector<map::Ring> borders;
   const std::vector<map::TrackPoint> track;
-  std::string svg = map::chartSvg(request, view, *chart, *dated, {coastline, borders, track});
+  std::string text =
+      options.geojson ? map::chartGeoJson(request, view, *chart, *dated)
+                      : map::chartSvg(request, view, *chart, *dated, {coastline, borders, track});
   lastView = view;
-  giveText(std::move(svg));
+  giveText(std::move(text));
   return 0;
 }
 
