@@ -300,13 +300,22 @@ test('map() refuses what it cannot do as corvane-map does, and makes GeoJSON', a
   assert.equal(geojson.text, native);
 });
 
-test('an SVG chart waits for the land outlines; poles and GeoJSON need none', () => {
+test('a fresh module: a failed load and missing land outlines are tried again', () => {
   const script = `const c = await import(${JSON.stringify(path.join(folder, 'corvane.mjs'))});
+    const out = [];
+    await c.init(new Uint8Array([0, 97, 115, 109])).catch((e) => out.push(e.name));
     const m = await c.Model.open('wmm2025');
     const runs = [['--date', '2026'], ['--date', '2026', '--poles'], ['--date', '2026', '--format', 'geojson']];
-    process.stdout.write(JSON.stringify(runs.map((a) => [m.map(a).status, m.map(a).errors])));`;
+    for (const a of runs) out.push([m.map(a).status, m.map(a).errors]);
+    c.registerFile('data/coastline.txt', new TextEncoder().encode('no outline'));
+    await m.chartSvg({ date: 2026 }).catch((e) => out.push(e.message));
+    c.registerFile('data/coastline.txt', () => import('node:fs').then((fs) => fs.readFileSync(${JSON.stringify(path.join(folder, 'data', 'coastline.txt'))})));
+    out.push((await m.chartSvg({ date: 2026 })).length > 0, m.map(runs[0]).status);
+    process.stdout.write(JSON.stringify(out));`;
   const out = execFileSync(process.execPath, ['--input-type=module', '-e', script]).toString();
-  assert.deepEqual(JSON.parse(out), [[2, 'the land outlines are not given yet (chartSvg gives them)'], [0, ''], [0, '']]);
+  assert.deepEqual(JSON.parse(out), ['CompileError',
+    [2, 'the land outlines are not given yet (chartSvg gives them)'], [0, ''], [0, ''],
+    'corvane: data/coastline.txt is not in its layout', true, 0]);
 });
 
 test('check() blames the field that makes a line too long for corvane-batch', async () => {
