@@ -76,7 +76,11 @@ Model::Model(std::shared_ptr<const LoadedModelFile> fixed) : fixed_(std::move(fi
   const ModelCatalogue& catalogue = fixed_->catalogue();
   for (std::int32_t r = 1; r <= catalogue.modelCount; ++r) {
     const ModelEntry& row = catalogue.row(r);
+    // A row with rates is extrapolated from its epoch; one without is
+    // interpolated over the years it covers, and predicts nothing.
     const double epoch = row.epoch;
+    const double covered =
+        row.firstYear == row.lastYear ? row.firstYear + equalYearsSpan : row.lastYear;
     models_.push_back({trimmed(row.name),
                        epoch,
                        row.firstYear,
@@ -86,7 +90,7 @@ Model::Model(std::shared_ptr<const LoadedModelFile> fixed) : fixed_(std::move(fi
                        row.mainDegree,
                        row.secularDegree,
                        {epoch},
-                       row.secularDegree != 0 ? epoch : row.lastYear});
+                       row.secularDegree != 0 ? epoch : covered});
   }
 }
 

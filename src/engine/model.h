@@ -51,9 +51,9 @@ struct ModelInfo {
   std::vector<double> epochs;
   /// Dates after it are predicted, the model carried forward by its
   /// yearly change: the epoch of a model with rates (WMM2025: 2025), the
-  /// last epoch of an SHC table's main field (IGRF-14: 2025), the last
-  /// year of a model that predicts nothing (one interpolated between
-  /// epochs).
+  /// last epoch of an SHC table's main field (IGRF-14: 2025); for a model
+  /// that predicts nothing (interpolated between epochs, or an SHC table
+  /// of one epoch) the end of the years it covers.
   double predictedFrom = 0;
 };
 
