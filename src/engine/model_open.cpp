@@ -9,14 +9,6 @@
 
 namespace corvane::engine {
 
-namespace {
-
-/// WMMHR2025.COF, of degree 133, is 0.5 MB; a coefficient file of degree
-/// 720 about 15 MB; a model data file at most 20 models of 120 lines.
-constexpr long modelFileLimit = 256L << 20;
-
-}  // namespace
-
 Result<Model> Model::open(const std::string& path) {
   Result<std::string> bytes = readWholeFile(path, modelFileLimit);
   if (bytes) return fromBytes(std::move(*bytes));

@@ -84,9 +84,9 @@ def test_what_is_not_a_regular_file_is_refused_at_once(tmp_path):
     # Nobody writes to the FIFO: opening it for reading would wait for ever.
     status, text = opened_in_a_child(fifo, timeout=30)
     assert status == 0, text
-    assert text.startswith(f"ValueError {fifo}: not a readable regular file"), text
-    for path in (tmp_path, "/dev/null"):
-        with pytest.raises(ValueError, match="not a readable regular file"):
+    assert text == f"ValueError {fifo}: it is a FIFO, not a coefficient file", text
+    for path, kind in ((tmp_path, "a directory"), ("/dev/null", "a device")):
+        with pytest.raises(ValueError, match=f"it is {kind}"):
             corvane.Model(path)
     with pytest.raises(FileNotFoundError):
         corvane.Model(tmp_path / "none.dat")
