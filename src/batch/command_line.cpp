@@ -154,6 +154,7 @@ Result<> readOption(OptionReader& r, const std::string& option, BatchOptions& o,
     std::optional<engine::HeightUnit> unit = engine::readHeightUnit(text);
     if (!unit) return Error{"--units: " + text + ": not km, m, ft or mi"};
     o.conventions.defaultUnit = *unit;
+    o.conventions.unitGiven = true;
     return {};
   }
   if (option == "--geocentric") {

@@ -100,7 +100,9 @@ bool readTimeOfDay(std::string_view text, std::size_t& at, double& seconds) {
     while (at < text.size() && isDigit(text[at])) ++at;
   }
   double value = 0;
-  std::from_chars(text.data() + start, text.data() + at, value);
+  if (std::from_chars(text.data() + start, text.data() + at, value).ec != std::errc()) {
+    return false;
+  }
   seconds += value;
   return true;
 }
@@ -239,7 +241,8 @@ Unit readMark(std::string_view text, std::size_t& at) {
 }
 
 /// Digits with at most one point, at least one digit; `whole` when there
-/// is no point.
+/// is no point. A part beyond the range of a float (more digits than a
+/// number holds) is refused, not read as 0.
 bool readPart(std::string_view text, std::size_t& at, float& value, double& exact, bool& whole) {
   std::size_t start = at;
   bool point = false, digit = false;
@@ -250,9 +253,8 @@ bool readPart(std::string_view text, std::size_t& at, float& value, double& exac
   }
   whole = !point;
   if (!digit) return false;
-  std::from_chars(text.data() + start, text.data() + at, value);
-  std::from_chars(text.data() + start, text.data() + at, exact);
-  return true;
+  return std::from_chars(text.data() + start, text.data() + at, value).ec == std::errc() &&
+         std::from_chars(text.data() + start, text.data() + at, exact).ec == std::errc();
 }
 
 std::string angleForms(AngleKind kind) {

@@ -295,17 +295,22 @@ class Output {
     modelArray_ = m;
   }
 
-  void set(std::size_t i, Status status, const PointOfInterest* place, const Evaluation* e) {
+  /// `exact`: the place in double that a published model took, if any.
+  void set(std::size_t i, Status status, const PointOfInterest* place, const Evaluation* e,
+           const engine::Point* exact = nullptr) {
     status_[i] = static_cast<std::uint8_t>(status);
     model_[i] = static_cast<std::int16_t>(e != nullptr ? e->model : 0);
     const Evaluation* computed = status == Status::computed ? e : nullptr;
     engine::Row row;
     row.place = place;
+    row.exact = precise_ ? exact : nullptr;
     row.evaluation = computed;
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    engine::Flags flags = computed != nullptr ? computed->flags() : engine::Flags{};
     for (std::size_t c = 0; c < columns_.size(); ++c) {
       double value;
-      if (computed == nullptr) {
+      // Where a value is not finite, the others are not to be trusted.
+      if (computed == nullptr || flags.notFinite) {
         value = nan;
       } else if (precise_ && quantities_[c] < engine::quantityCount) {
         // The value itself, NaN where undefined, as the column reads it.
@@ -320,7 +325,6 @@ class Output {
         floats_[c][i] = static_cast<float>(value);
       }
     }
-    engine::Flags flags = computed != nullptr ? computed->flags() : engine::Flags{};
     blackout_[i] = flags.blackout;
     caution_[i] = flags.caution;
     predicted_[i] = flags.predicted;
@@ -457,7 +461,7 @@ class PyModel {
             continue;
           }
           Evaluation ev = model_.evaluate(point);
-          out.set(i, statusOf(ev.status), &point.place, &ev);
+          out.set(i, statusOf(ev.status), &point.place, &ev, &point);
         }
       });
     }
@@ -496,7 +500,7 @@ class PyModel {
       why = py::str(refusalText(s, reason));
     } else {
       Evaluation e = model_.evaluate(p);
-      out.set(0, statusOf(e.status), &p.place, &e);
+      out.set(0, statusOf(e.status), &p.place, &e, &p);
       if (e.status != PointStatus::computed) why = py::str(model_.statusText(e, p.place));
     }
     return out.point(why);
@@ -579,7 +583,7 @@ class PyModel {
             p.dateEnteredDecimal = true;
             return p;
           },
-          first);
+          first, &point);
     }
     return py::make_tuple(out.dict(), firstFailure(first, axis.count(), why), dateAxis);
   }
@@ -765,12 +769,12 @@ class PyModel {
 
   template <class PlaceOf>
   std::string fill(Output& out, const std::vector<Evaluation>& e, PlaceOf placeOf,
-                   std::size_t& first) const {
+                   std::size_t& first, const engine::Point* exact) const {
     std::string why;
     first = e.size();
     for (std::size_t i = 0; i < e.size(); ++i) {
       PointOfInterest place = placeOf(i);
-      out.set(i, statusOf(e[i].status), &place, &e[i]);
+      out.set(i, statusOf(e[i].status), &place, &e[i], exact);
       if (first == e.size() && e[i].status != PointStatus::computed) {
         first = i;
         why = model_.statusText(e[i], place);
