@@ -100,9 +100,7 @@ bool readTimeOfDay(std::string_view text, std::size_t& at, double& seconds) {
     while (at < text.size() && isDigit(text[at])) ++at;
   }
   double value = 0;
-  if (std::from_chars(text.data() + start, text.data() + at, value).ec != std::errc()) {
-    return false;
-  }
+  std::from_chars(text.data() + start, text.data() + at, value);
   seconds += value;
   return true;
 }
@@ -382,7 +380,7 @@ double exactKilometres(const Height& height) {
     case HeightUnit::metres:
       return height.exact / 1000;
     case HeightUnit::feet:
-      return height.exact * 0.0003048;
+      return height.exact * 0.3048 / 1000;
     case HeightUnit::miles:
       return height.exact * 1.609344;
     case HeightUnit::kilometres:

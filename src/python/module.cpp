@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "batch/input_fields.h"
+#include "engine/column_names.h"
 #include "engine/engine.h"
 #include "field/typed_values.h"
 #include "map/field_source.h"
@@ -817,6 +818,27 @@ PYBIND11_MODULE(_corvane, m) {
       "A date in the grammar of corvane-batch (engine/grammar.h): its decimal year, a "
       "1-tuple of the reason for a day the calendar does not have, or None when it is not a "
       "date.");
+  m.def(
+      "column_unit",
+      [](const std::string& name) -> py::object {
+        engine::ColumnName column = engine::readColumnName(name);
+        if (column.aboveSeaLevel) throw py::value_error(engine::seaLevelRefusal);
+        if (!column.unit) return py::none();
+        switch (*column.unit) {
+          case engine::HeightUnit::metres:
+            return py::str("m");
+          case engine::HeightUnit::feet:
+            return py::str("ft");
+          case engine::HeightUnit::miles:
+            return py::str("mi");
+          case engine::HeightUnit::kilometres:
+            break;
+        }
+        return py::str("km");
+      },
+      "The height unit a column's name gives (\"elev_m\": \"m\"), read as corvane-batch reads "
+      "a header (engine/column_names.h); None when it gives none; ValueError for heights above "
+      "mean sea level.");
   py::class_<PyModel>(m, "Model")
       .def(py::init<const std::string&>())
       .def_property_readonly("kind", &PyModel::kind)
