@@ -53,6 +53,10 @@ struct ModelInfo {
 /// ignored ("wmm 2025" names WMM2025).
 bool sameModelName(std::string_view a, std::string_view b);
 
+/// The most bytes of a model file Model::open reads: WMMHR2025.COF, of
+/// degree 133, is 0.5 MB; a coefficient file of degree 720 about 15 MB.
+constexpr long modelFileLimit = 256L << 20;
+
 class Model {
  public:
   /// Reads the file at `path` (or the bytes of one, named `name` in

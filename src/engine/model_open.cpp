@@ -8,14 +8,6 @@
 
 namespace corvane::engine {
 
-namespace {
-
-/// WMMHR2025.COF, of degree 133, is 0.5 MB; a coefficient file of degree
-/// 720 about 15 MB.
-constexpr long modelFileLimit = 256L << 20;
-
-}  // namespace
-
 Result<Model> Model::open(const std::string& path) {
   // A file that cannot be read whole is left to the fixed-format reader,
   // whose messages say why it cannot be opened.
