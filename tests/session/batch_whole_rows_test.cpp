@@ -132,11 +132,14 @@ TEST(BatchWholeRows, GridsAndSeriesTheModelCannotTakeAreRefusedOnce) {
       {false, grid({"--date", "2026", "--height", "700km"}),
        "--grid: height outside -1 to 600 km, the heights of IGRF14"},
       {true, grid({"--date", "2035"}), "--grid: date outside the model file's years 1945 to 2030"},
-      {false, {"--series", "2031", "2040", "1", "--at", "40", "-105"},
+      {false,
+       {"--series", "2031", "2040", "1", "--at", "40", "-105"},
        "--series: date outside the years of IGRF14, 1900 to 2030"},
-      {false, {"--series", "1899", "1800", "10", "--at", "40", "-105"},
+      {false,
+       {"--series", "1899", "1800", "10", "--at", "40", "-105"},
        "--series: date outside the years of IGRF14, 1900 to 2030"},
-      {true, {"--series", "1900", "1940", "1", "--at", "40", "-105"},
+      {true,
+       {"--series", "1900", "1940", "1", "--at", "40", "-105"},
        "--series: date outside the model file's years 1945 to 2030"},
   };
   for (const Refusal& r : refusals) {
@@ -147,7 +150,8 @@ TEST(BatchWholeRows, GridsAndSeriesTheModelCannotTakeAreRefusedOnce) {
   }
   // A series partly within the years: its rows, the dates outside refused
   // each in its row.
-  ProgramRun partly = published({"--series", "2029", "2031", "1", "--at", "40", "-105", "--tsv"}, "");
+  ProgramRun partly =
+      published({"--series", "2029", "2031", "1", "--at", "40", "-105", "--tsv"}, "");
   EXPECT_EQ(partly.status, 1);
   std::vector<Row> rows = tsvRows(partly.out);
   ASSERT_EQ(rows.size(), 3u);
@@ -175,10 +179,9 @@ TEST(BatchWholeRows, PublishedModelsShowThePlaceTheyComputed) {
   // North of 55 degrees: D less the longitude.
   EXPECT_NEAR(std::stod(rows[0]["gv"]), std::stod(rows[0]["D"]) + 105.123456789, 1e-9);
 
-  ProgramRun series = published(
-      {"-m", "wmm2025", "--tsv", "--series", "2026.123456789", "2027", "1", "--at",
-       "40.123456789", "-105.5", "2000ft"},
-      "");
+  ProgramRun series = published({"-m", "wmm2025", "--tsv", "--series", "2026.123456789", "2027",
+                                 "1", "--at", "40.123456789", "-105.5", "2000ft"},
+                                "");
   std::vector<Row> seriesRows = tsvRows(series.out);
   ASSERT_EQ(seriesRows.size(), 1u) << series.err;
   EXPECT_EQ(seriesRows[0]["date"], "2026.123456789");
@@ -263,19 +266,18 @@ TEST(BatchWholeRows, NegativeOptionValuesAreNumbers) {
     EXPECT_EQ(typed.status, 0) << typed.err;
     EXPECT_EQ(typed.out, plain.out) << f.typed[5];
   }
-  ProgramRun below = runBatchProgram({"--series", "2026", "2026", "1", "--at", "10", "20", "-.5",
-                                      "--tsv"},
-                                     "");
+  ProgramRun below =
+      runBatchProgram({"--series", "2026", "2026", "1", "--at", "10", "20", "-.5", "--tsv"}, "");
   std::vector<Row> rows = tsvRows(below.out);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0]["height_km"], "-0.5");
   // After the place, an argument that starts with '-' and no digit is the
   // next option.
-  ProgramRun option = runBatchProgram({"--series", "2026", "2026", "1", "--at", "10", "20", "--tsv"},
-                                      "");
+  ProgramRun option =
+      runBatchProgram({"--series", "2026", "2026", "1", "--at", "10", "20", "--tsv"}, "");
   EXPECT_EQ(tsvRows(option.out).at(0)["height_km"], "0");
-  ProgramRun unknown = runBatchProgram({"--series", "2026", "2026", "1", "--at", "10", "20", "-x"},
-                                       "");
+  ProgramRun unknown =
+      runBatchProgram({"--series", "2026", "2026", "1", "--at", "10", "20", "-x"}, "");
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.err.find("unknown option -x"), 15u) << unknown.err;
 }
