@@ -184,6 +184,28 @@ test('wrong arguments and unusable files are refused in words', async () => {
   assert.throws(() => model.field(2026, 0, 0, 0), /the model is closed/);
 });
 
+test('angles of more digits than a number holds and headers that cannot be read are refused', async () => {
+  const model = await corvane.Model.open('wmm2025.dat');
+  const digits = '9'.repeat(41);
+  for (const [lat, lon, fault] of [[digits, '0', 'lat'], [`40:${digits}`, '0', 'lat'],
+    ['0', digits, 'lon'], ['0', `105:30:${digits}W`, 'lon']]) {
+    const { fault: found, message } = model.check(['2026', lat, lon, '0']);
+    assert.equal(found, fault, `${lat} ${lon}`);
+    assert.match(message, /is not decimal degrees or degrees, minutes and seconds/);
+    const native = batch(['-m', dataFile('wmm2025.dat')], `2026 ${lat} ${lon} 0\n`);
+    assert.equal(native.status, 1);
+    assert.deepEqual(model.batch([], `2026 ${lat} ${lon} 0\n`).text, native.text);
+  }
+  for (const input of ['date,lat,lon,altitude\n2026,40,-105,300\n', 'timestamp,lng\n2026,-105\n']) {
+    const native = batch(['-m', dataFile('wmm2025.dat')], input);
+    const run = model.batch([], input);
+    assert.equal(native.status, 2);
+    assert.equal(run.status, 2);
+    assert.equal(run.errors.replace('input:', 'corvane-batch: stdin:'), native.errors.trim());
+  }
+  model.close();
+});
+
 test('what a file holds, with a model name of any bytes', async () => {
   const bytes = fs.readFileSync(dataFile('wmm2025.dat'));
   const at = bytes.indexOf('WMM2025');

@@ -268,7 +268,11 @@ int corvaneBatch(const Handle* handle, const char* arguments, std::size_t argume
     chunk.firstLine = 1;
     chunk.layout = &layout;
     bool settled = false;
-    readFirstLineOf(chunk, layout, settled);
+    Result<> first = readFirstLineOf(chunk, layout, settled, options.conventions);
+    if (!first) {
+      lastError = first.error().message;
+      return 2;
+    }
     context.columns = engine::runColumns(false, layout.carriedNames);
   } else {
     chunk.count =
