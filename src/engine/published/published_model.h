@@ -21,6 +21,7 @@
 /// share it.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -129,6 +130,10 @@ class PublishedModel {
   /// Whether a date is carried by rates past the last model the file
   /// holds: after a COF model's epoch, in an SHC table's last interval.
   bool predicts(double date) const;
+  /// A digest (64-bit FNV-1a) of the epochs and every coefficient of the
+  /// field and its change as read, which tells a model from any other
+  /// however its file is laid out or named.
+  std::uint64_t coefficientDigest() const;
   /// g(1,0), g(1,1), h(1,1) at the date (nT), the dipole.
   std::array<double, 3> dipole(double date) const;
 
