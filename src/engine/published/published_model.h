@@ -134,6 +134,11 @@ class PublishedModel {
   /// field and its change as read, which tells a model from any other
   /// however its file is laid out or named.
   std::uint64_t coefficientDigest() const;
+  /// The date the prediction starts from: a COF model's epoch, the start
+  /// of an SHC table's last interval (its last epoch of a main field, 2025
+  /// for IGRF-14); the last year when nothing is predicted (an SHC table
+  /// of one epoch).
+  double predictedFrom() const;
   /// g(1,0), g(1,1), h(1,1) at the date (nT), the dipole.
   std::array<double, 3> dipole(double date) const;
 
