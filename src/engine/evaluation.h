@@ -71,8 +71,9 @@ struct ErrorModel;
 /// below cautionIntensity; predicted: the model carried past its epoch by
 /// its rates; undefined: D or I has no value (H or F is 0); notFinite: a
 /// value is infinite or not a number (a model file of huge coefficients),
-/// so it has no value either; noUncertainty: the model's makers publish
-/// no uncertainty (engine/uncertainty.h).
+/// so that no value has one (nor is blackout, caution or undefined said);
+/// noUncertainty: the model's makers publish no uncertainty
+/// (engine/uncertainty.h).
 struct Flags {
   bool blackout = false;
   bool caution = false;
@@ -96,8 +97,8 @@ struct Evaluation {
   /// none.
   const ErrorModel* errors = nullptr;
 
-  /// The value, or nothing where it is undefined, not finite (or not
-  /// computed).
+  /// The value, or nothing where it is undefined, where any value is not
+  /// finite (or not computed).
   std::optional<double> value(Quantity q) const;
   Flags flags() const;
 };
