@@ -68,7 +68,7 @@ function systemImports(getMemory) {
       throw outOfMemory();
     },
   };
-  return (name) => calls[name] ?? (() => WASI_ERRNO_NOSYS);
+  return (name) => (Object.hasOwn(calls, name) ? calls[name] : () => WASI_ERRNO_NOSYS);
 }
 
 /// Compiles and starts the module. `wasm`: its bytes (an ArrayBuffer or a
@@ -112,7 +112,9 @@ const unsignedResults = new Set(['corvane_alloc', 'corvane_text', 'corvane_text_
   'corvane_degrees_minutes', 'corvane_facts']);
 
 /// The module's functions as JS calls them: addresses and sizes unsigned,
-/// a null from corvane_alloc an Error, and the stack pointer set back
+/// a null from corvane_alloc an Error, as is a size past what a 32-bit
+/// argument holds (it would wrap round to a small block), and the stack
+/// pointer set back
 /// when a call ends in an error, so that the next call has the whole
 /// stack.
 function guarded(exports) {
@@ -135,6 +137,7 @@ function guarded(exports) {
   }
   const alloc = wasm.corvane_alloc;
   wasm.corvane_alloc = (size) => {
+    if (!(size >= 0 && size <= 0xffffffff)) throw outOfMemory();
     const pointer = alloc(size);
     if (pointer === 0) throw outOfMemory();
     return pointer;
