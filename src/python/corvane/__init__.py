@@ -383,9 +383,10 @@ class Poles(_Arrays):
     south_geomagnetic_lat and _lon (degrees; H in nT), model_number (0
     where the date was refused). A scalar date gives numpy scalars."""
 
-    def __init__(self, arrays, models):
+    def __init__(self, arrays, models, index=None):
         self._arrays = arrays
         self._models = models
+        self._index = index
 
     def __repr__(self):
         return f"<corvane.Poles shape={self._arrays['date'].shape}>"
@@ -398,10 +399,12 @@ class Poles(_Arrays):
         return out
 
     def to_pandas(self):
-        """A pandas DataFrame with a row per date and a column per array."""
+        """A pandas DataFrame with a row per date and a column per array; the
+        index of a pandas Series of the dates, else 0 to n - 1."""
         import pandas as pd
 
-        return pd.DataFrame({k: _np.ravel(v) for k, v in self.to_dict().items()})
+        return pd.DataFrame({k: _np.ravel(v) for k, v in self.to_dict().items()},
+                            index=self._index)
 
 
 class Model:
@@ -665,6 +668,7 @@ class Model:
         date: one date or an array of them, in any form field() takes.
         Returns a Poles of the dates' shape; a date the file does not cover
         gives NaN (errors="nan") or a ValueError (errors="raise")."""
+        index = _pandas_index([("date", date)])
         decimal, calendar = _dates(date)
         shape = (decimal if decimal is not None else calendar).shape
         flat = [None if a is None else _np.ravel(a) for a in (decimal, calendar)]
@@ -677,7 +681,8 @@ class Model:
         if errors == "raise" and first is not None:
             given = _np.ravel(_np.asarray(date, dtype=object))[first[0]]
             raise ValueError(f"date {given}: {_date_refusal(given) or first[1]}")
-        return Poles({k: v.reshape(shape) for k, v in arrays.items()}, self._models)
+        return Poles({k: v.reshape(shape) for k, v in arrays.items()}, self._models,
+                     index if index is not None and shape == (len(index),) else None)
 
     def grid(
         self,
