@@ -3,6 +3,7 @@ form, the points that cannot be computed, the errors, threads and the
 interpreter's lock, the result's forms and the model's description."""
 
 import datetime
+import fractions
 import json
 import os
 import pickle
@@ -292,8 +293,9 @@ def test_missing_values_of_pandas_columns_are_not_a_number(model):
 
 
 def test_decimal_year_strings_and_numbers_agree(model):
-    f = model.field(["2026.5", 2026.5, "2027-01-01"], 0, 0)
-    assert f.D[0] == f.D[1] and f.D[2] == model.field(np.float32(2027.0), 0, 0).D
+    f = model.field(["2026.5", 2026.5, "2027-01-01", b"2026.5", fractions.Fraction(4053, 2)], 0, 0)
+    assert f.D[0] == f.D[1] == f.D[3] == f.D[4]
+    assert f.D[2] == model.field(np.float32(2027.0), 0, 0).D
 
 
 def test_a_calendar_year_outside_the_file(model):
@@ -326,6 +328,7 @@ OUTSIDE = [
     (np.datetime64("0000-01-01"), 10, 10, 0, {}, "date_outside_file"),
     ("2026/07/01", 10, 10, 0, {}, "bad_date"),
     ("", 10, 10, 0, {}, "bad_date"),
+    (b"July", 10, 10, 0, {}, "bad_date"),
     # Whole numbers beyond a double: outside every range, not a wrong type.
     (2026.0, -10**400, 10, 0, {}, "latitude_outside"),
     (2026.0, 10, 10**400, 0, {}, "longitude_outside"),

@@ -136,6 +136,8 @@ _SECOND = _datetime.timedelta(seconds=1)
 def _date_refusal(d):
     """Why a date string is refused (None for a date): the point of such a
     string is not computed (bad_date), as corvane-batch refuses its row."""
+    if isinstance(d, bytes):
+        d = d.decode("ascii", "replace")
     if not isinstance(d, str):
         return None
     parsed = _corvane.parse_date(d.strip())
@@ -149,6 +151,8 @@ def _date_of_object(d, name):
     string as corvane-batch reads it, a datetime (naive: UTC) or date, and
     a numpy.datetime64, at their time; (NaN, NaT) for a string that is no
     date."""
+    if isinstance(d, bytes):
+        d = d.decode("ascii", "replace")
     if isinstance(d, str):
         parsed = _corvane.parse_date(d.strip())
         return (parsed, 0) if isinstance(parsed, float) else (_np.nan, _NOT_A_TIME)
@@ -162,7 +166,7 @@ def _date_of_object(d, name):
         return _np.nan, (_datetime.datetime(d.year, d.month, d.day) - _UNIX) // _SECOND
     if isinstance(d, _np.datetime64):
         return _np.nan, int(d.astype("datetime64[s]").astype(_np.int64))
-    if isinstance(d, (int, float, _np.integer, _np.floating)) and not isinstance(d, bool):
+    if isinstance(d, _numbers_abc.Real) and not isinstance(d, (bool, _np.bool_)):
         # NaN marks a date held in seconds: a number that is not one stands
         # as infinity, refused the same way (not_a_number).
         decimal = _number(d, name)
@@ -187,8 +191,7 @@ def _dates(value, name="date"):
         return a.astype(_np.float64, copy=False), None
     if kind in "US":
         unique, inverse = _np.unique(a.ravel(), return_inverse=True)
-        pairs = [_date_of_object(u.decode("ascii", "replace") if kind == "S" else str(u), name)
-                 for u in unique]
+        pairs = [_date_of_object(u.item(), name) for u in unique]
         decimal = _np.array([p[0] for p in pairs], dtype=_np.float64)[inverse]
         calendar = _np.array([p[1] for p in pairs], dtype=_np.int64)[inverse]
         return decimal.reshape(a.shape), calendar.reshape(a.shape)
