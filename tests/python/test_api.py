@@ -490,7 +490,7 @@ def call(n):
     else:
         model.poles(np.linspace(2025, 2030, n))
 
-small = 2000 if kind == "field" else 4
+small = 20000 if kind == "field" else 4
 started = time.perf_counter()
 call(small)
 n = int(small * 15 / (time.perf_counter() - started))
