@@ -543,11 +543,12 @@ class Model:
         cluster spreads the blocks), each computed on its worker exactly as
         here; Field.compute() gives their values.
         """
+        # The keywords checked here, before any work (or any dask task).
+        geocentric = _flag(geocentric, "geocentric")
+        _threads(threads)
         if (type(lat) in _SCALARS and type(lon) in _SCALARS and type(height) in _SCALARS
                 and (type(date) in _SCALARS or type(date) is str)):
-            _threads(threads)
-            return self._point(date, lat, lon, height, height_unit, _flag(geocentric, "geocentric"),
-                               model, errors)
+            return self._point(date, lat, lon, height, height_unit, geocentric, model, errors)
         if any(_dask.is_dask(a) for a in (date, lat, lon, height)):
             keywords = dict(height_unit=height_unit, geocentric=geocentric, model=model,
                             threads=threads, errors=errors)
@@ -582,7 +583,7 @@ class Model:
             views[3],
             views[4],
             height_unit,
-            _flag(geocentric, "geocentric"),
+            geocentric,
             self._model_number(model),
             _threads(threads),
         )
