@@ -37,6 +37,11 @@ export interface ModelInfo {
   highestAltitude: number;
   degree: number;
   rateDegree: number;
+  /** The epochs of its coefficients: one, or an SHC table's columns. */
+  epochs: number[];
+  /** Dates after it are predicted: the epoch of a model with rates, the
+   *  last epoch of an SHC table's main field (2025 for IGRF-14). */
+  predictedFrom: number;
 }
 
 export interface FieldOptions {

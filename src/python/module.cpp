@@ -527,7 +527,8 @@ class PyModel {
     py::list out;
     for (const engine::ModelInfo& m : model_.models()) {
       out.append(py::make_tuple(m.name, m.epoch, m.firstYear, m.lastYear, m.lowestAltitude,
-                                m.highestAltitude, m.degree, m.rateDegree));
+                                m.highestAltitude, m.degree, m.rateDegree,
+                                py::tuple(py::cast(m.epochs)), m.predictedFrom));
     }
     return out;
   }

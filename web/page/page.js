@@ -136,7 +136,7 @@ function showValues(row, model) {
   const words = {
     blackout: [`Blackout zone: the horizontal field is below ${blackout} nT here, so a magnetic compass is unreliable; do not navigate by it.`, 'note-blackout'],
     caution: [`Caution zone: the horizontal field is below ${caution} nT here, so a compass may be sluggish and errors in declination are large.`, 'note-caution'],
-    predicted: [`Predicted: ${row.model}'s coefficients hold for its epoch ${used ? used.epoch : ''}; at this later date the field is the model carried forward by its yearly rates, a forecast that grows less accurate with the years.`, ''],
+    predicted: [`Predicted: prediction from ${used ? used.predictedFrom : ''}, the last epoch of ${row.model}'s coefficients; at this later date the field is the model carried forward by its yearly rates, a forecast that grows less accurate with the years.`, ''],
     undefined: ['Undefined: at this place D or I has no value (the horizontal or the total field is zero).', 'note-caution'],
   };
   for (const flag of flags) {

@@ -191,6 +191,21 @@ test('a field too long for corvane-batch\'s line is refused at that field, with 
   await page.close();
 });
 
+test('a predicted date says where the prediction starts', { skip }, async () => {
+  const notesAt = async (query) => {
+    const page = await open(query);
+    const notes = await page.$$eval('#notes p', (ps) => ps.map((p) => [p.dataset.flag, p.textContent]));
+    await page.close();
+    return notes.filter((n) => n[0] === 'predicted').map((n) => n[1]);
+  };
+  // IGRF-14 holds main fields to 2025; WMM2025 is its epoch's field.
+  for (const model of ['igrf14', 'wmm2025']) {
+    const [note] = await notesAt(`?date=2027&lat=40&lon=-105.25&height=0&model=${model}`);
+    assert.match(note, /^Predicted: prediction from 2025, the last epoch of (IGRF14|WMM2025)'s coefficients;/);
+  }
+  assert.deepEqual(await notesAt('?date=2020&lat=40&lon=-105.25&height=0&model=igrf14'), []);
+});
+
 test('the series table is corvane-batch --series', { skip }, async () => {
   const page = await open('?date=2027&lat=40&lon=-105.25&height=0.5km&element=H');
   await page.$eval('#series-from', (e) => (e.value = '2000'));

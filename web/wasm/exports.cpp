@@ -122,7 +122,8 @@ CORVANE_EXPORT(corvane_close) void corvaneClose(Handle* handle) { delete handle;
 
 /// What the file holds, as JSON: {"years":[FIRST,LAST],"models":[{"name",
 /// "epoch","firstYear","lastYear","lowestAltitude","highestAltitude",
-/// "degree","rateDegree"}...]}.
+/// "degree","rateDegree","epochs":[...],"predictedFrom"}...]}
+/// (engine::ModelInfo).
 CORVANE_EXPORT(corvane_describe) const char* corvaneDescribe(const Handle* handle) {
   std::string out = "{\"years\":[";
   std::array<double, 2> years = handle->model.years();
@@ -148,6 +149,13 @@ CORVANE_EXPORT(corvane_describe) const char* corvaneDescribe(const Handle* handl
       out += "\":";
       appendJsonNumber(value, out);
     }
+    out += ",\"epochs\":[";
+    for (std::size_t i = 0; i < m.epochs.size(); ++i) {
+      if (i > 0) out += ',';
+      appendJsonNumber(m.epochs[i], out);
+    }
+    out += "],\"predictedFrom\":";
+    appendJsonNumber(m.predictedFrom, out);
     out += '}';
   }
   out += "]}";

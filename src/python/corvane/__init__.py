@@ -21,6 +21,7 @@ import enum as _enum
 import hashlib as _hashlib
 import numbers as _numbers_abc
 import os as _os
+import stat as _stat
 import sys as _sys
 from typing import NamedTuple as _NamedTuple
 
@@ -74,7 +75,13 @@ given before the model sees them."""
 
 class ModelInfo(_NamedTuple):
     """One model of a file: its name, epoch, the years and altitudes (km) it
-    covers and the degrees of its field and of its yearly change."""
+    covers, the degrees of its field and of its yearly change, the epochs of
+    its coefficients (one, or an SHC table's columns: IGRF-14's 1900 to
+    2030) and the date its prediction starts from: dates after
+    predicted_from are the model carried forward by its yearly change (the
+    epoch of a model with rates, WMM2025's 2025; the last epoch of an SHC
+    table's main field, IGRF-14's 2025; the last year of a model that
+    predicts nothing)."""
 
     name: str
     epoch: float
@@ -84,6 +91,8 @@ class ModelInfo(_NamedTuple):
     highest_altitude: float
     degree: int
     rate_degree: int
+    epochs: tuple
+    predicted_from: float
 
 
 def _number(value, name):
@@ -431,11 +440,18 @@ class Model:
         name = _os.fspath(path_or_name)
         if not isinstance(name, str):
             name = _os.fsdecode(name)
-        shipped = name in SHIPPED and not _os.path.exists(name)
+        # A shipped name stands for the shipped file unless a regular file
+        # of that name is here (a directory is no model file), as
+        # corvane-batch and corvane-map take -m.
+        shipped = name in SHIPPED and not _os.path.isfile(name)
         file = shipped_file(name) if shipped else name
         # The name, or the whole path, by which a worker elsewhere opens it.
         self.path = name if shipped else _os.path.abspath(name)
-        open(file, "rb").close()  # the system's own error (FileNotFoundError, ...)
+        # The system's own error (FileNotFoundError, PermissionError, ...).
+        # Only a regular file is opened: opening a FIFO waits for a writer;
+        # the engine refuses what is not a regular file.
+        if _stat.S_ISREG(_os.stat(file).st_mode):
+            _os.close(_os.open(file, _os.O_RDONLY | _os.O_NONBLOCK))
         self._core = _corvane.Model(file)
         self._models = tuple(ModelInfo(*m) for m in self._core.models)
 
