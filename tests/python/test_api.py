@@ -3,6 +3,7 @@ form, the points that cannot be computed, the errors, threads and the
 interpreter's lock, the result's forms and the model's description."""
 
 import datetime
+import errno
 import fractions
 import json
 import os
@@ -685,8 +686,9 @@ def test_files_that_cannot_be_used(tmp_path):
     huge = tmp_path / "huge.COF"
     with open(huge, "wb") as f:
         f.truncate((256 << 20) + 1)  # sparse: no disk taken
-    with pytest.raises(ValueError, match="huge.COF: larger than 256 MiB"):
+    with pytest.raises(OSError) as caught:
         corvane.Model(huge)
+    assert caught.value.errno == errno.EFBIG and caught.value.filename == str(huge)
     with pytest.raises(ValueError, match="no shipped model 'igrf99'"):
         corvane.shipped_file("igrf99")
     assert corvane.shipped_file("igrf14").endswith("published/IGRF14.shc")
