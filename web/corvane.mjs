@@ -146,8 +146,15 @@ let loaded = null;
 let resolved = null;
 
 /// Loads the module once (see instantiate); every other call waits for it.
+/// A load that fails is tried again by the next call.
 export async function init(wasm) {
-  loaded ??= instantiate(wasm).then((exports) => (resolved = exports));
+  loaded ??= instantiate(wasm).then(
+    (exports) => (resolved = exports),
+    (e) => {
+      loaded = null;
+      throw e;
+    },
+  );
   return loaded;
 }
 
@@ -664,9 +671,13 @@ function pair(wasm, call, a, b) {
 
 let coastlineLoaded = null;
 function ensureCoastline(wasm) {
+  // Fetched again by the next chart where it could not be had.
   coastlineLoaded ??= fileBeside('data/coastline.txt').then((bytes) => {
     if (withBuffers(wasm, [bytes], (p, n) => wasm.corvane_coastline(p, n)) !== 1)
       throw new Error('corvane: data/coastline.txt is not in its layout');
+  }).catch((e) => {
+    coastlineLoaded = null;
+    throw e;
   });
   return coastlineLoaded;
 }

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "batch/input_fields.h"
+#include "engine/column_names.h"
 #include "engine/engine.h"
 #include "engine/io.h"
 #include "field/typed_values.h"
@@ -303,17 +304,22 @@ class Output {
     modelArray_ = m;
   }
 
-  void set(std::size_t i, Status status, const PointOfInterest* place, const Evaluation* e) {
+  /// `exact`: the place in double that a published model took, if any.
+  void set(std::size_t i, Status status, const PointOfInterest* place, const Evaluation* e,
+           const engine::Point* exact = nullptr) {
     status_[i] = static_cast<std::uint8_t>(status);
     model_[i] = static_cast<std::int16_t>(e != nullptr ? e->model : 0);
     const Evaluation* computed = status == Status::computed ? e : nullptr;
     engine::Row row;
     row.place = place;
+    row.exact = precise_ ? exact : nullptr;
     row.evaluation = computed;
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    engine::Flags flags = computed != nullptr ? computed->flags() : engine::Flags{};
     for (std::size_t c = 0; c < columns_.size(); ++c) {
       double value;
-      if (computed == nullptr) {
+      // Where a value is not finite, the others are not to be trusted.
+      if (computed == nullptr || flags.notFinite) {
         value = nan;
       } else if (precise_ && quantities_[c] < engine::quantityCount) {
         // The value itself, NaN where undefined, as the column reads it.
@@ -328,7 +334,6 @@ class Output {
         floats_[c][i] = static_cast<float>(value);
       }
     }
-    engine::Flags flags = computed != nullptr ? computed->flags() : engine::Flags{};
     blackout_[i] = flags.blackout;
     caution_[i] = flags.caution;
     predicted_[i] = flags.predicted;
@@ -571,7 +576,7 @@ class PyModel {
               continue;
             }
             Evaluation ev = model_.evaluate(point);
-            out.set(i, statusOf(ev.status), &point.place, &ev);
+            out.set(i, statusOf(ev.status), &point.place, &ev, &point);
           }
         });
     for (std::size_t i = 0; i < count; ++i) {
@@ -609,7 +614,7 @@ class PyModel {
       why = py::str(refusalText(s, reason));
     } else {
       Evaluation e = model_.evaluate(p);
-      out.set(0, statusOf(e.status), &p.place, &e);
+      out.set(0, statusOf(e.status), &p.place, &e, &p);
       if (e.status != PointStatus::computed) why = py::str(model_.statusText(e, p.place));
     }
     return out.point(why);
@@ -702,7 +707,8 @@ class PyModel {
                        stretch(b, e, evaluations);
                        for (std::size_t i = b; i < e; ++i) {
                          PointOfInterest p = placeAt(i);
-                         out.set(i, statusOf(evaluations[i - b].status), &p, &evaluations[i - b]);
+                         out.set(i, statusOf(evaluations[i - b].status), &p, &evaluations[i - b],
+                                 &place);
                        }
                      });
     for (std::size_t i = 0; i < axis.count(); ++i) {
@@ -927,6 +933,27 @@ PYBIND11_MODULE(_corvane, m) {
       "A date in the grammar of corvane-batch (engine/grammar.h): its decimal year, a "
       "1-tuple of the reason for a day the calendar does not have, or None when it is not a "
       "date.");
+  m.def(
+      "column_unit",
+      [](const std::string& name) -> py::object {
+        engine::ColumnName column = engine::readColumnName(name);
+        if (column.aboveSeaLevel) throw py::value_error(engine::seaLevelRefusal);
+        if (!column.unit) return py::none();
+        switch (*column.unit) {
+          case engine::HeightUnit::metres:
+            return py::str("m");
+          case engine::HeightUnit::feet:
+            return py::str("ft");
+          case engine::HeightUnit::miles:
+            return py::str("mi");
+          case engine::HeightUnit::kilometres:
+            break;
+        }
+        return py::str("km");
+      },
+      "The height unit a column's name gives (\"elev_m\": \"m\"), read as corvane-batch reads "
+      "a header (engine/column_names.h); None when it gives none; ValueError for heights above "
+      "mean sea level.");
   py::class_<PyModel>(m, "Model")
       .def(py::init<const std::string&>())
       .def(py::init([](const py::bytes& bytes, const std::string& name) {

@@ -235,7 +235,7 @@ def test_results_joined_to_a_filtered_frame_fall_on_their_rows(model, index):
     assert 0 < len(picked) < len(frame)
     fields = model.field(picked["date"], picked["lat"], picked["lon"], picked["height"])
     by_field = frame.join(fields.to_pandas()[["F", "D"]])
-    by_frame = frame.join(model.frame_field(picked)[["F", "D"]])
+    by_frame = frame.join(model.frame_field(picked, height_unit="km")[["F", "D"]])
     for label, row in frame.iterrows():
         alone = model.field(row["date"], row["lat"], row["lon"], row["height"])
         for joined in (by_field, by_frame):

@@ -114,6 +114,8 @@ test('a call that fails for memory gives back what it took', async () => {
 
 test('refused files leave the module as usable as before', async () => {
   const refused = [
+    // A table whose parameter line claims degree 10,000 over 8 epochs.
+    ['degree.shc', '1 10000 8 1 0 1990 2025\n1990 1995 2000 2005 2010 2015 2020 2025\n'],
     ['cut.cof', '    2025.0            WMM-2025     11/13/2024\n  1  0  -29351.8       0.0   '],
     ['empty.dat', ''],
     ['words.dat', 'no model here\n'],

@@ -216,6 +216,23 @@ def _dates(value, name="date"):
     )
 
 
+def _height_unit_of_column(name, keywords):
+    """The keywords with the height_unit that the column `name` gives."""
+    try:
+        unit = _corvane.column_unit(name)
+    except ValueError as why:
+        raise ValueError(f"the height column {name!r}: {why}") from None
+    given = keywords.get("height_unit")
+    if unit is None:
+        if given is None:
+            raise ValueError(f"the height column {name!r} has no unit: name it with one "
+                             f"({name + '_m'!r}, {name + ' (ft)'!r}) or give height_unit")
+        return keywords
+    if given is not None and given != unit:
+        raise ValueError(f"the height column {name!r} is in {unit}, not height_unit={given!r}")
+    return dict(keywords, height_unit=unit)
+
+
 def _threads(threads):
     if threads is None:
         return 0
@@ -665,7 +682,14 @@ class Model:
         of those names hold the points (height may also be a number): a
         DataFrame with the frame's index and a column per value and flag, the
         status and the model_number. For a dask DataFrame each partition is
-        computed where it lies (map_partitions). Keywords as for field()."""
+        computed where it lies (map_partitions). Keywords as for field().
+
+        A height column's unit is read from its name as corvane-batch reads
+        a header ("elev_m", "altitude (ft)", "height_meters"); a column whose
+        name gives none needs height_unit, and heights above mean sea level
+        ("altitude_msl") are refused."""
+        if isinstance(height, str):
+            keywords = _height_unit_of_column(height, keywords)
         columns = dict(date=date, lat=lat, lon=lon, height=height)
         if _dask.is_dask(frame):
             return _dask.frame_field(self, frame, columns, keywords)
