@@ -737,3 +737,30 @@ def test_the_stub_states_what_the_module_has():
             assert attributes == set(corvane.VALUES + corvane.FLAGS + ("status", "model_number"))
         if cls is corvane.Poles:
             assert attributes == set(corvane.Model("igrf14").poles(2026)._arrays)
+
+
+@pytest.mark.parametrize("name, floor, over_h, i_unc, h_unc",
+                         [("wmm2025", 0.26, 5625, 0.21, 128), ("wmmhr2025", 0.25, 5199, 0.19, 130)])
+def test_uncertainty_of_the_models_that_publish_it(name, floor, over_h, i_unc, h_unc):
+    model = corvane.Model(name)
+    lat, lon = np.array([45.0, -70.5, 86.0]), np.array([-100.0, 60.0, 170.0])
+    f = model.field(2027.5, lat, lon, 0)
+    np.testing.assert_allclose(f.D_unc, np.sqrt(floor**2 + (over_h / f.H) ** 2), rtol=1e-14)
+    assert list(f.I_unc) == [i_unc] * 3 and list(f.H_unc) == [h_unc] * 3
+    assert not f.no_uncertainty.any()
+    one_point = model.field(2027.5, 45.0, -100.0, 0)
+    assert one_point.D_unc == f.D_unc[0]
+    # A predicted point (not undefined) gives each flag of its own.
+    flags = corvane.FLAGS
+    assert [getattr(one_point, n) for n in flags] == [getattr(f, n)[0] for n in flags]
+    assert one_point.predicted and not one_point.undefined and not one_point.no_uncertainty
+
+
+@pytest.mark.parametrize("file", ["igrf14", IGRF])
+def test_no_uncertainty_for_a_model_that_publishes_none(file):
+    f = corvane.Model(file).field(2027.5, [45.0, 100.0], -100.0, 0)
+    for name in ("D_unc", "I_unc", "H_unc", "X_unc", "Y_unc", "Z_unc", "F_unc"):
+        assert np.isnan(getattr(f, name)).all(), name
+    # The point refused (latitude 100) has no flags.
+    assert list(f.no_uncertainty) == [True, False]
+    assert corvane.Model(file).field(2027.5, 45.0, -100.0, 0).no_uncertainty == np.True_

@@ -42,7 +42,7 @@ SHIPPED = dict(_corvane.SHIPPED)
 #: their units.
 VALUES = tuple(name for name, _ in _corvane.VALUE_COLUMNS)
 UNITS = dict(_corvane.VALUE_COLUMNS)
-FLAGS = ("blackout", "caution", "predicted", "undefined")
+FLAGS = ("blackout", "caution", "predicted", "undefined", "no_uncertainty")
 
 
 def shipped_file(name: str) -> str:
@@ -273,8 +273,13 @@ class Field(_Arrays):
     N and south of 55 S only): float32 from a fixed-format model data file,
     exactly the values corvane-batch prints, float64 from a published file;
     NaN where the point was not computed, for D and I (and their rates)
-    where they are undefined, and for gv between the caps. blackout, caution, predicted and undefined are
-    boolean arrays (the flags of corvane-batch); status says why a point was
+    where they are undefined, and for gv between the caps. D_unc, I_unc
+    (degrees), H_unc, X_unc, Y_unc, Z_unc, F_unc (nT): the 1-sigma
+    uncertainty the makers of WMM2025 and WMMHR2025 publish for each
+    element, NaN for a model that publishes none (IGRF, the fixed-format
+    files), where no_uncertainty is True. blackout, caution, predicted,
+    undefined and no_uncertainty are boolean arrays (the flags of
+    corvane-batch); status says why a point was
     not computed (Status.computed where it was); model_number is the model
     of the file used (its place in Model.models from 1, 0 where none).
     Scalar arguments give numpy scalars.
@@ -654,7 +659,7 @@ class Model:
             raise TypeError(f"height_unit must be a string, not {height_unit!r}")
         lat, lon, height = (_number(v, n) for v, n in ((lat, "lat"), (lon, "lon"),
                                                         (height, "height")))
-        values, b, c, p, u, status, number, why = self._core.point(
+        values, b, c, p, u, nu, status, number, why = self._core.point(
             decimal, calendar, is_calendar, lat, lon, height, height_unit, geocentric,
             self._model_number(model))
         if errors not in ("nan", "raise"):
@@ -665,7 +670,8 @@ class Model:
                              f"height {height} {height_unit}): {_date_refusal(date) or why}")
         arrays = dict(zip(VALUES, values))
         arrays.update(blackout=_np.bool_(b), caution=_np.bool_(c), predicted=_np.bool_(p),
-                      undefined=_np.bool_(u), status=_np.uint8(status),
+                      undefined=_np.bool_(u), no_uncertainty=_np.bool_(nu),
+                      status=_np.uint8(status),
                       model_number=_np.int16(number))
         return Field(arrays, self._models)
 
