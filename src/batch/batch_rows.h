@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,7 @@ struct Chunk {
   // Input lines: whole lines of one file from line firstLine on.
   std::string text;
   std::int64_t firstLine = 0;
-  std::int64_t headerLine = 0;  // the file's first line that is not skipped, when not data
-  std::string headerError;      // why that line is not a header, when it is not
+  std::int64_t headerLine = 0;  // the file's header line, when it has one
   const std::string* sourceName = nullptr;
   const InputLayout* layout = nullptr;
   // Generated points: indices first to first + count - 1.
@@ -46,7 +46,6 @@ struct Chunk {
     text.clear();
     firstLine = 0;
     headerLine = 0;
-    headerError.clear();
     sourceName = nullptr;
     layout = nullptr;
     first = 0;
@@ -58,6 +57,12 @@ struct Chunk {
     progress = -1;
   }
 };
+
+/// The columns of the output: those of engine/columns.h (a file column
+/// first for several inputs, the input's columns named `carried` after
+/// the line) as the options ask for them.
+std::vector<engine::Column> outputColumns(const BatchOptions& options,
+                                          std::span<const std::string> carried);
 
 /// What every chunk needs to be worked: the model file, the options and
 /// the generators' fixed parts.
@@ -71,12 +76,13 @@ struct RunContext {
   /// start; their points are refused without a message of their own.
   std::string damageReport;
   /// The output's columns, fixed before the first row is worked.
-  std::vector<engine::Column> columns = engine::runColumns(false, {});
+  std::vector<engine::Column> columns;
   // Grid: each column's longitude as given, and as the point takes it.
   std::vector<float> columnLongitudes;
   std::vector<float> pointLongitudes;
 
-  RunContext(const BatchOptions& o, engine::Model m) : options(o), model(std::move(m)) {}
+  RunContext(const BatchOptions& o, engine::Model m)
+      : options(o), model(std::move(m)), columns(outputColumns(o, {})) {}
 };
 
 /// Fixes what every point shares; the error is the message of the usage
@@ -84,9 +90,11 @@ struct RunContext {
 Result<> prepare(RunContext& c, const std::string& modelFile);
 
 /// Finds the first line of the file in the chunk that is not skipped, when
-/// `settled` is false: sets the chunk's header line (and the error of a
-/// bad header) and the file's `layout`, and `settled` once it is found.
-void readFirstLineOf(Chunk& chunk, InputLayout& layout, bool& settled);
+/// `settled` is false: sets the chunk's header line and the file's
+/// `layout`, and `settled` once it is found. A header that cannot be read
+/// refuses the file: the error says where and why.
+[[nodiscard]] Result<> readFirstLineOf(Chunk& chunk, InputLayout& layout, bool& settled,
+                                       const PointConventions& conventions);
 
 /// The chunk's rows into chunk.out, the messages into chunk.err.
 void workChunk(const RunContext& c, Chunk& chunk);

@@ -94,8 +94,11 @@ class GeneratedSource : public ChunkSource {
 /// that writes a line and waits for its row gets it.
 class InputSource : public ChunkSource {
  public:
-  InputSource(const std::vector<std::string>& names, std::vector<engine::Column>& columns)
-      : names_(names), columns_(columns) {
+  InputSource(const BatchOptions& options, std::vector<engine::Column>& columns)
+      : options_(options),
+        names_(options.inputs),
+        conventions_(options.conventions),
+        columns_(columns) {
     if (names_.empty()) names_.push_back("-");
     for (const std::string& name : names_) {
       displayNames_.push_back(name == "-" ? "stdin" : name);
@@ -166,7 +169,8 @@ class InputSource : public ChunkSource {
     chunk.sourceName = &displayNames_[current_];
     chunk.layout = &layouts_[current_];
     chunk.headerLine = 0;
-    findHeader(chunk);
+    Result<> header = findHeader(chunk);
+    if (!header) return header.error();
     line_ += std::count(chunk.text.begin(), chunk.text.end(), '\n');
     if (!chunk.text.empty() && chunk.text.back() != '\n') ++line_;
     chunk.progress = totalBytes_ > 0 ? static_cast<double>(bytesRead_ - pending_.size()) /
@@ -226,10 +230,11 @@ class InputSource : public ChunkSource {
     return cut;
   }
 
-  void findHeader(Chunk& chunk) {
-    if (seenData_) return;
-    readFirstLineOf(chunk, layouts_[current_], seenData_);
-    if (seenData_) settleColumns();
+  Result<> findHeader(Chunk& chunk) {
+    if (seenData_) return {};
+    Result<> first = readFirstLineOf(chunk, layouts_[current_], seenData_, conventions_);
+    if (first && seenData_) settleColumns();
+    return first;
   }
 
   /// The output's columns, from the first file that has a line of data;
@@ -241,7 +246,7 @@ class InputSource : public ChunkSource {
       return;
     }
     carriedNames_ = layout.carriedNames;
-    columns_ = engine::runColumns(names_.size() > 1, carriedNames_);
+    columns_ = outputColumns(options_, carriedNames_);
     columnsSettled_ = true;
   }
 
@@ -258,8 +263,10 @@ class InputSource : public ChunkSource {
     return total;
   }
 
+  const BatchOptions& options_;
   std::vector<std::string> names_;
   std::vector<std::string> displayNames_;
+  const PointConventions& conventions_;
   std::vector<engine::Column>& columns_;
   std::vector<InputLayout> layouts_;  // by file
   std::vector<std::string> carriedNames_;
@@ -506,8 +513,7 @@ std::unique_ptr<ChunkSource> makeSource(RunContext& c) {
   const BatchOptions& o = c.options;
   if (o.source == PointSource::series) return std::make_unique<GeneratedSource>(o.dates.count());
   if (o.source == PointSource::grid) return std::make_unique<GeneratedSource>(o.grid.size());
-  c.columns = engine::runColumns(o.inputs.size() > 1, {});
-  return std::make_unique<InputSource>(o.inputs, c.columns);
+  return std::make_unique<InputSource>(o, c.columns);
 }
 
 void reportFailure(const std::string& message) {

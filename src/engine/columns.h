@@ -13,7 +13,9 @@
 /// name, and columns carried through from the input unchanged.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,6 +24,7 @@
 
 #include "engine/evaluation.h"
 #include "engine/grid_variation.h"
+#include "engine/uncertainty.h"
 #include "field/point_of_interest.h"
 
 namespace corvane::engine {
@@ -44,6 +47,10 @@ struct Row {
   std::span<const std::string_view> carried;  // by Column::index
   std::string_view comment;
   const PointOfInterest* place = nullptr;  // null when the line could not be read
+  /// The place in double as a published model takes it (NaN where it
+  /// takes place's float), shown in place of the floats; null for a
+  /// fixed-format file.
+  const Point* exact = nullptr;
   /// Date, latitude, longitude and height as typed, shown when the place
   /// could not be read.
   std::array<std::string_view, 4> typed;
@@ -51,6 +58,9 @@ struct Row {
   std::string_view model;                  // the model's name; empty when none
   std::string_view error;                  // empty when computed
 };
+
+/// standard: in every output; uncertainty: only where asked for.
+enum class ColumnSet { standard, uncertainty };
 
 struct Column {
   std::string_view name;
@@ -61,6 +71,7 @@ struct Column {
   /// A place column's field in Row::typed, a carried column's in
   /// Row::carried.
   std::size_t index = 0;
+  ColumnSet set = ColumnSet::standard;
 };
 
 namespace column {
@@ -71,10 +82,20 @@ std::optional<double> value(const Row& row) {
   return row.evaluation->value(q);
 }
 
-template <float PointOfInterest::*field>
+/// Place column `index`'s value in double (date, latitude, longitude,
+/// height), or NaN where the point's float is the value used.
+inline double exactPlace(const Row& row, std::size_t index) {
+  if (row.exact == nullptr || row.place == nullptr) return std::numeric_limits<double>::quiet_NaN();
+  const double values[] = {row.exact->date, row.exact->latitude, row.exact->longitude,
+                           row.exact->elevationKm};
+  return values[index];
+}
+
+template <float PointOfInterest::*field, std::size_t index>
 std::optional<double> place(const Row& row) {
   if (row.place == nullptr) return std::nullopt;
-  return row.place->*field;
+  double exact = exactPlace(row, index);
+  return std::isnan(exact) ? row.place->*field : exact;
 }
 
 /// The grid variation (engine/grid_variation.h) at the point asked for:
@@ -83,18 +104,32 @@ inline std::optional<double> gridVariationOf(const Row& row) {
   if (row.evaluation == nullptr || row.place == nullptr) return std::nullopt;
   std::optional<double> d = row.evaluation->value(Quantity::D);
   if (!d) return std::nullopt;
-  return gridVariation(*d, row.place->latitude, row.place->longitude);
+  double latitude = exactPlace(row, 1), longitude = exactPlace(row, 2);
+  return gridVariation(*d, std::isnan(latitude) ? row.place->latitude : latitude,
+                       std::isnan(longitude) ? row.place->longitude : longitude);
+}
+
+/// The uncertainty of element q its model's makers publish
+/// (engine/uncertainty.h): empty where they publish none, where the
+/// point was not computed, and for D where it is undefined.
+template <Quantity q>
+std::optional<double> uncertainty(const Row& row) {
+  if (row.evaluation == nullptr || row.evaluation->errors == nullptr) return std::nullopt;
+  std::optional<double> h = row.evaluation->value(Quantity::H);
+  if (!h) return std::nullopt;
+  if (q == Quantity::D && !row.evaluation->value(Quantity::D)) return std::nullopt;
+  return errorOf(*row.evaluation->errors, q, *h);
 }
 
 }  // namespace column
 
-inline constexpr std::array<Column, 24> columns = {{
+inline constexpr std::array<Column, 31> columns = {{
     {"line", "", ColumnKind::line, nullptr},
     {"comment", "", ColumnKind::comment, nullptr},
-    {"date", "year", ColumnKind::place, column::place<&PointOfInterest::decimalDate>, 0},
-    {"lat", "degrees", ColumnKind::place, column::place<&PointOfInterest::latitude>, 1},
-    {"lon", "degrees", ColumnKind::place, column::place<&PointOfInterest::longitude>, 2},
-    {"height_km", "km", ColumnKind::place, column::place<&PointOfInterest::elevationKm>, 3},
+    {"date", "year", ColumnKind::place, column::place<&PointOfInterest::decimalDate, 0>, 0},
+    {"lat", "degrees", ColumnKind::place, column::place<&PointOfInterest::latitude, 1>, 1},
+    {"lon", "degrees", ColumnKind::place, column::place<&PointOfInterest::longitude, 2>, 2},
+    {"height_km", "km", ColumnKind::place, column::place<&PointOfInterest::elevationKm, 3>, 3},
     {"model", "", ColumnKind::model, nullptr},
     {"D", "degrees", ColumnKind::value, column::value<Quantity::D>},
     {"I", "degrees", ColumnKind::value, column::value<Quantity::I>},
@@ -114,15 +149,28 @@ inline constexpr std::array<Column, 24> columns = {{
     {"error", "", ColumnKind::error, nullptr},
     // Last, so that the columns before it keep their places.
     {"gv", "degrees", ColumnKind::value, column::gridVariationOf},
+    {"D_unc", "degrees", ColumnKind::value, column::uncertainty<Quantity::D>, 0,
+     ColumnSet::uncertainty},
+    {"I_unc", "degrees", ColumnKind::value, column::uncertainty<Quantity::I>, 0,
+     ColumnSet::uncertainty},
+    {"H_unc", "nT", ColumnKind::value, column::uncertainty<Quantity::H>, 0, ColumnSet::uncertainty},
+    {"X_unc", "nT", ColumnKind::value, column::uncertainty<Quantity::X>, 0, ColumnSet::uncertainty},
+    {"Y_unc", "nT", ColumnKind::value, column::uncertainty<Quantity::Y>, 0, ColumnSet::uncertainty},
+    {"Z_unc", "nT", ColumnKind::value, column::uncertainty<Quantity::Z>, 0, ColumnSet::uncertainty},
+    {"F_unc", "nT", ColumnKind::value, column::uncertainty<Quantity::F>, 0, ColumnSet::uncertainty},
 }};
 
 /// The columns of a run: a file column first when `file`, then the table's
-/// with the columns named `carried` after the line.
-std::vector<Column> runColumns(bool file, std::span<const std::string> carried);
+/// standard ones with the columns named `carried` after the line, and the
+/// uncertainty columns last when `uncertainty`.
+std::vector<Column> runColumns(bool file, std::span<const std::string> carried,
+                               bool uncertainty = false);
 
-/// The columns in a sentence, the unit of each run of values after it in
-/// parentheses, cut into lines of at most `width` characters:
-/// "Columns: line date ... D I (degrees) H X Y Z F (nT) ... error."
-std::string columnsSentence(std::size_t width);
+/// The columns of one set in a sentence after `opening`, the unit of each
+/// run of values after it in parentheses, cut into lines of at most
+/// `width` characters: "Columns: line date ... D I (degrees) H X Y Z F
+/// (nT) ... error."
+std::string columnsSentence(std::size_t width, std::string_view opening = "Columns:",
+                            ColumnSet set = ColumnSet::standard);
 
 }  // namespace corvane::engine

@@ -149,6 +149,9 @@ class Model {
   const LoadedModelFile& fixedFormat() const { return *fixed_; }
   /// The published model; only when kind() is published.
   const published::PublishedModel& published() const { return *published_; }
+  /// The uncertainty its makers publish (engine/uncertainty.h), which
+  /// every point computed carries; null when they publish none.
+  const ErrorModel* errorModel() const { return errors_; }
 
  private:
   explicit Model(std::shared_ptr<const LoadedModelFile> fixed);
@@ -156,6 +159,7 @@ class Model {
 
   std::shared_ptr<const LoadedModelFile> fixed_;
   std::shared_ptr<const published::PublishedModel> published_;
+  const ErrorModel* errors_ = nullptr;
   std::vector<ModelInfo> models_;
 };
 

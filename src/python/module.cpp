@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "batch/input_fields.h"
+#include "engine/column_names.h"
 #include "engine/engine.h"
 #include "engine/io.h"
 #include "field/typed_values.h"
@@ -234,8 +235,7 @@ struct StridedInput {
 
 StridedInput stridedInput(const py::array& a, const std::vector<py::ssize_t>& shape,
                           const char* what, char type) {
-  if (a.dtype().kind() != type || (type == 'f' && a.itemsize() != 8) ||
-      (type == 'i' && a.itemsize() != 8)) {
+  if (a.dtype().kind() != type || a.itemsize() != 8 || !a.dtype().attr("isnative").cast<bool>()) {
     throw py::type_error(std::string(what) + ": internal array of the wrong type");
   }
   if (static_cast<std::size_t>(a.ndim()) != shape.size()) {
@@ -276,6 +276,7 @@ class Output {
       caution_ = &single_[1];
       predicted_ = &single_[2];
       undefined_ = &single_[3];
+      noUncertainty_ = &single_[4];
       status_ = &singleStatus_;
       model_ = &singleModel_;
       return;
@@ -291,7 +292,7 @@ class Output {
         arrays_.push_back(a);
       }
     }
-    for (auto** flag : {&blackout_, &caution_, &predicted_, &undefined_}) {
+    for (auto** flag : {&blackout_, &caution_, &predicted_, &undefined_, &noUncertainty_}) {
       py::array_t<bool> a(shape);
       *flag = a.mutable_data();
       flags_.push_back(a);
@@ -304,17 +305,22 @@ class Output {
     modelArray_ = m;
   }
 
-  void set(std::size_t i, Status status, const PointOfInterest* place, const Evaluation* e) {
+  /// `exact`: the place in double that a published model took, if any.
+  void set(std::size_t i, Status status, const PointOfInterest* place, const Evaluation* e,
+           const engine::Point* exact = nullptr) {
     status_[i] = static_cast<std::uint8_t>(status);
     model_[i] = static_cast<std::int16_t>(e != nullptr ? e->model : 0);
     const Evaluation* computed = status == Status::computed ? e : nullptr;
     engine::Row row;
     row.place = place;
+    row.exact = precise_ ? exact : nullptr;
     row.evaluation = computed;
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    engine::Flags flags = computed != nullptr ? computed->flags() : engine::Flags{};
     for (std::size_t c = 0; c < columns_.size(); ++c) {
       double value;
-      if (computed == nullptr) {
+      // Where a value is not finite, the others are not to be trusted.
+      if (computed == nullptr || flags.notFinite) {
         value = nan;
       } else if (precise_ && quantities_[c] < engine::quantityCount) {
         // The value itself, NaN where undefined, as the column reads it.
@@ -329,19 +335,19 @@ class Output {
         floats_[c][i] = static_cast<float>(value);
       }
     }
-    engine::Flags flags = computed != nullptr ? computed->flags() : engine::Flags{};
     blackout_[i] = flags.blackout;
     caution_[i] = flags.caution;
     predicted_[i] = flags.predicted;
     undefined_[i] = flags.undefined;
+    noUncertainty_[i] = flags.noUncertainty;
   }
 
   Status status(std::size_t i) const { return static_cast<Status>(status_[i]); }
 
   /// The single point of an Output made without arrays.
   py::tuple point(const py::object& why) const {
-    return py::make_tuple(arrays_[0], single_[0], single_[1], single_[2], single_[3], singleStatus_,
-                          singleModel_, why);
+    return py::make_tuple(arrays_[0], single_[0], single_[1], single_[2], single_[3], single_[4],
+                          singleStatus_, singleModel_, why);
   }
 
   py::dict dict() const {
@@ -349,7 +355,7 @@ class Output {
     for (std::size_t c = 0; c < columns_.size(); ++c) {
       d[py::str(std::string(columns_[c]->name))] = arrays_[c];
     }
-    const char* flagNames[] = {"blackout", "caution", "predicted", "undefined"};
+    const char* flagNames[] = {"blackout", "caution", "predicted", "undefined", "no_uncertainty"};
     for (std::size_t f = 0; f < flags_.size(); ++f) d[flagNames[f]] = flags_[f];
     d["status"] = statusArray_;
     d["model_number"] = modelArray_;
@@ -363,10 +369,11 @@ class Output {
   std::vector<py::array> arrays_, flags_;
   std::vector<float*> floats_;
   std::vector<double*> doubles_;
-  bool *blackout_ = nullptr, *caution_ = nullptr, *predicted_ = nullptr, *undefined_ = nullptr;
+  bool *blackout_ = nullptr, *caution_ = nullptr, *predicted_ = nullptr, *undefined_ = nullptr,
+       *noUncertainty_ = nullptr;
   std::uint8_t* status_ = nullptr;
   std::int16_t* model_ = nullptr;
-  bool single_[4] = {};
+  bool single_[5] = {};
   std::uint8_t singleStatus_ = 0;
   std::int16_t singleModel_ = 0;
   py::array statusArray_, modelArray_;
@@ -572,7 +579,7 @@ class PyModel {
               continue;
             }
             Evaluation ev = model_.evaluate(point);
-            out.set(i, statusOf(ev.status), &point.place, &ev);
+            out.set(i, statusOf(ev.status), &point.place, &ev, &point);
           }
         });
     for (std::size_t i = 0; i < count; ++i) {
@@ -610,7 +617,7 @@ class PyModel {
       why = py::str(refusalText(s, reason));
     } else {
       Evaluation e = model_.evaluate(p);
-      out.set(0, statusOf(e.status), &p.place, &e);
+      out.set(0, statusOf(e.status), &p.place, &e, &p);
       if (e.status != PointStatus::computed) why = py::str(model_.statusText(e, p.place));
     }
     return out.point(why);
@@ -703,7 +710,8 @@ class PyModel {
                        stretch(b, e, evaluations);
                        for (std::size_t i = b; i < e; ++i) {
                          PointOfInterest p = placeAt(i);
-                         out.set(i, statusOf(evaluations[i - b].status), &p, &evaluations[i - b]);
+                         out.set(i, statusOf(evaluations[i - b].status), &p, &evaluations[i - b],
+                                 &place);
                        }
                      });
     for (std::size_t i = 0; i < axis.count(); ++i) {
@@ -928,6 +936,27 @@ PYBIND11_MODULE(_corvane, m) {
       "A date in the grammar of corvane-batch (engine/grammar.h): its decimal year, a "
       "1-tuple of the reason for a day the calendar does not have, or None when it is not a "
       "date.");
+  m.def(
+      "column_unit",
+      [](const std::string& name) -> py::object {
+        engine::ColumnName column = engine::readColumnName(name);
+        if (column.aboveSeaLevel) throw py::value_error(engine::seaLevelRefusal);
+        if (!column.unit) return py::none();
+        switch (*column.unit) {
+          case engine::HeightUnit::metres:
+            return py::str("m");
+          case engine::HeightUnit::feet:
+            return py::str("ft");
+          case engine::HeightUnit::miles:
+            return py::str("mi");
+          case engine::HeightUnit::kilometres:
+            break;
+        }
+        return py::str("km");
+      },
+      "The height unit a column's name gives (\"elev_m\": \"m\"), read as corvane-batch reads "
+      "a header (engine/column_names.h); None when it gives none; ValueError for heights above "
+      "mean sea level.");
   py::class_<PyModel>(m, "Model")
       .def(py::init<const std::string&>())
       .def(py::init([](const py::bytes& bytes, const std::string& name) {

@@ -48,16 +48,25 @@ def test_dask_dates_and_errors_reach_the_blocks():
         model.field(dates, 10, 20, errors="raise").compute(scheduler="sync")
 
 
+@pytest.mark.parametrize("keywords, error", [({"geocentric": "no"}, TypeError),
+                                             ({"threads": 0}, ValueError)])
+def test_wrong_keywords_are_refused_before_any_task(keywords, error):
+    model = corvane.Model("igrf14")
+    with pytest.raises(error):
+        model.field(da.from_array(np.array([2026.0])), 0, 0, **keywords)
+
+
 def test_dataframe_partitions_give_the_frame_values():
     model = corvane.Model(DATA / "wmm2025.dat")
     date, lat, lon, height = points(5_000, 2)
     frame = pd.DataFrame({"when": date / 20 + 1930, "lat": lat, "lon": lon, "alt": height},
                          index=np.arange(5_000) * 3)
-    here = model.frame_field(frame, date="when", height="alt")
+    here = model.frame_field(frame, date="when", height="alt", height_unit="km")
     assert list(here.index) == list(frame.index) and list(here.columns) == list(NAMES)
     f = model.field(frame["when"], lat, lon, height)
     assert here["F"].to_numpy().tobytes() == f.F.tobytes()
-    lazy = model.frame_field(dd.from_pandas(frame, npartitions=7), date="when", height="alt")
+    lazy = model.frame_field(dd.from_pandas(frame, npartitions=7), date="when", height="alt",
+                             height_unit="km")
     assert lazy.npartitions == 7
     pd.testing.assert_frame_equal(lazy.compute(scheduler="processes"), here)
 

@@ -58,7 +58,8 @@ def typed(values):
 def run_batch(batch, path, columns, extra=()):
     lines = "".join(" ".join(text(c[i]) for c in columns) + "\n" for i in range(len(columns[0])))
     done = subprocess.run(
-        [batch, "-m", str(path), *extra], input=lines, capture_output=True, text=True
+        [batch, "-m", str(path), "--uncertainty", *extra], input=lines, capture_output=True,
+        text=True,
     )
     assert done.returncode in (0, 1), done.stderr
     return list(csv.DictReader(io.StringIO(done.stdout)))
@@ -126,7 +127,7 @@ def test_calendar_dates_as_batch_takes_them(batch, name, first, last):
     lat = typed(rng.uniform(-90, 90, 300).astype(np.float32))
     lon = typed(rng.uniform(-180, 180, 300).astype(np.float32))
     lines = "".join(f"{d} {text(a)} {text(o)} 0\n" for d, a, o in zip(dates, lat, lon))
-    done = subprocess.run([batch, "-m", str(model_file(name))], input=lines,
+    done = subprocess.run([batch, "-m", str(model_file(name)), "--uncertainty"], input=lines,
                           capture_output=True, text=True)
     rows = list(csv.DictReader(io.StringIO(done.stdout)))
     compare(rows, model.field(dates, lat, lon))
@@ -137,8 +138,8 @@ def test_calendar_dates_as_batch_takes_them(batch, name, first, last):
 def test_grid_as_batch_makes_it(batch, name):
     model = corvane.Model(model_file(name))
     done = subprocess.run(
-        [batch, "-m", str(model_file(name)), "--grid", "89.5:-90:2.5", "-180:180:7.5",
-         "--date", "2026.25", "--height", "12.5km"],
+        [batch, "-m", str(model_file(name)), "--uncertainty", "--grid", "89.5:-90:2.5",
+         "-180:180:7.5", "--date", "2026.25", "--height", "12.5km"],
         capture_output=True, text=True, check=True)
     rows = list(csv.DictReader(io.StringIO(done.stdout)))
     grid = model.grid(2026.25, (89.5, -90, 2.5), (-180, 180, 7.5), 12.5)
@@ -152,8 +153,8 @@ def test_grid_as_batch_makes_it(batch, name):
 def test_series_as_batch_makes_it(batch, name):
     model = corvane.Model(model_file(name))
     done = subprocess.run(
-        [batch, "-m", str(model_file(name)), "--series", "1895", "2032", "0.25", "--at",
-         "-33.9", "151.2", "0.1"], capture_output=True, text=True)
+        [batch, "-m", str(model_file(name)), "--uncertainty", "--series", "1895", "2032", "0.25",
+         "--at", "-33.9", "151.2", "0.1"], capture_output=True, text=True)
     rows = list(csv.DictReader(io.StringIO(done.stdout)))
     series = model.series((1895, 2032, 0.25), -33.9, 151.2, 0.1)
     dates = series.coords["date"]
@@ -164,8 +165,8 @@ def test_series_as_batch_makes_it(batch, name):
 
 def test_grid_rows_outside_the_latitudes_are_refused_as_batch_refuses_them(batch):
     done = subprocess.run(
-        [batch, "-m", str(DATA / "igrf14.dat"), "--grid", "100:-100:50", "170:370:100",
-         "--date", "2026", "--height", "0"], capture_output=True, text=True)
+        [batch, "-m", str(DATA / "igrf14.dat"), "--uncertainty", "--grid", "100:-100:50",
+         "170:370:100", "--date", "2026", "--height", "0"], capture_output=True, text=True)
     rows = list(csv.DictReader(io.StringIO(done.stdout)))
     grid = corvane.Model(DATA / "igrf14.dat").grid(2026, (100, -100, 50), (170, 370, 100))
     assert grid.shape == (5, 3)
@@ -177,8 +178,9 @@ def test_grid_rows_outside_the_latitudes_are_refused_as_batch_refuses_them(batch
 
 def test_grid_ends_of_the_ranges_are_computed_as_batch_computes_them(batch):
     done = subprocess.run(
-        [batch, "-m", str(DATA / "igrf14.dat"), "--grid", "90:-90:90", "-180:360:180",
-         "--date", "2026", "--height", "0"], capture_output=True, text=True, check=True)
+        [batch, "-m", str(DATA / "igrf14.dat"), "--uncertainty", "--grid", "90:-90:90",
+         "-180:360:180", "--date", "2026", "--height", "0"], capture_output=True, text=True,
+        check=True)
     rows = list(csv.DictReader(io.StringIO(done.stdout)))
     grid = corvane.Model(DATA / "igrf14.dat").grid(2026, (90, -90, 90), (-180, 360, 180))
     assert grid.shape == (3, 4) and grid.ok.all()
@@ -281,3 +283,41 @@ def test_published_igrf_is_ppigrf_within_a_hundredth_of_a_nanotesla():
         f = corvane.Model("igrf14").field(year, lat, lon, height)
         for mine, theirs in ((f.X, north), (f.Y, east), (f.Z, -up)):
             assert np.max(np.abs(mine - theirs)) <= 0.01
+
+
+@pytest.mark.parametrize("column, unit", [("elev_m", "m"), ("elevation (feet)", "ft"),
+                                          ("height_meters", "m"), ("Altitude [km]", "km")])
+def test_frame_height_columns_take_the_unit_batch_reads_from_the_header(batch, column, unit):
+    pd = pytest.importorskip("pandas")
+    model = corvane.Model("wmm2025")
+    frame = pd.DataFrame({"date": [2026.5, 2027.25], "lat": [47.37, -33.9],
+                          "lon": [8.54, 151.2], column: [408.0, 800.0]})
+    header = ",".join(f'"{c}"' for c in frame.columns)
+    lines = header + "\n" + "".join(f"{d},{a},{o},{h}\n" for d, a, o, h in frame.itertuples(False))
+    done = subprocess.run([batch, "-m", "wmm2025", "--tsv"], input=lines, capture_output=True,
+                          text=True, check=True)
+    rows = list(csv.DictReader(io.StringIO(done.stdout), delimiter="\t"))
+    got = model.frame_field(frame, height=column)
+    assert list(got["F"]) == [float(r["F"]) for r in rows]
+    # The same heights typed with their unit, one by one.
+    for (d, a, o, h), g in zip(frame.itertuples(False), got["F"]):
+        assert g == model.field(d, a, o, h, height_unit=unit).F
+    if unit != "km":
+        assert got["F"][0] != model.field(2026.5, 47.37, 8.54, 408.0).F  # not km
+
+
+def test_frame_height_columns_without_a_unit_or_above_sea_level_are_refused():
+    pd = pytest.importorskip("pandas")
+    model = corvane.Model("wmm2025")
+    frame = pd.DataFrame({"date": [2026.5], "lat": [40.0], "lon": [-105.0], "altitude": [300.0],
+                          "alt_msl": [300.0], "elev_m": [300.0]})
+    with pytest.raises(ValueError, match="'altitude' has no unit.*give height_unit"):
+        model.frame_field(frame, height="altitude")
+    with pytest.raises(ValueError, match="above the WGS 84 ellipsoid"):
+        model.frame_field(frame, height="alt_msl", height_unit="m")
+    with pytest.raises(ValueError, match="'elev_m' is in m, not height_unit='km'"):
+        model.frame_field(frame, height="elev_m", height_unit="km")
+    given = model.frame_field(frame, height="altitude", height_unit="m")
+    assert given["F"][0] == model.field(2026.5, 40.0, -105.0, 300.0, height_unit="m").F
+    # A height given as a number keeps height_unit's default, km.
+    assert model.frame_field(frame, height=0.3)["F"][0] == model.field(2026.5, 40, -105, 0.3).F

@@ -24,11 +24,11 @@
 namespace corvane::testing {
 namespace {
 
-// The names of the columns, held to the README and the manual page by the
-// output columns test.
+// The names of the columns of every output, held to the README and the
+// manual page by the output columns test.
 const std::vector<std::string> columns = [] {
   std::vector<std::string> names;
-  for (const engine::Column& c : engine::columns) names.emplace_back(c.name);
+  for (const engine::Column& c : engine::runColumns(false, {})) names.emplace_back(c.name);
   return names;
 }();
 
@@ -169,7 +169,7 @@ std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
 // floats the engine computes for the same points.
 TEST(BatchRun, EveryFormatReadsBackToTheEngineValues) {
   const std::string input =
-      "date,lat,lon,height\n"
+      "date,lat,lon,height_km\n"
       "2027,40,-105.25,0.5\n"
       "\n"
       "# a comment\n"
@@ -480,7 +480,7 @@ TEST(BatchRun, ThreadsGiveTheBytesOfOneThread) {
 
 TEST(BatchRun, LineNumbersCountEveryLineOfEachFile) {
   std::string directory = makeTempDirectory();
-  writeFile(directory + "/a.txt", "# points\nDATE LAT LON HEIGHT\n\n2027 0 0 0\n2027 x 0 0");
+  writeFile(directory + "/a.txt", "# points\nDATE LAT LON HEIGHT_KM\n\n2027 0 0 0\n2027 x 0 0");
   writeFile(directory + "/b.txt", "2027 1 1 1\r\n2027 0 0 0 0\r\n");
   ProgramRun run = runBatchProgram({directory + "/a.txt", directory + "/b.txt"}, "");
   EXPECT_EQ(run.status, 1);

@@ -21,6 +21,7 @@
 /// share it.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -129,6 +130,10 @@ class PublishedModel {
   /// Whether a date is carried by rates past the last model the file
   /// holds: after a COF model's epoch, in an SHC table's last interval.
   bool predicts(double date) const;
+  /// A digest (64-bit FNV-1a) of the epochs and every coefficient of the
+  /// field and its change as read, which tells a model from any other
+  /// however its file is laid out or named.
+  std::uint64_t coefficientDigest() const;
   /// The date the prediction starts from: a COF model's epoch, the start
   /// of an SHC table's last interval (its last epoch of a main field, 2025
   /// for IGRF-14); the last year when nothing is predicted (an SHC table
