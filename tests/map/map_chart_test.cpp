@@ -334,6 +334,38 @@ TEST(MapChart, TrackMarksTheDipPoleAtEveryDateOfTheSeries) {
   EXPECT_EQ(inGroup(doc, "track", "circle").size(), 18u);
 }
 
+// Each date of a track labelled stands beside its dot: 5 pixels right
+// (or left, the text ending there) and below (12 pixels, the text's
+// height) or above (5 pixels); the first and last dates, and between
+// them only multiples of 20 years.
+TEST(MapChart, TrackLabelsStandBesideTheirDots) {
+  for (const std::string viewText : {"north", "south"}) {
+    SCOPED_TRACE(viewText);
+    XmlDocument doc =
+        readXml(chart({"--view", viewText, "--track", "--series", "1945", "2030", "5"}));
+    ASSERT_TRUE(doc.ok()) << doc.error;
+    std::vector<const XmlElement*> dots = inGroup(doc, "track", "circle");
+    ASSERT_EQ(dots.size(), 18u);
+    std::set<int> labelled;
+    for (const XmlElement* t : inGroup(doc, "track-labels", "text")) {
+      int date = std::stoi(t->text);
+      ASSERT_EQ((date - 1945) % 5, 0) << t->text;
+      const XmlElement& dot = *dots[static_cast<size_t>((date - 1945) / 5)];
+      double dx = std::stod(t->attributes.at("x")) - std::stod(dot.attributes.at("cx"));
+      double dy = std::stod(t->attributes.at("y")) - std::stod(dot.attributes.at("cy"));
+      bool ending = t->attributes.count("text-anchor") && t->attributes.at("text-anchor") == "end";
+      EXPECT_NEAR(dx, ending ? -5 : 5, 0.15) << t->text;
+      EXPECT_TRUE(std::abs(dy - 12) < 0.15 || std::abs(dy + 5) < 0.15) << t->text << " " << dy;
+      if (date != 1945 && date != 2030) {
+        EXPECT_EQ(date % 20, 0) << t->text;
+      }
+      labelled.insert(date);
+    }
+    EXPECT_TRUE(labelled.count(1945) && labelled.count(2030));
+    EXPECT_GE(labelled.size(), viewText == "north" ? 3u : 2u);  // the south's track is short
+  }
+}
+
 TEST(MapChart, ChartIsTheSameWhateverTheNumberOfThreads) {
   for (const std::string viewText : {"world", "south"}) {
     SCOPED_TRACE(viewText);
