@@ -366,6 +366,48 @@ TEST(MapChart, TrackLabelsStandBesideTheirDots) {
   }
 }
 
+// A polar cap's graticule: the parallels 60, 70 and 80 whole, and a
+// meridian every 10 degrees from the rim to 80 degrees, those of 0, 90,
+// 180 and 270 on to the pole.
+TEST(MapChart, PolarGraticuleHasItsParallelsAndMeridians) {
+  for (std::string viewText : {"north", "south"}) {
+    SCOPED_TRACE(viewText);
+    double sign = viewText == "north" ? 1 : -1;
+    View view(viewSpec(viewText), 0);
+    XmlDocument doc = readXml(chart({"--view", viewText}));
+    ASSERT_TRUE(doc.ok()) << doc.error;
+    std::set<double> parallels, meridians, toThePole;
+    for (const XmlElement* e : inGroup(doc, "graticule", "path")) {
+      std::vector<std::vector<PathPoint>> lines;
+      ASSERT_TRUE(readPathData(e->attributes.at("d"), lines));
+      for (const auto& line : lines) {
+        std::vector<GeoPoint> places;
+        for (const PathPoint& p : line) places.push_back(view.unproject({p.x, p.y}));
+        if (line.size() > 2) {
+          double lat = std::round(places[0].latitude);
+          for (const GeoPoint& g : places) EXPECT_NEAR(g.latitude, lat, 0.05);
+          parallels.insert(lat);
+          continue;
+        }
+        ASSERT_EQ(line.size(), 2u);
+        double lon = std::round(places[0].longitude);
+        if (lon == -180) lon = 180;
+        EXPECT_NEAR(places[0].latitude, 50 * sign, 0.05);
+        meridians.insert(lon);
+        if (std::abs(places[1].latitude) > 89.9) {
+          toThePole.insert(lon);
+        } else {
+          EXPECT_NEAR(places[1].longitude, lon, 0.1);
+          EXPECT_NEAR(places[1].latitude, 80 * sign, 0.05);
+        }
+      }
+    }
+    EXPECT_EQ(parallels, (std::set<double>{60 * sign, 70 * sign, 80 * sign}));
+    EXPECT_EQ(meridians.size(), 36u);
+    EXPECT_EQ(toThePole, (std::set<double>{-90, 0, 90, 180}));
+  }
+}
+
 TEST(MapChart, ChartIsTheSameWhateverTheNumberOfThreads) {
   for (const std::string viewText : {"world", "south"}) {
     SCOPED_TRACE(viewText);

@@ -503,6 +503,9 @@ TEST(MapLayout, ContourLabelsRunAlongTheirLines) {
                                              {"--view", "25:50:-125:-65", "--element", "I"}}) {
     SCOPED_TRACE(arguments[1]);
     XmlDocument doc = chartOf(arguments);
+    Result<map::ViewBox> parsed = map::parseView(arguments[1]);
+    ASSERT_TRUE(parsed);
+    map::View view(*parsed, 0);
     std::map<std::string, std::vector<std::vector<PathPoint>>> lines;
     for (const XmlElement& e : doc.elements) {
       if (e.name != "path" || !doc.inGroup(e, "contours")) continue;
@@ -520,6 +523,20 @@ TEST(MapLayout, ContourLabelsRunAlongTheirLines) {
                 3);
       EXPECT_GE(angle, -90);
       EXPECT_LE(angle, 90);
+      // Within the map's frame, the polar caps' circle.
+      Corners box = textCorners(e);
+      for (int i = 0; i < 4; ++i) {
+        if (view.polar()) {
+          EXPECT_LE(std::hypot(box.x[i] - view.left() - view.width() / 2,
+                               box.y[i] - view.top() - view.height() / 2),
+                    view.width() / 2)
+              << e.text;
+        } else {
+          EXPECT_TRUE(box.x[i] >= view.left() && box.x[i] <= view.left() + view.width() &&
+                      box.y[i] >= view.top() && box.y[i] <= view.top() + view.height())
+              << e.text;
+        }
+      }
       std::string level = digitsOnly(e.text);
       if (level.find('.') != std::string::npos) continue;
       const std::vector<PathPoint>* line = nullptr;
