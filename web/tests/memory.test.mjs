@@ -83,6 +83,8 @@ test('memory that runs out is an Error saying so, and the module works after', a
   const model = await corvane.Model.open('wmm2025');
   const line = '2026.5 40 -105 0\n';
   const expected = model.batch([], line.repeat(200));
+  // A size past 32 bits is refused, not wrapped round to a small block.
+  assert.throws(() => wasm.corvane_alloc(2 ** 32 + 16), /memory ran out/);
   const blocks = fill([1 << 28, 1 << 24, 1 << 20, 1 << 16, 1 << 12, 1 << 8, 16]);
   try {
     // Failures at the module's edge: the blocks of a call's arrays.

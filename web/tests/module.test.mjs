@@ -65,8 +65,8 @@ for (const [file, seed] of [
     const model = await corvane.Model.open(file, { name: 'input' });
     const lines = randomLines(1000, seed, model.years);
     const input = lines.join('\n') + '\n';
-    const native = batch(['-m', fixed ? dataFile(file) : file], input);
-    const ours = model.batch([], input);
+    const native = batch(['-m', fixed ? dataFile(file) : file, '--uncertainty'], input);
+    const ours = model.batch(['--uncertainty'], input);
     assert.equal(ours.text, native.text);
     assert.equal(ours.status, native.status);
     assert.equal(ours.errors, native.errors.replaceAll('stdin:', 'input:'));
@@ -91,18 +91,37 @@ for (const [file, seed] of [
       assert.equal(result.computed[i], error === '' ? 1 : 0);
       if (error !== '') return;
       ++computed;
-      corvane.quantities.forEach((q, k) => {
+      [...corvane.quantities, ...corvane.uncertainties].forEach((q) => {
         const text = row[column(q)];
         assert.ok(text === '' ? Number.isNaN(result[q][i]) : Object.is(result[q][i], exact(text)),
           `line ${i + 1} ${q}`);
       });
       const flags = row[column('flags')].split(' ');
-      for (const flag of ['blackout', 'caution', 'predicted', 'undefined'])
+      for (const flag of ['blackout', 'caution', 'predicted', 'undefined', 'no_uncertainty'])
         assert.equal(result[flag][i], flags.includes(flag) ? 1 : 0, `line ${i + 1} ${flag}`);
     });
     assert.ok(computed > 900, `${computed} points computed`);
   });
 }
+
+test('the uncertainty of WMM2025 and WMMHR2025, none for IGRF', async () => {
+  // The published error model, D's from H: sqrt(c^2 + (k / H)^2) degrees.
+  for (const [file, c, k, i] of [['wmm2025', 0.26, 5625, 0.21], ['wmmhr2025', 0.25, 5199, 0.19]]) {
+    const model = await corvane.Model.open(file);
+    const result = model.field(2027.5, [45, -70.5, 85], [-100, 60, 170], 0);
+    for (let p = 0; p < result.length; ++p) {
+      const h = result.H[p];
+      assert.ok(Math.abs(result.D_unc[p] - Math.sqrt(c * c + (k / h) ** 2)) < 1e-12, `${file} ${p}`);
+      assert.equal(result.I_unc[p], i);
+      assert.equal(result.no_uncertainty[p], 0);
+      assert.equal(result.at(p).D_unc, result.D_unc[p]);
+    }
+  }
+  const igrf = (await corvane.Model.open('igrf14')).field(2027.5, [45, 2000], -100, 0);
+  for (const name of corvane.uncertainties) assert.ok(Number.isNaN(igrf[name][0]), name);
+  assert.deepEqual([...igrf.no_uncertainty], [1, 0]);
+  assert.equal(igrf.at(0).no_uncertainty, true);
+});
 
 test('arguments broadcast: scalars, typed and plain arrays, empty', async () => {
   const model = await corvane.Model.open('wmm2025.dat');

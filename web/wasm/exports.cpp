@@ -180,9 +180,11 @@ CORVANE_EXPORT(corvane_read_date) double corvaneReadDate(const char* text, std::
 /// rounded once to the nearest float; the date kept in double for a
 /// published model). `model` is a model's number from 1, or 0 for the one
 /// offered for each date. values[q * count + i] is quantity q
-/// (engine::Quantity's order) of point i, NaN where it has none;
-/// flags[f * count + i] is 1 where flag f of point i holds: blackout,
-/// caution, predicted, undefined, computed. The text is the reason of
+/// (engine::Quantity's order) of point i, then from q = quantityCount on
+/// the uncertainty columns of engine/columns.h in their order, NaN where
+/// it has none; flags[f * count + i] is 1 where flag f of point i holds:
+/// blackout, caution, predicted, undefined, computed, no_uncertainty.
+/// The text is the reason of
 /// each point not computed, in order, one a line. Gives 1 for values of
 /// double precision, 0 for single.
 CORVANE_EXPORT(corvane_field)
@@ -221,15 +223,23 @@ int corvaneField(const Handle* handle, std::size_t count, const double* dates,
       }
     }
     engine::Flags f = computed ? e.flags() : engine::Flags{};
-    for (bool flag : {f.blackout, f.caution, f.predicted, f.undefined, computed}) {
+    for (bool flag : {f.blackout, f.caution, f.predicted, f.undefined, computed, f.noUncertainty}) {
       *flags = flag ? 1 : 0;
       flags += count;
     }
-    flags -= 5 * count - 1;
+    flags -= 6 * count - 1;
     precise = precise || (computed && e.precision == engine::Precision::precise);
     for (std::size_t q = 0; q < engine::quantityCount; ++q) {
       std::optional<double> v = computed ? e.value(static_cast<engine::Quantity>(q)) : std::nullopt;
       values[q * count + i] = v ? *v : NAN;
+    }
+    engine::Row row;
+    row.evaluation = computed ? &e : nullptr;
+    std::size_t q = engine::quantityCount;
+    for (const engine::Column& column : engine::columns) {
+      if (column.set != engine::ColumnSet::uncertainty) continue;
+      std::optional<double> v = column.number(row);
+      values[q++ * count + i] = v ? *v : NAN;
     }
   }
   giveText(std::move(reasons));
@@ -273,7 +283,7 @@ int corvaneBatch(const Handle* handle, const char* arguments, std::size_t argume
       lastError = first.error().message;
       return 2;
     }
-    context.columns = engine::runColumns(false, layout.carriedNames);
+    context.columns = outputColumns(options, layout.carriedNames);
   } else {
     chunk.count =
         options.source == PointSource::series ? options.dates.count() : options.grid.size();
