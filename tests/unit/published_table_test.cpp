@@ -109,6 +109,8 @@ const Damage damages[] = {
     {"number with a second point", true, 2, Damage::replace, "  1  0 -29351.8.1 0 12 0\n", 2,
      "not a decimal number"},
     {"row cut short", true, 6, Damage::cutAfter, "  2  2    1649.3", 6, "cut short"},
+    {"a row of its degree and order alone", true, 6, Damage::replace, "  2  2\n", 6,
+     "degree 2 order 2 has 0 values where g, h, gdot and hdot make 4: the row is cut short"},
     {"too many values", true, 2, Damage::replace, "  1  0 1 2 3 4 5\n", 2,
      "degree 1 order 0 has 5 values where g, h, gdot and hdot make 4: the row is too long"},
     {"file cut within a degree", true, 6, Damage::cutAfter, "", 5, "ends within degree 2"},
