@@ -235,8 +235,7 @@ struct StridedInput {
 
 StridedInput stridedInput(const py::array& a, const std::vector<py::ssize_t>& shape,
                           const char* what, char type) {
-  if (a.dtype().kind() != type || (type == 'f' && a.itemsize() != 8) ||
-      (type == 'i' && a.itemsize() != 8)) {
+  if (a.dtype().kind() != type || a.itemsize() != 8 || !a.dtype().attr("isnative").cast<bool>()) {
     throw py::type_error(std::string(what) + ": internal array of the wrong type");
   }
   if (static_cast<std::size_t>(a.ndim()) != shape.size()) {

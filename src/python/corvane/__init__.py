@@ -145,6 +145,8 @@ _SECOND = _datetime.timedelta(seconds=1)
 def _date_refusal(d):
     """Why a date string is refused (None for a date): the point of such a
     string is not computed (bad_date), as corvane-batch refuses its row."""
+    if isinstance(d, bytes):
+        d = d.decode("ascii", "replace")
     if not isinstance(d, str):
         return None
     parsed = _corvane.parse_date(d.strip())
@@ -158,6 +160,8 @@ def _date_of_object(d, name):
     string as corvane-batch reads it, a datetime (naive: UTC) or date, and
     a numpy.datetime64, at their time; (NaN, NaT) for a string that is no
     date."""
+    if isinstance(d, bytes):
+        d = d.decode("ascii", "replace")
     if isinstance(d, str):
         parsed = _corvane.parse_date(d.strip())
         return (parsed, 0) if isinstance(parsed, float) else (_np.nan, _NOT_A_TIME)
@@ -171,7 +175,7 @@ def _date_of_object(d, name):
         return _np.nan, (_datetime.datetime(d.year, d.month, d.day) - _UNIX) // _SECOND
     if isinstance(d, _np.datetime64):
         return _np.nan, int(d.astype("datetime64[s]").astype(_np.int64))
-    if isinstance(d, (int, float, _np.integer, _np.floating)) and not isinstance(d, bool):
+    if isinstance(d, _numbers_abc.Real) and not isinstance(d, (bool, _np.bool_)):
         # NaN marks a date held in seconds: a number that is not one stands
         # as infinity, refused the same way (not_a_number).
         decimal = _number(d, name)
@@ -196,8 +200,7 @@ def _dates(value, name="date"):
         return a.astype(_np.float64, copy=False), None
     if kind in "US":
         unique, inverse = _np.unique(a.ravel(), return_inverse=True)
-        pairs = [_date_of_object(u.decode("ascii", "replace") if kind == "S" else str(u), name)
-                 for u in unique]
+        pairs = [_date_of_object(u.item(), name) for u in unique]
         decimal = _np.array([p[0] for p in pairs], dtype=_np.float64)[inverse]
         calendar = _np.array([p[1] for p in pairs], dtype=_np.int64)[inverse]
         return decimal.reshape(a.shape), calendar.reshape(a.shape)
@@ -414,9 +417,10 @@ class Poles(_Arrays):
     south_geomagnetic_lat and _lon (degrees; H in nT), model_number (0
     where the date was refused). A scalar date gives numpy scalars."""
 
-    def __init__(self, arrays, models):
+    def __init__(self, arrays, models, index=None):
         self._arrays = arrays
         self._models = models
+        self._index = index
 
     def __repr__(self):
         return f"<corvane.Poles shape={self._arrays['date'].shape}>"
@@ -429,10 +433,12 @@ class Poles(_Arrays):
         return out
 
     def to_pandas(self):
-        """A pandas DataFrame with a row per date and a column per array."""
+        """A pandas DataFrame with a row per date and a column per array; the
+        index of a pandas Series of the dates, else 0 to n - 1."""
         import pandas as pd
 
-        return pd.DataFrame({k: _np.ravel(v) for k, v in self.to_dict().items()})
+        return pd.DataFrame({k: _np.ravel(v) for k, v in self.to_dict().items()},
+                            index=self._index)
 
 
 class Model:
@@ -575,11 +581,12 @@ class Model:
         cluster spreads the blocks), each computed on its worker exactly as
         here; Field.compute() gives their values.
         """
+        # The keywords checked here, before any work (or any dask task).
+        geocentric = _flag(geocentric, "geocentric")
+        _threads(threads)
         if (type(lat) in _SCALARS and type(lon) in _SCALARS and type(height) in _SCALARS
                 and (type(date) in _SCALARS or type(date) is str)):
-            _threads(threads)
-            return self._point(date, lat, lon, height, height_unit, _flag(geocentric, "geocentric"),
-                               model, errors)
+            return self._point(date, lat, lon, height, height_unit, geocentric, model, errors)
         if any(_dask.is_dask(a) for a in (date, lat, lon, height)):
             keywords = dict(height_unit=height_unit, geocentric=geocentric, model=model,
                             threads=threads, errors=errors)
@@ -614,7 +621,7 @@ class Model:
             views[3],
             views[4],
             height_unit,
-            _flag(geocentric, "geocentric"),
+            geocentric,
             self._model_number(model),
             _threads(threads),
         )
@@ -711,6 +718,7 @@ class Model:
         date: one date or an array of them, in any form field() takes.
         Returns a Poles of the dates' shape; a date the file does not cover
         gives NaN (errors="nan") or a ValueError (errors="raise")."""
+        index = _pandas_index([("date", date)])
         decimal, calendar = _dates(date)
         shape = (decimal if decimal is not None else calendar).shape
         flat = [None if a is None else _np.ravel(a) for a in (decimal, calendar)]
@@ -723,7 +731,8 @@ class Model:
         if errors == "raise" and first is not None:
             given = _np.ravel(_np.asarray(date, dtype=object))[first[0]]
             raise ValueError(f"date {given}: {_date_refusal(given) or first[1]}")
-        return Poles({k: v.reshape(shape) for k, v in arrays.items()}, self._models)
+        return Poles({k: v.reshape(shape) for k, v in arrays.items()}, self._models,
+                     index if index is not None and shape == (len(index),) else None)
 
     def grid(
         self,
