@@ -437,6 +437,10 @@ def test_grid_and_series_raise_too(model):
         model.grid(2026, (1, 0, 1), (2, 3, 1), 700, errors="raise")
     with pytest.raises(ValueError, match="date 1944: date outside the model file's years"):
         model.series((1944, 1946, 1), 0, 0, errors="raise")
+    with pytest.raises(ValueError, match="date 2020: height outside the model file's altitudes"):
+        model.series((2020, 2021, 1), 0, 0, 700, errors="raise")
+    with pytest.raises(ValueError, match="date 1800: date outside the model file's years"):
+        model.poles([1800, 2026, 1900], errors="raise")
 
 
 def big_points(count):
@@ -553,12 +557,19 @@ def test_a_grid_too_large_for_memory_is_refused(model):
 
 
 def test_grid_and_series_are_the_points_one_by_one(model):
-    g = model.grid("2026-03-01", (60, -60, 30), (-170, 180, 50), 3)
+    # Many nodes and dates, some refused (rows beyond the poles, a column
+    # beyond -180, dates outside the file), shared among the threads.
+    g = model.grid("2026-03-01", (91, -91, 1), (-181, 181, 2), 3)
     lat, lon = np.meshgrid(g.coords["lat"], g.coords["lon"], indexing="ij")
     f = model.field("2026-03-01", lat, lon, 3)
-    s = model.series((2020, 2030, 0.5), -33.9, 151.2, 0.5)
+    s = model.series((1940, 2032, 0.01), -33.9, 151.2, 0.5)
     p = model.field(s.coords["date"], -33.9, 151.2, 0.5)
-    for name in corvane.VALUES + corvane.FLAGS:
+    assert g.shape == (183, 182) and s.shape == (9201,)
+    assert {corvane.Status(v).name for v in np.unique(g.status)} == {
+        "computed", "latitude_outside", "longitude_outside"}
+    assert {corvane.Status(v).name for v in np.unique(s.status)} == {
+        "computed", "date_outside_file"}
+    for name in corvane.VALUES + corvane.FLAGS + ("status", "model_number"):
         np.testing.assert_array_equal(getattr(g, name), getattr(f, name))
         np.testing.assert_array_equal(getattr(s, name), getattr(p, name))
 
