@@ -12,7 +12,7 @@ import numpy as np
 import pytest
 
 import corvane
-from conftest import DATA
+from conftest import DATA, need
 
 IGRF = DATA / "igrf14.dat"
 
@@ -174,7 +174,7 @@ def test_the_time_of_day_counts_in_every_form():
 
 
 def test_a_pandas_timestamp_is_a_date(model):
-    pd = pytest.importorskip("pandas")
+    pd = need("pandas", "python3-pandas")
     stamps = pd.to_datetime(["2026-07-02", "2028-03-01"])
     f = model.field(stamps, 40, 10)
     assert f.D[0] == model.field(np.float32(2026 + 182 / 365), 40, 10).D
@@ -363,7 +363,7 @@ def test_to_dict_and_to_pandas_hold_every_column(model):
     with pytest.raises(AttributeError, match="Field has no attribute 'Q'"):
         g.Q
     assert "dZ" in dir(g) and "north_dip_H" in dir(model.poles(2026))
-    pd = pytest.importorskip("pandas")
+    pd = need("pandas", "python3-pandas")
     frame = g.to_pandas()
     assert frame.shape == (6, len(d)) and list(frame.columns) == list(d)
     assert frame["F"].dtype == np.float32 and frame["status"].iloc[0] == "computed"

@@ -8,11 +8,11 @@ import numpy as np
 import pytest
 
 import corvane
-from conftest import DATA
+from conftest import DATA, need
 
-da = pytest.importorskip("dask.array")
-dd = pytest.importorskip("dask.dataframe")
-pd = pytest.importorskip("pandas")
+da = need("dask.array", "python3-dask")
+dd = need("dask.dataframe", "python3-dask")
+pd = need("pandas", "python3-pandas")
 
 NAMES = corvane.VALUES + corvane.FLAGS + ("status", "model_number")
 
@@ -72,7 +72,7 @@ def digests(arrays):
 
 
 def test_ten_million_points_on_worker_processes_give_the_one_process_bytes():
-    distributed = pytest.importorskip("distributed")
+    distributed = need("distributed", "python3-distributed")
     count, chunk = 10_000_000, 500_000
     model = corvane.Model("igrf14")
     date, lat, lon, height = points(count, 3)

@@ -14,9 +14,10 @@ from conftest import SOURCE
 
 
 def test_install_into_a_fresh_virtual_environment(tmp_path):
-    for module in ("pip", "venv", "setuptools"):
+    for module, package in (("pip", "python3-pip"), ("venv", "python3-venv"),
+                            ("setuptools", "python3-setuptools")):
         if subprocess.run([sys.executable, "-c", f"import {module}"]).returncode != 0:
-            pytest.skip(f"{module} is missing for {sys.executable}")
+            pytest.skip(f"{module} is missing for {sys.executable} (Debian package {package})")
     source = tmp_path / "source"
     shutil.copytree(SOURCE, source, symlinks=True,
                     ignore=shutil.ignore_patterns("build*", ".git", "*.egg-info", "__pycache__"))

@@ -11,7 +11,7 @@ import numpy as np
 import pytest
 
 import corvane
-from conftest import DATA, SHARED
+from conftest import DATA, REFERENCE, need
 
 FIXED_FILES = ["igrf14.dat", "igrf14-1900.dat", "wmm2025.dat"]
 PUBLISHED = ["igrf14", "wmm2025", "wmmhr2025"]
@@ -221,7 +221,7 @@ def magnetic_field(name, date, lat, lon, height_km):
     their rates (angles and their rates in degrees)."""
     lines = "".join(f"{d!r} {a!r} {o!r} {h * 1000!r}\n" for d, a, o, h in
                     zip(date.tolist(), lat.tolist(), lon.tolist(), height_km.tolist()))
-    done = subprocess.run(["MagneticField", "-n", name, "-d", str(SHARED / "peer"), "-r", "-p",
+    done = subprocess.run(["MagneticField", "-n", name, "-d", str(REFERENCE), "-r", "-p",
                            "9"], input=lines, capture_output=True, text=True, check=True)
     numbers = np.array([line.split() for line in done.stdout.splitlines()], dtype=float)
     return numbers[0::2], numbers[1::2]
@@ -231,8 +231,8 @@ def magnetic_field(name, date, lat, lon, height_km):
 def test_published_values_are_the_independent_reference(name):
     import shutil
 
-    if shutil.which("MagneticField") is None or not (SHARED / "peer" / f"{name}.wmm").exists():
-        pytest.skip("GeographicLib's MagneticField or its model files in ../shared/peer missing")
+    if shutil.which("MagneticField") is None:
+        pytest.skip("GeographicLib's MagneticField is missing (Debian package geographiclib-tools)")
     model = corvane.Model(name)
     rng = np.random.default_rng(len(name) + 100)
     first, last = model.years
@@ -258,10 +258,8 @@ def test_published_igrf_is_ppigrf_within_a_hundredth_of_a_nanotesla():
     import datetime
     import sys
 
-    if not (SHARED / "peer" / "ppigrf").is_dir():
-        pytest.skip("ppigrf missing from ../shared/peer")
-    pytest.importorskip("pandas")
-    sys.path.insert(0, str(SHARED / "peer"))
+    need("pandas", "python3-pandas")
+    sys.path.insert(0, str(REFERENCE))
     try:
         import ppigrf
     finally:

@@ -38,7 +38,8 @@ std::vector<std::string> rows(const std::string& screen) {
 class TerminalSession : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux missing";
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "tmux is not installed (Debian package tmux)";
     socket_ = testing::makeTempDirectory() + "/tmux";
   }
   void TearDown() override {

@@ -163,14 +163,40 @@ struct TempDirectories {
 
 TempDirectories temporaries;
 
+std::string makeTempDirectoryUnder(const std::string& base) {
+  std::string pattern = base + "/corvane-test-XXXXXX";
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  temporaries.paths.push_back(pattern);
+  return pattern;
+}
+
 }  // namespace
 
 std::string makeTempDirectory() {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/corvane-test-XXXXXX";
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  temporaries.paths.push_back(pattern);
-  return pattern;
+  return makeTempDirectoryUnder(base && *base ? base : "/tmp");
+}
+
+std::string makeReachableDirectory() {
+  // TMPDIR may be private; /tmp is open to every user.
+  std::string directory = makeTempDirectoryUnder("/tmp");
+  std::filesystem::permissions(directory, std::filesystem::perms::all);
+  return directory;
+}
+
+ReachableInstall reachableInstall(const std::string& program) {
+  namespace fs = std::filesystem;
+  const fs::path root = makeTempDirectoryUnder("/tmp");
+  fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  const fs::path bin = root / "bin";
+  const fs::path data = (bin / CORVANE_DATA_FROM_BIN).lexically_normal();
+  fs::create_directories(bin);
+  fs::create_directories(data);
+  const fs::path copy = bin / fs::path(program).filename();
+  fs::copy_file(program, copy);
+  fs::copy(sourcePath("data"), data, fs::copy_options::recursive);
+  return {copy.string(), data.string()};
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {

@@ -51,6 +51,20 @@ bool isOneRunTimeErrorReport(const std::string& err);
 /// A fresh empty directory under the system's temporary directory.
 std::string makeTempDirectory();
 
+/// A program copied with the shipped data laid out beside it as installed
+/// (bin/ and share/corvane/), in a fresh folder under /tmp that every user
+/// can reach: a test that runs a program as another user cannot count on
+/// that user reaching the build or source tree, which may lie in a
+/// private folder.
+struct ReachableInstall {
+  std::string program;  // the copy of the program
+  std::string data;     // its shipped data, data/igrf14.dat among them
+};
+ReachableInstall reachableInstall(const std::string& program);
+
+/// A fresh folder under /tmp that every user can reach and write into.
+std::string makeReachableDirectory();
+
 /// Writes `bytes` to the file `path`, replacing it.
 void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);
