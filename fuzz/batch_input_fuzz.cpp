@@ -46,7 +46,7 @@ void layOut(const std::vector<engine::Column>& columns, const engine::Row& row) 
 
 /// The line read as data, and with the layout it gives as a first line.
 void readLine(std::string_view line) {
-  FirstLine first = readFirstLine(line);
+  FirstLine first = readFirstLine(line, PointConventions{});
   LineReader reader;
   for (const InputLayout& layout : {InputLayout{}, first.layout}) {
     std::vector<engine::Column> columns = engine::runColumns(true, layout.carriedNames);

@@ -15,6 +15,12 @@ InputFormat detectInputFormat(const InputText& text) {
     DecimalNumber number;
     if (w.size() >= 2 && parseDecimalNumber(w[0], number) && !parseDecimalNumber(w[1], number))
       return InputFormat::cofFile;
+    // A first line cut short, refused by its reader with its line: whole
+    // numbers alone begin a parameter line, a number alone a header.
+    bool allWhole = true;
+    for (const std::string& word : w) allWhole = allWhole && isWholeNumberWord(word);
+    if (allWhole && w.size() < 3) return InputFormat::shcTable;
+    if (w.size() == 1 && parseDecimalNumber(w[0], number)) return InputFormat::cofFile;
     return InputFormat::unknown;
   }
   return InputFormat::unknown;

@@ -26,7 +26,10 @@ InputText splitInputText(std::string_view bytes) {
     std::string_view line = bytes.substr(0, end);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     text.lines.push_back({++number, splitWords(line)});
-    if (end == std::string_view::npos) break;
+    if (end == std::string_view::npos) {
+      text.lastLineEnded = false;
+      break;
+    }
     bytes.remove_prefix(end + 1);
   }
   return text;

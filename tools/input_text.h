@@ -16,6 +16,9 @@ struct InputLine {
 
 struct InputText {
   std::vector<InputLine> lines;  // every line of the file, blank ones too
+  /// Whether the last line ends with a line feed (a file cut within a
+  /// line has none).
+  bool lastLineEnded = true;
 };
 
 InputText splitInputText(std::string_view bytes);

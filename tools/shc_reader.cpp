@@ -90,6 +90,11 @@ bool readRows(const InputText& text, size_t i, ShcTable& table, Refusal& refusal
       ++i;
     }
   }
+  // Nothing marks the end of a table: a file cut within its last row would
+  // read the rest of the row's last number as the whole of it.
+  if (i == text.lines.size() && !text.lastLineEnded)
+    return refuse(refusal, text.lines.back().number,
+                  "the last row has no line end: the file may be cut short within it");
   i = nextContentLine(text, i);
   if (i < text.lines.size())
     return refuse(

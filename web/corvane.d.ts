@@ -24,6 +24,8 @@ export function registerFile(path: string, bytes: ArrayBuffer | Uint8Array): voi
 export function chartPlace(x: number, y: number): { lat: number; lon: number } | null;
 /** The point of a place on the chart drawn last, or null outside its map. */
 export function chartPoint(lat: number, lon: number): { x: number; y: number } | null;
+/** An angle of at most 360 degrees either way in whole degrees and minutes with its side: "14° 44.8' W". */
+export function degreesMinutes(angle: number, sides?: 'EW' | 'NS'): string;
 
 export interface ModelInfo {
   name: string;
@@ -35,6 +37,11 @@ export interface ModelInfo {
   highestAltitude: number;
   degree: number;
   rateDegree: number;
+  /** The epochs of its coefficients: one, or an SHC table's columns. */
+  epochs: number[];
+  /** Dates after it are predicted: the epoch of a model with rates, the
+   *  last epoch of an SHC table's main field (2025 for IGRF-14). */
+  predictedFrom: number;
 }
 
 export interface FieldOptions {
@@ -135,7 +142,11 @@ export class Model {
   /** corvane-batch --grid LAT1:LAT2:DLAT LON1:LON2:DLON --date DATE --height HEIGHT. */
   grid(latitudes: string | [number, number, number], longitudes: string | [number, number, number],
        options: { date: DateLike; height?: number | string } & TableOptions): Table;
-  /** corvane-map with these options (a --date among them; no -m, -o, --track). */
+  /** A point as typed, [date, lat, lon, height], tried on the model: the field that stops it, null when it is computed. */
+  check(fields: Array<string | number>, options?: { heightUnit?: HeightUnit; model?: string | number }): {
+    fault: 'date' | 'lat' | 'lon' | 'height' | 'model' | null; message: string;
+  };
+  /** corvane-map with these options (a --date among them; no -m, -o, --track, --borders, --detail 50m; an SVG chart once chartSvg has run). */
   map(args: Array<string | number>): Run;
   /** The dip and geomagnetic poles, as corvane-map --poles --json gives them. */
   poles(date: DateLike, options?: { height?: number }): {

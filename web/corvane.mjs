@@ -6,15 +6,22 @@
 const WASI_ERRNO_BADF = 8;
 const WASI_ERRNO_NOSYS = 52;
 
+/// Raised where the module's memory (at most 4 GiB) cannot hold what a
+/// call needs.
+const outOfMemory = () =>
+  new Error('corvane: memory ran out (the module holds at most 4 GiB); give back models and results not needed, or work in smaller calls');
+
 /// The few system calls a reactor module may make, none of which reach a
 /// file: there are no preopened directories, and the standard streams go
-/// to the console.
+/// to the console; and the call the module makes where its memory runs
+/// out. Addresses come in as signed 32-bit numbers and are read unsigned.
 function systemImports(getMemory) {
   const decoder = new TextDecoder();
   const streams = { 1: '', 2: '' };
   const view = () => new DataView(getMemory().buffer);
   const calls = {
-    fd_write(fd, iovs, count, written) {
+    fd_write(fd, iovsSigned, count, written) {
+      const iovs = iovsSigned >>> 0;
       let total = 0;
       for (let i = 0; i < count; ++i) {
         const base = view().getUint32(iovs + 8 * i, true);
@@ -30,32 +37,35 @@ function systemImports(getMemory) {
           streams[stream] = streams[stream].slice(end + 1);
         }
       }
-      view().setUint32(written, total, true);
+      view().setUint32(written >>> 0, total, true);
       return 0;
     },
     environ_sizes_get(count, size) {
-      view().setUint32(count, 0, true);
-      view().setUint32(size, 0, true);
+      view().setUint32(count >>> 0, 0, true);
+      view().setUint32(size >>> 0, 0, true);
       return 0;
     },
     environ_get: () => 0,
     args_sizes_get(count, size) {
-      view().setUint32(count, 0, true);
-      view().setUint32(size, 0, true);
+      view().setUint32(count >>> 0, 0, true);
+      view().setUint32(size >>> 0, 0, true);
       return 0;
     },
     args_get: () => 0,
     clock_time_get(id, precision, time) {
-      view().setBigUint64(time, BigInt(Math.round(Date.now() * 1e6)), true);
+      view().setBigUint64(time >>> 0, BigInt(Math.round(Date.now() * 1e6)), true);
       return 0;
     },
     random_get(buffer, length) {
-      crypto.getRandomValues(new Uint8Array(getMemory().buffer, buffer, length));
+      crypto.getRandomValues(new Uint8Array(getMemory().buffer, buffer >>> 0, length >>> 0));
       return 0;
     },
     fd_prestat_get: () => WASI_ERRNO_BADF,
     proc_exit(status) {
       throw new Error(`corvane: the module stopped with status ${status}`);
+    },
+    out_of_memory() {
+      throw outOfMemory();
     },
   };
   return (name) => calls[name] ?? (() => WASI_ERRNO_NOSYS);
@@ -92,7 +102,44 @@ async function instantiate(wasm) {
   const instance = await WebAssembly.instantiate(module, imports);
   memory = instance.exports.memory;
   instance.exports._initialize();
-  return instance.exports;
+  return guarded(instance.exports);
+}
+
+/// The exports that give an address or a size, read unsigned: a heap past
+/// 2 GiB has addresses that are negative as signed 32-bit numbers.
+const unsignedResults = new Set(['corvane_alloc', 'corvane_text', 'corvane_text_size', 'corvane_error',
+  'corvane_error_size', 'corvane_version', 'corvane_open', 'corvane_describe',
+  'corvane_degrees_minutes', 'corvane_facts']);
+
+/// The module's functions as JS calls them: addresses and sizes unsigned,
+/// a null from corvane_alloc an Error, and the stack pointer set back
+/// when a call ends in an error, so that the next call has the whole
+/// stack.
+function guarded(exports) {
+  const wasm = { memory: exports.memory };
+  const stack = exports.__stack_pointer;
+  for (const [name, value] of Object.entries(exports)) {
+    if (typeof value !== 'function' || !name.startsWith('corvane_')) continue;
+    const unsigned = unsignedResults.has(name);
+    wasm[name] = (...args) => {
+      const top = stack.value;
+      let result;
+      try {
+        result = value(...args);
+      } catch (e) {
+        stack.value = top;
+        throw e;
+      }
+      return unsigned ? result >>> 0 : result;
+    };
+  }
+  const alloc = wasm.corvane_alloc;
+  wasm.corvane_alloc = (size) => {
+    const pointer = alloc(size);
+    if (pointer === 0) throw outOfMemory();
+    return pointer;
+  };
+  return wasm;
 }
 
 let loaded = null;
@@ -113,7 +160,8 @@ const finalizer =
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
-/// Bytes copied into the module's memory; give them back with free().
+/// Bytes copied into the module's memory; give them back with
+/// corvane_free.
 function copyIn(wasm, bytes) {
   const pointer = wasm.corvane_alloc(Math.max(bytes.byteLength, 1));
   new Uint8Array(wasm.memory.buffer, pointer, bytes.byteLength).set(
@@ -134,12 +182,25 @@ function errorOf(wasm) {
 }
 
 /// Runs `call` with each of `buffers` (byte arrays or strings) copied in,
-/// as (pointer, length) pairs, and frees them after.
+/// as (pointer, length) pairs, and frees them after, whatever happens.
 function withBuffers(wasm, buffers, call) {
   const copied = buffers.map((b) => (typeof b === 'string' ? encoder.encode(b) : b));
-  const pointers = copied.map((b) => copyIn(wasm, b));
+  const pointers = [];
   try {
+    for (const b of copied) pointers.push(copyIn(wasm, b));
     return call(...copied.flatMap((b, i) => [pointers[i], b.byteLength]));
+  } finally {
+    for (const p of pointers) wasm.corvane_free(p);
+  }
+}
+
+/// Runs `call` with blocks of the module's memory of `sizes` bytes (at
+/// least 1 each), and frees them after, whatever happens.
+function withMemory(wasm, sizes, call) {
+  const pointers = [];
+  try {
+    for (const size of sizes) pointers.push(wasm.corvane_alloc(Math.max(size, 1)));
+    return call(...pointers);
   } finally {
     for (const p of pointers) wasm.corvane_free(p);
   }
@@ -193,16 +254,26 @@ async function fileBeside(path) {
   return new Uint8Array(await response.arrayBuffer());
 }
 
-const heightUnits = { km: 0, m: 1, ft: 2, mi: 3 };
+const heightUnits = new Map([['km', 0], ['m', 1], ['ft', 2], ['mi', 3]]);
+
+/// The module's number of a unit of height.
+function heightUnitNumber(heightUnit) {
+  if (!heightUnits.has(heightUnit))
+    throw new RangeError(`corvane: heightUnit is one of km, m, ft, mi, not "${heightUnit}"`);
+  return heightUnits.get(heightUnit);
+}
 export const quantities = Object.freeze([
   'D', 'I', 'H', 'X', 'Y', 'Z', 'F', 'dD', 'dI', 'dH', 'dX', 'dY', 'dZ', 'dF',
 ]);
 const flagNames = ['blackout', 'caution', 'predicted', 'undefined', 'computed'];
 
 /// Arguments of corvane-batch or corvane-map, separated as the module
-/// takes them.
+/// takes them (by NUL, which no argument of a program can hold).
 function argumentBytes(args) {
-  return encoder.encode(args.map(String).join('\0'));
+  const texts = args.map(String);
+  const bad = texts.findIndex((t) => t.includes('\0'));
+  if (bad >= 0) throw new RangeError(`corvane: argument ${bad} holds a NUL character`);
+  return encoder.encode(texts.join('\0'));
 }
 
 /// A date as a decimal year: a number as it is, a string as
@@ -307,13 +378,11 @@ export function csvRows(text) {
 /// (NaN where empty), the rest as arrays of strings.
 function csvColumns(text) {
   const [names, ...rows] = csvRows(text);
-  const columns = {};
   const words = new Set(['file', 'comment', 'model', 'flags', 'error']);
-  names.forEach((name, c) => {
-    if (words.has(name)) columns[name] = rows.map((r) => r[c] ?? '');
-    else columns[name] = Float64Array.from(rows, (r) => (r[c] === '' ? NaN : Number(r[c])));
-  });
-  return columns;
+  // Own properties whatever the names, "__proto__" among them.
+  return Object.fromEntries(names.map((name, c) => [name, words.has(name)
+    ? rows.map((r) => r[c] ?? '')
+    : Float64Array.from(rows, (r) => (r[c] === '' ? NaN : Number(r[c])))]));
 }
 
 /// A model file opened in the module: a fixed-format model data file of
@@ -339,8 +408,8 @@ export class Model {
     let bytes = source;
     let shownName = name;
     if (typeof source === 'string') {
-      if (!(source in shippedModels))
-        throw new RangeError(`corvane: no shipped model file "${source}" (${Object.keys(shippedModels).join(', ')})`);
+      if (!Object.hasOwn(shippedModels, source))
+        throw new RangeError(`corvane: no shipped model of that name: "${source}" (${Object.keys(shippedModels).join(', ')})`);
       bytes = await fileBeside(shippedModels[source]);
       shownName ??= source;
     } else if (typeof Blob !== 'undefined' && source instanceof Blob) {
@@ -354,7 +423,13 @@ export class Model {
     shownName ??= 'model file';
     const handle = withBuffers(wasm, [bytes, shownName], (p, n, q, m) => wasm.corvane_open(p, n, q, m));
     if (handle === 0) throw new Error(`corvane: ${shownName}: ${errorOf(wasm)}`);
-    const model = new Model(wasm, handle, shownName);
+    let model;
+    try {
+      model = new Model(wasm, handle, shownName);
+    } catch (e) {
+      wasm.corvane_close(handle);
+      throw e;
+    }
     finalizer?.register(model, { wasm, handle }, model);
     return model;
   }
@@ -376,7 +451,11 @@ export class Model {
   /// dialog offers for each date.
   #modelNumber(model) {
     if (model === undefined || model === null) return 0;
-    if (typeof model === 'number') return model;
+    if (typeof model === 'number') {
+      if (!Number.isInteger(model) || model < 1 || model > this.models.length)
+        throw new RangeError(`corvane: ${this.name}: no model number ${model} (1 to ${this.models.length})`);
+      return model;
+    }
     const i = this.models.findIndex((m) => m.name === String(model).trim());
     if (i < 0) throw new RangeError(`corvane: ${this.name}: no model named ${model}`);
     return i + 1;
@@ -394,8 +473,7 @@ export class Model {
     const { heightUnit = 'km', geocentric = false, model, errors = 'nan' } = options;
     const wasm = this.#wasm;
     const handle = this.#live();
-    if (!(heightUnit in heightUnits))
-      throw new RangeError(`corvane: heightUnit is one of km, m, ft, mi, not "${heightUnit}"`);
+    const unit = heightUnitNumber(heightUnit);
     if (errors !== 'nan' && errors !== 'raise')
       throw new RangeError(`corvane: errors is 'nan' or 'raise', not "${errors}"`);
     const { length } = broadcast({ date, lat, lon, height });
@@ -413,34 +491,31 @@ export class Model {
         : typeof value !== 'number' || Number.isNaN(value) ? 0 : -1;
       if (bad >= 0) throw new TypeError(`corvane: ${names[k]}[${bad}] is not a number`);
     });
-    const pointers = columns.map(() => wasm.corvane_alloc(Math.max(8 * length, 1)));
-    const values = wasm.corvane_alloc(Math.max(valueBytes, 1));
-    const flags = wasm.corvane_alloc(Math.max(flagNames.length * length, 1));
-    try {
-      columns.forEach((value, k) => {
-        const out = new Float64Array(wasm.memory.buffer, pointers[k], length);
-        if (isArrayLike(value)) out.set(value);
-        else out.fill(value);
+    return withMemory(wasm, [...columns.map(() => 8 * length), valueBytes, flagNames.length * length],
+      (...pointers) => {
+        const [values, flags] = pointers.splice(columns.length);
+        columns.forEach((value, k) => {
+          const out = new Float64Array(wasm.memory.buffer, pointers[k], length);
+          if (isArrayLike(value)) out.set(value);
+          else out.fill(value);
+        });
+        const precise = wasm.corvane_field(handle, length, ...pointers, unit, geocentric ? 1 : 0,
+          modelNumber, values, flags);
+        const computed = new Uint8Array(wasm.memory.buffer, flags + 4 * length, length);
+        const status = new Array(length).fill('');
+        if (computed.includes(0)) {
+          const reasons = textOf(wasm).split('\n');
+          for (let i = 0, r = 0; i < length; ++i) if (computed[i] === 0) status[i] = reasons[r++];
+        }
+        const result = new FieldResult(length,
+          new Float64Array(wasm.memory.buffer, values, length * quantities.length),
+          new Uint8Array(wasm.memory.buffer, flags, flagNames.length * length), status, precise === 1);
+        if (errors === 'raise') {
+          const bad = status.findIndex((s) => s !== '');
+          if (bad >= 0) throw new RangeError(`corvane: point ${bad}: ${status[bad]}`);
+        }
+        return result;
       });
-      const precise = wasm.corvane_field(handle, length, ...pointers, heightUnits[heightUnit],
-        geocentric ? 1 : 0, modelNumber, values, flags);
-      const computed = new Uint8Array(wasm.memory.buffer, flags + 4 * length, length);
-      const status = new Array(length).fill('');
-      if (computed.includes(0)) {
-        const reasons = textOf(wasm).split('\n');
-        for (let i = 0, r = 0; i < length; ++i) if (computed[i] === 0) status[i] = reasons[r++];
-      }
-      const result = new FieldResult(length,
-        new Float64Array(wasm.memory.buffer, values, length * quantities.length),
-        new Uint8Array(wasm.memory.buffer, flags, flagNames.length * length), status, precise === 1);
-      if (errors === 'raise') {
-        const bad = status.findIndex((s) => s !== '');
-        if (bad >= 0) throw new RangeError(`corvane: point ${bad}: ${status[bad]}`);
-      }
-      return result;
-    } finally {
-      for (const p of [...pointers, values, flags]) wasm.corvane_free(p);
-    }
   }
 
   /// A point as typed, [date, lat, lon, height] in corvane-batch's forms
@@ -451,8 +526,17 @@ export class Model {
     const wasm = this.#wasm;
     const handle = this.#live();
     const number = this.#modelNumber(model);
-    const fault = withBuffers(wasm, [argumentBytes(fields)], (p, n) =>
-      wasm.corvane_check(handle, p, n, heightUnits[heightUnit] ?? 0, number));
+    const unit = heightUnitNumber(heightUnit);
+    const texts = fields.slice(0, 4).map(String);
+    const fault = withBuffers(wasm, texts, (...copied) =>
+      withMemory(wasm, [4 * texts.length, 4 * texts.length], (pointers, sizes) => {
+        const view = new DataView(wasm.memory.buffer);
+        texts.forEach((t, i) => {
+          view.setUint32(pointers + 4 * i, copied[2 * i], true);
+          view.setUint32(sizes + 4 * i, copied[2 * i + 1], true);
+        });
+        return wasm.corvane_check(handle, pointers, sizes, texts.length, unit, number);
+      }));
     return { fault: [null, 'date', 'lat', 'lon', 'height', 'model'][fault], message: errorOf(wasm) };
   }
 
@@ -494,14 +578,16 @@ export class Model {
 
   #common(args, { model, geocentric, decimals }) {
     if (model !== undefined && model !== null)
-      args.push('--model', typeof model === 'number' ? this.models[model - 1]?.name ?? '' : model);
+      args.push('--model', typeof model === 'number' ? this.models[this.#modelNumber(model) - 1].name : model);
     if (geocentric) args.push('--geocentric');
     if (decimals !== undefined) args.push('--decimals', decimals);
     return args;
   }
 
-  /// corvane-map on this model; `args` its options, a --date among them.
-  /// Returns { status, text, errors }.
+  /// corvane-map on this model; `args` its options, a --date among them
+  /// (no -m, -o, --track, --borders or --detail 50m; an SVG chart once
+  /// chartSvg has given the module its land outlines). Returns { status,
+  /// text, errors }.
   map(args) {
     const wasm = this.#wasm;
     const handle = this.#live();
@@ -534,11 +620,14 @@ export class Model {
 }
 
 /// An angle in whole degrees and minutes with its side, as the dialog's
-/// report splits it: degreesMinutes(-7.6345) is "7° 38.1' W"; sides
-/// 'EW' (the default, for a declination) or 'NS'.
+/// report splits it: degreesMinutes(-7.6345) is "7° 38.1' W",
+/// degreesMinutes(-14.7467) "14° 44.8' W"; sides 'EW' (the default, for
+/// a declination) or 'NS'; the angle at most 360 degrees either way.
 export function degreesMinutes(angle, sides = 'EW') {
   const wasm = exportsOf();
-  wasm.corvane_degrees_minutes(angle, sides.charCodeAt(0), sides.charCodeAt(1));
+  if (sides !== 'EW' && sides !== 'NS') throw new RangeError(`corvane: sides are 'EW' or 'NS', not "${sides}"`);
+  if (typeof angle !== 'number' || wasm.corvane_degrees_minutes(angle, sides.charCodeAt(0), sides.charCodeAt(1)) === 0)
+    throw new RangeError(`corvane: ${angle} is not an angle of at most 360 degrees`);
   return textOf(wasm);
 }
 
@@ -566,14 +655,11 @@ export function chartPoint(lat, lon) {
 }
 
 function pair(wasm, call, a, b) {
-  const pointer = wasm.corvane_alloc(16);
-  try {
+  return withMemory(wasm, [16], (pointer) => {
     if (call(pointer) !== 1) return null;
     const out = new Float64Array(wasm.memory.buffer, pointer, 2);
     return { [a]: out[0], [b]: out[1] };
-  } finally {
-    wasm.corvane_free(pointer);
-  }
+  });
 }
 
 let coastlineLoaded = null;

@@ -1,6 +1,7 @@
 #include "batch/batch_rows.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <vector>
 
@@ -27,11 +28,33 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
         makePoint(date, o.atLatitude, o.atLongitude, o.height, o.conventions);
     if (!base) return Error{"--at: " + base.error().message};
     c.base = *base;
+    // A series none of whose dates is within the file's years is refused
+    // once, not at each date.
+    const std::array<double, 2> years = c.model.years();
+    const engine::GridAxis& dates =
+        c.model.kind() == engine::ModelKind::published ? o.exactDates : o.dates;
+    const double first = std::min(dates.first, dates.last);
+    const double last = std::max(dates.first, dates.last);
+    if (last < years[0] || first > years[1]) {
+      engine::Point probe = c.base;
+      probe.place.decimalDate = static_cast<float>(o.dates.first);
+      probe.date = o.exactDates.first;
+      engine::Evaluation e = c.model.evaluate(probe);
+      return Error{"--series: " + c.model.statusText(e, probe.place)};
+    }
   } else if (o.source == PointSource::grid) {
     Result<engine::Point> base =
         makePoint(o.gridDate, engine::Angle{}, engine::Angle{}, o.height, o.conventions);
     if (!base) return Error{"--date: " + base.error().message};
     c.base = *base;
+    // Every node has the grid's date and height: one that the model file
+    // cannot take refuses the grid once, not at each node.
+    engine::Point probe = c.base;
+    probe.model = c.modelRow;
+    engine::Evaluation e = c.model.evaluate(probe);
+    if (e.status != engine::PointStatus::computed && e.status != engine::PointStatus::unreadable) {
+      return Error{"--grid: " + c.model.statusText(e, probe.place)};
+    }
     for (std::size_t column = 0; column < o.grid.columns(); ++column) {
       c.columnLongitudes.push_back(o.grid.longitudeOfColumn(column));
       c.pointLongitudes.push_back(o.grid.pointAt(c.base.place, column).longitude);
@@ -93,12 +116,7 @@ void workInputChunk(const RunContext& c, Chunk& chunk) {
     engine::Row row;
     row.file = file;
     row.line = line;
-    if (line == chunk.headerLine) {
-      if (chunk.headerError.empty()) continue;
-      row.error = chunk.headerError;
-      addRow(c, chunk, row, nullptr, engine::Evaluation{});
-      continue;
-    }
+    if (line == chunk.headerLine) continue;
     const LineFields& fields = reader.read(lineText, *chunk.layout, c.options.conventions);
     if (fields.kind == LineKind::skipped) continue;
     row.carried = fields.carried;
@@ -108,6 +126,7 @@ void workInputChunk(const RunContext& c, Chunk& chunk) {
     if (fields.kind == LineKind::point) {
       engine::Point point = fields.point;
       point.model = c.modelRow;
+      if (c.model.kind() == engine::ModelKind::published) row.exact = &point;
       addRow(c, chunk, row, &point.place, c.model.evaluate(point));
     } else {
       addRow(c, chunk, row, nullptr, engine::Evaluation{});
@@ -128,10 +147,13 @@ void workSeriesChunk(const RunContext& c, Chunk& chunk) {
   base.model = c.modelRow;
   c.model.series(base, dates, evaluations, exactDates);
   PointOfInterest point = c.base.place;
+  engine::Point exact = c.base;
   for (std::size_t i = 0; i < chunk.count; ++i) {
     point.decimalDate = dates[i];
+    exact.date = exactDates[i];
     engine::Row row;
     row.line = static_cast<std::int64_t>(chunk.first + i) + 1;
+    if (c.model.kind() == engine::ModelKind::published) row.exact = &exact;
     addRow(c, chunk, row, &point, evaluations[i]);
   }
 }
@@ -173,6 +195,7 @@ void workGridChunk(const RunContext& c, Chunk& chunk) {
         continue;
       }
       point.longitude = c.pointLongitudes[first + k];
+      if (c.model.kind() == engine::ModelKind::published) row.exact = &circle;
       addRow(c, chunk, row, &point, evaluations[k]);
     }
   }
@@ -180,18 +203,22 @@ void workGridChunk(const RunContext& c, Chunk& chunk) {
 
 }  // namespace
 
-void readFirstLineOf(Chunk& chunk, InputLayout& layout, bool& settled) {
+Result<> readFirstLineOf(Chunk& chunk, InputLayout& layout, bool& settled,
+                         const PointConventions& conventions) {
   std::string_view text = chunk.text;
   for (std::int64_t line = chunk.firstLine; !settled && !text.empty(); ++line) {
     size_t end = text.find('\n');
-    FirstLine first = readFirstLine(text.substr(0, end));
+    FirstLine first = readFirstLine(text.substr(0, end), conventions);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (first.kind == FirstLine::Kind::skipped) continue;
     settled = true;
-    if (first.kind != FirstLine::Kind::data) chunk.headerLine = line;
-    chunk.headerError = first.error;
+    if (first.kind == FirstLine::Kind::refused) {
+      return Error{*chunk.sourceName + ":" + std::to_string(line) + ": " + first.error};
+    }
+    if (first.kind == FirstLine::Kind::header) chunk.headerLine = line;
     layout = std::move(first.layout);
   }
+  return {};
 }
 
 void workChunk(const RunContext& c, Chunk& chunk) {

@@ -24,8 +24,7 @@ struct Chunk {
   // Input lines: whole lines of one file from line firstLine on.
   std::string text;
   std::int64_t firstLine = 0;
-  std::int64_t headerLine = 0;  // the file's first line that is not skipped, when not data
-  std::string headerError;      // why that line is not a header, when it is not
+  std::int64_t headerLine = 0;  // the file's header line, when it has one
   const std::string* sourceName = nullptr;
   const InputLayout* layout = nullptr;
   // Generated points: indices first to first + count - 1.
@@ -46,7 +45,6 @@ struct Chunk {
     text.clear();
     firstLine = 0;
     headerLine = 0;
-    headerError.clear();
     sourceName = nullptr;
     layout = nullptr;
     first = 0;
@@ -84,9 +82,11 @@ struct RunContext {
 Result<> prepare(RunContext& c, const std::string& modelFile);
 
 /// Finds the first line of the file in the chunk that is not skipped, when
-/// `settled` is false: sets the chunk's header line (and the error of a
-/// bad header) and the file's `layout`, and `settled` once it is found.
-void readFirstLineOf(Chunk& chunk, InputLayout& layout, bool& settled);
+/// `settled` is false: sets the chunk's header line and the file's
+/// `layout`, and `settled` once it is found. A header that cannot be read
+/// refuses the file: the error says where and why.
+[[nodiscard]] Result<> readFirstLineOf(Chunk& chunk, InputLayout& layout, bool& settled,
+                                       const PointConventions& conventions);
 
 /// The chunk's rows into chunk.out, the messages into chunk.err.
 void workChunk(const RunContext& c, Chunk& chunk);

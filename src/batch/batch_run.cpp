@@ -94,8 +94,9 @@ class GeneratedSource : public ChunkSource {
 /// that writes a line and waits for its row gets it.
 class InputSource : public ChunkSource {
  public:
-  InputSource(const std::vector<std::string>& names, std::vector<engine::Column>& columns)
-      : names_(names), columns_(columns) {
+  InputSource(const std::vector<std::string>& names, const PointConventions& conventions,
+              std::vector<engine::Column>& columns)
+      : names_(names), conventions_(conventions), columns_(columns) {
     if (names_.empty()) names_.push_back("-");
     for (const std::string& name : names_) {
       displayNames_.push_back(name == "-" ? "stdin" : name);
@@ -166,7 +167,8 @@ class InputSource : public ChunkSource {
     chunk.sourceName = &displayNames_[current_];
     chunk.layout = &layouts_[current_];
     chunk.headerLine = 0;
-    findHeader(chunk);
+    Result<> header = findHeader(chunk);
+    if (!header) return header.error();
     line_ += std::count(chunk.text.begin(), chunk.text.end(), '\n');
     if (!chunk.text.empty() && chunk.text.back() != '\n') ++line_;
     chunk.progress = totalBytes_ > 0 ? static_cast<double>(bytesRead_ - pending_.size()) /
@@ -226,10 +228,11 @@ class InputSource : public ChunkSource {
     return cut;
   }
 
-  void findHeader(Chunk& chunk) {
-    if (seenData_) return;
-    readFirstLineOf(chunk, layouts_[current_], seenData_);
-    if (seenData_) settleColumns();
+  Result<> findHeader(Chunk& chunk) {
+    if (seenData_) return {};
+    Result<> first = readFirstLineOf(chunk, layouts_[current_], seenData_, conventions_);
+    if (first && seenData_) settleColumns();
+    return first;
   }
 
   /// The output's columns, from the first file that has a line of data;
@@ -260,6 +263,7 @@ class InputSource : public ChunkSource {
 
   std::vector<std::string> names_;
   std::vector<std::string> displayNames_;
+  const PointConventions& conventions_;
   std::vector<engine::Column>& columns_;
   std::vector<InputLayout> layouts_;  // by file
   std::vector<std::string> carriedNames_;
@@ -507,7 +511,7 @@ std::unique_ptr<ChunkSource> makeSource(RunContext& c) {
   if (o.source == PointSource::series) return std::make_unique<GeneratedSource>(o.dates.count());
   if (o.source == PointSource::grid) return std::make_unique<GeneratedSource>(o.grid.size());
   c.columns = engine::runColumns(o.inputs.size() > 1, {});
-  return std::make_unique<InputSource>(o.inputs, c.columns);
+  return std::make_unique<InputSource>(o.inputs, o.conventions, c.columns);
 }
 
 void reportFailure(const std::string& message) {

@@ -29,9 +29,11 @@ std::string batchUsage() {
          "  DATE LAT LON [HEIGHT], separated by blanks, tabs or one comma; text after\n"
          "  \" #\" goes to the comment column; blank lines and lines starting with #\n"
          "  are skipped. A first line that names columns is a header: date (time,\n"
-         "  year, epoch), lat (latitude), lon (long, longitude) and height (alt,\n"
-         "  altitude, elevation, elev, h; a unit as in elev_m or \"height (ft)\"), in\n"
-         "  any order; its other columns are carried into the output by name.\n"
+         "  timestamp, datetime, year, epoch), lat (latitude), lon (lng, long,\n"
+         "  longitude) and height (alt, altitude, elevation, elev, ele, h), in any\n"
+         "  order. A height column names its unit (elev_m, \"height (ft)\") unless\n"
+         "  --units gives it, and is not above mean sea level; its other columns are\n"
+         "  carried into the output by name.\n"
          "  DATE    a decimal year (2026.5), a date (2026-07-01), a UTC date-time\n"
          "          (2026-07-01T12:00Z, 2026-07-01T14:00+02:00) or now\n"
          "  LAT     decimal degrees (-33.9, 33.9S) or degrees, minutes and seconds\n"
@@ -154,6 +156,7 @@ Result<> readOption(OptionReader& r, const std::string& option, BatchOptions& o,
     std::optional<engine::HeightUnit> unit = engine::readHeightUnit(text);
     if (!unit) return Error{"--units: " + text + ": not km, m, ft or mi"};
     o.conventions.defaultUnit = *unit;
+    o.conventions.unitGiven = true;
     return {};
   }
   if (option == "--geocentric") {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/column_names.h"
 #include "field/typed_values.h"
 
 namespace corvane {
@@ -16,7 +17,6 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 /// splitLine's separator that the line itself decides.
 constexpr char detect = 1;
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
@@ -188,58 +188,39 @@ void splitFields(std::string_view line, char separator, std::vector<std::string_
   }
 }
 
-bool sameWord(std::string_view text, std::string_view word) {
-  if (text.size() != word.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (lower(text[i]) != word[i]) return false;
-  }
-  return true;
+/// "(m)" or "[feet]": a field that only qualifies the name before it, in a
+/// header whose names are separated by blanks ("height (m)").
+bool isBracketed(std::string_view field) {
+  return field.size() >= 3 && ((field.front() == '(' && field.back() == ')') ||
+                               (field.front() == '[' && field.back() == ']'));
 }
 
-enum class Column { date, latitude, longitude, height, other };
-
-struct ColumnName {
-  std::string_view name;
-  Column column;
-};
-constexpr ColumnName columnNames[] = {
-    {"date", Column::date},        {"time", Column::date},      {"year", Column::date},
-    {"epoch", Column::date},       {"lat", Column::latitude},   {"latitude", Column::latitude},
-    {"lon", Column::longitude},    {"long", Column::longitude}, {"longitude", Column::longitude},
-    {"height", Column::height},    {"alt", Column::height},     {"altitude", Column::height},
-    {"elevation", Column::height}, {"elev", Column::height},    {"h", Column::height},
-};
-
-Column columnOf(std::string_view name) {
-  for (const ColumnName& c : columnNames) {
-    if (sameWord(name, c.name)) return c.column;
-  }
-  return Column::other;
+bool hasDigit(std::string_view text) {
+  return text.find_first_of("0123456789") != std::string_view::npos;
 }
 
-/// "(m)" or "[m]": a unit in brackets, alone.
-std::optional<HeightUnit> bracketedUnit(std::string_view text) {
-  if (text.size() < 3) return std::nullopt;
-  char open = text.front(), close = text.back();
-  if (!((open == '(' && close == ')') || (open == '[' && close == ']'))) return std::nullopt;
-  return engine::readHeightUnit(trimmed(text.substr(1, text.size() - 2)));
+const char* roleName(engine::ColumnRole role) {
+  switch (role) {
+    case engine::ColumnRole::date:
+      return "date";
+    case engine::ColumnRole::latitude:
+      return "lat";
+    case engine::ColumnRole::longitude:
+      return "lon";
+    default:
+      return "height";
+  }
 }
 
-/// The column a header field names, and the unit it gives: "elev_m",
-/// "height (m)", "alt[ft]".
-Column headerColumn(std::string_view field, std::optional<HeightUnit>& unit) {
-  unit.reset();
-  Column column = columnOf(field);
-  if (column != Column::other) return column;
-  size_t open = field.find_last_of("([");
-  if (open != std::string_view::npos && (unit = bracketedUnit(field.substr(open)))) {
-    column = columnOf(trimmed(field.substr(0, open)));
-  } else if (size_t underscore = field.rfind('_');
-             underscore != std::string_view::npos &&
-             (unit = engine::readHeightUnit(field.substr(underscore + 1)))) {
-    column = columnOf(field.substr(0, underscore));
+const char* roleNames(engine::ColumnRole role) {
+  switch (role) {
+    case engine::ColumnRole::date:
+      return "date, time, timestamp, datetime, year or epoch";
+    case engine::ColumnRole::latitude:
+      return "lat or latitude";
+    default:
+      return "lon, lng, long or longitude";
   }
-  return column == Column::height ? column : Column::other;
 }
 
 /// Splits a line into its fields and its comment: by `separator` when the
@@ -306,7 +287,8 @@ Result<engine::Point> makePoint(const engine::Date& date, const Angle& latitude,
   return exact;
 }
 
-FirstLine readFirstLine(std::string_view line) {
+FirstLine readFirstLine(std::string_view line, const PointConventions& conventions) {
+  using engine::ColumnRole;
   FirstLine first;
   line = withoutCr(line);
   if (isSkipped(line)) return first;
@@ -314,52 +296,102 @@ FirstLine readFirstLine(std::string_view line) {
   std::string unquoted;
   std::string_view comment;
   char separator = splitLine(line, detect, fields, unquoted, comment);
-  InputLayout& layout = first.layout;
-  layout.separator = separator;
-  layout.header = true;
-  layout.date = layout.latitude = layout.longitude = layout.height = noField;
-  bool named = false;
-  size_t index = 0;
-  for (size_t i = 0; i < fields.size(); ++i) {
-    // A unit standing alone after a name, as in "height (m)" between blanks.
-    std::optional<HeightUnit> unit = bracketedUnit(fields[i]);
-    if (unit && index > 0 && layout.height == index - 1) {
-      layout.heightUnit = unit;
-      continue;
-    }
-    Column column = headerColumn(fields[i], unit);
-    std::size_t* place = column == Column::date        ? &layout.date
-                         : column == Column::latitude  ? &layout.latitude
-                         : column == Column::longitude ? &layout.longitude
-                         : column == Column::height    ? &layout.height
-                                                       : nullptr;
-    named = named || place != nullptr;
-    if (place != nullptr && *place == noField) {
-      *place = index;
-      if (column == Column::height) layout.heightUnit = unit;
+  // Between blanks, "height (m)" is one name.
+  std::vector<std::string> names;
+  for (std::string_view field : fields) {
+    if (separator == mixed && isBracketed(field) && !names.empty()) {
+      names.back().append(" ").append(field);
     } else {
-      layout.carriedNames.emplace_back(fields[i]);
-      layout.carriedFields.push_back(index);
+      names.emplace_back(field);
     }
-    ++index;
   }
-  layout.fieldCount = index;
-  if (!named) {
+  std::vector<engine::ColumnName> columns;
+  bool named = false, digits = false;
+  for (const std::string& name : names) {
+    columns.push_back(engine::readColumnName(name));
+    named = named || columns.back().role != ColumnRole::other;
+    digits = digits || hasDigit(name);
+  }
+  // A line of words names columns, even when it names none this program
+  // knows: its lines are not read by position.
+  if (!named && digits) {
     first.kind = FirstLine::Kind::data;
-    first.layout = InputLayout{};
     return first;
   }
-  first.kind = FirstLine::Kind::header;
+  first.kind = FirstLine::Kind::refused;
+  if (line.size() > longestLine) {
+    first.error = "the header is longer than " + std::to_string(longestLine) + " bytes";
+    return first;
+  }
+  InputLayout layout;
+  layout.separator = separator;
+  layout.header = true;
+  layout.fieldCount = names.size();
+  layout.date = layout.latitude = layout.longitude = layout.height = noField;
+  auto placeOf = [&layout](ColumnRole role) -> std::size_t* {
+    switch (role) {
+      case ColumnRole::date:
+        return &layout.date;
+      case ColumnRole::latitude:
+        return &layout.latitude;
+      case ColumnRole::longitude:
+        return &layout.longitude;
+      case ColumnRole::height:
+        return &layout.height;
+      case ColumnRole::other:
+        break;
+    }
+    return nullptr;
+  };
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::size_t* place = placeOf(columns[i].role);
+    if (place == nullptr) {
+      layout.carriedNames.push_back(names[i]);
+      layout.carriedFields.push_back(i);
+      continue;
+    }
+    if (*place == noField) {
+      *place = i;
+      continue;
+    }
+    // A date and a time of day in columns of their own are one date.
+    std::size_t& other = *place;
+    if (place == &layout.date && layout.time == noField &&
+        columns[i].timeOfDay != columns[other].timeOfDay) {
+      layout.time = columns[i].timeOfDay ? i : other;
+      other = columns[i].timeOfDay ? other : i;
+      continue;
+    }
+    first.error = std::string("the header names two ") + roleName(columns[i].role) +
+                  " columns: " + names[other] + " and " + names[i];
+    return first;
+  }
   std::string missing;
-  for (auto [field, name] : {std::pair{layout.date, "date"}, std::pair{layout.latitude, "lat"},
-                             std::pair{layout.longitude, "lon"}}) {
-    if (field == noField) missing += std::string(missing.empty() ? "" : ", ") + name;
+  for (ColumnRole role : {ColumnRole::date, ColumnRole::latitude, ColumnRole::longitude}) {
+    if (*placeOf(role) != noField) continue;
+    missing += std::string(missing.empty() ? "" : ", no ") + roleName(role) + " column (" +
+               roleNames(role) + ")";
   }
   if (!missing.empty()) {
-    first.kind = FirstLine::Kind::badHeader;
-    first.error = "the header names no " + missing + " column";
-    first.layout = InputLayout{};
+    first.error = "the header names no " + missing;
+    return first;
   }
+  if (layout.height != noField) {
+    const engine::ColumnName& height = columns[layout.height];
+    const std::string& name = names[layout.height];
+    if (height.aboveSeaLevel) {
+      first.error = "the height column " + name + ": " + engine::seaLevelRefusal;
+      return first;
+    }
+    if (!height.unit && !conventions.unitGiven) {
+      first.error = "the height column " + name + " has no unit: name it with one (" + name +
+                    "_m, \"" + name + " (ft)\") or give --units";
+      return first;
+    }
+    layout.heightUnit = height.unit;
+  }
+  first.kind = FirstLine::Kind::header;
+  first.layout = std::move(layout);
   return first;
 }
 
@@ -393,6 +425,10 @@ const LineFields& LineReader::read(std::string_view line, const InputLayout& lay
   splitLine(line, layout.separator, split_, unquoted_, f.comment);
   auto field = [&](std::size_t i) { return i < split_.size() ? split_[i] : std::string_view(); };
   f.date = field(layout.date);
+  if (layout.time != noField && !field(layout.time).empty()) {
+    joined_.assign(f.date).append("T").append(field(layout.time));
+    f.date = joined_;
+  }
   f.latitude = field(layout.latitude);
   f.longitude = field(layout.longitude);
   f.height = field(layout.height);

@@ -3,13 +3,15 @@
 /// The lines of a corvane-batch input file, and the points they give.
 ///
 /// A file's first line that is neither blank nor a comment is its header
-/// when its fields name columns (readFirstLine): DATE (date, time, year,
-/// epoch), LAT (lat, latitude), LON (lon, long, longitude) and HEIGHT
-/// (height, alt, altitude, elevation, elev, h), in any case and order; a
-/// unit after a name (elev_m, "height (m)", alt[ft]) applies to that
-/// column's bare numbers. Every other column is carried through to the
-/// output under its name. Without a header the fields are DATE LAT LON
-/// [HEIGHT [UNIT]]; a missing HEIGHT is 0 (on the ellipsoid).
+/// when its fields name columns (readFirstLine): one of them names a
+/// column of a point as engine/column_names.h reads names (DATE, LAT, LON,
+/// HEIGHT with its unit), or none holds a digit. A header names DATE, LAT
+/// and LON once each, or is refused; a date column and a time column
+/// ("date,time") are read as one DATE "DATE" + "T" + "TIME". Its HEIGHT
+/// names its unit unless --units gives one, and is not above mean sea
+/// level. Every other column is carried through to the output under its
+/// name. Without a header the fields are DATE LAT LON [HEIGHT [UNIT]]; a
+/// missing HEIGHT is 0 (on the ellipsoid).
 ///
 /// Without a header, fields are separated by blanks, tabs or one comma.
 /// A header separates its fields by commas when it has one (a field may
@@ -47,6 +49,7 @@ std::string rangeText(const char* what, float lowest, float highest);
 struct PointConventions {
   engine::HeightUnit defaultUnit = engine::HeightUnit::kilometres;
   bool geocentric = false;  // LAT geocentric, HEIGHT the distance from the centre
+  bool unitGiven = false;   // defaultUnit given (--units): a header's HEIGHT may lack one
 };
 
 /// The decimal degrees of a latitude or longitude, with the dialog's
@@ -73,6 +76,7 @@ struct InputLayout {
   char separator = mixed;      // with a header: a comma, a tab or mixed, as the header has
   std::size_t fieldCount = 0;  // the fields a header names
   std::size_t date = 0;
+  std::size_t time = noField;  // a time of day that goes with the date
   std::size_t latitude = 1;
   std::size_t longitude = 2;
   std::size_t height = 3;                        // noField: every height 0
@@ -83,14 +87,15 @@ struct InputLayout {
   std::vector<std::size_t> carriedFields;
 };
 
-/// What the first line of a file that is not skipped says.
+/// What the first line of a file that is not skipped says: a header, a
+/// line of data, or a header that cannot be read (the file is refused).
 struct FirstLine {
-  enum class Kind { skipped, header, data, badHeader };
+  enum class Kind { skipped, header, data, refused };
   Kind kind = Kind::skipped;
   InputLayout layout;  // header: the columns it names
-  std::string error;   // badHeader: what is missing
+  std::string error;   // refused: why
 };
-FirstLine readFirstLine(std::string_view line);
+FirstLine readFirstLine(std::string_view line, const PointConventions& conventions);
 
 /// The carried columns of `layout` matched by name to `names` (the first
 /// file's), so that every file's rows carry the same columns.
@@ -120,6 +125,7 @@ class LineReader {
   LineFields fields_;
   std::vector<std::string_view> split_;
   std::string unquoted_;
+  std::string joined_;  // a date and a time of day as one
 };
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <optional>
 
 #include "text/shown_text.h"
@@ -12,9 +13,9 @@ namespace corvane {
 
 namespace {
 
-/// Builds one row in a buffer of its own and adds it to the output in
-/// one piece. Writes the fields in order, with the format's separators; a
-/// JSON row names each field and writes null for an empty one.
+/// Adds one row to the output, of whatever length. Writes the fields in
+/// order, with the format's separators; a JSON row names each field and
+/// writes null for an empty one.
 class RowWriter {
  public:
   RowWriter(OutputFormat format, std::span<const engine::Column> columns, std::string& out)
@@ -29,12 +30,13 @@ class RowWriter {
   void number(float value, int decimals) { fixed(value, decimals); }
   void integer(std::int64_t value) {
     next();
-    std::to_chars_result r =
-        std::to_chars(buffer_.data() + size_, buffer_.data() + buffer_.size(), value);
-    if (r.ec == std::errc()) size_ = static_cast<size_t>(r.ptr - buffer_.data());
+    std::array<char, 24> text;
+    put({text.data(),
+         static_cast<size_t>(std::to_chars(text.data(), text.data() + text.size(), value).ptr -
+                             text.data())});
   }
   /// The value of the field written last, without its separator or name.
-  std::string_view lastValue() const { return {buffer_.data() + valueStart_, size_ - valueStart_}; }
+  std::string_view lastValue() const { return std::string_view(out_).substr(valueStart_); }
   /// A field whose value is laid out already.
   void copy(std::string_view value) {
     next();
@@ -64,30 +66,24 @@ class RowWriter {
   void finish() {
     if (format_ == OutputFormat::json) put('}');
     put('\n');
-    out_.append(buffer_.data(), size_);
   }
 
  private:
   template <class Real>
   void fixed(Real value, int decimals) {
     next();
-    char* start = buffer_.data() + size_;
-    char* end = buffer_.data() + buffer_.size();
+    // Room for any double in fixed notation (309 digits before the point)
+    // with the most decimals asked for.
+    std::array<char, 400> text;
+    char* end = text.data() + text.size();
     std::to_chars_result r =
-        decimals < 0 ? std::to_chars(start, end, value, std::chars_format::fixed)
-                     : std::to_chars(start, end, value, std::chars_format::fixed, decimals);
-    if (r.ec == std::errc()) size_ = static_cast<size_t>(r.ptr - buffer_.data());
+        decimals < 0 ? std::to_chars(text.data(), end, value, std::chars_format::fixed)
+                     : std::to_chars(text.data(), end, value, std::chars_format::fixed, decimals);
+    put({text.data(), static_cast<size_t>(r.ptr - text.data())});
   }
 
-  /// Far more than the longest row; anything beyond it would be cut.
-  static constexpr size_t rowCapacity = 4096;
-
-  void put(char c) {
-    if (size_ < rowCapacity) buffer_[size_++] = c;
-  }
-  void put(std::string_view text) {
-    for (char c : text) put(c);
-  }
+  void put(char c) { out_ += c; }
+  void put(std::string_view text) { out_.append(text); }
 
   /// A text field: quoted in CSV when it holds a comma, a quote or a line
   /// break; in TSV tabs and line breaks become blanks; in JSON a string.
@@ -133,14 +129,12 @@ class RowWriter {
       put("\":");
     }
     ++column_;
-    valueStart_ = size_;
+    valueStart_ = out_.size();
   }
 
   OutputFormat format_;
   std::span<const engine::Column> columns_;
   std::string& out_;
-  std::array<char, rowCapacity> buffer_;
-  size_t size_ = 0;
   size_t column_ = 0;
   size_t valueStart_ = 0;
 };
@@ -155,17 +149,20 @@ void appendHeader(const OutputStyle& style, std::span<const engine::Column> colu
   w.finish();
 }
 
-std::string_view PlaceTexts::find(std::size_t column, float value) const {
+std::string_view PlaceTexts::find(std::size_t column, double value, bool precise) const {
   const Kept& k = kept_[column];
-  if (k.size == 0 || k.bits != std::bit_cast<std::uint32_t>(value)) return {};
+  if (k.size == 0 || k.bits != std::bit_cast<std::uint64_t>(value) || k.precise != precise) {
+    return {};
+  }
   return {k.text.data(), k.size};
 }
 
-void PlaceTexts::keep(std::size_t column, float value, std::string_view text) {
+void PlaceTexts::keep(std::size_t column, double value, bool precise, std::string_view text) {
   Kept& k = kept_[column];
   k.size = 0;
   if (text.empty() || text.size() > longestText) return;
-  k.bits = std::bit_cast<std::uint32_t>(value);
+  k.bits = std::bit_cast<std::uint64_t>(value);
+  k.precise = precise;
   std::copy(text.begin(), text.end(), k.text.begin());
   k.size = static_cast<std::uint8_t>(text.size());
 }
@@ -209,13 +206,19 @@ void appendRow(const OutputStyle& style, std::span<const engine::Column> columns
         } else if (column.kind == ColumnKind::value) {
           w.number(static_cast<float>(*value), style.decimals);
         } else {
-          const float number = static_cast<float>(*value);
-          std::string_view kept = places.find(column.index, number);
+          // The value the field was computed from: a published model's
+          // double, or the dialog's float.
+          const bool precise = !std::isnan(engine::column::exactPlace(row, column.index));
+          const double number = precise ? *value : static_cast<float>(*value);
+          std::string_view kept = places.find(column.index, number, precise);
           if (!kept.empty()) {
             w.copy(kept);
+          } else if (precise) {
+            w.preciseNumber(number, -1);
+            places.keep(column.index, number, precise, w.lastValue());
           } else {
-            w.number(number, -1);
-            places.keep(column.index, number, w.lastValue());
+            w.number(static_cast<float>(number), -1);
+            places.keep(column.index, number, precise, w.lastValue());
           }
         }
         break;

@@ -34,15 +34,17 @@ void appendHeader(const OutputStyle& style, std::span<const engine::Column> colu
 /// again.
 class PlaceTexts {
  public:
-  /// The text of `value` in place column `column`, or empty when it is not
+  /// The text of `value` in place column `column`, laid out as a double
+  /// when `precise` and as a float otherwise, or empty when it is not
   /// kept.
-  std::string_view find(std::size_t column, float value) const;
-  void keep(std::size_t column, float value, std::string_view text);
+  std::string_view find(std::size_t column, double value, bool precise) const;
+  void keep(std::size_t column, double value, bool precise, std::string_view text);
 
  private:
   static constexpr std::size_t longestText = 48;
   struct Kept {
-    std::uint32_t bits = 0;
+    std::uint64_t bits = 0;
+    bool precise = false;
     std::uint8_t size = 0;  // 0: nothing kept
     std::array<char, longestText> text{};
   };

@@ -13,7 +13,9 @@
 /// name, and columns carried through from the input unchanged.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -44,6 +46,10 @@ struct Row {
   std::span<const std::string_view> carried;  // by Column::index
   std::string_view comment;
   const PointOfInterest* place = nullptr;  // null when the line could not be read
+  /// The place in double as a published model takes it (NaN where it
+  /// takes place's float), shown in place of the floats; null for a
+  /// fixed-format file.
+  const Point* exact = nullptr;
   /// Date, latitude, longitude and height as typed, shown when the place
   /// could not be read.
   std::array<std::string_view, 4> typed;
@@ -71,10 +77,20 @@ std::optional<double> value(const Row& row) {
   return row.evaluation->value(q);
 }
 
-template <float PointOfInterest::*field>
+/// Place column `index`'s value in double (date, latitude, longitude,
+/// height), or NaN where the point's float is the value used.
+inline double exactPlace(const Row& row, std::size_t index) {
+  if (row.exact == nullptr || row.place == nullptr) return std::numeric_limits<double>::quiet_NaN();
+  const double values[] = {row.exact->date, row.exact->latitude, row.exact->longitude,
+                           row.exact->elevationKm};
+  return values[index];
+}
+
+template <float PointOfInterest::*field, std::size_t index>
 std::optional<double> place(const Row& row) {
   if (row.place == nullptr) return std::nullopt;
-  return row.place->*field;
+  double exact = exactPlace(row, index);
+  return std::isnan(exact) ? row.place->*field : exact;
 }
 
 /// The grid variation (engine/grid_variation.h) at the point asked for:
@@ -83,7 +99,9 @@ inline std::optional<double> gridVariationOf(const Row& row) {
   if (row.evaluation == nullptr || row.place == nullptr) return std::nullopt;
   std::optional<double> d = row.evaluation->value(Quantity::D);
   if (!d) return std::nullopt;
-  return gridVariation(*d, row.place->latitude, row.place->longitude);
+  double latitude = exactPlace(row, 1), longitude = exactPlace(row, 2);
+  return gridVariation(*d, std::isnan(latitude) ? row.place->latitude : latitude,
+                       std::isnan(longitude) ? row.place->longitude : longitude);
 }
 
 }  // namespace column
@@ -91,10 +109,10 @@ inline std::optional<double> gridVariationOf(const Row& row) {
 inline constexpr std::array<Column, 24> columns = {{
     {"line", "", ColumnKind::line, nullptr},
     {"comment", "", ColumnKind::comment, nullptr},
-    {"date", "year", ColumnKind::place, column::place<&PointOfInterest::decimalDate>, 0},
-    {"lat", "degrees", ColumnKind::place, column::place<&PointOfInterest::latitude>, 1},
-    {"lon", "degrees", ColumnKind::place, column::place<&PointOfInterest::longitude>, 2},
-    {"height_km", "km", ColumnKind::place, column::place<&PointOfInterest::elevationKm>, 3},
+    {"date", "year", ColumnKind::place, column::place<&PointOfInterest::decimalDate, 0>, 0},
+    {"lat", "degrees", ColumnKind::place, column::place<&PointOfInterest::latitude, 1>, 1},
+    {"lon", "degrees", ColumnKind::place, column::place<&PointOfInterest::longitude, 2>, 2},
+    {"height_km", "km", ColumnKind::place, column::place<&PointOfInterest::elevationKm, 3>, 3},
     {"model", "", ColumnKind::model, nullptr},
     {"D", "degrees", ColumnKind::value, column::value<Quantity::D>},
     {"I", "degrees", ColumnKind::value, column::value<Quantity::I>},

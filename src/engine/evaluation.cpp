@@ -59,30 +59,40 @@ bool isUndefinedAngle(const Evaluation& e, Quantity q, double v) {
   return e.precision == Precision::precise ? std::isnan(v) : v == notAvailable;
 }
 
+/// Whether a value is infinite or not a number (and not an angle without
+/// a value).
+bool anyNotFinite(const Evaluation& e) {
+  for (std::size_t i = 0; i < quantityCount && e.status == PointStatus::computed; ++i) {
+    const Quantity q = static_cast<Quantity>(i);
+    const double v = rawValue(e, q);
+    if (!std::isfinite(v) && !isUndefinedAngle(e, q, v)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<double> Evaluation::value(Quantity q) const {
   if (status != PointStatus::computed) return std::nullopt;
   const double v = rawValue(*this, q);
-  // A model file of huge coefficients can overflow single precision: such
-  // a value is no number to print.
-  if (!std::isfinite(v) || isUndefinedAngle(*this, q, v)) return std::nullopt;
+  // A model file of huge coefficients can overflow: such a value is no
+  // number to print, and the others, computed from it (D = 180 from an
+  // infinite X), are none either.
+  if (!std::isfinite(v) || isUndefinedAngle(*this, q, v) || anyNotFinite(*this)) {
+    return std::nullopt;
+  }
   return v;
 }
 
 Flags Evaluation::flags() const {
   Flags f;
-  for (std::size_t i = 0; i < quantityCount && status == PointStatus::computed; ++i) {
-    const Quantity q = static_cast<Quantity>(i);
-    const double v = rawValue(*this, q);
-    f.notFinite = f.notFinite || (!std::isfinite(v) && !isUndefinedAngle(*this, q, v));
-  }
+  f.notFinite = anyNotFinite(*this);
   // A field too large to hold says nothing of the compass zones.
   double h = value(Quantity::H).value_or(0);
   f.blackout = !f.notFinite && h < blackoutIntensity;
   f.caution = !f.notFinite && !f.blackout && h < cautionIntensity;
   f.predicted = predicted;
-  f.undefined = !value(Quantity::D) || !value(Quantity::I);
+  f.undefined = !f.notFinite && (!value(Quantity::D) || !value(Quantity::I));
   return f;
 }
 

@@ -69,7 +69,7 @@ enum class Precision { single, precise };
 /// below cautionIntensity; predicted: the model carried past its epoch by
 /// its rates; undefined: D or I has no value (H or F is 0); notFinite: a
 /// value is infinite or not a number (a model file of huge coefficients),
-/// so it has no value either.
+/// so that no value has one (nor is blackout, caution or undefined said).
 struct Flags {
   bool blackout = false;
   bool caution = false;
@@ -89,8 +89,8 @@ struct Evaluation {
   PointResult single;
   std::array<double, quantityCount> precise{};  // NaN where undefined
 
-  /// The value, or nothing where it is undefined, not finite (or not
-  /// computed).
+  /// The value, or nothing where it is undefined, where any value is not
+  /// finite (or not computed).
   std::optional<double> value(Quantity q) const;
   Flags flags() const;
 };

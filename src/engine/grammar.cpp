@@ -239,7 +239,8 @@ Unit readMark(std::string_view text, std::size_t& at) {
 }
 
 /// Digits with at most one point, at least one digit; `whole` when there
-/// is no point.
+/// is no point. A part beyond the range of a float (more digits than a
+/// number holds) is refused, not read as 0.
 bool readPart(std::string_view text, std::size_t& at, float& value, double& exact, bool& whole) {
   std::size_t start = at;
   bool point = false, digit = false;
@@ -250,9 +251,8 @@ bool readPart(std::string_view text, std::size_t& at, float& value, double& exac
   }
   whole = !point;
   if (!digit) return false;
-  std::from_chars(text.data() + start, text.data() + at, value);
-  std::from_chars(text.data() + start, text.data() + at, exact);
-  return true;
+  return std::from_chars(text.data() + start, text.data() + at, value).ec == std::errc() &&
+         std::from_chars(text.data() + start, text.data() + at, exact).ec == std::errc();
 }
 
 std::string angleForms(AngleKind kind) {
@@ -380,7 +380,7 @@ double exactKilometres(const Height& height) {
     case HeightUnit::metres:
       return height.exact / 1000;
     case HeightUnit::feet:
-      return height.exact * 0.0003048;
+      return height.exact * 0.3048 / 1000;
     case HeightUnit::miles:
       return height.exact * 1.609344;
     case HeightUnit::kilometres:

@@ -112,8 +112,8 @@ Result<> writeAll(int fd, std::string_view bytes) {
 Result<std::string> readWholeFile(const std::string& path, long limit) {
   struct stat status;
   if (stat(path.c_str(), &status) != 0) return lastError();
-  Error tooLarge{"larger than " + std::to_string(limit >> 20) +
-                 " MiB, more than any coefficient file"};
+  Error tooLarge{
+      "larger than " + std::to_string(limit >> 20) + " MiB, more than any coefficient file", EFBIG};
   if (!S_ISREG(status.st_mode)) {
     return Error{std::string("it is ") + kindOf(status.st_mode) + ", not a coefficient file"};
   }

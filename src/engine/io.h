@@ -68,7 +68,7 @@ Result<> writeAll(int fd, std::string_view bytes);
 constexpr long wholeFileLimit = 4L << 20;
 
 /// The bytes of a regular file of at most `limit` bytes (a device or a
-/// FIFO could be read without end).
+/// FIFO could be read without end); a larger one is refused with EFBIG.
 Result<std::string> readWholeFile(const std::string& path, long limit = wholeFileLimit);
 
 /// Writes `bytes` as the file `path`, as described above. The error's

@@ -6,6 +6,7 @@
 #include "engine/loaded_model_file.h"
 #include "engine/published_points.h"
 #include "engine/threads.h"
+#include "modelfile/line_layout.h"
 
 namespace corvane::engine {
 
@@ -15,6 +16,39 @@ std::string trimmed(std::string_view text) {
   size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return "";
   return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+/// Whether bytes that are no published file are a model data file the
+/// engine reads exactly: lines of 80 characters, each followed by CR LF
+/// (the last one may lack it). The dialog's reader takes any bytes, a line
+/// cut short padded with blanks whose fields read as zero; a point
+/// computed so would be a plausible wrong answer.
+Result<> checkModelDataLines(std::string_view bytes) {
+  const size_t width = modelLineWidth, stride = modelLineStride;
+  if (bytes.empty()) return Error{"the file is empty"};
+  size_t line = 1;
+  for (size_t start = 0; start < bytes.size(); start += stride, ++line) {
+    const std::string at = "line " + std::to_string(line) + ": ";
+    std::string_view text = bytes.substr(start, width);
+    if (size_t feed = text.find('\n'); feed != std::string_view::npos) {
+      size_t length = feed > 0 && text[feed - 1] == '\r' ? feed - 1 : feed;
+      return Error{at + "the line is " + std::to_string(length) +
+                   " characters long where a model data file's lines are " + std::to_string(width) +
+                   (line == 1 ? ": neither a model data file nor a published COF or SHC file"
+                              : ": the lines after it would be read out of place")};
+    }
+    if (text.size() < width) {
+      return Error{at + "the file ends inside this line, after " + std::to_string(text.size()) +
+                   " of its " + std::to_string(width) + " characters: it is cut short"};
+    }
+    std::string_view end = bytes.substr(start + width, stride - width);
+    const bool last = start + stride >= bytes.size();
+    if (end != "\r\n" && !(last && (end.empty() || end == "\r"))) {
+      return Error{at + "no CR LF after its " + std::to_string(width) +
+                   " characters: the lines after it would be read out of place"};
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -42,8 +76,21 @@ Model::Model(std::shared_ptr<const LoadedModelFile> fixed) : fixed_(std::move(fi
   const ModelCatalogue& catalogue = fixed_->catalogue();
   for (std::int32_t r = 1; r <= catalogue.modelCount; ++r) {
     const ModelEntry& row = catalogue.row(r);
-    models_.push_back({trimmed(row.name), row.epoch, row.firstYear, row.lastYear, row.minAltitude,
-                       row.maxAltitude, row.mainDegree, row.secularDegree});
+    // A row with rates is extrapolated from its epoch; one without is
+    // interpolated over the years it covers, and predicts nothing.
+    const double epoch = row.epoch;
+    const double covered =
+        row.firstYear == row.lastYear ? row.firstYear + equalYearsSpan : row.lastYear;
+    models_.push_back({trimmed(row.name),
+                       epoch,
+                       row.firstYear,
+                       row.lastYear,
+                       row.minAltitude,
+                       row.maxAltitude,
+                       row.mainDegree,
+                       row.secularDegree,
+                       {epoch},
+                       row.secularDegree != 0 ? epoch : covered});
   }
 }
 
@@ -53,6 +100,7 @@ Result<Model> Model::fromBytes(std::string bytes) {
     if (!model) return model.error();
     return Model(std::make_shared<const published::PublishedModel>(std::move(*model)));
   }
+  if (Result<> lines = checkModelDataLines(bytes); !lines) return lines.error();
   auto file = std::make_shared<LoadedModelFile>();
   Result<> loaded = file->loadBytes(std::move(bytes));
   if (!loaded) return loaded.error();

@@ -39,19 +39,31 @@ enum class ModelKind { fixedFormat, published };
 
 /// One model of the file, as its header line states it.
 struct ModelInfo {
-  std::string name;  // blanks at either end taken off
-  double epoch = 0;
+  std::string name;      // blanks at either end taken off
+  double epoch = 0;      // the first of `epochs`
   double firstYear = 0;  // the years it covers, decimal
   double lastYear = 0;
   double lowestAltitude = 0;  // km above the ellipsoid
   double highestAltitude = 0;
   std::int32_t degree = 0;      // of the main field
   std::int32_t rateDegree = 0;  // of its yearly change
+  /// The epochs of its coefficients: one, or an SHC table's columns.
+  std::vector<double> epochs;
+  /// Dates after it are predicted, the model carried forward by its
+  /// yearly change: the epoch of a model with rates (WMM2025: 2025), the
+  /// last epoch of an SHC table's main field (IGRF-14: 2025); for a model
+  /// that predicts nothing (interpolated between epochs, or an SHC table
+  /// of one epoch) the end of the years it covers.
+  double predictedFrom = 0;
 };
 
 /// Whether two model names are the same when case and blanks are
 /// ignored ("wmm 2025" names WMM2025).
 bool sameModelName(std::string_view a, std::string_view b);
+
+/// The most bytes of a model file Model::open reads: WMMHR2025.COF, of
+/// degree 133, is 0.5 MB; a coefficient file of degree 720 about 15 MB.
+constexpr long modelFileLimit = 256L << 20;
 
 class Model {
  public:

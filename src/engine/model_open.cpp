@@ -1,31 +1,24 @@
 // Model::open apart from the rest of the model, so that a build without
 // named files (the WebAssembly module) leaves it out with the I/O layer.
 
+#include <cerrno>
+
 #include "engine/io.h"
 #include "engine/loaded_model_file.h"
 #include "engine/model.h"
-#include "engine/published/published_table.h"
 
 namespace corvane::engine {
 
-namespace {
-
-/// WMMHR2025.COF, of degree 133, is 0.5 MB; a coefficient file of degree
-/// 720 about 15 MB.
-constexpr long modelFileLimit = 256L << 20;
-
-}  // namespace
-
 Result<Model> Model::open(const std::string& path) {
-  // A file that cannot be read whole is left to the fixed-format reader,
-  // whose messages say why it cannot be opened.
-  if (Result<std::string> bytes = readWholeFile(path, modelFileLimit);
-      bytes && published::looksPublished(*bytes))
-    return fromBytes(std::move(*bytes));
-  auto file = std::make_shared<LoadedModelFile>();
-  Result<> loaded = file->load(path);
+  Result<std::string> bytes = readWholeFile(path, modelFileLimit);
+  if (bytes) return fromBytes(std::move(*bytes));
+  if (bytes.error().number == EFBIG) return bytes.error();
+  // The fixed-format reader's messages say why the file cannot be opened
+  // (no such file, access refused, not a regular file), as the dialog's.
+  LoadedModelFile file;
+  Result<> loaded = file.load(path);
   if (!loaded) return loaded.error();
-  return Model(std::move(file));
+  return bytes.error();
 }
 
 }  // namespace corvane::engine

@@ -108,9 +108,10 @@ std::string shortest(double value) {
 }  // namespace
 
 ModelInfo publishedInfo(const PublishedModel& model) {
-  return {model.name(),        model.epochs().front(), model.firstYear(),
-          model.lastYear(),    model.lowestAltitude(), model.highestAltitude(),
-          model.fieldDegree(), model.changeDegree()};
+  return {model.name(),         model.epochs().front(), model.firstYear(),
+          model.lastYear(),     model.lowestAltitude(), model.highestAltitude(),
+          model.fieldDegree(),  model.changeDegree(),   model.epochs(),
+          model.predictedFrom()};
 }
 
 Evaluation evaluatePublished(const PublishedModel& model, const Point& point) {

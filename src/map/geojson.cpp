@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "field/compass_zones.h"
 #include "map/pole_report.h"
@@ -16,12 +17,34 @@ constexpr int decimals = 5;
 
 using Positions = std::vector<GeoPoint>;  // longitudes unwrapped: continuous along a line
 
+/// The grid points, on a polar view with points added where the
+/// longitude turns by more than a degree from one to the next: a stretch
+/// straight on the chart near the pole is far from straight in longitude
+/// and latitude.
+std::vector<GridPoint> densified(const View& view, const std::vector<GridPoint>& points) {
+  if (!view.polar() || points.empty()) return points;
+  auto longitude = [&](const GridPoint& g) {
+    return view.unproject(view.gridToChart(g)).longitude;
+  };
+  std::vector<GridPoint> out{points.front()};
+  for (size_t i = 1; i < points.size(); ++i) {
+    const GridPoint &a = points[i - 1], &b = points[i];
+    double turn = std::abs(std::remainder(longitude(b) - longitude(a), 360.0));
+    int steps = std::isfinite(turn) ? static_cast<int>(std::ceil(turn)) : 1;
+    for (int k = 1; k < steps; ++k) {
+      double t = 1.0 * k / steps;
+      out.push_back({a.column + t * (b.column - a.column), a.row + t * (b.row - a.row)});
+    }
+    out.push_back(b);
+  }
+  return out;
+}
+
 /// The grid points as places, each longitude within 180 degrees of the
 /// one before, so that a line across the antimeridian stays continuous.
-Positions places(const View& view, const std::vector<GridPoint>& points) {
+Positions places(const View& view, const std::vector<GridPoint>& line) {
   Positions found;
-  found.reserve(points.size());
-  for (const GridPoint& g : points) {
+  for (const GridPoint& g : densified(view, line)) {
     GeoPoint p = view.unproject(view.gridToChart(g));
     if (!std::isfinite(p.latitude) || !std::isfinite(p.longitude)) continue;
     p.latitude = std::clamp(p.latitude, -90.0, 90.0);
@@ -81,23 +104,16 @@ std::vector<Positions> cutLine(const Positions& line) {
   return out;
 }
 
-/// The part of a closed ring on one side of the meridian `edge`
-/// (Sutherland and Hodgman's clipping against one half-plane).
-Positions clipRing(const Positions& ring, double edge, bool keepWest) {
-  auto inside = [&](const GeoPoint& p) {
-    return keepWest ? p.longitude <= edge : p.longitude >= edge;
-  };
-  Positions out;
-  for (size_t i = 0; i + 1 < ring.size(); ++i) {
-    const GeoPoint &a = ring[i], &b = ring[i + 1];
-    if (inside(a)) out.push_back(a);
-    if (inside(a) != inside(b)) {
-      double t = (edge - a.longitude) / (b.longitude - a.longitude);
-      out.push_back({a.latitude + t * (b.latitude - a.latitude), edge});
-    }
-  }
-  if (!out.empty()) out.push_back(out.front());
-  return out;
+/// A coordinate as written: to the file's decimals, so that positions
+/// compared here are those a reader sees.
+double written(double value) {
+  constexpr double scale = 100000;  // 10^decimals
+  double rounded = std::round(value * scale) / scale;
+  return rounded == 0 ? 0 : rounded;
+}
+
+bool samePlace(const GeoPoint& a, const GeoPoint& b) {
+  return a.latitude == b.latitude && a.longitude == b.longitude;
 }
 
 double signedArea(const Positions& ring) {
@@ -108,54 +124,260 @@ double signedArea(const Positions& ring) {
   return area / 2;
 }
 
-/// A ring of the grid as a closed ring of places; one that turns round a
-/// geographic pole is closed along the pole's parallel.
-Positions placeRing(const View& view, const std::vector<GridPoint>& ring) {
-  Positions out = places(view, ring);
-  if (out.size() < 3) return {};
-  double turned = out.back().longitude - out.front().longitude;
-  if (std::abs(turned) > 180) {
-    double pole = view.kind() == ViewKind::south ? -90 : 90;
-    out.push_back({pole, out.back().longitude});
-    out.push_back({pole, out.front().longitude});
-  }
-  if (out.back().latitude != out.front().latitude ||
-      out.back().longitude != out.front().longitude) {
-    out.push_back(out.front());
-  }
-  return out;
-}
-
-/// The ring cut into the copies of the globe it spans, each brought within
-/// -180 to 180; rings of fewer than four positions left out.
-std::vector<std::pair<double, Positions>> cutRing(const Positions& ring) {
-  double west = 1e300, east = -1e300;
-  for (const GeoPoint& p : ring) {
-    west = std::min(west, p.longitude);
-    east = std::max(east, p.longitude);
-  }
-  std::vector<std::pair<double, Positions>> out;
-  for (double k = copyOf(west); k <= copyOf(east); ++k) {
-    Positions part = clipRing(clipRing(ring, 360 * k - 180, false), 360 * k + 180, true);
-    // A sliver along the edge meridian has no area.
-    if (part.size() < 4 || std::abs(signedArea(part)) < 1e-9) continue;
-    for (GeoPoint& p : part) p.longitude -= 360 * k;
-    out.push_back({k, std::move(part)});
-  }
-  return out;
-}
-
-/// Whether a grid point lies inside a ring of the grid (even-odd).
-bool insideRing(const GridPoint& p, const std::vector<GridPoint>& ring) {
+/// Whether a place lies inside a closed ring of places (even-odd).
+bool insideRing(const GeoPoint& p, const Positions& ring) {
   bool inside = false;
-  for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
-    const GridPoint &a = ring[i], &b = ring[j];
-    if ((a.row > p.row) != (b.row > p.row) &&
-        p.column < a.column + (p.row - a.row) / (b.row - a.row) * (b.column - a.column)) {
+  for (size_t i = 0; i + 1 < ring.size(); ++i) {
+    const GeoPoint &a = ring[i], &b = ring[i + 1];
+    if ((a.latitude > p.latitude) != (b.latitude > p.latitude) &&
+        p.longitude < a.longitude + (p.latitude - a.latitude) / (b.latitude - a.latitude) *
+                                        (b.longitude - a.longitude)) {
       inside = !inside;
     }
   }
   return inside;
+}
+
+/// A ring of the grid as places, its longitudes unwrapped along it, turned
+/// so that the zone lies on its left: the grid's rows run south (or away
+/// from the pole), so a ring round the zone turns the other way in
+/// longitude and latitude. The last position is the first one, a whole
+/// turn away where the ring goes round a geographic pole. A polar view's
+/// pole node has no longitude of its own and is left out.
+Positions liftRing(const View& view, const std::vector<GridPoint>& gridRing) {
+  std::vector<GridPoint> ring = densified(view, gridRing);
+  Positions out;
+  for (size_t i = ring.size() - 1; i-- > 0;) {
+    GeoPoint p = view.unproject(view.gridToChart(ring[i]));
+    if (!std::isfinite(p.latitude) || !std::isfinite(p.longitude)) continue;
+    p.latitude = written(std::clamp(p.latitude, -90.0, 90.0));
+    if (view.polar() && std::abs(p.latitude) == 90) continue;
+    p.longitude = written(std::remainder(p.longitude, 360.0));
+    if (!out.empty()) p.longitude += 360 * std::round((out.back().longitude - p.longitude) / 360);
+    out.push_back(p);
+  }
+  if (out.size() < 3) return {};
+  GeoPoint last = out.front();
+  last.longitude += 360 * std::round((out.back().longitude - last.longitude) / 360);
+  out.push_back(last);
+  return out;
+}
+
+/// Whether a longitude is an odd multiple of 180 degrees.
+bool onAntimeridian(double longitude) { return std::remainder(longitude - 180, 360.0) == 0; }
+
+/// A straight stretch of a ring within one copy of the globe.
+struct Stretch {
+  GeoPoint from;
+  GeoPoint to;
+  double copy;
+};
+
+/// A lifted ring cut where it crosses the antimeridian, in positions
+/// within -180 to 180: a ring that never crosses it goes to `rings`
+/// whole, the pieces of one that does to `pieces`, each from the
+/// antimeridian to the antimeridian. A stretch along the antimeridian
+/// stays in the copy of the stretch before it.
+void cutRing(const Positions& ring, std::vector<Positions>& rings, std::vector<Positions>& pieces) {
+  constexpr double along = std::numeric_limits<double>::quiet_NaN();
+  std::vector<Stretch> stretches;
+  for (size_t i = 0; i + 1 < ring.size(); ++i) {
+    const GeoPoint &a = ring[i], &b = ring[i + 1];
+    if (samePlace(a, b)) continue;
+    double west = std::min(a.longitude, b.longitude), east = std::max(a.longitude, b.longitude);
+    double edge = 360 * std::floor((east + 180) / 360) - 180;
+    if (edge > west && edge < east) {
+      double t = (edge - a.longitude) / (b.longitude - a.longitude);
+      GeoPoint crossing{a.latitude + t * (b.latitude - a.latitude), edge};
+      stretches.push_back({a, crossing, copyOf((a.longitude + edge) / 2)});
+      stretches.push_back({crossing, b, copyOf((edge + b.longitude) / 2)});
+    } else if (west == east && onAntimeridian(west)) {
+      stretches.push_back({a, b, along});
+    } else {
+      stretches.push_back({a, b, copyOf((a.longitude + b.longitude) / 2)});
+    }
+  }
+  size_t n = stretches.size();
+  size_t placed = 0;
+  while (placed < n && std::isnan(stretches[placed].copy)) ++placed;
+  if (placed == n) return;
+  for (size_t k = 1; k < n; ++k) {
+    Stretch& s = stretches[(placed + k) % n];
+    if (std::isnan(s.copy)) s.copy = stretches[(placed + k - 1) % n].copy;
+  }
+  for (Stretch& s : stretches) {
+    s.from.longitude -= 360 * s.copy;
+    s.to.longitude -= 360 * s.copy;
+  }
+  // A piece ends where the next stretch starts on the far side.
+  auto breaksBefore = [&](size_t k) {
+    return std::abs(stretches[(k + n - 1) % n].to.longitude - stretches[k].from.longitude) > 180;
+  };
+  size_t start = 0;
+  while (start < n && !breaksBefore(start)) ++start;
+  if (start == n) {
+    Positions whole;
+    for (const Stretch& s : stretches) whole.push_back(s.from);
+    whole.push_back(stretches.front().from);
+    rings.push_back(std::move(whole));
+    return;
+  }
+  for (size_t k = 0; k < n; ++k) {
+    size_t i = (start + k) % n;
+    if (breaksBefore(i)) pieces.push_back({stretches[i].from});
+    pieces.back().push_back(stretches[i].to);
+  }
+}
+
+/// The rim of the globe's rectangle, counter-clockwise from its south-east
+/// corner: up the antimeridian's east side (0 to 180), west along the
+/// north pole (to 540), down the antimeridian's west side (to 720) and
+/// east along the south pole (to 1080).
+constexpr double rimLength = 1080;
+
+double rimPosition(const GeoPoint& p) {
+  return p.longitude > 0 ? p.latitude + 90 : 540 + (90 - p.latitude);
+}
+
+/// The corners of the rim passed going counter-clockwise from `from` to
+/// `to`.
+void appendCorners(double from, double to, Positions& ring) {
+  const std::pair<double, GeoPoint> corners[] = {
+      {180, {90, 180}}, {540, {90, -180}}, {720, {-90, -180}}, {1080, {-90, 180}}};
+  if (to <= from) to += rimLength;
+  for (double lap : {0.0, rimLength}) {
+    for (const auto& [at, corner] : corners) {
+      if (at + lap > from && at + lap < to) ring.push_back(corner);
+    }
+  }
+}
+
+/// The pieces joined into closed rings along the rim, the zone on their
+/// left: from where a piece ends, counter-clockwise to where the next one
+/// starts.
+void joinPieces(const std::vector<Positions>& pieces, std::vector<Positions>& rings) {
+  std::vector<std::pair<double, size_t>> starts;
+  for (size_t i = 0; i < pieces.size(); ++i) starts.push_back({rimPosition(pieces[i].front()), i});
+  std::sort(starts.begin(), starts.end());
+  std::vector<bool> used(pieces.size(), false);
+  for (size_t first = 0; first < pieces.size(); ++first) {
+    if (used[first]) continue;
+    Positions ring;
+    for (size_t i = first; !used[i];) {
+      used[i] = true;
+      ring.insert(ring.end(), pieces[i].begin(), pieces[i].end());
+      double end = rimPosition(pieces[i].back());
+      auto next =
+          std::upper_bound(starts.begin(), starts.end(), std::make_pair(end, pieces.size()));
+      if (next == starts.end()) next = starts.begin();
+      appendCorners(end, next->first, ring);
+      i = next->second;
+    }
+    ring.push_back(ring.front());
+    rings.push_back(std::move(ring));
+  }
+}
+
+/// A line as written, no position repeated.
+Positions cleanLine(const Positions& line) {
+  Positions out;
+  for (const GeoPoint& p : line) {
+    GeoPoint q{written(p.latitude), written(p.longitude)};
+    if (out.empty() || !samePlace(out.back(), q)) out.push_back(q);
+  }
+  return out;
+}
+
+/// A ring as written: no position repeated, no stretch that turns straight
+/// back, and along a pole only where the ring turns; empty if nothing of
+/// it is left.
+Positions cleanRing(const Positions& ring) {
+  auto pointless = [](const Positions& r, size_t n) {
+    const GeoPoint &a = r[n - 3], &b = r[n - 2], &c = r[n - 1];
+    return samePlace(a, c) ||
+           (std::abs(b.latitude) == 90 && a.latitude == b.latitude && b.latitude == c.latitude);
+  };
+  Positions out;
+  for (size_t i = 0; i + 1 < ring.size(); ++i) {
+    GeoPoint p{written(ring[i].latitude), written(ring[i].longitude)};
+    if (!out.empty() && samePlace(out.back(), p)) continue;
+    out.push_back(p);
+    while (out.size() >= 3 && pointless(out, out.size())) {
+      bool back = samePlace(out[out.size() - 3], out.back());
+      out.erase(out.end() - 2);
+      if (back) out.pop_back();
+    }
+  }
+  // The same where the ring closes.
+  for (bool changed = true; changed && out.size() >= 3;) {
+    changed = false;
+    if (samePlace(out.front(), out.back())) {
+      out.pop_back();
+      changed = true;
+      continue;
+    }
+    GeoPoint first = out[0], second = out[1];
+    out.push_back(first);
+    out.push_back(second);
+    size_t n = out.size();
+    bool atLast = pointless(out, n - 1), atFirst = pointless(out, n);
+    out.resize(n - 2);
+    if (atLast) {
+      out.pop_back();
+      changed = true;
+    } else if (atFirst) {
+      out.erase(out.begin());
+      changed = true;
+    }
+  }
+  if (out.size() < 3) return {};
+  out.push_back(out.front());
+  if (std::abs(signedArea(out)) < 1e-9) return {};
+  return out;
+}
+
+/// A polygon: its exterior, counter-clockwise, and its holes, clockwise.
+struct Polygon {
+  Positions exterior;
+  std::vector<Positions> holes;
+};
+
+/// The zone bounded by the rings of the grid as polygons within -180 to
+/// 180: the rings cut at the antimeridian and joined along its sides and
+/// the poles, each hole in the smallest exterior holding it.
+std::vector<Polygon> zonePolygons(const View& view,
+                                  const std::vector<std::vector<GridPoint>>& gridRings) {
+  std::vector<Positions> whole, pieces;
+  for (const auto& gridRing : gridRings) {
+    Positions lifted = liftRing(view, gridRing);
+    if (!lifted.empty()) cutRing(lifted, whole, pieces);
+  }
+  joinPieces(pieces, whole);
+  std::vector<Polygon> polygons;
+  std::vector<double> areas;
+  std::vector<Positions> holes;
+  for (const Positions& ring : whole) {
+    Positions clean = cleanRing(ring);
+    if (clean.empty()) continue;
+    double area = signedArea(clean);
+    if (area > 0) {
+      polygons.push_back({std::move(clean), {}});
+      areas.push_back(area);
+    } else {
+      holes.push_back(std::move(clean));
+    }
+  }
+  for (Positions& hole : holes) {
+    size_t best = polygons.size();
+    for (size_t i = 0; i < polygons.size(); ++i) {
+      if ((best == polygons.size() || areas[i] < areas[best]) &&
+          insideRing(hole.front(), polygons[i].exterior)) {
+        best = i;
+      }
+    }
+    if (best < polygons.size()) polygons[best].holes.push_back(std::move(hole));
+  }
+  return polygons;
 }
 
 class GeoJsonWriter {
@@ -207,8 +429,9 @@ class GeoJsonWriter {
     for (size_t i = 0; i < field_.levels.size(); ++i) {
       std::vector<Positions> lines;
       for (const ContourLine& line : field_.lines[i].lines) {
-        for (Positions& piece : cutLine(places(view_, line.points))) {
-          lines.push_back(std::move(piece));
+        for (const Positions& piece : cutLine(places(view_, line.points))) {
+          Positions clean = cleanLine(piece);
+          if (clean.size() >= 2) lines.push_back(std::move(clean));
         }
       }
       if (lines.empty()) continue;
@@ -229,43 +452,21 @@ class GeoJsonWriter {
     }
   }
 
-  /// The region of H below `intensity` as polygons: each ring of the grid
-  /// lying within an even number of others is an exterior, and the rings
-  /// directly within it its holes.
+  /// The region of H below `intensity` as polygons.
   void writeZone(const char* name, double intensity) {
     const ValueGrid& grid = field_.negatedHorizontal;
     auto rings = superlevelRings(grid, traceLevel(grid, -intensity, nullptr), nullptr);
-    std::vector<int> depth(rings.size(), 0);
-    for (size_t i = 0; i < rings.size(); ++i) {
-      for (size_t j = 0; j < rings.size(); ++j) {
-        if (i != j && !rings[i].empty() && insideRing(rings[i][0], rings[j])) ++depth[i];
-      }
-    }
     std::string properties =
         "\"zone\":\"" + std::string(name) + "\",\"H_below_nT\":" + formatNumber(intensity, 0);
-    for (size_t e = 0; e < rings.size(); ++e) {
-      if (depth[e] % 2 != 0) continue;
-      std::vector<size_t> holes;
-      for (size_t h = 0; h < rings.size(); ++h) {
-        if (depth[h] == depth[e] + 1 && insideRing(rings[h][0], rings[e])) holes.push_back(h);
+    for (const Polygon& polygon : zonePolygons(view_, rings)) {
+      feature("Polygon", properties);
+      out_ += '[';
+      positions(polygon.exterior);
+      for (const Positions& hole : polygon.holes) {
+        out_ += ',';
+        positions(hole);
       }
-      Positions exterior = placeRing(view_, rings[e]);
-      if (signedArea(exterior) < 0) std::reverse(exterior.begin(), exterior.end());
-      for (auto& [copy, part] : cutRing(exterior)) {
-        feature("Polygon", properties);
-        out_ += '[';
-        positions(part);
-        for (size_t h : holes) {
-          Positions hole = placeRing(view_, rings[h]);
-          if (signedArea(hole) > 0) std::reverse(hole.begin(), hole.end());
-          for (auto& [holeCopy, holePart] : cutRing(hole)) {
-            if (holeCopy != copy) continue;
-            out_ += ',';
-            positions(holePart);
-          }
-        }
-        out_ += "]}}";
-      }
+      out_ += "]}}";
     }
   }
 

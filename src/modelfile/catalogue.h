@@ -40,6 +40,9 @@ struct ModelCatalogue {
   const ModelEntry& row(int r) const { return models[r - 1]; }
 };
 
+/// The years a row whose first and last years are equal covers.
+constexpr float equalYearsSpan = 5.0f;
+
 /// Whether a row covers a date: a row whose first and last years are equal
 /// covers the five years from its first year on, the end excluded; any
 /// other row its years, both ends included. Inline: asked of every row for
@@ -47,7 +50,7 @@ struct ModelCatalogue {
 inline bool coversDate(const ModelEntry& entry, float date) {
   if (entry.firstYear == entry.lastYear) {
     float offset = date - entry.firstYear;
-    return offset >= 0.0f && offset < 5.0f;
+    return offset >= 0.0f && offset < equalYearsSpan;
   }
   return entry.firstYear <= date && date <= entry.lastYear;
 }

@@ -1,5 +1,6 @@
 #include "modelfile/shipped_files.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -21,6 +22,13 @@ std::string executableDirectory() {
 
 bool isReadable(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
 
+// A directory, a FIFO or a device is no model file, so a shipped name is
+// taken for a file here only when it is a regular one.
+bool isRegularFile(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 }  // namespace
 
 std::string shippedModelFile(std::string_view name) {
@@ -34,8 +42,7 @@ std::string modelFileArgument(std::string_view argument) {
   if (argument.empty()) argument = defaultPublishedModel;
   std::string given(argument);
   for (const ShippedName& shipped : shippedPublishedFiles)
-    if (argument == shipped.name && access(given.c_str(), F_OK) != 0)
-      return shippedModelFile(shipped.file);
+    if (argument == shipped.name && !isRegularFile(given)) return shippedModelFile(shipped.file);
   return given;
 }
 

@@ -30,8 +30,9 @@ inline constexpr ShippedName shippedPublishedFiles[] = {
     {"wmmhr2025", "published/WMMHR2025.COF"},
 };
 
-/// The file a -m argument names: for a shipped name, when no file of that
-/// name exists here, the shipped published file; otherwise the argument.
+/// The file a -m argument names: for a shipped name, when no regular file
+/// of that name is here (none, or a directory), the shipped published
+/// file; otherwise the argument.
 /// An empty argument is the default, igrf14.
 std::string modelFileArgument(std::string_view argument);
 

@@ -9,17 +9,27 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "batch/input_fields.h"
+#include "engine/column_names.h"
 #include "engine/engine.h"
+#include "engine/io.h"
 #include "field/typed_values.h"
 #include "map/field_source.h"
 #include "map/poles.h"
@@ -295,17 +305,22 @@ class Output {
     modelArray_ = m;
   }
 
-  void set(std::size_t i, Status status, const PointOfInterest* place, const Evaluation* e) {
+  /// `exact`: the place in double that a published model took, if any.
+  void set(std::size_t i, Status status, const PointOfInterest* place, const Evaluation* e,
+           const engine::Point* exact = nullptr) {
     status_[i] = static_cast<std::uint8_t>(status);
     model_[i] = static_cast<std::int16_t>(e != nullptr ? e->model : 0);
     const Evaluation* computed = status == Status::computed ? e : nullptr;
     engine::Row row;
     row.place = place;
+    row.exact = precise_ ? exact : nullptr;
     row.evaluation = computed;
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    engine::Flags flags = computed != nullptr ? computed->flags() : engine::Flags{};
     for (std::size_t c = 0; c < columns_.size(); ++c) {
       double value;
-      if (computed == nullptr) {
+      // Where a value is not finite, the others are not to be trusted.
+      if (computed == nullptr || flags.notFinite) {
         value = nan;
       } else if (precise_ && quantities_[c] < engine::quantityCount) {
         // The value itself, NaN where undefined, as the column reads it.
@@ -320,7 +335,6 @@ class Output {
         floats_[c][i] = static_cast<float>(value);
       }
     }
-    engine::Flags flags = computed != nullptr ? computed->flags() : engine::Flags{};
     blackout_[i] = flags.blackout;
     caution_[i] = flags.caution;
     predicted_[i] = flags.predicted;
@@ -399,11 +413,117 @@ unsigned threadsFor(std::size_t count, unsigned threads) {
   return threads < most ? threads : most;
 }
 
+/// The indices a thread takes at a time: points (at most some milliseconds
+/// at degree 133), and nodes of a grid or dates of a series, which share
+/// the work of their stretch.
+constexpr std::size_t pointChunk = 256;
+constexpr std::size_t nodeChunk = 4096;
+
+/// How long the calling thread computes before it runs the interpreter's
+/// signal handlers again: with chunks of a few milliseconds, Ctrl-C stops
+/// a call of any length within a small part of a second.
+constexpr auto signalInterval = std::chrono::milliseconds(20);
+
+/// work(begin, end) over 0 to count, in chunks of at most `chunk` indices
+/// taken in turn by `threads` threads, the calling one among them (fewer
+/// where the system refuses one); each index is done once, so results
+/// written by index do not depend on the threads. Called with the
+/// interpreter's lock held, it releases it while the work runs; the
+/// calling thread takes it back between its chunks, and while it waits
+/// for the others, to run the signal handlers. When one raises
+/// (KeyboardInterrupt from Ctrl-C), every thread stops after its chunk
+/// and the exception is raised here once they all have: nothing is left
+/// running. An exception of the work is raised here the same way.
+void runInterruptibly(std::size_t count, unsigned threads, std::size_t chunk,
+                      const std::function<void(std::size_t begin, std::size_t end)>& work) {
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> stop{false};
+  std::mutex lock;
+  std::condition_variable ended;
+  unsigned running = 0;
+  std::exception_ptr failure;
+  auto fail = [&] {
+    std::lock_guard<std::mutex> held(lock);
+    if (!failure) failure = std::current_exception();
+    stop = true;
+  };
+  auto takeChunks = [&](const std::function<void()>& between) {
+    while (!stop) {
+      std::size_t begin = next.fetch_add(chunk);
+      if (begin >= count) return;
+      work(begin, std::min(count, begin + chunk));
+      between();
+    }
+  };
+  bool interrupted = false;
+  {
+    py::gil_scoped_release unlocked;
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads; ++t) {
+      {
+        std::lock_guard<std::mutex> held(lock);
+        ++running;
+      }
+      try {
+        helpers.emplace_back([&] {
+          try {
+            takeChunks([] {});
+          } catch (...) {
+            fail();
+          }
+          std::lock_guard<std::mutex> held(lock);
+          --running;
+          ended.notify_one();
+        });
+      } catch (const std::system_error&) {
+        std::lock_guard<std::mutex> held(lock);
+        --running;
+        break;
+      }
+    }
+    auto checked = std::chrono::steady_clock::now();
+    auto checkSignals = [&] {
+      if (std::chrono::steady_clock::now() - checked < signalInterval) return;
+      py::gil_scoped_acquire locked;
+      if (PyErr_CheckSignals() != 0) {
+        interrupted = true;
+        stop = true;
+      }
+      checked = std::chrono::steady_clock::now();
+    };
+    try {
+      takeChunks(checkSignals);
+    } catch (...) {
+      fail();
+    }
+    // The helpers' last chunks, the signals still heard.
+    std::unique_lock<std::mutex> held(lock);
+    while (running > 0) {
+      ended.wait_for(held, signalInterval);
+      if (interrupted) continue;
+      held.unlock();
+      checkSignals();
+      held.lock();
+    }
+    held.unlock();
+    for (std::thread& helper : helpers) helper.join();
+  }
+  if (interrupted) throw py::error_already_set();
+  if (failure) std::rethrow_exception(failure);
+}
+
+/// A model and the bytes it was read from, which its pickle carries: an
+/// unpickled model holds the same coefficients wherever and whenever it is
+/// unpickled, though its file be replaced or gone.
 class PyModel {
  public:
-  explicit PyModel(const std::string& path) : model_(open(path)) {}
+  explicit PyModel(const std::string& path) : bytes_(read(path)), model_(fromBytes(bytes_, path)) {}
+  explicit PyModel(std::string bytes, const std::string& name)
+      : bytes_(std::move(bytes)), model_(fromBytes(bytes_, name)) {}
 
   const engine::Model& model() const { return model_; }
+
+  py::bytes bytes() const { return py::bytes(bytes_); }
 
   bool precise() const { return model_.kind() != engine::ModelKind::fixedFormat; }
 
@@ -413,7 +533,8 @@ class PyModel {
     py::list out;
     for (const engine::ModelInfo& m : model_.models()) {
       out.append(py::make_tuple(m.name, m.epoch, m.firstYear, m.lastYear, m.lowestAltitude,
-                                m.highestAltitude, m.degree, m.rateDegree));
+                                m.highestAltitude, m.degree, m.rateDegree,
+                                py::tuple(py::cast(m.epochs)), m.predictedFrom));
     }
     return out;
   }
@@ -444,23 +565,21 @@ class PyModel {
     std::size_t count = 1;
     for (py::ssize_t e : in.shape) count *= static_cast<std::size_t>(e);
     Output out(in.shape, precise());
-    {
-      py::gil_scoped_release unlocked;
-      engine::runInBlocks(count, threadsFor(count, threads), [&](std::size_t b, std::size_t e) {
-        for (std::size_t i = b; i < e; ++i) {
-          engine::Point point;
-          Status s =
-              makePlace(in.date(i), in.lat.at<double>(in.shape, i), in.lon.at<double>(in.shape, i),
-                        in.height.at<double>(in.shape, i), conventions, point);
-          if (s != Status::computed) {
-            out.set(i, s, nullptr, nullptr);
-            continue;
+    runInterruptibly(
+        count, threadsFor(count, threads), pointChunk, [&](std::size_t b, std::size_t e) {
+          for (std::size_t i = b; i < e; ++i) {
+            engine::Point point;
+            Status s = makePlace(in.date(i), in.lat.at<double>(in.shape, i),
+                                 in.lon.at<double>(in.shape, i), in.height.at<double>(in.shape, i),
+                                 conventions, point);
+            if (s != Status::computed) {
+              out.set(i, s, nullptr, nullptr);
+              continue;
+            }
+            Evaluation ev = model_.evaluate(point);
+            out.set(i, statusOf(ev.status), &point.place, &ev, &point);
           }
-          Evaluation ev = model_.evaluate(point);
-          out.set(i, statusOf(ev.status), &point.place, &ev);
-        }
-      });
-    }
+        });
     for (std::size_t i = 0; i < count; ++i) {
       if (out.status(i) == Status::computed) continue;
       engine::Point point;
@@ -496,7 +615,7 @@ class PyModel {
       why = py::str(refusalText(s, reason));
     } else {
       Evaluation e = model_.evaluate(p);
-      out.set(0, statusOf(e.status), &p.place, &e);
+      out.set(0, statusOf(e.status), &p.place, &e, &p);
       if (e.status != PointStatus::computed) why = py::str(model_.statusText(e, p.place));
     }
     return out.point(why);
@@ -528,11 +647,8 @@ class PyModel {
     for (std::size_t c = 0; c < grid.columns(); ++c) {
       lonAxis.mutable_at(c) = grid.longitudeOfColumn(c);
     }
-    {
-      py::gil_scoped_release unlocked;
-      engine::runInBlocks(grid.size(), threadsFor(grid.size(), threads),
-                          [&](std::size_t b, std::size_t e) { gridBlock(grid, base, b, e, out); });
-    }
+    runInterruptibly(grid.size(), threadsFor(grid.size(), threads), nodeChunk,
+                     [&](std::size_t b, std::size_t e) { gridBlock(grid, base, b, e, out); });
     for (std::size_t i = 0; i < grid.size(); ++i) {
       Status s = out.status(i);
       if (s == Status::computed) continue;
@@ -566,22 +682,44 @@ class PyModel {
     for (std::size_t i = 0; i < axis.count(); ++i) {
       dateAxis.mutable_at(i) = precise() ? axis.exactAt(i) : axis.at(i);
     }
-    std::size_t first = 0;
-    std::string why;
-    {
-      py::gil_scoped_release unlocked;
-      std::vector<Evaluation> e = model_.series(axis, point, threadsFor(axis.count(), threads));
-      why = fill(
-          out, e,
-          [&](std::size_t i) {
-            PointOfInterest p = base;
-            p.decimalDate = axis.at(i);
-            p.dateEnteredDecimal = true;
-            return p;
-          },
-          first);
+    engine::Point place = point;
+    place.place.dateEnteredDecimal = true;
+    auto placeAt = [&](std::size_t i) {
+      PointOfInterest p = base;
+      p.decimalDate = axis.at(i);
+      p.dateEnteredDecimal = true;
+      return p;
+    };
+    // The engine's series a stretch of dates at a time, as Model::series
+    // splits it among its threads.
+    auto stretch = [&](std::size_t b, std::size_t e, std::vector<Evaluation>& evaluations) {
+      std::vector<float> typed;
+      std::vector<double> exact;
+      for (std::size_t i = b; i < e; ++i) {
+        typed.push_back(axis.at(i));
+        exact.push_back(axis.exactAt(i));
+      }
+      evaluations.resize(typed.size());
+      model_.series(place, typed, evaluations, exact);
+    };
+    runInterruptibly(axis.count(), threadsFor(axis.count(), threads), nodeChunk,
+                     [&](std::size_t b, std::size_t e) {
+                       std::vector<Evaluation> evaluations;
+                       stretch(b, e, evaluations);
+                       for (std::size_t i = b; i < e; ++i) {
+                         PointOfInterest p = placeAt(i);
+                         out.set(i, statusOf(evaluations[i - b].status), &p, &evaluations[i - b],
+                                 &place);
+                       }
+                     });
+    for (std::size_t i = 0; i < axis.count(); ++i) {
+      if (out.status(i) == Status::computed) continue;
+      std::vector<Evaluation> evaluation;
+      stretch(i, i + 1, evaluation);
+      return py::make_tuple(
+          out.dict(), py::make_tuple(i, model_.statusText(evaluation[0], placeAt(i))), dateAxis);
     }
-    return py::make_tuple(out.dict(), firstFailure(first, axis.count(), why), dateAxis);
+    return py::make_tuple(out.dict(), py::none(), dateAxis);
   }
 
   /// The poles of corvane-map --poles at each date (a flat array, given as
@@ -613,17 +751,13 @@ class PyModel {
     bool* found[2] = {northFound.mutable_data(), southFound.mutable_data()};
     std::int16_t* model = models.mutable_data();
     std::vector<std::string> errors(count);
-    {
-      py::gil_scoped_release unlocked;
-      map::FieldSource field(model_);
-      engine::runInBlocks(count, threadsFor(count * pointsPerThread / 8, 0),
-                          [&](std::size_t b, std::size_t e) {
-                            for (std::size_t i = b; i < e; ++i) {
-                              polesAt(field, in.date(i), height, conventions, i, out.data(), found,
-                                      model, errors[i]);
-                            }
-                          });
-    }
+    map::FieldSource field(model_);
+    runInterruptibly(
+        count, threadsFor(count * pointsPerThread / 8, 0), 1, [&](std::size_t b, std::size_t e) {
+          for (std::size_t i = b; i < e; ++i) {
+            polesAt(field, in.date(i), height, conventions, i, out.data(), found, model, errors[i]);
+          }
+        });
     py::dict d;
     const char* names[columns] = {"date",
                                   "north_dip_lat",
@@ -684,16 +818,23 @@ class PyModel {
     model[i] = static_cast<std::int16_t>(dated->row);
   }
 
-  static engine::Model open(const std::string& path) {
-    Result<engine::Model> m = engine::Model::open(path);
-    if (!m) {
-      if (m.error().number != 0) {
-        errno = m.error().number;
+  /// The file read once, as Model::open reads it: its bytes are the model.
+  static std::string read(const std::string& path) {
+    Result<std::string> bytes = readWholeFile(path, engine::modelFileLimit);
+    if (!bytes) {
+      if (bytes.error().number != 0) {
+        errno = bytes.error().number;
         PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
         throw py::error_already_set();
       }
-      throw py::value_error(path + ": " + m.error().message);
+      throw py::value_error(path + ": " + bytes.error().message);
     }
+    return std::move(*bytes);
+  }
+
+  static engine::Model fromBytes(const std::string& bytes, const std::string& name) {
+    Result<engine::Model> m = engine::Model::fromBytes(bytes);
+    if (!m) throw py::value_error(name + ": " + m.error().message);
     return std::move(*m);
   }
 
@@ -758,27 +899,7 @@ class PyModel {
     }
   }
 
-  static py::object firstFailure(std::size_t first, std::size_t count, const std::string& why) {
-    if (first == count) return py::none();
-    return py::make_tuple(first, why);
-  }
-
-  template <class PlaceOf>
-  std::string fill(Output& out, const std::vector<Evaluation>& e, PlaceOf placeOf,
-                   std::size_t& first) const {
-    std::string why;
-    first = e.size();
-    for (std::size_t i = 0; i < e.size(); ++i) {
-      PointOfInterest place = placeOf(i);
-      out.set(i, statusOf(e[i].status), &place, &e[i]);
-      if (first == e.size() && e[i].status != PointStatus::computed) {
-        first = i;
-        why = model_.statusText(e[i], place);
-      }
-    }
-    return why;
-  }
-
+  std::string bytes_;
   engine::Model model_;
 };
 
@@ -813,8 +934,34 @@ PYBIND11_MODULE(_corvane, m) {
       "A date in the grammar of corvane-batch (engine/grammar.h): its decimal year, a "
       "1-tuple of the reason for a day the calendar does not have, or None when it is not a "
       "date.");
+  m.def(
+      "column_unit",
+      [](const std::string& name) -> py::object {
+        engine::ColumnName column = engine::readColumnName(name);
+        if (column.aboveSeaLevel) throw py::value_error(engine::seaLevelRefusal);
+        if (!column.unit) return py::none();
+        switch (*column.unit) {
+          case engine::HeightUnit::metres:
+            return py::str("m");
+          case engine::HeightUnit::feet:
+            return py::str("ft");
+          case engine::HeightUnit::miles:
+            return py::str("mi");
+          case engine::HeightUnit::kilometres:
+            break;
+        }
+        return py::str("km");
+      },
+      "The height unit a column's name gives (\"elev_m\": \"m\"), read as corvane-batch reads "
+      "a header (engine/column_names.h); None when it gives none; ValueError for heights above "
+      "mean sea level.");
   py::class_<PyModel>(m, "Model")
       .def(py::init<const std::string&>())
+      .def(py::init([](const py::bytes& bytes, const std::string& name) {
+             return PyModel(std::string(bytes), name);
+           }),
+           py::arg("bytes"), py::arg("name"))
+      .def_property_readonly("bytes", &PyModel::bytes)
       .def_property_readonly("kind", &PyModel::kind)
       .def_property_readonly("models", &PyModel::models)
       .def_property_readonly("years", [](const PyModel& p) { return p.model().years(); })

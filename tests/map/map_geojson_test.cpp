@@ -3,12 +3,14 @@
 // decimals, lines of two positions or more, polygon rings closed, the
 // exterior counter-clockwise and the holes clockwise), no segment across
 // the antimeridian, each contour's positions on its level within the
-// field's change over one grid step (the dialog's own computation), and,
-// where GDAL's ogrinfo is installed, the file loaded by it.
+// field's change over one grid step (the dialog's own computation); the
+// weak-field zones simple polygons, their holes inside them, covering
+// where H is below 2000 or 6000 nT; and every geometry valid for GDAL.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -169,6 +171,101 @@ bool haveCommand(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+double cross(const Position& o, const Position& p, const Position& q) {
+  return (p.lon - o.lon) * (q.lat - o.lat) - (p.lat - o.lat) * (q.lon - o.lon);
+}
+
+// Whether segments ab and cd have a point in common.
+bool segmentsMeet(const Position& a, const Position& b, const Position& c, const Position& d) {
+  auto onSegment = [](const Position& p, const Position& q, const Position& r) {
+    return std::min(p.lon, q.lon) <= r.lon && r.lon <= std::max(p.lon, q.lon) &&
+           std::min(p.lat, q.lat) <= r.lat && r.lat <= std::max(p.lat, q.lat);
+  };
+  double d1 = cross(c, d, a), d2 = cross(c, d, b), d3 = cross(a, b, c), d4 = cross(a, b, d);
+  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) {
+    return true;
+  }
+  return (d1 == 0 && onSegment(c, d, a)) || (d2 == 0 && onSegment(c, d, b)) ||
+         (d3 == 0 && onSegment(a, b, c)) || (d4 == 0 && onSegment(a, b, d));
+}
+
+bool insideRing(const Position& p, const std::vector<Position>& ring) {
+  bool inside = false;
+  for (size_t i = 0; i + 1 < ring.size(); ++i) {
+    const Position &a = ring[i], &b = ring[i + 1];
+    if ((a.lat > p.lat) != (b.lat > p.lat) &&
+        p.lon < a.lon + (p.lat - a.lat) / (b.lat - a.lat) * (b.lon - a.lon)) {
+      inside = !inside;
+    }
+  }
+  return inside;
+}
+
+using Polygon = std::vector<std::vector<Position>>;  // the exterior, then the holes
+
+// A simple polygon: rings closed, of three places or more, none repeated
+// in a row, the exterior counter-clockwise and the holes clockwise, no two
+// segments meeting but neighbours at their common end, and every hole
+// inside the exterior and outside the other holes.
+void expectSimplePolygon(const Polygon& polygon) {
+  struct Segment {
+    size_t ring, index;
+  };
+  std::vector<Segment> segments;
+  for (size_t r = 0; r < polygon.size(); ++r) {
+    const std::vector<Position>& ring = polygon[r];
+    ASSERT_GE(ring.size(), 4u);
+    EXPECT_EQ(ring.front().lon, ring.back().lon);
+    EXPECT_EQ(ring.front().lat, ring.back().lat);
+    for (size_t i = 0; i + 1 < ring.size(); ++i) {
+      EXPECT_FALSE(ring[i].lon == ring[i + 1].lon && ring[i].lat == ring[i + 1].lat)
+          << "(" << ring[i].lon << ", " << ring[i].lat << ") repeated in ring " << r;
+      segments.push_back({r, i});
+    }
+    if (r == 0) {
+      EXPECT_GT(signedArea(ring), 0);
+    } else {
+      EXPECT_LT(signedArea(ring), 0);
+      for (const Position& p : ring) {
+        EXPECT_TRUE(insideRing(p, polygon[0]))
+            << "hole " << r << " at (" << p.lon << ", " << p.lat << ") outside its exterior";
+        for (size_t h = 1; h < polygon.size(); ++h) {
+          if (h == r) continue;
+          EXPECT_FALSE(insideRing(p, polygon[h])) << "hole " << r << " in hole " << h;
+        }
+      }
+    }
+  }
+  size_t met = 0;
+  for (size_t i = 0; i < segments.size(); ++i) {
+    const std::vector<Position>& ri = polygon[segments[i].ring];
+    size_t si = segments[i].index, last = ri.size() - 2;
+    for (size_t j = i + 1; j < segments.size(); ++j) {
+      size_t sj = segments[j].index;
+      if (segments[j].ring == segments[i].ring && (sj == si + 1 || (si == 0 && sj == last))) {
+        continue;
+      }
+      const std::vector<Position>& rj = polygon[segments[j].ring];
+      if (segmentsMeet(ri[si], ri[si + 1], rj[sj], rj[sj + 1]) && ++met <= 3) {
+        ADD_FAILURE() << "segment (" << ri[si].lon << ", " << ri[si].lat << ") to ("
+                      << ri[si + 1].lon << ", " << ri[si + 1].lat << ") meets (" << rj[sj].lon
+                      << ", " << rj[sj].lat << ") to (" << rj[sj + 1].lon << ", " << rj[sj + 1].lat
+                      << ")";
+      }
+    }
+  }
+}
+
+bool insidePolygons(const Position& p, const std::vector<Polygon>& polygons) {
+  for (const Polygon& polygon : polygons) {
+    if (!insideRing(p, polygon[0])) continue;
+    bool inHole = false;
+    for (size_t h = 1; h < polygon.size(); ++h) inHole = inHole || insideRing(p, polygon[h]);
+    if (!inHole) return true;
+  }
+  return false;
+}
+
 struct GeoCase {
   std::string element;
   std::string view;
@@ -296,17 +393,6 @@ TEST(MapGeoJson, EveryFeatureIsValidAndEveryLineOnItsLevel) {
       EXPECT_GE(kinds["Polygon"], 2u);
       EXPECT_GE(kinds["Point"], 1u);
     }
-
-    if (!haveCommand("ogrinfo")) continue;
-    std::string dir = makeTempDirectory();
-    writeFile(dir + "/chart.geojson", run.out);
-    ProgramRun info =
-        runProgram("/bin/sh", {"-c", "ogrinfo -ro -al -so " + dir + "/chart.geojson 2>&1"}, "");
-    EXPECT_EQ(info.status, 0) << info.out;
-    EXPECT_NE(info.out.find("Feature Count: " + std::to_string(doc["features"].items.size())),
-              std::string::npos)
-        << info.out;
-    EXPECT_EQ(info.out.find("ERROR"), std::string::npos) << info.out;
   }
 }
 
@@ -334,6 +420,139 @@ TEST(MapGeoJson, WorldLinesMeetAtTheAntimeridianFromBothSides) {
   // goes on from -180.
   EXPECT_GE(east, 5u);
   EXPECT_GE(west, 5u);
+}
+
+struct ZoneCase {
+  std::string element;
+  std::string view;
+  double date;
+  std::string model;  // in data/
+  // the box sampled, within the view
+  double south, north, west, east;
+};
+
+// Dates across the models' span, every view, several elements (the zones
+// are those of H whatever the element), regions across the antimeridian
+// and up to a pole.
+const ZoneCase zoneCases[] = {
+    {"D", "world", 1900, "igrf14-1900.dat", -90, 90, -180, 180},
+    {"I", "world", 1965, "igrf14.dat", -90, 90, -180, 180},
+    {"H", "world", 2000, "igrf14.dat", -90, 90, -180, 180},
+    {"F", "world", 2025.5, "igrf14.dat", -90, 90, -180, 180},
+    {"D", "world", 2029, "igrf14.dat", -90, 90, -180, 180},
+    {"H", "north", 1900, "igrf14-1900.dat", 51, 90, -180, 180},
+    {"D", "north", 2000, "igrf14.dat", 51, 90, -180, 180},
+    {"I", "north", 2015, "igrf14.dat", 51, 90, -180, 180},
+    {"F", "north", 2029, "igrf14.dat", 51, 90, -180, 180},
+    {"H", "south", 1965, "igrf14.dat", -90, -51, -180, 180},
+    {"F", "south", 2025.5, "igrf14.dat", -90, -51, -180, 180},
+    {"H", "60:90:120:-60", 2000, "igrf14.dat", 61, 89, 121, 299},
+    {"D", "-80:-45:90:-150", 1945, "igrf14.dat", -79, -46, 91, 209},
+};
+
+std::string formatDate(double date) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", date);
+  return text;
+}
+
+std::string zoneCaseArguments(const ZoneCase& k) {
+  return "--element " + k.element + " --view " + k.view + " --date " + formatDate(k.date);
+}
+
+ProgramRun runZoneCase(const ZoneCase& k) {
+  return runMap({"-m", sourcePath("data/" + k.model), "--element", k.element, "--view", k.view,
+                 "--date", formatDate(k.date), "--format", "geojson"});
+}
+
+TEST(MapGeoJson, ZonesAreSimplePolygonsCoveringWhereTheFieldIsWeak) {
+  for (const ZoneCase& k : zoneCases) {
+    SCOPED_TRACE(zoneCaseArguments(k));
+    ProgramRun run = runZoneCase(k);
+    ASSERT_EQ(run.status, 0) << run.err;
+    Json doc;
+    ASSERT_TRUE(JsonReader(run.out).read(doc));
+    std::map<std::string, std::vector<Polygon>> zones;
+    for (const Json& f : doc["features"].items) {
+      if (f["geometry"]["type"].text != "Polygon") continue;
+      Polygon polygon;
+      for (const Json& ring : f["geometry"]["coordinates"].items) {
+        polygon.push_back(positionsOf(ring));
+        expectNoAntimeridianCrossing(polygon.back());
+      }
+      ASSERT_FALSE(polygon.empty());
+      expectSimplePolygon(polygon);
+      zones[f["properties"]["zone"].text].push_back(std::move(polygon));
+    }
+    // Each place sampled is inside a zone's polygons where H is below its
+    // bound, and outside where it is above, but for the places within the
+    // field's change over a step of the grid of that bound.
+    const engine::Model& models = shippedModels(k.model);
+    auto horizontal = [&](double lat, double lon) {
+      return dialogPoint(models, static_cast<float>(k.date), 0, static_cast<float>(lat),
+                         static_cast<float>(std::remainder(lon, 360.0)))
+          .single.horizontalIntensity;
+    };
+    std::map<std::string, size_t> inside, outside;
+    size_t wrong = 0;
+    double latStep = k.view == "world" ? 2 : 1;
+    for (double lat = k.south + latStep / 4; lat < k.north; lat += latStep) {
+      double lonStep = std::min(90.0, latStep / std::cos(lat * 3.14159265358979 / 180));
+      for (double lon = k.west + lonStep / 4; lon < k.east; lon += lonStep) {
+        double h = horizontal(lat, lon);
+        double change = 0;
+        double stepLon = std::min(180.0, 1 / std::cos(lat * 3.14159265358979 / 180));
+        for (auto [dlat, dlon] : {std::pair{1.0, 0.0}, std::pair{-1.0, 0.0},
+                                  std::pair{0.0, stepLon}, std::pair{0.0, -stepLon}}) {
+          if (std::abs(lat + dlat) > 90) continue;
+          change = std::max(change, std::abs(horizontal(lat + dlat, lon + dlon) - h));
+        }
+        Position place{std::remainder(lon, 360.0), lat};
+        for (auto [zone, bound] : {std::pair{"blackout", 2000.0}, std::pair{"caution", 6000.0}}) {
+          if (std::abs(h - bound) <= change) continue;
+          bool in = insidePolygons(place, zones[zone]);
+          ++(in ? inside : outside)[zone];
+          if (in != (h < bound) && ++wrong <= 5) {
+            ADD_FAILURE() << "(" << place.lon << ", " << lat << ") with H " << h << " nT is "
+                          << (in ? "inside" : "outside") << " the " << zone << " zone";
+          }
+        }
+      }
+    }
+    for (const char* zone : {"blackout", "caution"}) {
+      EXPECT_GT(outside[zone], 10u) << zone;
+      if (k.view != "-80:-45:90:-150") {
+        EXPECT_GT(inside[zone], 3u) << zone;
+      }
+    }
+  }
+}
+
+TEST(MapGeoJson, GisLibraryFindsEveryGeometryValid) {
+  if (!haveCommand("ogrinfo")) GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed";
+  std::string dir = makeTempDirectory();
+  for (const ZoneCase& k : zoneCases) {
+    SCOPED_TRACE(zoneCaseArguments(k));
+    ProgramRun run = runZoneCase(k);
+    ASSERT_EQ(run.status, 0) << run.err;
+    Json doc;
+    ASSERT_TRUE(JsonReader(run.out).read(doc));
+    writeFile(dir + "/chart.geojson", run.out);
+    // GEOS's validity, through GDAL's SQLite dialect: simple rings, holes
+    // inside their exterior, lines of two places or more.
+    ProgramRun info =
+        runProgram("/bin/sh",
+                   {"-c",
+                    "ogrinfo -ro -q -dialect sqlite -sql 'SELECT count(*) AS features, "
+                    "sum(ST_IsValid(geometry)) AS valid FROM chart' " +
+                        dir + "/chart.geojson 2>&1"},
+                   "");
+    EXPECT_EQ(info.status, 0) << info.out;
+    std::string count = std::to_string(doc["features"].items.size());
+    EXPECT_NE(info.out.find("features (Integer) = " + count), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("valid (Integer) = " + count), std::string::npos) << info.out;
+    EXPECT_EQ(info.out.find("GEOS"), std::string::npos) << info.out;
+  }
 }
 
 }  // namespace

@@ -334,5 +334,153 @@ TEST(MapLayout, DefaultIntervalSuitsTheRangeOverTheView) {
   EXPECT_EQ(levels, (std::set<double>{-15, -10, -5, 0, 5, 10, 15}));
 }
 
+// A graticule label's value: "120°W" is -120, "180°" 180.
+double degreesOf(const std::string& text) {
+  size_t sign = text.find("\u00b0");
+  EXPECT_NE(sign, std::string::npos) << text;
+  double value = std::stod(text.substr(0, sign));
+  std::string hemisphere = text.substr(sign + 2);
+  return hemisphere == "S" || hemisphere == "W" ? -value : value;
+}
+
+struct GraticuleCase {
+  std::string view;
+  double meridianStep;
+  double parallelStep;
+  std::string why;
+};
+
+TEST(MapLayout, GraticuleLabelsStandOnTheCanvasByTheirLines) {
+  const GraticuleCase cases[] = {
+      {"world", 30, 30, "the world's own"},
+      {"25:50:-125:-65", 10, 10, "10 on a region"},
+      {"30:50:-10:30", 10, 10, "20 degrees of latitude: two lines of 10 are enough"},
+      {"40:42:10:13", 1, 1, "3 and 2 degrees: 1, the first giving two lines"},
+      {"40:40.6:10:10.8", 0.2, 0.2, "0.8 and 0.6 degrees: 0.2"},
+      {"60:75:150:-150", 10, 5, "across the antimeridian; 15 degrees of latitude: 5"},
+      {"-60:60:-180:180", 30, 10, "36 meridians of 10 would crowd 900 pixels"},
+      {"-4:4:-180:180", 30, 10, "a strip 20 pixels high: a parallel every 10 degrees"},
+  };
+  for (const GraticuleCase& k : cases) {
+    SCOPED_TRACE(k.view + ": " + k.why);
+    XmlDocument doc = chartOf({"--view", k.view});
+    ASSERT_FALSE(doc.elements.empty());
+    double canvasWidth = std::stod(doc.elements[0].attributes.at("width"));
+    double canvasHeight = std::stod(doc.elements[0].attributes.at("height"));
+    const XmlElement* frame = nullptr;
+    for (size_t i = 0; i + 1 < doc.elements.size(); ++i) {
+      const XmlElement& e = doc.elements[i];
+      if (e.name == "clipPath" && e.attributes.at("id") == "frame") frame = &doc.elements[i + 1];
+    }
+    ASSERT_NE(frame, nullptr);
+    double left = std::stod(frame->attributes.at("x")), top = std::stod(frame->attributes.at("y"));
+    double width = std::stod(frame->attributes.at("width"));
+    double height = std::stod(frame->attributes.at("height"));
+    Result<map::ViewBox> parsed = map::parseView(k.view);
+    ASSERT_TRUE(parsed);
+    map::View view(*parsed, 0);
+    const map::ViewBox& box = view.box();
+    std::vector<double> meridians, parallels;
+    for (const XmlElement& e : doc.elements) {
+      if (e.name != "text" || !doc.inGroup(e, "graticule-labels")) continue;
+      Corners c = textCorners(e);
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(c.x[i] >= 0 && c.x[i] <= canvasWidth && c.y[i] >= 0 && c.y[i] <= canvasHeight)
+            << "\"" << e.text << "\" off the canvas at (" << c.x[i] << ", " << c.y[i] << ")";
+      }
+      double value = degreesOf(e.text);
+      double x = std::stod(e.attributes.at("x")), y = std::stod(e.attributes.at("y"));
+      if (e.attributes.at("text-anchor") == "middle") {
+        // Below the map, centred on its meridian: 180 degrees at either end.
+        EXPECT_GT(y, top + height) << e.text;
+        double along = box.west + (x - left) / width * (box.east - box.west);
+        double lon = value + 360 * std::round((along - value) / 360);
+        meridians.push_back(lon);
+        EXPECT_NEAR(along, lon, 0.1 / width * (box.east - box.west)) << e.text;
+      } else {
+        // Left of the map, by its parallel.
+        EXPECT_EQ(e.attributes.at("text-anchor"), "end") << e.text;
+        parallels.push_back(value);
+        EXPECT_LT(x, left) << e.text;
+        EXPECT_NEAR(y, top + (box.north - value) / (box.north - box.south) * height, 6) << e.text;
+      }
+    }
+    auto expected = [](double first, double last, double step) {
+      std::vector<double> values;
+      for (int i = static_cast<int>(std::ceil(first / step - 1e-6));
+           i <= static_cast<int>(std::floor(last / step + 1e-6)); ++i) {
+        values.push_back(i * step);
+      }
+      return values;
+    };
+    std::vector<double> wantMeridians = expected(box.west, box.east, k.meridianStep);
+    std::vector<double> wantParallels = expected(box.south, box.north, k.parallelStep);
+    ASSERT_EQ(meridians.size(), wantMeridians.size());
+    for (size_t i = 0; i < meridians.size(); ++i) EXPECT_NEAR(meridians[i], wantMeridians[i], 1e-6);
+    ASSERT_EQ(parallels.size(), wantParallels.size());
+    for (size_t i = 0; i < parallels.size(); ++i) EXPECT_NEAR(parallels[i], wantParallels[i], 1e-6);
+  }
+}
+
+// Each contour label turned along its line where it stands, upright: its
+// angle, within -90 to 90 degrees, that of the line over 8 pixels either
+// side of its place, a vertex of the line.
+TEST(MapLayout, ContourLabelsRunAlongTheirLines) {
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"--view", "world"},
+                                             {"--view", "north", "--element", "F"},
+                                             {"--view", "25:50:-125:-65", "--element", "I"}}) {
+    SCOPED_TRACE(arguments[1]);
+    XmlDocument doc = chartOf(arguments);
+    std::map<std::string, std::vector<std::vector<PathPoint>>> lines;
+    for (const XmlElement& e : doc.elements) {
+      if (e.name != "path" || !doc.inGroup(e, "contours")) continue;
+      std::vector<std::vector<PathPoint>> subpaths;
+      ASSERT_TRUE(readPathData(e.attributes.at("d"), subpaths));
+      auto& all = lines[e.attributes.at("data-level")];
+      all.insert(all.end(), subpaths.begin(), subpaths.end());
+    }
+    size_t checked = 0, turned = 0;
+    for (const XmlElement& e : doc.elements) {
+      if (e.name != "text" || !doc.inGroup(e, "labels")) continue;
+      double x = 0, y = 0, angle = 0;
+      ASSERT_EQ(std::sscanf(e.attributes.at("transform").c_str(), "translate(%lf %lf) rotate(%lf)",
+                            &x, &y, &angle),
+                3);
+      EXPECT_GE(angle, -90);
+      EXPECT_LE(angle, 90);
+      std::string level = digitsOnly(e.text);
+      if (level.find('.') != std::string::npos) continue;
+      const std::vector<PathPoint>* line = nullptr;
+      size_t at = 0;
+      double nearest = 1e300;
+      for (const auto& [data, subpaths] : lines) {
+        if (std::stod(data) != std::stod(level)) continue;
+        for (const auto& path : subpaths) {
+          for (size_t i = 0; i < path.size(); ++i) {
+            double d = std::hypot(path[i].x - x, path[i].y - y);
+            if (d < nearest) nearest = d, line = &path, at = i;
+          }
+        }
+      }
+      ASSERT_NE(line, nullptr) << e.text;
+      EXPECT_LT(nearest, 0.5) << e.text << " at (" << x << ", " << y << ")";
+      size_t a = at, b = at;
+      const std::vector<PathPoint>& p = *line;
+      while (a > 0 && std::hypot(p[a].x - x, p[a].y - y) < 8) --a;
+      while (b + 1 < p.size() && std::hypot(p[b].x - x, p[b].y - y) < 8) ++b;
+      double direction = std::atan2(p[b].y - p[a].y, p[b].x - p[a].x) * 180 / pi;
+      double off = direction - angle;
+      off -= 180 * std::round(off / 180);
+      EXPECT_LE(std::abs(off), 3) << e.text << " at (" << x << ", " << y << ") turned " << angle
+                                  << ", its line " << direction;
+      ++checked;
+      turned += std::abs(angle) > 20 ? 1 : 0;
+    }
+    EXPECT_GE(checked, 8u);
+    EXPECT_GE(turned, 2u);
+  }
+}
+
 }  // namespace
 }  // namespace corvane::testing

@@ -3,8 +3,12 @@ form, the points that cannot be computed, the errors, threads and the
 interpreter's lock, the result's forms and the model's description."""
 
 import datetime
+import json
 import os
 import pickle
+import signal
+import subprocess
+import sys
 import threading
 import time
 
@@ -89,8 +93,11 @@ def test_scalar_point_is_the_one_of_an_array(model):
         (2026, 0, 0, None, TypeError),
         ([None], 0, 0, 0, TypeError),
         ([2026, 2027], [1, 2, 3], 0, 0, ValueError),
-        ("2026/07/01", 0, 0, 0, ValueError),
-        (["2026-07-01", "July"], 0, 0, 0, ValueError),
+        (2026, ["10"], 0, 0, TypeError),
+        (2026, np.array([10.0, "10"], dtype=object), 0, 0, TypeError),
+        (2026, 0, np.array([1, True], dtype=object), 0, TypeError),
+        (2026, 0, 0, np.timedelta64(1, "s"), TypeError),
+        (np.array([2026.0, None], dtype=object), 0, 0, 0, TypeError),
     ],
 )
 def test_wrong_arguments_are_refused(model, date, lat, lon, height, error):
@@ -108,11 +115,14 @@ def test_wrong_arguments_are_refused(model, date, lat, lon, height, error):
         ({"threads": 0}, ValueError, "threads must be 1 to 1024"),
         ({"threads": 2.0}, TypeError, "threads must be a whole number"),
         ({"errors": "ignore"}, ValueError, "errors must be 'nan' or 'raise'"),
+        ({"geocentric": "no"}, TypeError, "geocentric must be True or False"),
+        ({"geocentric": 1}, TypeError, "geocentric must be True or False"),
     ],
 )
 def test_wrong_keywords_are_refused_with_their_name(model, keywords, error, words):
-    with pytest.raises(error, match=words):
-        model.field(2026, 0, 0, **keywords)
+    for points in [(2026, 0, 0), ([2026], [0], [0])]:
+        with pytest.raises(error, match=words):
+            model.field(*points, **keywords)
 
 
 def test_shapes_that_do_not_broadcast_are_named(model):
@@ -145,6 +155,7 @@ def test_every_date_form_gives_the_decimal_year_of_the_day(model, iso, decimal):
         np.datetime64(iso),
         np.datetime64(iso + "T00:00", "ns"),
         np.array([iso], dtype="datetime64[s]"),
+        np.array([iso.encode()]),
         np.array([iso], dtype=object),
         [iso],
     ]
@@ -181,6 +192,73 @@ def test_a_pandas_timestamp_is_a_date(model):
     assert f.D[1] == model.field(np.float32(2028 + 60 / 366), 40, 10).D
 
 
+def frame_of_points(pd, index):
+    rng = np.random.default_rng(4)
+    n = len(index)
+    return pd.DataFrame({"date": rng.uniform(2020, 2030, n), "lat": rng.uniform(-80, 80, n),
+                         "lon": rng.uniform(-180, 180, n), "height": rng.uniform(0, 10, n)},
+                        index=index)
+
+
+@pytest.mark.parametrize("index", ["numbers", "dates", "strings"])
+def test_results_joined_to_a_filtered_frame_fall_on_their_rows(model, index):
+    pd = need("pandas", "python3-pandas")
+    indexes = {"numbers": np.arange(12) * 7 + 3,
+               "dates": pd.date_range("2026-01-01", periods=12, freq="h"),
+               "strings": [f"station {c}" for c in "ABCDEFGHIJKL"]}
+    frame = frame_of_points(pd, indexes[index])
+    picked = frame[frame["lat"] > 0]
+    assert 0 < len(picked) < len(frame)
+    fields = model.field(picked["date"], picked["lat"], picked["lon"], picked["height"])
+    by_field = frame.join(fields.to_pandas()[["F", "D"]])
+    by_frame = frame.join(model.frame_field(picked, height_unit="km")[["F", "D"]])
+    for label, row in frame.iterrows():
+        alone = model.field(row["date"], row["lat"], row["lon"], row["height"])
+        for joined in (by_field, by_frame):
+            got = joined.loc[label, ["F", "D"]].to_numpy(dtype=float)
+            if row["lat"] > 0:
+                assert got.tolist() == [alone.F, alone.D], label
+            else:
+                assert np.isnan(got).all(), label
+
+
+def test_pandas_inputs_of_different_indexes_are_refused(model):
+    pd = need("pandas", "python3-pandas")
+    frame = frame_of_points(pd, np.arange(6))
+    shuffled = frame.sample(frac=1, random_state=1)
+    with pytest.raises(ValueError, match="date and lat are pandas objects of different indexes"):
+        model.field(frame["date"], shuffled["lat"], frame["lon"])
+    with pytest.raises(ValueError, match="different indexes"):
+        model.frame_field(frame, height=shuffled["height"])
+    # Paired by position on purpose: numpy arrays.
+    f = model.field(frame["date"], shuffled["lat"].to_numpy(), frame["lon"])
+    assert f.to_pandas().index.equals(frame.index)
+
+
+def test_an_index_is_kept_only_where_it_has_a_row_per_point(model):
+    pd = need("pandas", "python3-pandas")
+    frame = frame_of_points(pd, ["a", "b", "c"])
+    across = model.field(frame["date"], frame["lat"], np.array([[0.0], [90.0]]))
+    assert across.shape == (2, 3) and list(across.to_pandas().index) == list(range(6))
+    f = model.field(frame["date"], frame["lat"], frame["lon"])
+    assert list(f.to_pandas().index) == ["a", "b", "c"]
+    assert list(f.to_pandas(index=[7, 8, 9]).index) == [7, 8, 9]
+    assert list(model.field(frame["date"].to_numpy(), 0, 0).to_pandas().index) == [0, 1, 2]
+
+
+def test_missing_values_of_pandas_columns_are_not_a_number(model):
+    pd = need("pandas", "python3-pandas")
+    lat = pd.Series([10.0, None, 30.0], dtype="Float64")
+    lon = pd.Series([1, 2, None], dtype="Int64")
+    dates = pd.Series([pd.Timestamp("2026-01-01"), pd.NaT, 2026.0], dtype=object)
+    f = model.field(dates, lat, lon)
+    # pandas.NaT is a missing date, as numpy's NaT.
+    assert [s.name for s in map(corvane.Status, f.status)] == ["computed", "bad_date",
+                                                               "not_a_number"]
+    with pytest.raises(TypeError, match="lat must be real numbers"):
+        model.field(2026, pd.Series([True, None], dtype="boolean"), 0)
+
+
 def test_decimal_year_strings_and_numbers_agree(model):
     f = model.field(["2026.5", 2026.5, "2027-01-01"], 0, 0)
     assert f.D[0] == f.D[1] and f.D[2] == model.field(np.float32(2027.0), 0, 0).D
@@ -207,10 +285,20 @@ OUTSIDE = [
     ("2026-13-01", 10, 10, 0, {}, "bad_date"),
     ("2026-02-32", 10, 10, 0, {}, "bad_date"),
     ("2027-02-29", 10, 10, 0, {}, "bad_date"),
+    ("yesterday", 10, 10, 0, {}, "bad_date"),
+    ("2026/07/01", 10, 10, 0, {}, "bad_date"),
+    ("", 10, 10, 0, {}, "bad_date"),
+    # Whole numbers beyond a double: outside every range, not a wrong type.
+    (2026.0, -10**400, 10, 0, {}, "latitude_outside"),
+    (2026.0, 10, 10**400, 0, {}, "longitude_outside"),
+    (2026.0, 10, 10, 10**30, {}, "height_outside_file"),
+    (10**400, 10, 10, 0, {}, "date_outside_file"),
 ]
+OUTSIDE_IDS = [f"{case[-1]}-{i}" for i, case in enumerate(OUTSIDE)]
 
 
-@pytest.mark.parametrize("date, lat, lon, height, keywords, status", OUTSIDE)
+@pytest.mark.parametrize("date, lat, lon, height, keywords, status", OUTSIDE,
+                         ids=OUTSIDE_IDS)
 def test_points_outside_give_nan_rows_and_their_status(model, date, lat, lon, height, keywords,
                                                        status):
     f = model.field(date, lat, lon, height, **keywords)
@@ -220,6 +308,44 @@ def test_points_outside_give_nan_rows_and_their_status(model, date, lat, lon, he
     for name in corvane.FLAGS:
         assert not getattr(f, name)
     assert f.model_number == (1 if status == "date_outside_model" else 0)
+
+
+def reason(call):
+    """The reason of the ValueError of errors="raise", after the point."""
+    with pytest.raises(ValueError) as caught:
+        call()
+    return str(caught.value).split("): ", 1)[1]
+
+
+@pytest.mark.parametrize("date, lat, lon, height, keywords, status", OUTSIDE,
+                         ids=OUTSIDE_IDS)
+def test_a_point_alone_and_among_others_is_refused_alike(model, date, lat, lon, height,
+                                                          keywords, status):
+    alone = corvane.Status(int(model.field(date, lat, lon, height, **keywords).status))
+    as_list = model.field([date], [lat], [lon], [height], **keywords)
+    # Beside a date of another kind, the date is held as an object.
+    mixed = model.field(np.array([date, datetime.date(2026, 1, 1)], dtype=object),
+                        [lat, 10], [lon, 10], [height, 0], **keywords)
+    assert alone.name == status and [corvane.Status(int(s)).name for s in as_list.status] == [
+        status]
+    other = model.field(datetime.date(2026, 1, 1), 10, 10, 0, **keywords).status
+    assert list(mixed.status) == [alone, other]
+    why = reason(lambda: model.field(date, lat, lon, height, errors="raise", **keywords))
+    assert why == reason(lambda: model.field([date], [lat], [lon], [height], errors="raise",
+                                             **keywords))
+
+
+def test_a_string_that_is_no_date_says_why_with_errors_raise(model):
+    assert reason(lambda: model.field("yesterday", 40, -105, errors="raise")) == (
+        "'yesterday' is neither a decimal year nor a date YYYY-MM-DD[Thh:mm[:ss]]")
+    assert "2027" in reason(lambda: model.field(["2026-01-01", "2027-02-29"], 40, -105,
+                                                errors="raise"))
+    with pytest.raises(ValueError, match="date: 'July' is neither"):
+        model.grid("July", (1, 0, 1), (0, 1, 1))
+    with pytest.raises(ValueError, match="date July: 'July' is neither"):
+        model.poles(["2026", "July"], errors="raise")
+    poles = model.poles(["2026", "July"])
+    assert list(poles.model_number) == [17, 0] and np.isnan(poles.north_dip_lat[1])
 
 
 def test_points_outside_leave_the_others_computed(model):
@@ -306,6 +432,63 @@ def native_threads():
     return len(os.listdir("/proc/self/task"))
 
 
+# A call long enough to interrupt: its length measured on a small one
+# first, so that the time it takes to stop is weighed against it.
+INTERRUPTED = r"""
+import json, os, signal, sys, time
+import numpy as np
+import corvane
+
+signal.signal(signal.SIGINT, signal.default_int_handler)
+kind, threads = sys.argv[1], int(sys.argv[2])
+model = corvane.Model("wmmhr2025")
+
+def call(n):
+    if kind == "field":
+        model.field(2026.5, np.linspace(-89, 89, n), 10.0, 0.0, threads=threads)
+    else:
+        model.poles(np.linspace(2025, 2030, n))
+
+small = 2000 if kind == "field" else 4
+started = time.perf_counter()
+call(small)
+n = int(small * 15 / (time.perf_counter() - started))
+n = min(n, 1_000_000) if kind == "field" else min(n, 100_000)
+expected = (time.perf_counter() - started) / small * n
+before = len(os.listdir("/proc/self/task"))
+print(json.dumps({"expected": expected}), flush=True)
+started = time.perf_counter()
+try:
+    call(n)
+    print(json.dumps({"finished": time.perf_counter() - started}), flush=True)
+except KeyboardInterrupt:
+    print(json.dumps({"interrupted": time.perf_counter() - started,
+                      "threads": len(os.listdir("/proc/self/task")) - before}), flush=True)
+"""
+
+
+@pytest.mark.skipif(not os.path.isdir("/proc/self/task"), reason="no /proc/self/task")
+@pytest.mark.parametrize("kind, threads", [("field", 1), ("field", 3), ("poles", 0)])
+def test_ctrl_c_stops_a_long_call_at_once(kind, threads):
+    child = subprocess.Popen([sys.executable, "-c", INTERRUPTED, kind, str(threads)],
+                             stdout=subprocess.PIPE, text=True, env=dict(os.environ))
+    try:
+        expected = json.loads(child.stdout.readline())["expected"]
+        time.sleep(0.5)
+        child.send_signal(signal.SIGINT)
+        sent = time.perf_counter()
+        report = json.loads(child.stdout.readline())
+        waited = time.perf_counter() - sent
+        assert child.wait(timeout=60) == 0
+    finally:
+        child.kill()
+        child.wait()
+    assert "interrupted" in report, report
+    # Stopped within a tenth of the call's length, every helper ended.
+    assert waited < expected / 10, (waited, expected)
+    assert report["threads"] == 0
+
+
 @pytest.mark.skipif(not os.path.isdir("/proc/self/task"), reason="no /proc/self/task")
 @pytest.mark.parametrize("threads, more", [(1, 0), (4, 3)])
 def test_threads_is_the_number_of_threads_computing(model, threads, more):
@@ -347,6 +530,13 @@ def test_grid_and_series_are_the_points_one_by_one(model):
         (lambda m: m.grid(2026, (0, 1, 1e-9), (0, 1, 1e-9)), ValueError),
         (lambda m: m.series((2026, 2027, np.nan), 0, 0), ValueError),
         (lambda m: m.series((2026, 2027, 1), 95, 0), ValueError),
+        (lambda m: m.series((2026, 2027, 1), True, 0), TypeError),
+        (lambda m: m.series((2026, 2027, 1), "10", 0), TypeError),
+        (lambda m: m.series(("2026", 2027, 1), 10, 0), TypeError),
+        (lambda m: m.series((2026, 2027, 1), 10, 0, geocentric="yes"), TypeError),
+        (lambda m: m.grid(2026, height="1"), TypeError),
+        (lambda m: m.grid(2026, geocentric=0), TypeError),
+        (lambda m: m.poles(2026, height=[0, 1]), TypeError),
     ],
 )
 def test_wrong_grids_and_series_are_refused(model, call, error):
@@ -399,6 +589,49 @@ def test_a_model_pickles_by_its_whole_path(model, tmp_path, monkeypatch):
     monkeypatch.chdir(tmp_path)
     assert pickle.loads(relative).path == str(IGRF)
     assert pickle.loads(pickle.dumps(corvane.Model("wmm2025"))).path == "wmm2025"
+
+
+def scaled_coefficients(scale):
+    """WMM2025.COF with every coefficient times `scale`: F scales by it."""
+    lines = (DATA / "published" / "WMM2025.COF").read_text().splitlines()
+    out = [lines[0]]
+    for line in lines[1:]:
+        fields = line.split()
+        if len(fields) == 6:
+            n, m, *numbers = fields
+            line = f"{n:>3}{m:>3}" + "".join(f"{float(v) * scale:10.1f}" for v in numbers)
+        out.append(line)
+    return "\n".join(out) + "\n"
+
+
+def unpickled_elsewhere(pickled):
+    """F at one point of the model unpickled in a new process."""
+    code = ("import pickle, sys; m = pickle.loads(sys.stdin.buffer.read()); "
+            "print(repr(float(m.field(2026.5, 10, 20).F)))")
+    run = subprocess.run([sys.executable, "-c", code], input=pickled, capture_output=True,
+                         env=dict(os.environ), timeout=120, check=True)
+    return float(run.stdout)
+
+
+def test_an_unpickled_model_holds_the_coefficients_it_was_pickled_with(tmp_path):
+    path = tmp_path / "field.COF"
+    path.write_text(scaled_coefficients(1))
+    first = corvane.Model(path)
+    F = float(first.field(2026.5, 10, 20).F)
+    pickled = pickle.dumps(first)
+    assert pickle.loads(pickled).field(2026.5, 10, 20).F == F
+    path.write_text(scaled_coefficients(2))
+    second = corvane.Model(path)
+    assert second.path == first.path
+    assert float(second.field(2026.5, 10, 20).F) == pytest.approx(2 * F, rel=1e-9)
+    # The same path, other bytes: each pickle gives its own coefficients.
+    assert pickle.loads(pickle.dumps(second)).field(2026.5, 10, 20).F == second.field(
+        2026.5, 10, 20).F
+    assert pickle.loads(pickled).field(2026.5, 10, 20).F == F
+    assert corvane.Model(first).field(2026.5, 10, 20).F == F
+    path.unlink()
+    assert unpickled_elsewhere(pickled) == F
+    assert pickle.loads(pickled).path == str(path)
 
 
 def test_files_that_cannot_be_used(tmp_path):

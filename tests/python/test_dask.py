@@ -53,11 +53,12 @@ def test_dataframe_partitions_give_the_frame_values():
     date, lat, lon, height = points(5_000, 2)
     frame = pd.DataFrame({"when": date / 20 + 1930, "lat": lat, "lon": lon, "alt": height},
                          index=np.arange(5_000) * 3)
-    here = model.frame_field(frame, date="when", height="alt")
+    here = model.frame_field(frame, date="when", height="alt", height_unit="km")
     assert list(here.index) == list(frame.index) and list(here.columns) == list(NAMES)
     f = model.field(frame["when"], lat, lon, height)
     assert here["F"].to_numpy().tobytes() == f.F.tobytes()
-    lazy = model.frame_field(dd.from_pandas(frame, npartitions=7), date="when", height="alt")
+    lazy = model.frame_field(dd.from_pandas(frame, npartitions=7), date="when", height="alt",
+                             height_unit="km")
     assert lazy.npartitions == 7
     pd.testing.assert_frame_equal(lazy.compute(scheduler="processes"), here)
 

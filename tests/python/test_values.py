@@ -279,3 +279,41 @@ def test_published_igrf_is_ppigrf_within_a_hundredth_of_a_nanotesla():
         f = corvane.Model("igrf14").field(year, lat, lon, height)
         for mine, theirs in ((f.X, north), (f.Y, east), (f.Z, -up)):
             assert np.max(np.abs(mine - theirs)) <= 0.01
+
+
+@pytest.mark.parametrize("column, unit", [("elev_m", "m"), ("elevation (feet)", "ft"),
+                                          ("height_meters", "m"), ("Altitude [km]", "km")])
+def test_frame_height_columns_take_the_unit_batch_reads_from_the_header(batch, column, unit):
+    pd = need("pandas", "python3-pandas")
+    model = corvane.Model("wmm2025")
+    frame = pd.DataFrame({"date": [2026.5, 2027.25], "lat": [47.37, -33.9],
+                          "lon": [8.54, 151.2], column: [408.0, 800.0]})
+    header = ",".join(f'"{c}"' for c in frame.columns)
+    lines = header + "\n" + "".join(f"{d},{a},{o},{h}\n" for d, a, o, h in frame.itertuples(False))
+    done = subprocess.run([batch, "-m", "wmm2025", "--tsv"], input=lines, capture_output=True,
+                          text=True, check=True)
+    rows = list(csv.DictReader(io.StringIO(done.stdout), delimiter="\t"))
+    got = model.frame_field(frame, height=column)
+    assert list(got["F"]) == [float(r["F"]) for r in rows]
+    # The same heights typed with their unit, one by one.
+    for (d, a, o, h), g in zip(frame.itertuples(False), got["F"]):
+        assert g == model.field(d, a, o, h, height_unit=unit).F
+    if unit != "km":
+        assert got["F"][0] != model.field(2026.5, 47.37, 8.54, 408.0).F  # not km
+
+
+def test_frame_height_columns_without_a_unit_or_above_sea_level_are_refused():
+    pd = need("pandas", "python3-pandas")
+    model = corvane.Model("wmm2025")
+    frame = pd.DataFrame({"date": [2026.5], "lat": [40.0], "lon": [-105.0], "altitude": [300.0],
+                          "alt_msl": [300.0], "elev_m": [300.0]})
+    with pytest.raises(ValueError, match="'altitude' has no unit.*give height_unit"):
+        model.frame_field(frame, height="altitude")
+    with pytest.raises(ValueError, match="above the WGS 84 ellipsoid"):
+        model.frame_field(frame, height="alt_msl", height_unit="m")
+    with pytest.raises(ValueError, match="'elev_m' is in m, not height_unit='km'"):
+        model.frame_field(frame, height="elev_m", height_unit="km")
+    given = model.frame_field(frame, height="altitude", height_unit="m")
+    assert given["F"][0] == model.field(2026.5, 40.0, -105.0, 300.0, height_unit="m").F
+    # A height given as a number keeps height_unit's default, km.
+    assert model.frame_field(frame, height=0.3)["F"][0] == model.field(2026.5, 40, -105, 0.3).F

@@ -67,6 +67,7 @@ struct HeaderRun {
   std::string input;
   std::string plain;  // the same point, typed DATE LAT LON HEIGHT
   Row carried;        // the columns carried, and their values
+  std::vector<std::string> options = {};
 };
 
 TEST(BatchInputRun, HeadersNameTheColumns) {
@@ -82,15 +83,38 @@ TEST(BatchInputRun, HeadersNameTheColumns) {
        {{"ID", "7"}, {"site", "Sydney Observatory"}}},
       {"date lat lon\n2026 40 -105\n", "2026 40 -105 0km", {}},
       {"\xEF\xBB\xBF"
-       "date,lat,lon,h\n2026,40,-105,1.5\n",
+       "date,lat,lon,h_km\n2026,40,-105,1.5\n",
        "2026 40 -105 1.5km",
        {}},
+      // Longitude before latitude, under the names exports give them.
+      {"timestamp,lng,lat\n2026-07-01T12:00Z,-105.25,40\n", "2026-07-01T12:00Z 40 -105.25 0", {}},
+      {"Time (UTC),Longitude [deg],Latitude [deg]\n2026.5,151.2,-33.9\n", "2026.5 -33.9 151.2", {}},
+      {"date,lat,lon,height_meters\n2026.5,47.37,8.54,408\n", "2026.5 47.37 8.54 408m", {}},
+      {"date,lat,lon,elevation (feet)\n2026.5,47.37,8.54,1000\n", "2026.5 47.37 8.54 1000ft", {}},
+      {"datetime lat lon altitude (meters)\n2026.5 47.37 8.54 408\n", "2026.5 47.37 8.54 408m", {}},
+      // A date and a time of day apart, as GPS logs write them.
+      {"Date,Time,Latitude,Longitude,Ellipsoidal height (m),Speed\n"
+       "2026-07-01,18:30:00Z,-33.9,151.2,50,3.5\n",
+       "2026-07-01T18:30:00Z -33.9 151.2 50m",
+       {{"Speed", "3.5"}}},
+      // A height column without a unit takes that of --units; a unit typed
+      // with the number wins.
+      {"date,lat,lon,altitude\n2026.5,47.37,8.54,408\n",
+       "2026.5 47.37 8.54 408m",
+       {},
+       {"--units", "m"}},
+      {"date,lat,lon,altitude\n2026.5,47.37,8.54,1 km\n",
+       "2026.5 47.37 8.54 1km",
+       {},
+       {"--units", "m"}},
       {"name,date,lat,lon\n\"Boulder, CO\",2026,40,-105\n",
        "2026 40 -105 0",
        {{"name", "Boulder, CO"}}},
   };
   for (const HeaderRun& r : runs) {
-    ProgramRun run = runBatchProgram({"--tsv"}, r.input);
+    std::vector<std::string> options = r.options;
+    options.push_back("--tsv");
+    ProgramRun run = runBatchProgram(options, r.input);
     ProgramRun plain = runBatchProgram({"--tsv"}, r.plain + "\n");
     ASSERT_EQ(run.status, 0) << r.input << run.err;
     std::vector<Row> rows = tsvRows(run.out), plainRows = tsvRows(plain.out);
@@ -124,8 +148,6 @@ TEST(BatchInputRun, FirstLinesThatAreNotHeadersAreErrorRows) {
        "the date is not", "2026/07/01"},
       {"2027-02-29 51.47 -0.45 0\n2026 40 -105 0\n", "day 29 does not exist in 2027-02",
        "2027-02-29"},
-      {"date,lat,height\n2026 40 -105 0\n", "the header names no lon column", ""},
-      {"when,where\n2026 40 -105 0\n", "expected DATE LAT LON [HEIGHT]", "when"},
   };
   for (const FirstLineRun& r : runs) {
     ProgramRun run = runBatchProgram({"--tsv"}, r.input);
@@ -147,6 +169,58 @@ TEST(BatchInputRun, FirstLinesThatAreNotHeadersAreErrorRows) {
   ProgramRun unmarked = runBatchProgram({"--tsv"}, "2026 40 -105 0\n");
   EXPECT_EQ(marked.status, 0) << marked.err;
   EXPECT_EQ(marked.out, unmarked.out);
+}
+
+struct RefusedHeader {
+  std::string input;
+  std::string message;  // the start of what follows "corvane-batch: stdin:"
+};
+
+// A header that cannot be read refuses the file: its lines are not read
+// by position, nor their heights guessed.
+TEST(BatchInputRun, HeadersThatCannotBeReadRefuseTheFile) {
+  const RefusedHeader refusals[] = {
+      {"timestamp,lng\n2026,-105\n", "1: the header names no lat column (lat or latitude)"},
+      {"# GPS export\nwhen,where,how high\n2026 40 -105 0\n",
+       "2: the header names no date column (date, time, timestamp, datetime, year or epoch), no "
+       "lat column (lat or latitude), no lon column (lon, lng, long or longitude)"},
+      // 300 m from a GPS, which taken as km would give H 17,962 nT in
+      // place of 20,770.
+      {"date,lat,lon,altitude\n2026,40,-105,300\n",
+       "1: the height column altitude has no unit: name it with one (altitude_m, \"altitude "
+       "(ft)\") or give --units"},
+      {"date,lat,lon,elevation\n2026,40,-105,300\n", "1: the height column elevation has no unit"},
+      {"date,lat,lon,alt\n2026,40,-105,300\n", "1: the height column alt has no unit"},
+      {"date,lat,lon,altitude_msl\n2026,40,-105,300\n",
+       "1: the height column altitude_msl: the models take heights above the WGS 84 ellipsoid, "
+       "not above mean sea level (the two are up to about 100 m apart): give heights above the "
+       "ellipsoid"},
+      {"date,lat,lon,Height above sea level (m)\n2026,40,-105,300\n",
+       "1: the height column Height above sea level (m): the models take heights above the WGS 84"},
+      {"date,lat,lon,lat\n2026,40,-105,41\n", "1: the header names two lat columns: lat and lat"},
+  };
+  for (const RefusedHeader& r : refusals) {
+    ProgramRun run = runBatchProgram({"--tsv"}, r.input);
+    EXPECT_EQ(run.status, 2) << r.input;
+    EXPECT_EQ(run.err.rfind("corvane-batch: stdin:" + r.message, 0), 0u) << run.err;
+    EXPECT_TRUE(tsvRows(run.out).empty()) << run.out;
+  }
+  // Above sea level is refused with --units as well.
+  ProgramRun msl = runBatchProgram({"--units", "m"}, "date,lat,lon,height_msl\n2026,40,-105,300\n");
+  EXPECT_EQ(msl.status, 2);
+  // The rows of the files before are written; the run ends at the file.
+  std::string directory = makeTempDirectory();
+  writeFile(directory + "/good.csv", "date,lat,lon\n2026,40,-105\n");
+  writeFile(directory + "/bad.csv", "date,lat,lon,elevation\n2026,40,-105,300\n");
+  writeFile(directory + "/after.csv", "date,lat,lon\n2026,41,-105\n");
+  ProgramRun run = runBatchProgram(
+      {"--tsv", directory + "/good.csv", directory + "/bad.csv", directory + "/after.csv"}, "");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err.rfind("corvane-batch: " + directory + "/bad.csv:1: the height column", 0), 0u)
+      << run.err;
+  std::vector<Row> rows = tsvRows(run.out);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]["lat"], "40");
 }
 
 TEST(BatchInputRun, CommentsFilesAndCarriedColumns) {

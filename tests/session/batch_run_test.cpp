@@ -169,7 +169,7 @@ std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
 // floats the engine computes for the same points.
 TEST(BatchRun, EveryFormatReadsBackToTheEngineValues) {
   const std::string input =
-      "date,lat,lon,height\n"
+      "date,lat,lon,height_km\n"
       "2027,40,-105.25,0.5\n"
       "\n"
       "# a comment\n"
@@ -480,7 +480,7 @@ TEST(BatchRun, ThreadsGiveTheBytesOfOneThread) {
 
 TEST(BatchRun, LineNumbersCountEveryLineOfEachFile) {
   std::string directory = makeTempDirectory();
-  writeFile(directory + "/a.txt", "# points\nDATE LAT LON HEIGHT\n\n2027 0 0 0\n2027 x 0 0");
+  writeFile(directory + "/a.txt", "# points\nDATE LAT LON HEIGHT_KM\n\n2027 0 0 0\n2027 x 0 0");
   writeFile(directory + "/b.txt", "2027 1 1 1\r\n2027 0 0 0 0\r\n");
   ProgramRun run = runBatchProgram({directory + "/a.txt", directory + "/b.txt"}, "");
   EXPECT_EQ(run.status, 1);

@@ -123,29 +123,33 @@ TEST(BatchInput, BlankAndCommentLinesAreSkipped) {
   LineReader reader;
   for (const char* line : {"", "   ", "\t", "\r", "# a comment", "   # indented", "#2026 0 0 0"}) {
     EXPECT_EQ(reader.read(line, InputLayout{}, PointConventions{}).kind, LineKind::skipped) << line;
-    EXPECT_EQ(readFirstLine(line).kind, FirstLine::Kind::skipped) << line;
+    EXPECT_EQ(readFirstLine(line, {}).kind, FirstLine::Kind::skipped) << line;
   }
 }
 
-// What a first line makes of the columns: "D" the date's field, "A" and
-// "O" latitude and longitude, "H" the height, "-" none; the carried
-// columns' names; the unit of bare heights.
+// What a first line makes of the columns: the fields of the date,
+// latitude, longitude and height, the carried columns' names, the unit of
+// bare heights; or why the file is refused.
 struct HeaderCase {
   const char* line;
   FirstLine::Kind kind;
   std::vector<std::size_t> fields;  // date, latitude, longitude, height
   std::vector<std::string> carried;
   std::optional<engine::HeightUnit> unit;
+  const char* error = "";  // refused: the start of the reason
 };
 
 TEST(BatchInput, HeaderLines) {
   using Kind = FirstLine::Kind;
   using engine::HeightUnit;
   const std::size_t none = noField;
+  const auto refused = [](const char* line, const char* error) {
+    return HeaderCase{line, Kind::refused, {}, {}, std::nullopt, error};
+  };
+  const std::string tooLong = "date,lat,lon," + std::string(longestLine, 'x');
   const HeaderCase cases[] = {
-      {"date,lat,lon,height", Kind::header, {0, 1, 2, 3}, {}, std::nullopt},
-      {"DATE LAT LON HEIGHT\r", Kind::header, {0, 1, 2, 3}, {}, std::nullopt},
-      {"Latitude;x", Kind::data, {0, 1, 2, 3}, {}, std::nullopt},
+      {"date,lat,lon", Kind::header, {0, 1, 2, none}, {}, std::nullopt},
+      {"timestamp,lng,lat", Kind::header, {0, 2, 1, none}, {}, std::nullopt},
       {"date,lat,lon,elev_m,name", Kind::header, {0, 1, 2, 3}, {"name"}, HeightUnit::metres},
       {"station,lon,Lat,Year", Kind::header, {3, 2, 1, none}, {"station"}, std::nullopt},
       {"time\tlatitude\tlongitude\taltitude (ft)\tid",
@@ -153,10 +157,25 @@ TEST(BatchInput, HeaderLines) {
        {0, 1, 2, 3},
        {"id"},
        HeightUnit::feet},
+      // Between blanks, a bracketed unit belongs to the name before it.
       {"epoch lat long height (m)", Kind::header, {0, 1, 2, 3}, {}, HeightUnit::metres},
+      {"epoch lat long elevation (feet) note",
+       Kind::header,
+       {0, 1, 2, 3},
+       {"note"},
+       HeightUnit::feet},
       {"epoch lat long alt[mi] note", Kind::header, {0, 1, 2, 3}, {"note"}, HeightUnit::miles},
       {"h_km,lon,lat,date", Kind::header, {3, 2, 1, 0}, {}, HeightUnit::kilometres},
-      {"date,lat,lon,elevation,elev", Kind::header, {0, 1, 2, 3}, {"elev"}, std::nullopt},
+      {"DateTime (UTC),Lat [deg],Longitude (\xc2\xb0),Height_Meters",
+       Kind::header,
+       {0, 1, 2, 3},
+       {},
+       HeightUnit::metres},
+      {"datetime,latitude,longitude,ellipsoidal height (m)",
+       Kind::header,
+       {0, 1, 2, 3},
+       {},
+       HeightUnit::metres},
       {"\"date\",\"lat\",\"lon\",\"site, town\"",
        Kind::header,
        {0, 1, 2, none},
@@ -164,35 +183,99 @@ TEST(BatchInput, HeaderLines) {
        std::nullopt},
       // A unit on a column that is not the height does not name it.
       {"date,lat,lon,lat_m", Kind::header, {0, 1, 2, none}, {"lat_m"}, std::nullopt},
-      // Names, but not the three a point needs.
-      {"date,lat,height", Kind::badHeader, {}, {}, std::nullopt},
-      {"lat lon", Kind::badHeader, {}, {}, std::nullopt},
-      // No names: data, read as a point (and refused, if it is not one).
-      {"when,where", Kind::data, {0, 1, 2, 3}, {}, std::nullopt},
+      {"date,lat,lon,start_lat", Kind::header, {0, 1, 2, none}, {"start_lat"}, std::nullopt},
+      // Digits and no names: data, read as a point (and refused, if it is
+      // not one).
       {"2026.5,1,2,3", Kind::data, {0, 1, 2, 3}, {}, std::nullopt},
       {"2026/07/01 51.47 -0.45 0", Kind::data, {0, 1, 2, 3}, {}, std::nullopt},
+      {"col1,col2,col3", Kind::data, {0, 1, 2, 3}, {}, std::nullopt},
+      // Names, but not the three a point needs; words that name nothing
+      // known are names too.
+      refused("date,lat,height_km", "the header names no lon column (lon, lng, long or longitude)"),
+      refused("lat lon", "the header names no date column (date, time,"),
+      refused("when,where",
+              "the header names no date column (date, time, timestamp, datetime, "
+              "year or epoch), no lat column (lat or latitude), no lon column"),
+      refused("Latitude;x", "the header names no date column"),
+      refused("id2,lat,lon", "the header names no date column"),
+      // Twice the same, or a height that cannot be taken.
+      refused("date,lat,lon,elevation,elev_m",
+              "the header names two height columns: elevation "
+              "and elev_m"),
+      refused("date,timestamp,lat,lon", "the header names two date columns: date and timestamp"),
+      refused("date,lat,lon,altitude",
+              "the height column altitude has no unit: name it with one "
+              "(altitude_m, \"altitude (ft)\") or give --units"),
+      refused("DATE LAT LON HEIGHT\r", "the height column HEIGHT has no unit"),
+      refused("date,lat,lon,altitude_msl",
+              "the height column altitude_msl: the models take "
+              "heights above the WGS 84 ellipsoid, not above mean "
+              "sea level (the two are up to about 100 m apart)"),
+      refused("date,lat,lon,Height above sea level (m)",
+              "the height column Height above sea "
+              "level (m): the models take heights"),
+      refused("date,lat,lon,alt_amsl_ft", "the height column alt_amsl_ft: the models"),
+      refused(tooLong.c_str(), "the header is longer than 4096 bytes"),
   };
   for (const HeaderCase& c : cases) {
-    FirstLine first = readFirstLine(c.line);
+    FirstLine first = readFirstLine(c.line, {});
     EXPECT_EQ(first.kind, c.kind) << c.line;
-    if (c.kind == Kind::badHeader) {
-      EXPECT_EQ(first.error.rfind("the header names no ", 0), 0u) << c.line << first.error;
-      EXPECT_FALSE(first.layout.header) << c.line;
+    if (c.kind == Kind::refused) {
+      EXPECT_EQ(first.error.rfind(c.error, 0), 0u) << c.line << ": " << first.error;
       continue;
     }
     EXPECT_EQ(first.layout.header, c.kind == Kind::header) << c.line;
     const InputLayout& l = first.layout;
     EXPECT_EQ((std::vector<std::size_t>{l.date, l.latitude, l.longitude, l.height}), c.fields)
         << c.line;
+    EXPECT_EQ(l.time, noField) << c.line;
     EXPECT_EQ(l.carriedNames, c.carried) << c.line;
     EXPECT_EQ(l.heightUnit, c.unit) << c.line;
   }
-  EXPECT_EQ(readFirstLine("date,lat,height").error, "the header names no lon column");
-  EXPECT_EQ(readFirstLine("h").error, "the header names no date, lat, lon column");
+  // With --units, a height column may leave its unit out (and its bare
+  // numbers are in the unit of --units); above sea level it is refused
+  // still.
+  PointConventions units;
+  units.unitGiven = true;
+  FirstLine given = readFirstLine("DATE LAT LON HEIGHT", units);
+  ASSERT_EQ(given.kind, Kind::header) << given.error;
+  EXPECT_EQ(given.layout.height, 3u);
+  EXPECT_EQ(given.layout.heightUnit, std::nullopt);
+  EXPECT_EQ(readFirstLine("date,lat,lon,height_msl", units).kind, Kind::refused);
+}
+
+// A date and a time of day in columns of their own: one date-time.
+TEST(BatchInput, DateAndTimeColumnsAreOneDate) {
+  for (const char* header : {"Date,Time,Latitude,Longitude", "time,date,lat,lon"}) {
+    FirstLine first = readFirstLine(header, {});
+    ASSERT_EQ(first.kind, FirstLine::Kind::header) << header << first.error;
+    LineReader reader;
+    const char* line =
+        first.layout.date == 0 ? "2026-07-01,18:00Z,40,-105" : "18:00Z,2026-07-01,40,-105";
+    const LineFields& f = reader.read(line, first.layout, {});
+    ASSERT_EQ(f.kind, LineKind::point) << f.error;
+    EXPECT_EQ(f.date, "2026-07-01T18:00Z");
+    // Day 182 of 365 and three quarters.
+    EXPECT_EQ(f.point.date, 2026 + (181 + 0.75) / 365);
+    EXPECT_TRUE(f.carried.empty());
+    // Without a time the date is the day's start; a time that is not one
+    // refuses the line.
+    EXPECT_EQ(reader
+                  .read(first.layout.date == 0 ? "2026-07-01,,40,-105" : ",2026-07-01,40,-105",
+                        first.layout, {})
+                  .point.date,
+              2026 + 181.0 / 365);
+    EXPECT_EQ(
+        reader
+            .read(first.layout.date == 0 ? "2026-07-01,6pm,40,-105" : "6pm,2026-07-01,40,-105",
+                  first.layout, {})
+            .kind,
+        LineKind::refused);
+  }
 }
 
 TEST(BatchInput, LinesUnderAHeader) {
-  FirstLine first = readFirstLine("station,lon,lat,date,elev_m,id");
+  FirstLine first = readFirstLine("station,lon,lat,date,elev_m,id", {});
   ASSERT_EQ(first.kind, FirstLine::Kind::header);
   LineReader reader;
   const LineFields& f = reader.read("\"Zurich, \"\"HB\"\"\",8.54,47.37,2026.5,408,7 # platform 3",
@@ -237,8 +320,8 @@ TEST(BatchInput, CommentsAndHeightsWithoutAHeader) {
 }
 
 TEST(BatchInput, CarriedColumnsFollowTheFirstFile) {
-  FirstLine first = readFirstLine("name,date,lat,lon,id");
-  FirstLine second = readFirstLine("id,date,lat,lon,other");
+  FirstLine first = readFirstLine("name,date,lat,lon,id", {});
+  FirstLine second = readFirstLine("id,date,lat,lon,other", {});
   alignCarried(second.layout, first.layout.carriedNames);
   EXPECT_EQ(second.layout.carriedNames, (std::vector<std::string>{"name", "id"}));
   EXPECT_EQ(second.layout.carriedFields, (std::vector<std::size_t>{noField, 0}));

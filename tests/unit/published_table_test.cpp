@@ -143,6 +143,22 @@ const Damage damages[] = {
      "number of epochs 1001 is outside 1 to 1000"},
     {"table from degree 2", false, 2, Damage::replace, "2 2 3\n", 2, "starts at degree 2"},
     {"no line of epochs", false, 3, Damage::cutAfter, "", 2, "no line of epochs"},
+    {"header cut after the epoch", true, 1, Damage::cutAfter, "    2025.0", 1,
+     "the header line is cut short"},
+    {"header without a name", true, 1, Damage::replace, "    2025.0     11/13/2024\n", 1,
+     "expected the epoch, the model's name and its release date"},
+    {"parameter line cut short", false, 2, Damage::cutAfter, "1  2", 2,
+     "expected the lowest degree, the highest degree and the number of epochs"},
+    {"degree 10000 stated", false, 2, Damage::replace, "1 10000 3\n", 2,
+     "highest degree 10000 with 3 epochs makes 100020000 rows, more than the 277 bytes after "
+     "the line of epochs can hold"},
+    // 35 rows of 3 values take at least 35 * 10 - 1 bytes; 24 fit in 239.
+    {"degree 5, more than the bytes can hold", false, 2, Damage::replace, "1 5 3\n", 2,
+     "35 rows, more than the 277 bytes"},
+    {"degree 4, refused at the first missing row", false, 2, Damage::replace, "1 4 3\n", 11,
+     "the table ends before degree 3 order 0"},
+    {"last row cut within its last number", false, 11, Damage::cutAfter,
+     "2 -2         0   -642.17   -642.1", 11, "the last row has no line end"},
 };
 
 std::string damaged(const Damage& d) {
@@ -189,8 +205,12 @@ TEST(PublishedTable, RefusesEachDamageWithItsLine) {
 }
 
 TEST(PublishedTable, RefusesWhatIsNeitherLayout) {
-  for (const char* text : {"", "\n\n", "    DGRF1945 1945.00 10  0  0 1945.00 1945.00\n",
-                           " 1 0-29404.8     0.0\r\n 1 1 -1450.9  4652.5\r\n"}) {
+  // The last: a coefficient line of a model data file, its 80 characters
+  // and CR LF.
+  const std::string fixedLine = " 1 0-29404.8     0.0" + std::string(60, ' ') + "\r\n";
+  for (const std::string& text :
+       {std::string(), std::string("\n\n"),
+        std::string("    DGRF1945 1945.00 10  0  0 1945.00 1945.00\n"), fixedLine + fixedLine}) {
     auto table = readPublishedTable(text);
     ASSERT_FALSE(table.ok());
     EXPECT_EQ(table.error().message.rfind("line 1: ", 0), 0u) << table.error().message;
@@ -198,6 +218,54 @@ TEST(PublishedTable, RefusesWhatIsNeitherLayout) {
   }
   EXPECT_TRUE(looksPublished(cof));
   EXPECT_TRUE(looksPublished(shc));
+}
+
+// A first line cut short is read as the layout it begins, and refused
+// with its line; a model data file's line of 80 characters is not.
+TEST(PublishedTable, AFirstLineCutShortIsTheLayoutItBegins) {
+  const std::string padded = "    2025.0" + std::string(70, ' ') + "\r\n";
+  const struct {
+    std::string text;
+    bool published;
+    const char* says;
+  } cases[] = {
+      {"    2025.0", true, "the header line is cut short"},
+      {"    2025.0  \n", true, "the header line is cut short"},
+      {"1  13\n", true, "expected the lowest degree, the highest degree"},
+      {"1\n", true, "expected the lowest degree, the highest degree"},
+      {"2025.5 12 x\n", true, "the header line is cut short"},
+      {padded + padded, false, "neither a coefficient file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(looksPublished(c.text), c.published);
+    auto table = readPublishedTable(c.text);
+    ASSERT_FALSE(table.ok());
+    EXPECT_EQ(table.error().message.rfind("line 1: ", 0), 0u) << table.error().message;
+    EXPECT_NE(table.error().message.find(c.says), std::string::npos) << table.error().message;
+  }
+}
+
+// Every cut of a file is refused with a line, except a COF file cut after
+// the fourth 9 of its last line, which holds every value.
+TEST(PublishedTable, EveryCutOfAFileIsRefusedOrHoldsEveryValue) {
+  for (const std::string& whole : {cof, shc}) {
+    auto full = readPublishedTable(whole);
+    ASSERT_TRUE(full.ok());
+    const size_t complete = whole == cof ? whole.rfind("\n9") + 5 : whole.size();
+    for (size_t length = 0; length < whole.size(); ++length) {
+      SCOPED_TRACE(whole.substr(0, length));
+      auto cut = readPublishedTable(whole.substr(0, length));
+      if (length >= complete) {
+        ASSERT_TRUE(cut.ok()) << cut.error().message;
+        EXPECT_EQ(cut->sets[1].g, full->sets[1].g);
+        EXPECT_EQ(cut->sets[1].h, full->sets[1].h);
+        continue;
+      }
+      ASSERT_FALSE(cut.ok());
+      EXPECT_EQ(cut.error().message.rfind("line ", 0), 0u) << cut.error().message;
+    }
+  }
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ function showValues(row, model) {
   const words = {
     blackout: [`Blackout zone: the horizontal field is below ${blackout} nT here, so a magnetic compass is unreliable; do not navigate by it.`, 'note-blackout'],
     caution: [`Caution zone: the horizontal field is below ${caution} nT here, so a compass may be sluggish and errors in declination are large.`, 'note-caution'],
-    predicted: [`Predicted: ${row.model}'s coefficients hold for its epoch ${used ? used.epoch : ''}; at this later date the field is the model carried forward by its yearly rates, a forecast that grows less accurate with the years.`, ''],
+    predicted: [`Predicted: prediction from ${used ? used.predictedFrom : ''}, the last epoch of ${row.model}'s coefficients; at this later date the field is the model carried forward by its yearly rates, a forecast that grows less accurate with the years.`, ''],
     undefined: ['Undefined: at this place D or I has no value (the horizontal or the total field is zero).', 'note-caution'],
   };
   for (const flag of flags) {
@@ -149,11 +149,12 @@ function showValues(row, model) {
     notes.append(cell('p', `Compass: the horizontal field is strong enough here (at least ${caution} nT) for a compass to be trusted.`, 'muted'));
 }
 
-function clearValues() {
+/// No values on show: `why` the reason, by default the field marked.
+function clearValues(why = 'see the field marked above.') {
   $('values').tBodies[0].replaceChildren();
   $('rates').tBodies[0].replaceChildren();
   $('notes').replaceChildren();
-  $('result-head').textContent = 'No result: see the field marked above.';
+  $('result-head').textContent = `No result: ${why}`;
 }
 
 /// The inputs in the address, so that a link shows the same result.
@@ -213,13 +214,19 @@ async function compute() {
     return;
   }
   const check = model.check([p.date, p.lat, p.lon, p.height], { heightUnit: p.unit });
+  // The row is shown only when corvane-batch computed it too: a point the
+  // check lets through and the program refuses shows the program's words.
+  const run = check.fault ? null : model.batch(['--tsv', '--units', p.unit], `${p.date} ${p.lat} ${p.lon} ${p.height}\n`);
+  const row = run && tsvRows(run.text)[0];
   if (check.fault) {
     setError(check.fault, check.message);
     clearValues();
     state.row = null;
+  } else if (run.status !== 0 || !row || row.error !== '') {
+    clearValues(row?.error || run.errors.trim() || 'the point was not computed.');
+    state.row = null;
   } else {
-    const run = model.batch(['--tsv', '--units', p.unit], `${p.date} ${p.lat} ${p.lon} ${p.height}\n`);
-    state.row = tsvRows(run.text)[0];
+    state.row = row;
     showValues(state.row, model);
     // When the first values were on show, in ms from the page's start.
     document.body.dataset.firstResult ??= String(performance.now());

@@ -162,7 +162,15 @@ test('wrong arguments and unusable files are refused in words', async () => {
   assert.throws(() => model.field(2026, 0, 0, 0, { errors: 'warn' }), /errors is 'nan' or 'raise'/);
   assert.throws(() => model.field('2026-13-01', 0, 0, 0), /date "2026-13-01": month 13 does not exist/);
   assert.throws(() => model.field(2026, 0, 0, 0, { model: 'WMM2020' }), /no model named WMM2020/);
-  await assert.rejects(corvane.Model.open('wmm1990.dat'), /no shipped model file "wmm1990.dat"/);
+  for (const name of ['wmm1990.dat', '__proto__', 'toString', 'constructor', 'hasOwnProperty'])
+    await assert.rejects(corvane.Model.open(name), { name: 'RangeError', message: new RegExp(`no shipped model of that name: "${name}"`) });
+  for (const heightUnit of ['toString', '__proto__'])
+    for (const call of [() => model.field(2026, 0, 0, 0, { heightUnit }), () => model.check(['2026', '0', '0', '0'], { heightUnit })])
+      assert.throws(call, /heightUnit is one of km, m, ft, mi/);
+  for (const number of [0, 2, 1.5, -1, NaN])
+    for (const call of [() => model.field(2026, 0, 0, 0, { model: number }), () => model.series(2025, 2026, 1, { lat: 0, lon: 0, model: number })])
+      assert.throws(call, /no model number/);
+  assert.throws(() => model.batch(['--decimals', '2\0-m'], ''), /argument 1 holds a NUL character/);
   await assert.rejects(corvane.Model.open(42), /opened from its bytes or a shipped name/);
   const damaged = new TextEncoder().encode('no model here\n');
   const cut = path.join(fs.mkdtempSync(path.join(process.env.TMPDIR ?? '/tmp', 'corvane-')), 'bad.dat');
@@ -174,6 +182,28 @@ test('wrong arguments and unusable files are refused in words', async () => {
   fs.rmSync(path.dirname(cut), { recursive: true });
   model.close();
   assert.throws(() => model.field(2026, 0, 0, 0), /the model is closed/);
+});
+
+test('angles of more digits than a number holds and headers that cannot be read are refused', async () => {
+  const model = await corvane.Model.open('wmm2025.dat');
+  const digits = '9'.repeat(41);
+  for (const [lat, lon, fault] of [[digits, '0', 'lat'], [`40:${digits}`, '0', 'lat'],
+    ['0', digits, 'lon'], ['0', `105:30:${digits}W`, 'lon']]) {
+    const { fault: found, message } = model.check(['2026', lat, lon, '0']);
+    assert.equal(found, fault, `${lat} ${lon}`);
+    assert.match(message, /is not decimal degrees or degrees, minutes and seconds/);
+    const native = batch(['-m', dataFile('wmm2025.dat')], `2026 ${lat} ${lon} 0\n`);
+    assert.equal(native.status, 1);
+    assert.deepEqual(model.batch([], `2026 ${lat} ${lon} 0\n`).text, native.text);
+  }
+  for (const input of ['date,lat,lon,altitude\n2026,40,-105,300\n', 'timestamp,lng\n2026,-105\n']) {
+    const native = batch(['-m', dataFile('wmm2025.dat')], input);
+    const run = model.batch([], input);
+    assert.equal(native.status, 2);
+    assert.equal(run.status, 2);
+    assert.equal(run.errors.replace('input:', 'corvane-batch: stdin:'), native.errors.trim());
+  }
+  model.close();
 });
 
 test('what a file holds, with a model name of any bytes', async () => {
@@ -252,4 +282,81 @@ test('npm pack makes a package that works from another folder', async (t) => {
   } finally {
     fs.rmSync(work, { recursive: true, force: true });
   }
+});
+
+test('degrees and minutes: whole degrees truncated, minutes to a tenth, the side', async () => {
+  // Minutes worked by hand: 14.7467 degrees is 14 and 0.7467 * 60 = 44.802.
+  const cases = [
+    [-14.7467, 'EW', "14° 44.8' W"],
+    [7.6345, 'EW', "7° 38.1' E"],
+    [30.401981, 'EW', "30° 24.1' E"],
+    [-145.241672, 'EW', "145° 14.5' W"],
+    [176.889047, 'EW', "176° 53.3' E"],
+    [-0.25, 'EW', "0° 15.0' W"],
+    [14.00833, 'EW', "14° 0.5' E"],
+    [-0.001, 'EW', "0° 0.1' W"],
+    [0, 'EW', "0° 0.0' E"],
+    [360, 'EW', "360° 0.0' E"],
+    [-360, 'EW', "360° 0.0' W"],
+    [-63.5, 'NS', "63° 30.0' S"],
+    [89.99, 'NS', "89° 59.4' N"],
+  ];
+  for (const [angle, sides, text] of cases) assert.equal(corvane.degreesMinutes(angle, sides), text, `${angle}`);
+  for (const angle of [360.01, -400, NaN, Infinity, '12'])
+    assert.throws(() => corvane.degreesMinutes(angle), /is not an angle of at most 360 degrees/);
+  assert.throws(() => corvane.degreesMinutes(10, 'ew'), /sides are 'EW' or 'NS'/);
+});
+
+test('map() refuses what it cannot do as corvane-map does, and makes GeoJSON', async () => {
+  const model = await corvane.Model.open('wmm2025');
+  await model.chartSvg({ date: 2026 });
+  const base = ['--date', '2026.5', '--element', 'F'];
+  assert.equal(model.map(base).status, 0);
+  for (const extra of [['-m', 'wmm2025'], ['--model-file', 'wmm2025'], ['-o', 'chart.svg'], ['--track'],
+    ['--borders'], ['--detail', '50m'], ['--help'], ['--version']]) {
+    const run = model.map([...base, ...extra]);
+    assert.deepEqual(run, { status: 2, text: '', errors: 'arguments not taken here' }, extra.join(' '));
+  }
+  assert.deepEqual(model.map(['--element', 'F']), { status: 2, text: '', errors: 'arguments not taken here' });
+  assert.equal(model.map([...base, '--detail', '110m']).status, 0);
+  const native = execFileSync(process.env.CORVANE_MAP, ['-m', 'wmm2025', ...base, '--format', 'geojson', '-o', '-']).toString();
+  const geojson = model.map([...base, '--format', 'geojson']);
+  assert.equal(geojson.status, 0);
+  assert.equal(geojson.text, native);
+});
+
+test('an SVG chart waits for the land outlines; poles and GeoJSON need none', () => {
+  const script = `const c = await import(${JSON.stringify(path.join(folder, 'corvane.mjs'))});
+    const m = await c.Model.open('wmm2025');
+    const runs = [['--date', '2026'], ['--date', '2026', '--poles'], ['--date', '2026', '--format', 'geojson']];
+    process.stdout.write(JSON.stringify(runs.map((a) => [m.map(a).status, m.map(a).errors])));`;
+  const out = execFileSync(process.execPath, ['--input-type=module', '-e', script]).toString();
+  assert.deepEqual(JSON.parse(out), [[2, 'the land outlines are not given yet (chartSvg gives them)'], [0, ''], [0, '']]);
+});
+
+test('check() blames the field that makes a line too long for corvane-batch', async () => {
+  const model = await corvane.Model.open('igrf14');
+  // The four fields and the three blanks between them: 4,096 bytes in all,
+  // then one more.
+  const padded = (total, field) => {
+    const fields = ['2026.5', '40.5', '-105.25', '0'];
+    fields[field] += (field === 3 ? '.' : '') + '0'.repeat(total - 3 - fields.join('').length - (field === 3 ? 1 : 0));
+    return fields;
+  };
+  for (const field of [0, 1, 2, 3]) {
+    const name = ['date', 'lat', 'lon', 'height'][field];
+    for (const total of [4096, 4097]) {
+      const fields = padded(total, field);
+      const line = fields.join(' ');
+      assert.equal(line.length, total);
+      const row = corvane.csvRows(batch(['-m', 'igrf14'], `${line}\n`).text)[1];
+      const error = row[column('error')];
+      const check = model.check(fields);
+      assert.equal(check.fault, error === '' ? null : name, `${name} ${total}: ${error}`);
+      if (total === 4097) assert.equal(check.message, 'longer than the 4096 bytes a line holds');
+    }
+  }
+  const shorter = model.check(['2026.5', `40.${'1'.repeat(5000)}`, '-105', '0']);
+  assert.deepEqual(shorter.fault, 'lat');
+  assert.deepEqual(model.check(['2026.5', '40\0', '-105', '0']).fault, 'lat');
 });

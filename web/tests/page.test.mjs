@@ -125,21 +125,89 @@ test('from file://, a point typed in three forms gives corvane-batch\'s text', {
   await page.close();
 });
 
-test('degrees and minutes of D, and the compass zones in words', { skip }, async () => {
+test('the compass zones in words', { skip }, async () => {
   const page = await open('?date=2026.5&lat=-63.5&lon=135&height=0');
   const row = expectedRow('2026.5 -63.5 135 0km');
   assert.ok(row.flags.includes('blackout'), 'the fixture lies in the blackout zone');
   const notes = await page.$$eval('#notes p', (ps) => ps.map((p) => [p.dataset.flag, p.textContent]));
   assert.deepEqual(notes.map((n) => n[0]).filter(Boolean), row.flags.split(' '));
   assert.match(notes[0][1], /compass is unreliable/);
-  // D = -21.3456: whole degrees truncated, the rest in minutes, west.
-  const here = await open('?date=2027&lat=40&lon=-105.25&height=0.5km');
-  const d = Number((await shown(here)).D);
-  const minutes = (Math.abs(d) - Math.trunc(Math.abs(d))) * 60;
-  const dm = await here.$eval('#declination-dm', (tr) => tr.cells[2].textContent);
-  assert.equal(dm, `${Math.trunc(Math.abs(d))}° ${minutes.toFixed(1)}' ${d < 0 ? 'W' : 'E'}`);
   await page.close();
-  await here.close();
+});
+
+test('degrees and minutes of D, small and large, east and west', { skip }, async () => {
+  // D of IGRF-14 at 2026.5 on the ellipsoid from GeographicLib's
+  // MagneticField (echo 2026.5 LAT LON 0 | MagneticField -n igrf14), its
+  // minutes worked by hand: -14.847001 is 14 and 0.847001 * 60 = 50.82.
+  const cases = [
+    ['45', '-70', "14° 50.8' W", 'west'],
+    ['60', '60', "18° 5.6' E", 'east'],
+    ['-60', '140', "30° 24.1' E", 'east'],
+    ['48', '10', "3° 58.1' E", 'east'],
+    ['88', '150', "176° 53.3' E", 'east'],
+    ['-80', '120', "145° 14.5' W", 'west'],
+    ['-75', '60', "73° 3.4' W", 'west'],
+  ];
+  const page = await open('?date=2026.5&lat=45&lon=-70&height=0');
+  for (const [lat, lon, text, side] of cases) {
+    await typePoint(page, { date: '2026.5', lat, lon, height: '0' });
+    const dm = await page.$eval('#declination-dm', (tr) => [tr.cells[2].textContent, tr.cells[3].textContent]);
+    assert.deepEqual(dm, [text, `${side} of true north`], `${lat} ${lon}`);
+  }
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+test('a field too long for corvane-batch\'s line is refused at that field, with no result', { skip }, async () => {
+  const fields = { date: '2026.5', lat: '40.5', lon: '-105.25', height: '0' };
+  const long = { date: `2026.${'5'.repeat(5000)}`, lat: `40.${'1'.repeat(5000)}`, lon: `-105.${'2'.repeat(5000)}`,
+    height: `0.${'0'.repeat(5000)}` };
+  const page = await open('?date=2026.5&lat=40&lon=-105&height=0');
+  for (const field of Object.keys(fields)) {
+    const point = { ...fields, [field]: long[field] };
+    assert.notEqual(expectedRow(`${point.date} ${point.lat} ${point.lon} ${point.height}km`).error, '');
+    await settled(page, async () => {
+      for (const [id, value] of Object.entries(point)) await page.$eval(`#${id}`, (e, v) => (e.value = v), value);
+      await page.click('#compute');
+    });
+    assert.notEqual(await page.$eval(`#${field}-error`, (e) => e.textContent), '', field);
+    assert.equal(await page.$eval(`#${field}`, (e) => e.getAttribute('aria-invalid')), 'true');
+    for (const other of Object.keys(fields).filter((f) => f !== field))
+      assert.equal(await page.$eval(`#${other}-error`, (e) => e.textContent), '', `${field}: ${other}`);
+    assert.equal(await page.$$eval('#values tr', (trs) => trs.length), 0, field);
+    assert.equal(await page.$eval('#notes', (e) => e.textContent), '', field);
+    assert.match(await page.$eval('#result-head', (e) => e.textContent), /^No result/);
+  }
+  // Were the check to let such a point through, corvane-batch's own
+  // refusal would stand in place of the values.
+  await page.evaluate(() => {
+    window.corvane.Model.prototype.check = () => ({ fault: null, message: '' });
+  });
+  await settled(page, async () => {
+    for (const [id, value] of Object.entries({ ...fields, lat: long.lat })) await page.$eval(`#${id}`, (e, v) => (e.value = v), value);
+    await page.click('#compute');
+  });
+  assert.equal(await page.$$eval('#values tr', (trs) => trs.length), 0);
+  assert.equal(await page.$eval('#notes', (e) => e.textContent), '');
+  assert.equal(await page.$eval('#result-head', (e) => e.textContent),
+    `No result: ${expectedRow(`2026.5 ${long.lat} -105.25 0km`).error}`);
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+test('a predicted date says where the prediction starts', { skip }, async () => {
+  const notesAt = async (query) => {
+    const page = await open(query);
+    const notes = await page.$$eval('#notes p', (ps) => ps.map((p) => [p.dataset.flag, p.textContent]));
+    await page.close();
+    return notes.filter((n) => n[0] === 'predicted').map((n) => n[1]);
+  };
+  // IGRF-14 holds main fields to 2025; WMM2025 is its epoch's field.
+  for (const model of ['igrf14', 'wmm2025']) {
+    const [note] = await notesAt(`?date=2027&lat=40&lon=-105.25&height=0&model=${model}`);
+    assert.match(note, /^Predicted: prediction from 2025, the last epoch of (IGRF14|WMM2025)'s coefficients;/);
+  }
+  assert.deepEqual(await notesAt('?date=2020&lat=40&lon=-105.25&height=0&model=igrf14'), []);
 });
 
 test('the series table is corvane-batch --series', { skip }, async () => {

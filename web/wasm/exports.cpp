@@ -8,8 +8,10 @@
 // number and every message is the programs' own, read and written by the
 // same code.
 //
-// Memory for the arrays passed in and out is taken with corvane_alloc and
-// given back with corvane_free. A call that gives text leaves it in the
+// Memory for the arrays passed in and out is taken with corvane_alloc
+// (null when it cannot be had) and given back with corvane_free; an
+// allocation of the module's own that fails calls the host's
+// corvane.out_of_memory, which ends the call. A call that gives text leaves it in the
 // module, valid until the next such call: corvane_text_size is its length,
 // and corvane_error (of corvane_error_size bytes) the message of the last
 // call that failed.
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +29,7 @@
 
 #include "batch/batch_rows.h"
 #include "batch/command_line.h"
+#include "batch/input_fields.h"
 #include "batch/output_row.h"
 #include "engine/columns.h"
 #include "engine/model.h"
@@ -33,12 +37,19 @@
 #include "field/degree_split.h"
 #include "map/chart.h"
 #include "map/coastline.h"
+#include "map/geojson.h"
 #include "map/options.h"
 #include "map/pole_report.h"
 #include "report/text_line.h"
 #include "text/shown_text.h"
 
 #define CORVANE_EXPORT(name) extern "C" __attribute__((export_name(#name)))
+
+/// Called where an allocation fails: the module's host throws an error
+/// saying that memory ran out, which ends the call (this build has no C++
+/// exceptions, and would otherwise stop at a trap that says nothing).
+extern "C" __attribute__((import_module("corvane"), import_name("out_of_memory"))) void
+corvaneOutOfMemory();
 
 namespace {
 
@@ -53,6 +64,8 @@ std::string lastText;
 std::string lastError;
 std::vector<map::Ring> coastline;
 std::optional<map::View> lastView;
+
+[[maybe_unused]] const std::new_handler previousHandler = std::set_new_handler(corvaneOutOfMemory);
 
 /// The most points one call of corvane_batch computes: their rows are
 /// held in memory at once (some 200 bytes each).
@@ -109,7 +122,8 @@ CORVANE_EXPORT(corvane_close) void corvaneClose(Handle* handle) { delete handle;
 
 /// What the file holds, as JSON: {"years":[FIRST,LAST],"models":[{"name",
 /// "epoch","firstYear","lastYear","lowestAltitude","highestAltitude",
-/// "degree","rateDegree"}...]}.
+/// "degree","rateDegree","epochs":[...],"predictedFrom"}...]}
+/// (engine::ModelInfo).
 CORVANE_EXPORT(corvane_describe) const char* corvaneDescribe(const Handle* handle) {
   std::string out = "{\"years\":[";
   std::array<double, 2> years = handle->model.years();
@@ -135,6 +149,13 @@ CORVANE_EXPORT(corvane_describe) const char* corvaneDescribe(const Handle* handl
       out += "\":";
       appendJsonNumber(value, out);
     }
+    out += ",\"epochs\":[";
+    for (std::size_t i = 0; i < m.epochs.size(); ++i) {
+      if (i > 0) out += ',';
+      appendJsonNumber(m.epochs[i], out);
+    }
+    out += "],\"predictedFrom\":";
+    appendJsonNumber(m.predictedFrom, out);
     out += '}';
   }
   out += "]}";
@@ -247,7 +268,11 @@ int corvaneBatch(const Handle* handle, const char* arguments, std::size_t argume
     chunk.firstLine = 1;
     chunk.layout = &layout;
     bool settled = false;
-    readFirstLineOf(chunk, layout, settled);
+    Result<> first = readFirstLineOf(chunk, layout, settled, options.conventions);
+    if (!first) {
+      lastError = first.error().message;
+      return 2;
+    }
     context.columns = engine::runColumns(false, layout.carriedNames);
   } else {
     chunk.count =
@@ -264,16 +289,30 @@ int corvaneBatch(const Handle* handle, const char* arguments, std::size_t argume
   return chunk.failed > 0 ? 1 : 0;
 }
 
-/// The fields of a point as a user types them, each read as
-/// corvane-batch reads its field (`unit` the unit of a bare height, as
-/// in corvane_field), and the point tried on the model: gives the field
-/// at fault, 1 date, 2 latitude, 3 longitude, 4 height, 5 the model file
-/// (a model it cannot read), with the error saying why; 0 when the point
-/// is computed.
+/// The fields of a point as a user types them (the texts of `count`
+/// pointers and sizes at `texts`, date, latitude, longitude, height; the
+/// ones not given empty), each read as corvane-batch reads its field
+/// (`unit` the unit of a bare height, as in corvane_field), and the point
+/// tried on the model: gives the field at fault, 1 date, 2 latitude, 3
+/// longitude, 4 height, 5 the model file (a model it cannot read), with
+/// the error saying why; 0 when the point is computed. Fields that make a
+/// line longer than corvane-batch reads, joined by blanks, are refused at
+/// the longest of them.
 CORVANE_EXPORT(corvane_check)
-int corvaneCheck(const Handle* handle, const char* text, std::size_t size, int unit, int model) {
-  std::vector<std::string> fields = splitArguments(text, size);
-  fields.resize(4);
+int corvaneCheck(const Handle* handle, const char* const* texts, const std::size_t* sizes,
+                 std::size_t count, int unit, int model) {
+  std::vector<std::string> fields(4);
+  std::size_t lineSize = fields.size() - 1;
+  std::size_t longest = 0;
+  for (std::size_t i = 0; i < std::min(count, fields.size()); ++i) {
+    fields[i].assign(texts[i], sizes[i]);
+    lineSize += sizes[i];
+    if (sizes[i] > sizes[longest]) longest = i;
+  }
+  if (lineSize > longestLine) {
+    lastError = "longer than the " + std::to_string(longestLine) + " bytes a line holds";
+    return static_cast<int>(longest) + 1;
+  }
   int blamed = 0;
   enum Fault { none, date, latitude, longitude, height, file };
   engine::Date typedDate;
@@ -323,19 +362,29 @@ int corvaneCheck(const Handle* handle, const char* text, std::size_t size, int u
   }
 }
 
-/// An angle as whole degrees and minutes to a tenth, as the dialog's
-/// report splits it, with the letter of its side: "7° 38.1' E".
+/// An angle of at most 360 degrees either way as whole degrees and
+/// minutes to a tenth, as the dialog's report splits it, with the letter
+/// of its side: "7° 38.1' E", "141° 2.5' W"; null for any other angle.
 CORVANE_EXPORT(corvane_degrees_minutes)
 const char* corvaneDegreesMinutes(double angle, char positive, char negative) {
+  if (!(std::fabs(angle) <= 360)) return nullptr;
   DegreeSplit split = splitDegrees(static_cast<float>(angle));
+  auto unpadded = [](const TextLine& line) {
+    std::string_view shown = line.view();
+    shown.remove_prefix(shown.find_first_not_of(' '));
+    return shown;
+  };
+  TextLine degrees;
+  degrees.appendInteger(split.degrees < 0 ? -split.degrees : split.degrees, 3);
   TextLine minutes;
-  minutes.appendFixed(std::fabs(split.minutes), 4, 1);  // at most 59.9
-  std::string_view shown = minutes.view();
-  shown.remove_prefix(std::min(shown.find_first_not_of(' '), shown.size()));
+  minutes.appendFixed(std::fabs(split.minutes), 4, 1);  // at most 60.0
+  // The report's layout has no digit before the point below one minute.
+  std::string_view shownMinutes = unpadded(minutes);
   TextLine text;
-  text.appendInteger(split.degrees < 0 ? -split.degrees : split.degrees, 1).append("\u00b0 ");
-  text.append(shown).append("' ").append(
-      std::string_view(std::signbit(angle) ? &negative : &positive, 1));
+  text.append(unpadded(degrees)).append("\u00b0 ");
+  if (shownMinutes.front() == '.') text.append("0");
+  text.append(shownMinutes).append("' ");
+  text.append(std::string_view(std::signbit(angle) ? &negative : &positive, 1));
   return giveText(std::string(text.view()));
 }
 
@@ -370,9 +419,11 @@ CORVANE_EXPORT(corvane_coastline) int corvaneCoastline(const char* text, std::si
 }
 
 /// corvane-map run on this model with the `arguments` (NUL-separated, a
-/// --date among them, no -m, -o or --track): the chart's SVG, or the
-/// poles with --poles. Gives 0, or 1 when a dip pole was not found, or 2
-/// when the arguments or the date cannot be used (the error says why).
+/// --date among them; no -m, -o, --track, --borders or --detail 50m, and
+/// an SVG chart only once the land outlines are given): the chart's SVG
+/// or GeoJSON, or the poles with --poles. Gives 0, or 1 when a dip pole
+/// was not found, or 2 when the arguments or the date cannot be used (the
+/// error says why).
 CORVANE_EXPORT(corvane_map)
 int corvaneMap(const Handle* handle, const char* arguments, std::size_t argumentsSize) {
   map::MapOptions options;
@@ -381,8 +432,11 @@ int corvaneMap(const Handle* handle, const char* arguments, std::size_t argument
   giveText("");
   if (lastError.empty() &&
       (!options.date || !options.modelFile.empty() || !options.output.empty() || options.track ||
-       options.help || options.version)) {
+       options.help || options.version || options.borders || options.fineLand)) {
     lastError = "arguments not taken here";
+  }
+  if (lastError.empty() && !options.poles && !options.geojson && coastline.empty()) {
+    lastError = "the land outlines are not given yet (chartSvg gives them)";
   }
   if (!lastError.empty()) return 2;
   map::FieldSource field(handle->model);
@@ -425,9 +479,11 @@ int corvaneMap(const Handle* handle, const char* arguments, std::size_t argument
   }
   const std::vector<map::Ring> borders;
   const std::vector<map::TrackPoint> track;
-  std::string svg = map::chartSvg(request, view, *chart, *dated, {coastline, borders, track});
+  std::string text =
+      options.geojson ? map::chartGeoJson(request, view, *chart, *dated)
+                      : map::chartSvg(request, view, *chart, *dated, {coastline, borders, track});
   lastView = view;
-  giveText(std::move(svg));
+  giveText(std::move(text));
   return 0;
 }
 

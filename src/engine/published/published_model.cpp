@@ -154,17 +154,20 @@ PublishedModel::PublishedModel(PublishedTable table)
         {epoch, epoch + cofValidYears, std::move(table.sets[0]), std::move(table.sets[1]), 0, 0});
   } else if (table.sets.size() == 1) {
     double epoch = table.epochs.front();
-    intervals_.push_back({epoch, epoch, table.sets[0], GaussSet(table.degree), 0, 0});
+    intervals_.push_back({epoch, epoch, std::move(table.sets[0]), GaussSet(table.degree), 0, 0});
   } else {
+    // Each set moves into its interval once the change towards it is
+    // formed, so that the table is not held twice.
     for (size_t i = 0; i + 1 < table.sets.size(); ++i) {
-      const GaussSet &from = table.sets[i], &to = table.sets[i + 1];
+      GaussSet &from = table.sets[i], &to = table.sets[i + 1];
       double years = table.epochs[i + 1] - table.epochs[i];
       GaussSet change(table.degree);
       for (size_t k = 0; k < from.g.size(); ++k) {
         change.g[k] = (to.g[k] - from.g[k]) / years;
         change.h[k] = (to.h[k] - from.h[k]) / years;
       }
-      intervals_.push_back({table.epochs[i], table.epochs[i + 1], from, std::move(change), 0, 0});
+      intervals_.push_back(
+          {table.epochs[i], table.epochs[i + 1], std::move(from), std::move(change), 0, 0});
     }
   }
   for (Interval& interval : intervals_) {
@@ -178,6 +181,11 @@ PublishedModel::PublishedModel(PublishedTable table)
 
 const PublishedModel::Interval& PublishedModel::intervalOf(double date) const {
   return intervals_[intervalIndex(intervals_, date)];
+}
+
+double PublishedModel::predictedFrom() const {
+  if (layout_ == Layout::cof || intervals_.size() > 1) return intervals_.back().start;
+  return intervals_.back().end;
 }
 
 bool PublishedModel::predicts(double date) const {

@@ -129,6 +129,11 @@ class PublishedModel {
   /// Whether a date is carried by rates past the last model the file
   /// holds: after a COF model's epoch, in an SHC table's last interval.
   bool predicts(double date) const;
+  /// The date the prediction starts from: a COF model's epoch, the start
+  /// of an SHC table's last interval (its last epoch of a main field, 2025
+  /// for IGRF-14); the last year when nothing is predicted (an SHC table
+  /// of one epoch).
+  double predictedFrom() const;
   /// g(1,0), g(1,1), h(1,1) at the date (nT), the dipole.
   std::array<double, 3> dipole(double date) const;
 

@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+
+#include "modelfile/line_layout.h"
 
 namespace corvane::published {
 
@@ -28,28 +31,56 @@ struct Line {
   std::vector<std::string_view> words;
 };
 
-std::vector<Line> splitLines(std::string_view bytes) {
-  std::vector<Line> lines;
-  size_t start = 0;
-  for (int number = 1; start < bytes.size(); ++number) {
-    size_t end = bytes.find('\n', start);
-    if (end == std::string_view::npos) end = bytes.size();
-    Line line{number, {}};
-    std::string_view text = bytes.substr(start, end - start);
+bool isComment(const Line& line) { return !line.words.empty() && line.words[0][0] == '#'; }
+
+/// The lines of the bytes, split one at a time: memory holds the rows read,
+/// never a copy of every line (a file of empty lines would take 30 times
+/// its size so).
+class Lines {
+ public:
+  explicit Lines(std::string_view bytes) : bytes_(bytes) {}
+
+  /// Moves to the next line that holds a word (and is no comment when
+  /// `skipComments`); false at the end of the bytes.
+  bool next(bool skipComments) {
+    while (start_ < bytes_.size()) {
+      split();
+      if (!line_.words.empty() && !(skipComments && isComment(line_))) return true;
+    }
+    return false;
+  }
+  const Line& line() const { return line_; }
+  /// The number of the line last split: at the end, the file's last line.
+  int number() const { return number_; }
+  /// The bytes after the line last split.
+  size_t remaining() const { return bytes_.size() - start_; }
+  /// Whether the line last split ends with a line feed.
+  bool ended() const { return ended_; }
+
+ private:
+  void split() {
+    size_t end = bytes_.find('\n', start_);
+    if (end == std::string_view::npos) end = bytes_.size();
+    std::string_view text = bytes_.substr(start_, end - start_);
+    line_.number = ++number_;
+    line_.words.clear();
     size_t i = 0;
     while (i < text.size()) {
       while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r')) ++i;
       size_t wordStart = i;
       while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '\r') ++i;
-      if (i > wordStart) line.words.push_back(text.substr(wordStart, i - wordStart));
+      if (i > wordStart) line_.words.push_back(text.substr(wordStart, i - wordStart));
     }
-    lines.push_back(std::move(line));
-    start = end + 1;
+    ended_ = end < bytes_.size();
+    start_ = ended_ ? end + 1 : end;
   }
-  return lines;
-}
 
-bool isComment(const Line& line) { return !line.words.empty() && line.words[0][0] == '#'; }
+  std::string_view bytes_;
+  size_t start_ = 0;
+  int number_ = 0;
+  bool ended_ = false;
+  Line line_;
+};
 
 bool isWhole(std::string_view word, int& value) {
   if (!word.empty() && word[0] == '+') word.remove_prefix(1);
@@ -98,13 +129,6 @@ std::string pairName(int n, int m) {
 
 std::string text(std::string_view word) { return std::string(word); }
 
-/// The next line that holds a word, from `i` on (comments too when
-/// `skipComments`).
-size_t nextContent(const std::vector<Line>& lines, size_t i, bool skipComments) {
-  while (i < lines.size() && (lines[i].words.empty() || (skipComments && isComment(lines[i])))) ++i;
-  return i;
-}
-
 /// The place of an order within its degree: 0, 1, -1, 2, -2, ...
 int orderRank(int m) { return m > 0 ? 2 * m - 1 : -2 * m; }
 
@@ -133,27 +157,41 @@ bool isEndLine(const Line& line) {
          line.words[0].size() >= 4;
 }
 
-Result<PublishedTable> readCof(const std::vector<Line>& lines) {
+/// A word with a letter in it: the name on a COF header line (a
+/// coefficient line of a model data file runs its numbers together, as
+/// "1 0-29404.8", without one).
+bool isName(std::string_view word) {
+  for (char c : word)
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+  return false;
+}
+
+Result<PublishedTable> readCof(std::string_view bytes) {
   PublishedTable table;
   table.layout = Layout::cof;
-  size_t i = nextContent(lines, 0, false);
-  const Line& header = lines[i];
+  Lines lines(bytes);
+  (void)lines.next(false);
+  const Line& header = lines.line();
   auto epoch = numberOf(header, 0, "epoch");
   if (!epoch) return epoch.error();
+  if (header.words.size() < 2 || !isName(header.words[1]))
+    return problem(header.number,
+                   "expected the epoch, the model's name and its release date: the header line "
+                   "is cut short or damaged");
   table.epochs = {*epoch};
   table.epochsLine = header.number;
   table.name = text(header.words[1]);
   if (header.words.size() >= 3) table.released = text(header.words[2]);
-  // The rows are kept in file order until the degree is known.
+  // The rows are kept in file order until the degree is known; they grow
+  // with the rows read, so memory follows the file's size.
   struct Row {
     int n, m;
     double values[4];
   };
   std::vector<Row> rows;
   int n = 1, m = 0, lastLine = header.number, endLines = 0;
-  for (++i; i < lines.size(); ++i) {
-    const Line& line = lines[i];
-    if (line.words.empty()) continue;
+  while (lines.next(false)) {
+    const Line& line = lines.line();
     lastLine = line.number;
     if (isEndLine(line)) {
       if (m != 0) break;
@@ -193,9 +231,8 @@ Result<PublishedTable> readCof(const std::vector<Line>& lines) {
   if (endLines < 2)
     return problem(lastLine, "the file ends after degree " + std::to_string(n - 1) +
                                  " without its two lines of 9s: it may be cut short");
-  for (size_t k = nextContent(lines, i + 1, false); k < lines.size();
-       k = nextContent(lines, k + 1, false))
-    return problem(lines[k].number, "unexpected line after the two lines of 9s");
+  if (lines.next(false))
+    return problem(lines.line().number, "unexpected line after the two lines of 9s");
   table.degree = n - 1;
   GaussSet field(table.degree), rates(table.degree);
   for (const Row& row : rows) {
@@ -243,20 +280,37 @@ Result<void> readShcEpochs(const Line& line, PublishedTable& table, int epochCou
   return {};
 }
 
+/// Whether the bytes after the line of epochs can hold the rows the
+/// parameter line states, before any memory is given to them: a row is at
+/// least its 2 + epochs words of one character, a blank between them and
+/// its line end.
+Result<void> checkShcRowsFit(int parameterLine, const PublishedTable& table, size_t remaining) {
+  const std::int64_t epochs = static_cast<std::int64_t>(table.epochs.size());
+  const std::int64_t rows = static_cast<std::int64_t>(table.degree) * (table.degree + 2);
+  const std::int64_t least = rows * (2 * epochs + 4) - 1;
+  if (least <= static_cast<std::int64_t>(remaining)) return {};
+  return problem(parameterLine, "highest degree " + std::to_string(table.degree) + " with " +
+                                    std::to_string(epochs) + " epochs makes " +
+                                    std::to_string(rows) + " rows, more than the " +
+                                    std::to_string(remaining) +
+                                    " bytes after the line of epochs can hold: the table is cut "
+                                    "short or its degree is wrong");
+}
+
 // The order of the k-th row of a degree: 0, 1, -1, 2, -2, ...
 int shcOrder(int k) { return k == 0 ? 0 : (k % 2 == 1 ? (k + 1) / 2 : -(k / 2)); }
 
-Result<void> readShcRows(const std::vector<Line>& lines, size_t i, PublishedTable& table) {
+Result<void> readShcRows(Lines& lines, PublishedTable& table) {
   size_t epochs = table.epochs.size();
   table.sets.assign(epochs, GaussSet(table.degree));
-  int lastLine = lines.back().number, previousN = 0, previousM = 0;
+  int previousN = 0, previousM = 0;
   for (int n = 1; n <= table.degree; ++n) {
     for (int k = 0; k <= 2 * n; ++k) {
       int m = shcOrder(k);
-      i = nextContent(lines, i, true);
-      if (i == lines.size())
-        return problem(lastLine, "the table ends before " + pairName(n, m) + ": it is cut short");
-      const Line& line = lines[i];
+      if (!lines.next(true))
+        return problem(lines.number(),
+                       "the table ends before " + pairName(n, m) + ": it is cut short");
+      const Line& line = lines.line();
       int rowN = 0, rowM = 0;
       if (line.words.size() < 2 || !isWhole(line.words[0], rowN) || !isWhole(line.words[1], rowM))
         return problem(line.number, "expected the row of " + pairName(n, m));
@@ -279,80 +333,101 @@ Result<void> readShcRows(const std::vector<Line>& lines, size_t i, PublishedTabl
       }
       previousN = n;
       previousM = m;
-      ++i;
     }
   }
-  i = nextContent(lines, i, true);
-  if (i < lines.size()) {
+  // Nothing marks the end of a table: a file cut within its last row would
+  // read the rest of the row's last number as the whole of it.
+  if (!lines.ended())
+    return problem(lines.number(),
+                   "the last row has no line end: the file may be cut short within it");
+  if (lines.next(true)) {
+    const Line& line = lines.line();
     int rowN = 0;
-    if (isWhole(lines[i].words[0], rowN) && rowN > table.degree)
-      return problem(lines[i].number, "degree " + text(lines[i].words[0]) +
-                                          " is above the highest degree the file states, " +
-                                          std::to_string(table.degree));
-    return problem(lines[i].number,
+    if (isWhole(line.words[0], rowN) && rowN > table.degree)
+      return problem(line.number, "degree " + text(line.words[0]) +
+                                      " is above the highest degree the file states, " +
+                                      std::to_string(table.degree));
+    return problem(line.number,
                    "unexpected line after the last row of degree " + std::to_string(table.degree));
   }
   return {};
 }
 
-Result<PublishedTable> readShc(const std::vector<Line>& lines) {
+Result<PublishedTable> readShc(std::string_view bytes) {
   PublishedTable table;
   table.layout = Layout::shc;
-  size_t first = nextContent(lines, 0, false);
-  if (isComment(lines[first])) {
-    const Line& title = lines[first];
+  Lines lines(bytes);
+  (void)lines.next(false);
+  if (isComment(lines.line())) {
+    const Line& title = lines.line();
     std::string_view start = title.words[0].substr(1);
     if (!start.empty()) table.name = text(start);
     for (size_t k = 1; k < title.words.size(); ++k) {
       if (!table.name.empty()) table.name += ' ';
       table.name += title.words[k];
     }
+    if (!lines.next(true)) return problem(lines.number(), "the table has no parameter line");
   }
-  size_t i = nextContent(lines, 0, true);
-  if (i == lines.size()) return problem(lines.back().number, "the table has no parameter line");
   int epochCount = 0;
-  if (auto read = readShcParameters(lines[i], table, epochCount); !read) return read.error();
-  i = nextContent(lines, i + 1, true);
-  if (i == lines.size()) return problem(lines.back().number, "the table has no line of epochs");
-  if (auto read = readShcEpochs(lines[i], table, epochCount); !read) return read.error();
-  if (auto read = readShcRows(lines, i + 1, table); !read) return read.error();
+  const int parameterLine = lines.line().number;
+  if (auto read = readShcParameters(lines.line(), table, epochCount); !read) return read.error();
+  if (!lines.next(true)) return problem(lines.number(), "the table has no line of epochs");
+  if (auto read = readShcEpochs(lines.line(), table, epochCount); !read) return read.error();
+  if (auto fits = checkShcRowsFit(parameterLine, table, lines.remaining()); !fits)
+    return fits.error();
+  if (auto read = readShcRows(lines, table); !read) return read.error();
   return table;
 }
 
 enum class Kind { cof, shc, unknown };
 
-Kind kindOf(const std::vector<Line>& lines) {
-  size_t i = nextContent(lines, 0, false);
-  if (i == lines.size()) return Kind::unknown;
-  const Line& line = lines[i];
+/// The layout by the first line that holds a word. `sure`: a comment or
+/// three whole numbers (SHC), a number and a name (COF). Otherwise a first
+/// word that is a number is a header line cut short or damaged: whole
+/// numbers alone an SHC parameter line, anything else a COF header.
+Kind kindOf(std::string_view bytes, bool& sure) {
+  Lines lines(bytes);
+  sure = false;
+  if (!lines.next(false)) return Kind::unknown;
+  const Line& line = lines.line();
+  sure = true;
   if (isComment(line)) return Kind::shc;
   int whole = 0;
   double number = 0;
+  bool allWhole = true;
+  for (std::string_view word : line.words) allWhole = allWhole && isWhole(word, whole);
   if (line.words.size() >= 3 && isWhole(line.words[0], whole) && isWhole(line.words[1], whole) &&
       isWhole(line.words[2], whole))
     return Kind::shc;
-  // A COF header: the epoch, then a name with a letter in it (a
-  // coefficient line of a model data file runs its numbers together, as
-  // "1 0-29404.8", without one).
-  auto isName = [](std::string_view word) {
-    for (char c : word)
-      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
-    return false;
-  };
   if (line.words.size() >= 2 && isNumber(line.words[0], number) && isName(line.words[1]))
     return Kind::cof;
-  return Kind::unknown;
+  sure = false;
+  if (!isNumber(line.words[0], number)) return Kind::unknown;
+  return allWhole && line.words.size() < 3 ? Kind::shc : Kind::cof;
+}
+
+/// Whether the first line of the bytes is one of a model data file: its 80
+/// characters, then its line end or the end of the file.
+bool startsAsModelDataFile(std::string_view bytes) {
+  const size_t width = modelLineWidth;
+  return bytes.size() >= width && bytes.substr(0, width).find('\n') == std::string_view::npos;
+}
+
+Kind layoutOf(std::string_view bytes) {
+  bool sure = false;
+  Kind kind = kindOf(bytes, sure);
+  if (!sure && startsAsModelDataFile(bytes)) return Kind::unknown;
+  return kind;
 }
 
 }  // namespace
 
 Result<PublishedTable> readPublishedTable(std::string_view bytes) {
-  std::vector<Line> lines = splitLines(bytes);
-  switch (kindOf(lines)) {
+  switch (layoutOf(bytes)) {
     case Kind::cof:
-      return readCof(lines);
+      return readCof(bytes);
     case Kind::shc:
-      return readShc(lines);
+      return readShc(bytes);
     case Kind::unknown:
       break;
   }
@@ -361,6 +436,6 @@ Result<PublishedTable> readPublishedTable(std::string_view bytes) {
                  "published");
 }
 
-bool looksPublished(std::string_view bytes) { return kindOf(splitLines(bytes)) != Kind::unknown; }
+bool looksPublished(std::string_view bytes) { return layoutOf(bytes) != Kind::unknown; }
 
 }  // namespace corvane::published

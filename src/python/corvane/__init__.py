@@ -18,7 +18,11 @@ from __future__ import annotations
 
 import datetime as _datetime
 import enum as _enum
+import hashlib as _hashlib
+import numbers as _numbers_abc
 import os as _os
+import stat as _stat
+import sys as _sys
 from typing import NamedTuple as _NamedTuple
 
 import numpy as _np
@@ -71,7 +75,13 @@ given before the model sees them."""
 
 class ModelInfo(_NamedTuple):
     """One model of a file: its name, epoch, the years and altitudes (km) it
-    covers and the degrees of its field and of its yearly change."""
+    covers, the degrees of its field and of its yearly change, the epochs of
+    its coefficients (one, or an SHC table's columns: IGRF-14's 1900 to
+    2030) and the date its prediction starts from: dates after
+    predicted_from are the model carried forward by its yearly change (the
+    epoch of a model with rates, WMM2025's 2025; the last epoch of an SHC
+    table's main field, IGRF-14's 2025; the last year of a model that
+    predicts nothing)."""
 
     name: str
     epoch: float
@@ -81,13 +91,46 @@ class ModelInfo(_NamedTuple):
     highest_altitude: float
     degree: int
     rate_degree: int
+    epochs: tuple
+    predicted_from: float
+
+
+def _number(value, name):
+    """One real number (not a bool, not a string). A whole number beyond a
+    double's range lies outside every range: it stands as the largest
+    double of its sign, which is refused as such."""
+    if isinstance(value, (bool, _np.bool_)) or not isinstance(value, _numbers_abc.Real):
+        raise TypeError(f"{name} must be a real number, not {value!r}")
+    try:
+        return float(value)
+    except OverflowError:
+        return _sys.float_info.max if value > 0 else -_sys.float_info.max
 
 
 def _numbers(value, name):
+    dtype = getattr(value, "dtype", None)
+    if not isinstance(dtype, (_np.dtype, type(None))) and getattr(dtype, "kind", "") in (
+            "i", "u", "f"):
+        # A pandas column of a nullable type: its missing values are NaN.
+        value = value.to_numpy(dtype=_np.float64, na_value=_np.nan)
     a = _np.asarray(value)
+    if a.dtype.kind == "O":
+        # Python numbers numpy holds as objects (whole numbers beyond 64 bits).
+        out = _np.empty(a.shape, _np.float64)
+        for index, v in _np.ndenumerate(a):
+            if isinstance(v, (bool, _np.bool_)) or not isinstance(v, _numbers_abc.Real):
+                raise TypeError(f"{name} must be real numbers, not {type(v).__name__}")
+            out[index] = _number(v, name)
+        return out
     if a.dtype.kind not in "iuf":
         raise TypeError(f"{name} must be real numbers, not an array of {a.dtype}")
     return a.astype(_np.float64, copy=False)
+
+
+def _flag(value, name):
+    if not isinstance(value, (bool, _np.bool_)):
+        raise TypeError(f"{name} must be True or False, not {value!r}")
+    return bool(value)
 
 
 # The types of a number a call for one point may be given as.
@@ -99,27 +142,40 @@ _UNIX = _datetime.datetime(1970, 1, 1)
 _SECOND = _datetime.timedelta(seconds=1)
 
 
+def _date_refusal(d):
+    """Why a date string is refused (None for a date): the point of such a
+    string is not computed (bad_date), as corvane-batch refuses its row."""
+    if not isinstance(d, str):
+        return None
+    parsed = _corvane.parse_date(d.strip())
+    if parsed is None:
+        return f"{d!r} is neither a decimal year nor a date YYYY-MM-DD[Thh:mm[:ss]]"
+    return parsed[0] if isinstance(parsed, tuple) else None
+
+
 def _date_of_object(d, name):
     """One date as (decimal year or NaN, seconds from 1970 UTC or 0): a
     string as corvane-batch reads it, a datetime (naive: UTC) or date, and
-    a numpy.datetime64, at their time."""
+    a numpy.datetime64, at their time; (NaN, NaT) for a string that is no
+    date."""
     if isinstance(d, str):
         parsed = _corvane.parse_date(d.strip())
-        if parsed is None:
-            raise ValueError(
-                f"{name}: {d!r} is neither a decimal year nor a date YYYY-MM-DD[Thh:mm[:ss]]"
-            )
-        return (_np.nan, _NOT_A_TIME) if isinstance(parsed, tuple) else (parsed, 0)
+        return (parsed, 0) if isinstance(parsed, float) else (_np.nan, _NOT_A_TIME)
     if isinstance(d, _datetime.datetime):
         if d.tzinfo is not None:
             d = d.astimezone(_datetime.timezone.utc).replace(tzinfo=None)
-        return _np.nan, (d - _UNIX) // _SECOND
+        seconds = (d - _UNIX) // _SECOND
+        # pandas.NaT is a datetime whose difference is no number of seconds.
+        return _np.nan, seconds if isinstance(seconds, int) else _NOT_A_TIME
     if isinstance(d, _datetime.date):
         return _np.nan, (_datetime.datetime(d.year, d.month, d.day) - _UNIX) // _SECOND
     if isinstance(d, _np.datetime64):
         return _np.nan, int(d.astype("datetime64[s]").astype(_np.int64))
     if isinstance(d, (int, float, _np.integer, _np.floating)) and not isinstance(d, bool):
-        return float(d), 0
+        # NaN marks a date held in seconds: a number that is not one stands
+        # as infinity, refused the same way (not_a_number).
+        decimal = _number(d, name)
+        return (decimal if decimal == decimal else _np.inf), 0
     raise TypeError(
         f"{name} must be decimal years, numpy.datetime64, datetime.date(time) or "
         f"strings, not {type(d).__name__}"
@@ -140,7 +196,8 @@ def _dates(value, name="date"):
         return a.astype(_np.float64, copy=False), None
     if kind in "US":
         unique, inverse = _np.unique(a.ravel(), return_inverse=True)
-        pairs = [_date_of_object(str(u), name) for u in unique]
+        pairs = [_date_of_object(u.decode("ascii", "replace") if kind == "S" else str(u), name)
+                 for u in unique]
         decimal = _np.array([p[0] for p in pairs], dtype=_np.float64)[inverse]
         calendar = _np.array([p[1] for p in pairs], dtype=_np.int64)[inverse]
         return decimal.reshape(a.shape), calendar.reshape(a.shape)
@@ -156,6 +213,23 @@ def _dates(value, name="date"):
     )
 
 
+def _height_unit_of_column(name, keywords):
+    """The keywords with the height_unit that the column `name` gives."""
+    try:
+        unit = _corvane.column_unit(name)
+    except ValueError as why:
+        raise ValueError(f"the height column {name!r}: {why}") from None
+    given = keywords.get("height_unit")
+    if unit is None:
+        if given is None:
+            raise ValueError(f"the height column {name!r} has no unit: name it with one "
+                             f"({name + '_m'!r}, {name + ' (ft)'!r}) or give height_unit")
+        return keywords
+    if given is not None and given != unit:
+        raise ValueError(f"the height column {name!r} is in {unit}, not height_unit={given!r}")
+    return dict(keywords, height_unit=unit)
+
+
 def _threads(threads):
     if threads is None:
         return 0
@@ -168,7 +242,7 @@ def _threads(threads):
 
 def _axis(value, name):
     try:
-        first, last, step = (float(v) for v in value)
+        first, last, step = (_number(v, name) for v in value)
     except (TypeError, ValueError):
         raise TypeError(f"{name} must be (first, last, step), not {value!r}") from None
     return first, last, step
@@ -203,11 +277,12 @@ class Field(_Arrays):
     Scalar arguments give numpy scalars.
     """
 
-    def __init__(self, arrays, models, coords=None, lazy=False):
+    def __init__(self, arrays, models, coords=None, lazy=False, index=None):
         self._arrays = arrays
         self._models = models
         self._coords = coords or {}
         self._lazy = lazy
+        self._index = index
 
     @property
     def shape(self):
@@ -240,7 +315,7 @@ class Field(_Arrays):
 
         names = list(self._arrays)
         values = dask.compute(*(self._arrays[n] for n in names), **keywords)
-        return Field(dict(zip(names, values)), self._models, self._coords)
+        return Field(dict(zip(names, values)), self._models, self._coords, index=self._index)
 
     def __repr__(self):
         if self._lazy:
@@ -270,11 +345,16 @@ class Field(_Arrays):
 
     def to_pandas(self, index=None):
         """A pandas DataFrame with a row per point (in C order) and a column
-        per entry of to_dict(); status as a categorical of Status names."""
+        per entry of to_dict(); status as a categorical of Status names. Its
+        index is `index`, else that of the pandas Series the points were
+        given by (so that a join puts each result on its row), else 0 to
+        n - 1."""
         import pandas as pd
 
         if self._lazy:
             return self.compute().to_pandas(index)
+        if index is None:
+            index = self._index
         columns = {k: _np.ravel(v) for k, v in self.to_dict().items()}
         columns["model"] = pd.Categorical(columns["model"])
         columns["status"] = pd.Categorical.from_codes(
@@ -283,16 +363,42 @@ class Field(_Arrays):
         return pd.DataFrame(columns, index=index)
 
 
-_OPENED = {}
+_UNPICKLED = {}
+_UNPICKLED_KEPT = 8
 
 
-def _opened(path):
-    """The Model of that path, opened once in each process (a dask worker
-    takes many tasks of one model)."""
-    model = _OPENED.get(path)
+def _unpickled(path, content):
+    """The Model a pickle carries: its path and the bytes of its file, read
+    when it was opened. A dask worker takes many tasks of one model: each
+    content is opened once in a process (the last few kept), found by its
+    digest, never by its path, whose file may have been replaced since."""
+    key = (path, _hashlib.sha256(content).digest())
+    model = _UNPICKLED.get(key)
     if model is None:
-        model = _OPENED[path] = Model(path)
+        model = Model._of_bytes(path, content)
+        if len(_UNPICKLED) >= _UNPICKLED_KEPT:
+            del _UNPICKLED[next(iter(_UNPICKLED))]
+        _UNPICKLED[key] = model
     return model
+
+
+def _pandas_index(arguments):
+    """The index of the pandas Series among the arguments (name, value), or
+    None. Series whose indexes differ would be paired by position, a row
+    with another's: they are refused."""
+    found = None
+    for name, value in arguments:
+        index = getattr(value, "index", None)
+        if index is None or not type(value).__module__.startswith("pandas"):
+            continue
+        if found is None:
+            found = (name, index)
+        elif not index.equals(found[1]):
+            raise ValueError(
+                f"{found[0]} and {name} are pandas objects of different indexes, which would "
+                "pair their rows by position: align them (or pass numpy arrays)"
+            )
+    return None if found is None else found[1]
 
 
 class Poles(_Arrays):
@@ -330,26 +436,46 @@ class Model:
 
     Raises OSError when the file cannot be read and ValueError when it is
     not a model file (the message gives the line). A Model is never changed
-    once opened: share it between threads; it pickles by its path, so that
-    dask workers open the same file.
+    once opened: share it between threads. It is read once: it pickles with
+    its path and the bytes read, so that dask workers, and a later process,
+    take the same coefficients, though the file be replaced or gone;
+    Model(model) is the same model again.
     """
 
     def __init__(self, path_or_name):
         if isinstance(path_or_name, Model):
-            path_or_name = path_or_name.path
+            self.path = path_or_name.path
+            self._core = path_or_name._core
+            self._models = path_or_name._models
+            return
         name = _os.fspath(path_or_name)
         if not isinstance(name, str):
             name = _os.fsdecode(name)
-        shipped = name in SHIPPED and not _os.path.exists(name)
+        # A shipped name stands for the shipped file unless a regular file
+        # of that name is here (a directory is no model file), as
+        # corvane-batch and corvane-map take -m.
+        shipped = name in SHIPPED and not _os.path.isfile(name)
         file = shipped_file(name) if shipped else name
         # The name, or the whole path, by which a worker elsewhere opens it.
         self.path = name if shipped else _os.path.abspath(name)
-        open(file, "rb").close()  # the system's own error (FileNotFoundError, ...)
+        # The system's own error (FileNotFoundError, PermissionError, ...).
+        # Only a regular file is opened: opening a FIFO waits for a writer;
+        # the engine refuses what is not a regular file.
+        if _stat.S_ISREG(_os.stat(file).st_mode):
+            _os.close(_os.open(file, _os.O_RDONLY | _os.O_NONBLOCK))
         self._core = _corvane.Model(file)
         self._models = tuple(ModelInfo(*m) for m in self._core.models)
 
     def __reduce__(self):
-        return (_opened, (self.path,))
+        return (_unpickled, (self.path, self._core.bytes))
+
+    @classmethod
+    def _of_bytes(cls, path, content):
+        model = cls.__new__(cls)
+        model.path = path
+        model._core = _corvane.Model(content, path)
+        model._models = tuple(ModelInfo(*m) for m in model._core.models)
+        return model
 
     @property
     def kind(self):
@@ -430,9 +556,12 @@ class Model:
         threads: None for every core, 1 for the calling thread only; the
           results are the same with any number.
         errors: "nan" leaves the points that cannot be computed as NaN with
-          their status; "raise" raises a ValueError naming the first.
+          their status (a string that is no date: bad_date); "raise" raises
+          a ValueError naming the first.
 
-        Returns a Field of the broadcast shape. TypeError for arguments that
+        Returns a Field of the broadcast shape; where pandas Series give the
+        points, Field.to_pandas() keeps their index (Series of different
+        indexes are refused: they would pair rows by position). TypeError for arguments that
         are not numbers or dates, ValueError for shapes that do not
         broadcast, a unit or model that does not exist.
 
@@ -444,11 +573,13 @@ class Model:
         if (type(lat) in _SCALARS and type(lon) in _SCALARS and type(height) in _SCALARS
                 and (type(date) in _SCALARS or type(date) is str)):
             _threads(threads)
-            return self._point(date, lat, lon, height, height_unit, geocentric, model, errors)
+            return self._point(date, lat, lon, height, height_unit, _flag(geocentric, "geocentric"),
+                               model, errors)
         if any(_dask.is_dask(a) for a in (date, lat, lon, height)):
             keywords = dict(height_unit=height_unit, geocentric=geocentric, model=model,
                             threads=threads, errors=errors)
             return _dask.field(self, date, lat, lon, height, keywords)
+        index = _pandas_index(zip(("date", "lat", "lon", "height"), (date, lat, lon, height)))
         decimal, calendar = _dates(date)
         lat = _numbers(lat, "lat")
         lon = _numbers(lon, "lon")
@@ -478,10 +609,19 @@ class Model:
             views[3],
             views[4],
             height_unit,
-            bool(geocentric),
+            _flag(geocentric, "geocentric"),
             self._model_number(model),
             _threads(threads),
         )
+
+        def given(where):
+            if decimal is None or calendar is not None:
+                return _np.broadcast_to(_np.asarray(date, dtype=object), shape)[where]
+            return views[0][where]
+
+        if first is not None:
+            where = _np.unravel_index(first[0], shape) if shape else ()
+            first = (first[0], _date_refusal(given(where)) or first[1])
 
         def describe(flat):
             where = _np.unravel_index(flat, shape) if shape else ()
@@ -489,30 +629,33 @@ class Model:
                 f"{n} {v[where]}"
                 for n, v in zip(("lat", "lon", "height"), views[2:])
             )
-            given = _np.broadcast_to(_np.asarray(date, dtype=object), shape)[where] \
-                if decimal is None or calendar is not None else views[0][where]
             label = f"point {tuple(int(i) for i in where)}" if shape else "the point"
-            return f"{label} (date {given}, {place} {height_unit})"
+            return f"{label} (date {given(where)}, {place} {height_unit})"
 
-        return self._result(arrays, first, errors, describe)
+        f = self._result(arrays, first, errors, describe)
+        if index is not None and shape == (len(index),):
+            f._index = index
+        return f
 
     def _point(self, date, lat, lon, height, height_unit, geocentric, model, errors):
         """field() of one point given as numbers (or a date string): the
         same values, without the arrays of a call for many."""
-        decimal, calendar = (float(date), 0) if type(date) is not str \
+        decimal, calendar = (_number(date, "date"), 0) if type(date) is not str \
             else _date_of_object(date, "date")
         is_calendar = calendar == _NOT_A_TIME
         if not isinstance(height_unit, str):
             raise TypeError(f"height_unit must be a string, not {height_unit!r}")
+        lat, lon, height = (_number(v, n) for v, n in ((lat, "lat"), (lon, "lon"),
+                                                        (height, "height")))
         values, b, c, p, u, status, number, why = self._core.point(
-            decimal, calendar, is_calendar, float(lat), float(lon), float(height), height_unit,
-            bool(geocentric), self._model_number(model))
+            decimal, calendar, is_calendar, lat, lon, height, height_unit, geocentric,
+            self._model_number(model))
         if errors not in ("nan", "raise"):
             raise ValueError(f"errors must be 'nan' or 'raise', not {errors!r}")
         if errors == "raise" and why is not None:
-            given = date if type(date) is str else _np.float64(date)
-            raise ValueError(f"the point (date {given}, lat {float(lat)}, lon {float(lon)}, "
-                             f"height {float(height)} {height_unit}): {why}")
+            given = date if type(date) is str else _np.float64(decimal)
+            raise ValueError(f"the point (date {given}, lat {lat}, lon {lon}, "
+                             f"height {height} {height_unit}): {_date_refusal(date) or why}")
         arrays = dict(zip(VALUES, values))
         arrays.update(blackout=_np.bool_(b), caution=_np.bool_(c), predicted=_np.bool_(p),
                       undefined=_np.bool_(u), status=_np.uint8(status),
@@ -532,14 +675,21 @@ class Model:
         of those names hold the points (height may also be a number): a
         DataFrame with the frame's index and a column per value and flag, the
         status and the model_number. For a dask DataFrame each partition is
-        computed where it lies (map_partitions). Keywords as for field()."""
+        computed where it lies (map_partitions). Keywords as for field().
+
+        A height column's unit is read from its name as corvane-batch reads
+        a header ("elev_m", "altitude (ft)", "height_meters"); a column whose
+        name gives none needs height_unit, and heights above mean sea level
+        ("altitude_msl") are refused."""
+        if isinstance(height, str):
+            keywords = _height_unit_of_column(height, keywords)
         columns = dict(date=date, lat=lat, lon=lon, height=height)
         if _dask.is_dask(frame):
             return _dask.frame_field(self, frame, columns, keywords)
         import pandas as pd
 
         def column(name):
-            return frame[name].to_numpy() if isinstance(name, str) else name
+            return frame[name] if isinstance(name, str) else name
 
         f = self.field(column(date), column(lat), column(lon), column(height), **keywords)
         dtype = _dask.record_dtype(self.kind != "fixed-format")
@@ -560,12 +710,13 @@ class Model:
         flat = [None if a is None else _np.ravel(a) for a in (decimal, calendar)]
         if not isinstance(height_unit, str):
             raise TypeError(f"height_unit must be a string, not {height_unit!r}")
-        arrays, first = self._core.poles(flat[0], flat[1], float(height), height_unit)
+        arrays, first = self._core.poles(flat[0], flat[1], _number(height, "height"),
+                                         height_unit)
         if errors not in ("nan", "raise"):
             raise ValueError(f"errors must be 'nan' or 'raise', not {errors!r}")
         if errors == "raise" and first is not None:
-            raise ValueError(f"date {_np.ravel(_np.asarray(date, dtype=object))[first[0]]}: "
-                             f"{first[1]}")
+            given = _np.ravel(_np.asarray(date, dtype=object))[first[0]]
+            raise ValueError(f"date {given}: {_date_refusal(given) or first[1]}")
         return Poles({k: v.reshape(shape) for k, v in arrays.items()}, self._models)
 
     def grid(
@@ -589,6 +740,9 @@ class Model:
         decimal, calendar = _dates(date)
         if (decimal if decimal is not None else calendar).ndim != 0:
             raise TypeError("grid takes one date")
+        refused = _date_refusal(date)
+        if refused is not None:
+            raise ValueError(f"date: {refused}")
         d = float(decimal) if decimal is not None else _np.nan
         c = int(calendar) if calendar is not None else 0
         arrays, first, lats, lons = self._core.grid(
@@ -596,9 +750,9 @@ class Model:
             c,
             _axis(lat, "lat"),
             _axis(lon, "lon"),
-            float(height),
+            _number(height, "height"),
             height_unit,
-            bool(geocentric),
+            _flag(geocentric, "geocentric"),
             self._model_number(model),
             _threads(threads),
         )
@@ -628,11 +782,11 @@ class Model:
         Arguments as for field()."""
         arrays, first, axis = self._core.series(
             _axis(dates, "dates"),
-            float(lat),
-            float(lon),
-            float(height),
+            _number(lat, "lat"),
+            _number(lon, "lon"),
+            _number(height, "height"),
             height_unit,
-            bool(geocentric),
+            _flag(geocentric, "geocentric"),
             self._model_number(model),
             _threads(threads),
         )

@@ -45,6 +45,8 @@ class ModelInfo(NamedTuple):
     highest_altitude: float
     degree: int
     rate_degree: int
+    epochs: tuple[float, ...]
+    predicted_from: float
 
 class Field:
     D: Any
