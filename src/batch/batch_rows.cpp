@@ -9,6 +9,11 @@
 
 namespace corvane {
 
+std::vector<engine::Column> outputColumns(const BatchOptions& options,
+                                          std::span<const std::string> carried) {
+  return engine::runColumns(options.inputs.size() > 1, carried, options.uncertainty);
+}
+
 Result<> prepare(RunContext& c, const std::string& modelFile) {
   const BatchOptions& o = c.options;
   if (!o.modelName.empty()) {

@@ -94,9 +94,11 @@ class GeneratedSource : public ChunkSource {
 /// that writes a line and waits for its row gets it.
 class InputSource : public ChunkSource {
  public:
-  InputSource(const std::vector<std::string>& names, const PointConventions& conventions,
-              std::vector<engine::Column>& columns)
-      : names_(names), conventions_(conventions), columns_(columns) {
+  InputSource(const BatchOptions& options, std::vector<engine::Column>& columns)
+      : options_(options),
+        names_(options.inputs),
+        conventions_(options.conventions),
+        columns_(columns) {
     if (names_.empty()) names_.push_back("-");
     for (const std::string& name : names_) {
       displayNames_.push_back(name == "-" ? "stdin" : name);
@@ -244,7 +246,7 @@ class InputSource : public ChunkSource {
       return;
     }
     carriedNames_ = layout.carriedNames;
-    columns_ = engine::runColumns(names_.size() > 1, carriedNames_);
+    columns_ = outputColumns(options_, carriedNames_);
     columnsSettled_ = true;
   }
 
@@ -261,6 +263,7 @@ class InputSource : public ChunkSource {
     return total;
   }
 
+  const BatchOptions& options_;
   std::vector<std::string> names_;
   std::vector<std::string> displayNames_;
   const PointConventions& conventions_;
@@ -510,8 +513,7 @@ std::unique_ptr<ChunkSource> makeSource(RunContext& c) {
   const BatchOptions& o = c.options;
   if (o.source == PointSource::series) return std::make_unique<GeneratedSource>(o.dates.count());
   if (o.source == PointSource::grid) return std::make_unique<GeneratedSource>(o.grid.size());
-  c.columns = engine::runColumns(o.inputs.size() > 1, {});
-  return std::make_unique<InputSource>(o.inputs, o.conventions, c.columns);
+  return std::make_unique<InputSource>(o, c.columns);
 }
 
 void reportFailure(const std::string& message) {

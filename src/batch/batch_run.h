@@ -24,7 +24,8 @@ struct BatchOptions {
   std::vector<std::string> inputs;  // empty: standard input
   PointConventions conventions;
   OutputStyle style;
-  unsigned jobs = 0;  // 0: every core when there are more than a few thousand points
+  bool uncertainty = false;  // the uncertainty columns after the others
+  unsigned jobs = 0;         // 0: every core when there are more than a few thousand points
   PointSource source = PointSource::input;
   engine::GridAxis dates;       // series: decimal years
   engine::GridAxis exactDates;  // the same from the dates as typed, for a published model

@@ -66,6 +66,10 @@ std::string batchUsage() {
          "  --csv           CSV with a header line (default)\n"
          "  --tsv           tab-separated values with a header line\n"
          "  --json          one JSON object per line\n"
+         "  --uncertainty   the uncertainty columns after the others: the 1-sigma\n"
+         "                  error of each element that the makers of WMM2025 and\n"
+         "                  WMMHR2025 publish (empty, with the flag no_uncertainty,\n"
+         "                  for a model that has none, such as IGRF)\n"
          "  --decimals N    the values rounded to N decimals (default: the shortest\n"
          "                  form that reads back to the same single-precision value)\n"
          "  -j N, --jobs N  N threads, 1 to " +
@@ -78,13 +82,16 @@ std::string batchUsage() {
          "  --version       show the version\n"
          "\n" +
          engine::columnsSentence(usageWidth) +
+         engine::columnsSentence(usageWidth,
+                                 "With --uncertainty:", engine::ColumnSet::uncertainty) +
          "With several FILEs a file column comes first; a header's other columns\n"
          "follow line.\n"
          "Flags: blackout (H below 2000 nT), caution (H below 6000 nT), predicted (the\n"
          "model extrapolated past its epoch), undefined (D or I undefined), notfinite\n"
-         "(a value too large to hold, left empty; the point counts as failed). A point\n"
-         "that cannot be computed keeps its line with the values empty and the reason\n"
-         "in error; FILE:LINE: and the reason also go to standard error.\n"
+         "(a value too large to hold, left empty; the point counts as failed), and\n"
+         "with --uncertainty no_uncertainty (the model publishes none). A point that\n"
+         "cannot be computed keeps its line with the values empty and the reason in\n"
+         "error; FILE:LINE: and the reason also go to standard error.\n"
          "\n"
          "Exit status: 0 every point computed; 1 some points failed; 2 a usage\n"
          "error, a model file or input file that cannot be used, or output that\n"
@@ -161,6 +168,10 @@ Result<> readOption(OptionReader& r, const std::string& option, BatchOptions& o,
   }
   if (option == "--geocentric") {
     o.conventions.geocentric = true;
+    return {};
+  }
+  if (option == "--uncertainty") {
+    o.uncertainty = true;
     return {};
   }
   if (option == "--csv" || option == "--tsv" || option == "--json") {

@@ -230,7 +230,14 @@ void appendRow(const OutputStyle& style, std::span<const engine::Column> columns
         if (row.evaluation == nullptr) {
           w.empty();
         } else {
-          w.words(row.evaluation->flags().text());
+          engine::Flags flags = row.evaluation->flags();
+          // Said only beside the uncertainty columns, so that the flags of
+          // other outputs stay as they were.
+          flags.noUncertainty =
+              flags.noUncertainty && std::ranges::any_of(columns, [](const auto& c) {
+                return c.set == engine::ColumnSet::uncertainty;
+              });
+          w.words(flags.text());
         }
         break;
       case ColumnKind::error:

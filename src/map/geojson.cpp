@@ -107,7 +107,7 @@ std::vector<Positions> cutLine(const Positions& line) {
 /// A coordinate as written: to the file's decimals, so that positions
 /// compared here are those a reader sees.
 double written(double value) {
-  constexpr double scale = 100000;  // 10^decimals
+  const double scale = std::pow(10.0, decimals);
   double rounded = std::round(value * scale) / scale;
   return rounded == 0 ? 0 : rounded;
 }

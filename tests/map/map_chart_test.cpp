@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -513,6 +515,136 @@ TEST(MapChart, RenderShowsWhatTheSvgHolds) {
     EXPECT_GE(std::stoul(lines[lines.size() - 2]), 20u) << "colours in the map";
     EXPECT_LT(std::stod(lines.back()), 0.01) << "white in the map";
   }
+}
+
+// The dip poles marked on a chart, and the geographic pole of a polar
+// view: where the lines of the declination converge.
+std::vector<PathPoint> convergencePoints(const XmlDocument& doc, const View& view) {
+  std::vector<PathPoint> points;
+  for (const XmlElement& e : doc.elements) {
+    if (e.name == "use" && doc.inGroup(e, "poles")) {
+      points.push_back({std::stod(e.attributes.at("x")), std::stod(e.attributes.at("y"))});
+    }
+  }
+  if (view.polar()) {
+    ChartPoint pole = view.project(view.kind() == ViewKind::north ? 90 : -90, 0);
+    points.push_back({pole.x, pole.y});
+  }
+  return points;
+}
+
+double distanceTo(const PathPoint& p, const std::vector<PathPoint>& points) {
+  double nearest = 1e300;
+  for (const PathPoint& q : points) nearest = std::min(nearest, std::hypot(p.x - q.x, p.y - q.y));
+  return nearest;
+}
+
+// Within 45 pixels of a point where the lines of the declination converge
+// only every fifth level (and 180) is drawn, and no label stands within
+// 55 pixels; the other elements' lines are drawn whole.
+TEST(MapChart, LinesOfTheDeclinationAreThinnedRoundThePoles) {
+  for (std::string viewText : {"world", "north", "south"}) {
+    SCOPED_TRACE(viewText);
+    View view(viewSpec(viewText), 0);
+    XmlDocument doc = readXml(chart({"--view", viewText, "--interval", "2"}));
+    ASSERT_TRUE(doc.ok()) << doc.error;
+    std::vector<PathPoint> poles = convergencePoints(doc, view);
+    ASSERT_GE(poles.size(), 2u);
+    double keptNearest = 1e300, thinnedNearest = 1e300;
+    for (const ContourPath& path : contourPaths(doc)) {
+      bool kept = std::fmod(std::round(path.level / 2), 5) == 0 || std::abs(path.level) == 180;
+      for (const auto& line : path.lines) {
+        for (const PathPoint& p : line) {
+          double d = distanceTo(p, poles);
+          (kept ? keptNearest : thinnedNearest) = std::min(kept ? keptNearest : thinnedNearest, d);
+        }
+      }
+    }
+    EXPECT_LT(keptNearest, 20);
+    EXPECT_GT(thinnedNearest, 44.8);
+    EXPECT_LT(thinnedNearest, 60);
+    for (const XmlElement& e : doc.elements) {
+      if (e.name != "text" || !doc.inGroup(e, "labels")) continue;
+      PathPoint at;
+      ASSERT_EQ(
+          std::sscanf(e.attributes.at("transform").c_str(), "translate(%lf %lf)", &at.x, &at.y), 2);
+      EXPECT_GE(distanceTo(at, poles), 55) << e.text << " at (" << at.x << ", " << at.y << ")";
+    }
+  }
+  // The lines of the other elements do not meet: drawn whole near the
+  // dip pole.
+  View north(viewSpec("north"), 0);
+  for (const auto& [element, interval] : {std::pair{"Z", 200.0}, std::pair{"dI", 1.0}}) {
+    SCOPED_TRACE(element);
+    XmlDocument doc = readXml(
+        chart({"--view", "north", "--element", element, "--interval", std::to_string(interval)}));
+    ASSERT_TRUE(doc.ok()) << doc.error;
+    double nearest = 1e300;
+    std::vector<PathPoint> poles = convergencePoints(doc, north);
+    for (const ContourPath& path : contourPaths(doc)) {
+      if (std::fmod(std::round(path.level / interval), 5) == 0) continue;
+      for (const auto& line : path.lines) {
+        for (const PathPoint& p : line) nearest = std::min(nearest, distanceTo(p, poles));
+      }
+    }
+    EXPECT_LT(nearest, 40);
+  }
+}
+
+// Where few lines are drawn, each long, every level has its label.
+TEST(MapChart, EveryLevelOfASparseChartIsLabelled) {
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"--element", "F", "--interval", "10000"},
+           {"--view", "25:50:-125:-65", "--interval", "5"},
+           {"--view", "south", "--element", "I", "--interval", "10"}}) {
+    SCOPED_TRACE(arguments[1]);
+    XmlDocument doc = readXml(chart(arguments));
+    ASSERT_TRUE(doc.ok()) << doc.error;
+    std::set<double> drawn, labelled;
+    for (const ContourPath& path : contourPaths(doc)) {
+      if (!path.lines.empty()) drawn.insert(path.level);
+    }
+    for (const XmlElement& e : doc.elements) {
+      if (e.name != "text" || !doc.inGroup(e, "labels")) continue;
+      std::string digits;
+      for (char c : e.text) {
+        if (c != ' ') digits += c;
+      }
+      labelled.insert(std::stod(digits));
+    }
+    EXPECT_GE(drawn.size(), 3u);
+    EXPECT_EQ(labelled, drawn);
+  }
+}
+
+// A region's outlines reach beyond each edge of its frame where the land
+// crosses it (the frame clips them): none stops short of an edge.
+TEST(MapChart, RegionOutlinesReachEveryEdgeTheLandCrosses) {
+  // Ireland crosses 9 W, France 45 N, Norway 60 N and Germany 10 E.
+  View view(viewSpec("45:60:-9:10"), 0);
+  XmlDocument doc = readXml(chart({"--view", "45:60:-9:10"}));
+  ASSERT_TRUE(doc.ok()) << doc.error;
+  double west = 1e300, east = -1e300, north = 1e300, south = -1e300;
+  size_t outlines = 0;
+  for (const XmlElement& e : doc.elements) {
+    if (e.name != "path" || !doc.inGroup(e, "coastlines") || !e.attributes.count("d")) continue;
+    std::vector<std::vector<PathPoint>> lines;
+    ASSERT_TRUE(readPathData(e.attributes.at("d"), lines));
+    for (const auto& line : lines) {
+      ++outlines;
+      for (const PathPoint& p : line) {
+        west = std::min(west, p.x);
+        east = std::max(east, p.x);
+        north = std::min(north, p.y);
+        south = std::max(south, p.y);
+      }
+    }
+  }
+  ASSERT_GE(outlines, 5u);
+  EXPECT_LE(west, view.left());
+  EXPECT_GE(east, view.left() + view.width());
+  EXPECT_LE(north, view.top());
+  EXPECT_GE(south, view.top() + view.height());
 }
 
 }  // namespace

@@ -289,7 +289,7 @@ TEST(MapGeoJson, EveryFeatureIsValidAndEveryLineOnItsLevel) {
     Json doc;
     JsonReader reader(run.out);
     ASSERT_TRUE(reader.read(doc)) << run.out.substr(0, 200);
-    EXPECT_LE(reader.decimalsMost, 5u);
+    EXPECT_EQ(reader.decimalsMost, 5u);  // about a metre
     EXPECT_EQ(doc["type"].text, "FeatureCollection");
     EXPECT_TRUE(doc["crs"].kind == Json::Kind::null);  // RFC 7946 has none
     std::map<std::string, size_t> kinds;

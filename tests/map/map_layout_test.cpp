@@ -422,6 +422,56 @@ TEST(MapLayout, GraticuleLabelsStandOnTheCanvasByTheirLines) {
   }
 }
 
+// Round a polar cap: a label for every 30 degrees of longitude just
+// outside the rim on its meridian, and the parallels 60, 70 and 80 named
+// beside where they cross 45 degrees east, 3 pixels right of and above it.
+TEST(MapLayout, PolarGraticuleLabelsRingTheCap) {
+  for (const std::string& viewText : std::vector<std::string>{"north", "south"}) {
+    SCOPED_TRACE(viewText);
+    bool north = viewText == "north";
+    XmlDocument doc = chartOf({"--view", viewText});
+    ASSERT_FALSE(doc.elements.empty());
+    double canvasWidth = std::stod(doc.elements[0].attributes.at("width"));
+    double canvasHeight = std::stod(doc.elements[0].attributes.at("height"));
+    Result<map::ViewBox> parsed = map::parseView(viewText);
+    ASSERT_TRUE(parsed);
+    map::View view(*parsed, 0);
+    double cx = view.left() + view.width() / 2, cy = view.top() + view.height() / 2;
+    double rim = view.width() / 2;
+    std::set<double> longitudes, latitudes;
+    for (const XmlElement& e : doc.elements) {
+      if (e.name != "text" || !doc.inGroup(e, "graticule-labels")) continue;
+      Corners c = textCorners(e);
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(c.x[i] >= 0 && c.x[i] <= canvasWidth && c.y[i] >= 0 && c.y[i] <= canvasHeight)
+            << "\"" << e.text << "\" off the canvas";
+      }
+      double value = degreesOf(e.text);
+      double x = std::stod(e.attributes.at("x")), y = std::stod(e.attributes.at("y"));
+      if (e.text.back() == 'N' || e.text.back() == 'S') {
+        latitudes.insert(value);
+        map::ChartPoint p = view.project(value, 45);
+        EXPECT_NEAR(x, p.x + 3, 0.1) << e.text;
+        EXPECT_NEAR(y, p.y - 3, 0.1) << e.text;
+        continue;
+      }
+      longitudes.insert(value == -180 ? 180 : value);
+      // The middle of the text (its baseline 4 pixels below) on the meridian.
+      double mx = x - cx, my = y - 4 - cy;
+      map::ChartPoint onRim = view.project(north ? 50 : -50, value);
+      double rx = onRim.x - cx, ry = onRim.y - cy;
+      EXPECT_NEAR(std::hypot(mx, my), rim + 14, 0.2) << e.text;
+      EXPECT_NEAR(std::atan2(mx * ry - my * rx, mx * rx + my * ry), 0, 0.01) << e.text;
+    }
+    std::set<double> everyThirty;
+    for (int lon = -150; lon <= 180; lon += 30) everyThirty.insert(lon);
+    EXPECT_EQ(longitudes, everyThirty);
+    std::set<double> parallels = {60, 70, 80};
+    if (!north) parallels = {-60, -70, -80};
+    EXPECT_EQ(latitudes, parallels);
+  }
+}
+
 // Each contour label turned along its line where it stands, upright: its
 // angle, within -90 to 90 degrees, that of the line over 8 pixels either
 // side of its place, a vertex of the line.

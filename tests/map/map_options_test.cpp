@@ -69,6 +69,8 @@ TEST(MapOptions, RefusalsSayWhyAndEndWithTheirStatus) {
       {{"--jobs=65"}, 2, "--jobs: 65: not a whole number from 1 to 64"},
       {{"--series", "2000", "1990", "5", "--poles"}, 2, "--series takes"},
       {{"--series", "1990", "2000"}, 2, "--series"},
+      {{"--poles", "--series", "1990", "2000", "0"}, 2, "a positive step"},
+      {{"--poles", "--series", "1990", "2000", "-5"}, 2, "a positive step"},
       {{"--poles", "--series", "1990", "2000", "0.0001"}, 2, "more than 10000 dates"},
       {{"--json"}, 2, "--json goes with --poles"},
       {{"--element", "GV"}, 2, "is charted on --view north or south"},

@@ -48,6 +48,14 @@ def test_dask_dates_and_errors_reach_the_blocks():
         model.field(dates, 10, 20, errors="raise").compute(scheduler="sync")
 
 
+@pytest.mark.parametrize("keywords, error", [({"geocentric": "no"}, TypeError),
+                                             ({"threads": 0}, ValueError)])
+def test_wrong_keywords_are_refused_before_any_task(keywords, error):
+    model = corvane.Model("igrf14")
+    with pytest.raises(error):
+        model.field(da.from_array(np.array([2026.0])), 0, 0, **keywords)
+
+
 def test_dataframe_partitions_give_the_frame_values():
     model = corvane.Model(DATA / "wmm2025.dat")
     date, lat, lon, height = points(5_000, 2)

@@ -58,7 +58,8 @@ def typed(values):
 def run_batch(batch, path, columns, extra=()):
     lines = "".join(" ".join(text(c[i]) for c in columns) + "\n" for i in range(len(columns[0])))
     done = subprocess.run(
-        [batch, "-m", str(path), *extra], input=lines, capture_output=True, text=True
+        [batch, "-m", str(path), "--uncertainty", *extra], input=lines, capture_output=True,
+        text=True,
     )
     assert done.returncode in (0, 1), done.stderr
     return list(csv.DictReader(io.StringIO(done.stdout)))
@@ -126,7 +127,7 @@ def test_calendar_dates_as_batch_takes_them(batch, name, first, last):
     lat = typed(rng.uniform(-90, 90, 300).astype(np.float32))
     lon = typed(rng.uniform(-180, 180, 300).astype(np.float32))
     lines = "".join(f"{d} {text(a)} {text(o)} 0\n" for d, a, o in zip(dates, lat, lon))
-    done = subprocess.run([batch, "-m", str(model_file(name))], input=lines,
+    done = subprocess.run([batch, "-m", str(model_file(name)), "--uncertainty"], input=lines,
                           capture_output=True, text=True)
     rows = list(csv.DictReader(io.StringIO(done.stdout)))
     compare(rows, model.field(dates, lat, lon))
@@ -137,8 +138,8 @@ def test_calendar_dates_as_batch_takes_them(batch, name, first, last):
 def test_grid_as_batch_makes_it(batch, name):
     model = corvane.Model(model_file(name))
     done = subprocess.run(
-        [batch, "-m", str(model_file(name)), "--grid", "89.5:-90:2.5", "-180:180:7.5",
-         "--date", "2026.25", "--height", "12.5km"],
+        [batch, "-m", str(model_file(name)), "--uncertainty", "--grid", "89.5:-90:2.5",
+         "-180:180:7.5", "--date", "2026.25", "--height", "12.5km"],
         capture_output=True, text=True, check=True)
     rows = list(csv.DictReader(io.StringIO(done.stdout)))
     grid = model.grid(2026.25, (89.5, -90, 2.5), (-180, 180, 7.5), 12.5)
@@ -152,8 +153,8 @@ def test_grid_as_batch_makes_it(batch, name):
 def test_series_as_batch_makes_it(batch, name):
     model = corvane.Model(model_file(name))
     done = subprocess.run(
-        [batch, "-m", str(model_file(name)), "--series", "1895", "2032", "0.25", "--at",
-         "-33.9", "151.2", "0.1"], capture_output=True, text=True)
+        [batch, "-m", str(model_file(name)), "--uncertainty", "--series", "1895", "2032", "0.25",
+         "--at", "-33.9", "151.2", "0.1"], capture_output=True, text=True)
     rows = list(csv.DictReader(io.StringIO(done.stdout)))
     series = model.series((1895, 2032, 0.25), -33.9, 151.2, 0.1)
     dates = series.coords["date"]
@@ -164,8 +165,8 @@ def test_series_as_batch_makes_it(batch, name):
 
 def test_grid_rows_outside_the_latitudes_are_refused_as_batch_refuses_them(batch):
     done = subprocess.run(
-        [batch, "-m", str(DATA / "igrf14.dat"), "--grid", "100:-100:50", "170:370:100",
-         "--date", "2026", "--height", "0"], capture_output=True, text=True)
+        [batch, "-m", str(DATA / "igrf14.dat"), "--uncertainty", "--grid", "100:-100:50",
+         "170:370:100", "--date", "2026", "--height", "0"], capture_output=True, text=True)
     rows = list(csv.DictReader(io.StringIO(done.stdout)))
     grid = corvane.Model(DATA / "igrf14.dat").grid(2026, (100, -100, 50), (170, 370, 100))
     assert grid.shape == (5, 3)
@@ -177,8 +178,9 @@ def test_grid_rows_outside_the_latitudes_are_refused_as_batch_refuses_them(batch
 
 def test_grid_ends_of_the_ranges_are_computed_as_batch_computes_them(batch):
     done = subprocess.run(
-        [batch, "-m", str(DATA / "igrf14.dat"), "--grid", "90:-90:90", "-180:360:180",
-         "--date", "2026", "--height", "0"], capture_output=True, text=True, check=True)
+        [batch, "-m", str(DATA / "igrf14.dat"), "--uncertainty", "--grid", "90:-90:90",
+         "-180:360:180", "--date", "2026", "--height", "0"], capture_output=True, text=True,
+        check=True)
     rows = list(csv.DictReader(io.StringIO(done.stdout)))
     grid = corvane.Model(DATA / "igrf14.dat").grid(2026, (90, -90, 90), (-180, 360, 180))
     assert grid.shape == (3, 4) and grid.ok.all()

@@ -24,11 +24,11 @@
 namespace corvane::testing {
 namespace {
 
-// The names of the columns, held to the README and the manual page by the
-// output columns test.
+// The names of the columns of every output, held to the README and the
+// manual page by the output columns test.
 const std::vector<std::string> columns = [] {
   std::vector<std::string> names;
-  for (const engine::Column& c : engine::columns) names.emplace_back(c.name);
+  for (const engine::Column& c : engine::runColumns(false, {})) names.emplace_back(c.name);
   return names;
 }();
 
