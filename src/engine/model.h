@@ -53,7 +53,7 @@ struct ModelInfo {
   /// yearly change: the epoch of a model with rates (WMM2025: 2025), the
   /// last epoch of an SHC table's main field (IGRF-14: 2025); for a model
   /// that predicts nothing (interpolated between epochs, or an SHC table
-  /// of one epoch) the end of the years it covers.
+  /// of one interval) the end of the years it covers.
   double predictedFrom = 0;
 };
 

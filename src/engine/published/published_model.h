@@ -137,7 +137,7 @@ class PublishedModel {
   /// The date the prediction starts from: a COF model's epoch, the start
   /// of an SHC table's last interval (its last epoch of a main field, 2025
   /// for IGRF-14); the last year when nothing is predicted (an SHC table
-  /// of one epoch).
+  /// of one interval or of one epoch, as predicts() tells).
   double predictedFrom() const;
   /// g(1,0), g(1,1), h(1,1) at the date (nT), the dipole.
   std::array<double, 3> dipole(double date) const;
