@@ -633,7 +633,8 @@ TEST(BatchRun, RefusalsAndExitStatuses) {
 // reads it finds no progress line.)
 TEST(BatchRun, ProgressOnATerminal) {
   const std::string script = "/usr/bin/script";
-  if (access(script.c_str(), X_OK) != 0) GTEST_SKIP() << "script(1) is not installed";
+  if (access(script.c_str(), X_OK) != 0)
+    GTEST_SKIP() << "script(1) is not installed (Debian package bsdutils)";
   // About three million points on one thread: well over a second.
   const std::string command = std::string(CORVANE_BATCH_BINARY) +
                               " -j 1 --grid -90:90:0.1 -180:180:0.2 --date 2026 --height 0"

@@ -454,6 +454,9 @@ int corvaneMap(const Handle* handle, const char* arguments, std::size_t argument
   if (options.poles) {
     std::vector<float> dates =
         options.series ? map::seriesDates(*options.series) : std::vector<float>{*options.date};
+    // As corvane-map prints them: JSON for each date, a table of a
+    // series, or the block of one date.
+    std::vector<map::TrackPoint> series;
     std::string out;
     bool found = true;
     for (float date : dates) {
@@ -462,11 +465,16 @@ int corvaneMap(const Handle* handle, const char* arguments, std::size_t argument
         lastError = dated.error().message;
         return 2;
       }
-      map::Poles poles = map::findPoles(field, *dated);
-      found = found && map::complete(poles);
-      out +=
-          options.json ? map::poleJson(*dated, poles) : map::poleBlock(*dated, handle->name, poles);
+      const map::TrackPoint& at = series.emplace_back(date, map::findPoles(field, *dated));
+      found = found && map::complete(at.poles);
+      if (options.json) {
+        out += map::poleJson(*dated, at.poles);
+      } else {
+        out = map::poleBlock(*dated, handle->name, at.poles);
+      }
     }
+    if (options.series && !options.json) out = map::poleTable(series);
+    if (!found) lastError = "a dip pole was not found";
     giveText(std::move(out));
     return found ? 0 : 1;
   }
