@@ -282,9 +282,10 @@ PublishedFile readPublished(const std::string& name) {
   return file;
 }
 
+// Every digit of the year: a damaged file's epoch can be any double.
 std::string yearText(double year) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", year);
+  std::string text(static_cast<size_t>(std::snprintf(nullptr, 0, "%.2f", year)), '\0');
+  std::snprintf(text.data(), text.size() + 1, "%.2f", year);
   return text;
 }
 

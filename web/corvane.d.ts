@@ -9,8 +9,12 @@ export type Quantity =
   | 'D' | 'I' | 'H' | 'X' | 'Y' | 'Z' | 'F'
   | 'dD' | 'dI' | 'dH' | 'dX' | 'dY' | 'dZ' | 'dF';
 
+export type Uncertainty = 'D_unc' | 'I_unc' | 'H_unc' | 'X_unc' | 'Y_unc' | 'Z_unc' | 'F_unc';
+
 /** The fourteen values in the order of corvane-batch's columns. */
 export const quantities: readonly Quantity[];
+/** The 1-sigma uncertainty of D to F its makers publish (WMM2025, WMMHR2025); D and I in degrees, the others in nT. */
+export const uncertainties: readonly Uncertainty[];
 /** The shipped model files by name, and their paths beside the module. */
 export const shippedModels: Readonly<Record<string, string>>;
 
@@ -74,6 +78,14 @@ export interface FieldResult {
   readonly dY: Float32Array | Float64Array;
   readonly dZ: Float32Array | Float64Array;
   readonly dF: Float32Array | Float64Array;
+  /** NaN for a model whose makers publish no uncertainty. */
+  readonly D_unc: Float32Array | Float64Array;
+  readonly I_unc: Float32Array | Float64Array;
+  readonly H_unc: Float32Array | Float64Array;
+  readonly X_unc: Float32Array | Float64Array;
+  readonly Y_unc: Float32Array | Float64Array;
+  readonly Z_unc: Float32Array | Float64Array;
+  readonly F_unc: Float32Array | Float64Array;
   /** 1 where H is below 2000 nT, else 0. */
   readonly blackout: Uint8Array;
   /** 1 where H is below 6000 nT. */
@@ -83,12 +95,14 @@ export interface FieldResult {
   /** 1 where D or I has no value. */
   readonly undefined: Uint8Array;
   readonly computed: Uint8Array;
+  /** 1 where the point was computed on a model that publishes no uncertainty. */
+  readonly no_uncertainty: Uint8Array;
   /** Why each point was not computed; '' where it was. */
   readonly status: string[];
   /** Point i as a plain object. */
-  at(i: number): Record<Quantity, number> & {
+  at(i: number): Record<Quantity | Uncertainty, number> & {
     blackout: boolean; caution: boolean; predicted: boolean; undefined: boolean; computed: boolean;
-    status: string;
+    no_uncertainty: boolean; status: string;
   };
 }
 

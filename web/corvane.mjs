@@ -68,7 +68,7 @@ function systemImports(getMemory) {
       throw outOfMemory();
     },
   };
-  return (name) => calls[name] ?? (() => WASI_ERRNO_NOSYS);
+  return (name) => (Object.hasOwn(calls, name) ? calls[name] : () => WASI_ERRNO_NOSYS);
 }
 
 /// Compiles and starts the module. `wasm`: its bytes (an ArrayBuffer or a
@@ -112,7 +112,9 @@ const unsignedResults = new Set(['corvane_alloc', 'corvane_text', 'corvane_text_
   'corvane_degrees_minutes', 'corvane_facts']);
 
 /// The module's functions as JS calls them: addresses and sizes unsigned,
-/// a null from corvane_alloc an Error, and the stack pointer set back
+/// a null from corvane_alloc an Error, as is a size past what a 32-bit
+/// argument holds (it would wrap round to a small block), and the stack
+/// pointer set back
 /// when a call ends in an error, so that the next call has the whole
 /// stack.
 function guarded(exports) {
@@ -135,6 +137,7 @@ function guarded(exports) {
   }
   const alloc = wasm.corvane_alloc;
   wasm.corvane_alloc = (size) => {
+    if (!(size >= 0 && size <= 0xffffffff)) throw outOfMemory();
     const pointer = alloc(size);
     if (pointer === 0) throw outOfMemory();
     return pointer;
@@ -146,8 +149,15 @@ let loaded = null;
 let resolved = null;
 
 /// Loads the module once (see instantiate); every other call waits for it.
+/// A load that fails is tried again by the next call.
 export async function init(wasm) {
-  loaded ??= instantiate(wasm).then((exports) => (resolved = exports));
+  loaded ??= instantiate(wasm).then(
+    (exports) => (resolved = exports),
+    (e) => {
+      loaded = null;
+      throw e;
+    },
+  );
   return loaded;
 }
 
@@ -265,7 +275,13 @@ function heightUnitNumber(heightUnit) {
 export const quantities = Object.freeze([
   'D', 'I', 'H', 'X', 'Y', 'Z', 'F', 'dD', 'dI', 'dH', 'dX', 'dY', 'dZ', 'dF',
 ]);
-const flagNames = ['blackout', 'caution', 'predicted', 'undefined', 'computed'];
+/// The 1-sigma uncertainty of D to F that the makers of a model publish
+/// (WMM2025, WMMHR2025), as corvane-batch --uncertainty gives it.
+export const uncertainties = Object.freeze([
+  'D_unc', 'I_unc', 'H_unc', 'X_unc', 'Y_unc', 'Z_unc', 'F_unc',
+]);
+const valueNames = [...quantities, ...uncertainties];
+const flagNames = ['blackout', 'caution', 'predicted', 'undefined', 'computed', 'no_uncertainty'];
 
 /// Arguments of corvane-batch or corvane-map, separated as the module
 /// takes them (by NUL, which no argument of a program can hold).
@@ -308,18 +324,19 @@ function broadcast(named) {
   return { length, scalar: from === null };
 }
 
-/// The values of one call of field(): for each of quantities a
-/// Float32Array (a fixed-format model file, the dialog's single-precision
-/// values) or a Float64Array (a published model), NaN where a point has
-/// no value; Uint8Arrays of 0 and 1 for blackout, caution, predicted,
-/// undefined and computed; status, the reason each point was not computed
-/// ('' when it was).
+/// The values of one call of field(): for each of quantities and
+/// uncertainties a Float32Array (a fixed-format model file, the dialog's
+/// single-precision values) or a Float64Array (a published model), NaN
+/// where a point has no value (every uncertainty of a model that
+/// publishes none); Uint8Arrays of 0 and 1 for blackout, caution,
+/// predicted, undefined, computed and no_uncertainty; status, the reason
+/// each point was not computed ('' when it was).
 export class FieldResult {
   constructor(length, values, flags, status, precise) {
     this.length = length;
     this.precision = precise ? 'double' : 'single';
     const Values = precise ? Float64Array : Float32Array;
-    quantities.forEach((q, i) => {
+    valueNames.forEach((q, i) => {
       this[q] = new Values(values.subarray(i * length, (i + 1) * length));
     });
     flagNames.forEach((name, f) => {
@@ -331,7 +348,7 @@ export class FieldResult {
   /// Point i as a plain object of numbers and booleans.
   at(i) {
     const point = {};
-    for (const q of quantities) point[q] = this[q][i];
+    for (const q of valueNames) point[q] = this[q][i];
     for (const name of flagNames) point[name] = this[name][i] === 1;
     point.status = this.status[i];
     return point;
@@ -478,7 +495,7 @@ export class Model {
       throw new RangeError(`corvane: errors is 'nan' or 'raise', not "${errors}"`);
     const { length } = broadcast({ date, lat, lon, height });
     const modelNumber = this.#modelNumber(model);
-    const valueBytes = 8 * length * quantities.length;
+    const valueBytes = 8 * length * valueNames.length;
     // Dates read (which calls the module) before its memory is laid out.
     const dates = isArrayLike(date)
       ? (ArrayBuffer.isView(date) ? date : Float64Array.from(date, (d) => decimalYear(wasm, d)))
@@ -508,7 +525,7 @@ export class Model {
           for (let i = 0, r = 0; i < length; ++i) if (computed[i] === 0) status[i] = reasons[r++];
         }
         const result = new FieldResult(length,
-          new Float64Array(wasm.memory.buffer, values, length * quantities.length),
+          new Float64Array(wasm.memory.buffer, values, length * valueNames.length),
           new Uint8Array(wasm.memory.buffer, flags, flagNames.length * length), status, precise === 1);
         if (errors === 'raise') {
           const bad = status.findIndex((s) => s !== '');
@@ -664,9 +681,13 @@ function pair(wasm, call, a, b) {
 
 let coastlineLoaded = null;
 function ensureCoastline(wasm) {
+  // Fetched again by the next chart where it could not be had.
   coastlineLoaded ??= fileBeside('data/coastline.txt').then((bytes) => {
     if (withBuffers(wasm, [bytes], (p, n) => wasm.corvane_coastline(p, n)) !== 1)
       throw new Error('corvane: data/coastline.txt is not in its layout');
+  }).catch((e) => {
+    coastlineLoaded = null;
+    throw e;
   });
   return coastlineLoaded;
 }

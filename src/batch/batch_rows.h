@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,14 @@ struct Chunk {
   }
 };
 
+/// The columns of the output: those of engine/columns.h (a file column
+/// first for several inputs, the input's columns named `carried` after
+/// the line) as the options ask for them.
+/// those named by --columns, in their order; the error names one that is
+/// none of them.
+Result<std::vector<engine::Column>> outputColumns(const BatchOptions& options,
+                                                  std::span<const std::string> carried);
+
 /// What every chunk needs to be worked: the model file, the options and
 /// the generators' fixed parts.
 struct RunContext {
@@ -69,12 +78,17 @@ struct RunContext {
   /// start; their points are refused without a message of their own.
   std::string damageReport;
   /// The output's columns, fixed before the first row is worked.
-  std::vector<engine::Column> columns = engine::runColumns(false, {});
+  std::vector<engine::Column> columns;
   // Grid: each column's longitude as given, and as the point takes it.
   std::vector<float> columnLongitudes;
   std::vector<float> pointLongitudes;
 
-  RunContext(const BatchOptions& o, engine::Model m) : options(o), model(std::move(m)) {}
+  RunContext(const BatchOptions& o, engine::Model m) : options(o), model(std::move(m)) {
+    // Checked on the command line for generated points; a file's are
+    // settled by its header.
+    Result<std::vector<engine::Column>> chosen = outputColumns(o, {});
+    if (chosen) columns = std::move(*chosen);
+  }
 };
 
 /// Fixes what every point shares; the error is the message of the usage

@@ -24,6 +24,7 @@
 
 #include "engine/evaluation.h"
 #include "engine/grid_variation.h"
+#include "engine/uncertainty.h"
 #include "field/point_of_interest.h"
 
 namespace corvane::engine {
@@ -58,6 +59,9 @@ struct Row {
   std::string_view error;                  // empty when computed
 };
 
+/// standard: in every output; uncertainty: only where asked for.
+enum class ColumnSet { standard, uncertainty };
+
 struct Column {
   std::string_view name;
   std::string_view unit;  // "" for a name, a count or words
@@ -67,6 +71,7 @@ struct Column {
   /// A place column's field in Row::typed, a carried column's in
   /// Row::carried.
   std::size_t index = 0;
+  ColumnSet set = ColumnSet::standard;
 };
 
 namespace column {
@@ -104,9 +109,21 @@ inline std::optional<double> gridVariationOf(const Row& row) {
                        std::isnan(longitude) ? row.place->longitude : longitude);
 }
 
+/// The uncertainty of element q its model's makers publish
+/// (engine/uncertainty.h): empty where they publish none, where the
+/// point was not computed, and for D where it is undefined.
+template <Quantity q>
+std::optional<double> uncertainty(const Row& row) {
+  if (row.evaluation == nullptr || row.evaluation->errors == nullptr) return std::nullopt;
+  std::optional<double> h = row.evaluation->value(Quantity::H);
+  if (!h) return std::nullopt;
+  if (q == Quantity::D && !row.evaluation->value(Quantity::D)) return std::nullopt;
+  return errorOf(*row.evaluation->errors, q, *h);
+}
+
 }  // namespace column
 
-inline constexpr std::array<Column, 24> columns = {{
+inline constexpr std::array<Column, 31> columns = {{
     {"line", "", ColumnKind::line, nullptr},
     {"comment", "", ColumnKind::comment, nullptr},
     {"date", "year", ColumnKind::place, column::place<&PointOfInterest::decimalDate, 0>, 0},
@@ -132,15 +149,28 @@ inline constexpr std::array<Column, 24> columns = {{
     {"error", "", ColumnKind::error, nullptr},
     // Last, so that the columns before it keep their places.
     {"gv", "degrees", ColumnKind::value, column::gridVariationOf},
+    {"D_unc", "degrees", ColumnKind::value, column::uncertainty<Quantity::D>, 0,
+     ColumnSet::uncertainty},
+    {"I_unc", "degrees", ColumnKind::value, column::uncertainty<Quantity::I>, 0,
+     ColumnSet::uncertainty},
+    {"H_unc", "nT", ColumnKind::value, column::uncertainty<Quantity::H>, 0, ColumnSet::uncertainty},
+    {"X_unc", "nT", ColumnKind::value, column::uncertainty<Quantity::X>, 0, ColumnSet::uncertainty},
+    {"Y_unc", "nT", ColumnKind::value, column::uncertainty<Quantity::Y>, 0, ColumnSet::uncertainty},
+    {"Z_unc", "nT", ColumnKind::value, column::uncertainty<Quantity::Z>, 0, ColumnSet::uncertainty},
+    {"F_unc", "nT", ColumnKind::value, column::uncertainty<Quantity::F>, 0, ColumnSet::uncertainty},
 }};
 
 /// The columns of a run: a file column first when `file`, then the table's
-/// with the columns named `carried` after the line.
-std::vector<Column> runColumns(bool file, std::span<const std::string> carried);
+/// standard ones with the columns named `carried` after the line, and the
+/// uncertainty columns last when `uncertainty`.
+std::vector<Column> runColumns(bool file, std::span<const std::string> carried,
+                               bool uncertainty = false);
 
-/// The columns in a sentence, the unit of each run of values after it in
-/// parentheses, cut into lines of at most `width` characters:
-/// "Columns: line date ... D I (degrees) H X Y Z F (nT) ... error."
-std::string columnsSentence(std::size_t width);
+/// The columns of one set in a sentence after `opening`, the unit of each
+/// run of values after it in parentheses, cut into lines of at most
+/// `width` characters: "Columns: line date ... D I (degrees) H X Y Z F
+/// (nT) ... error."
+std::string columnsSentence(std::size_t width, std::string_view opening = "Columns:",
+                            ColumnSet set = ColumnSet::standard);
 
 }  // namespace corvane::engine

@@ -30,7 +30,9 @@
 ///     it failed, with Model::statusText to say so), the model used, the
 ///     fourteen values D I H X Y Z F and their yearly changes (value(q):
 ///     nothing where undefined or not finite), and the flags blackout,
-///     caution, predicted, undefined and not finite. The values of a
+///     caution, predicted, undefined, not finite and no uncertainty; for
+///     WMM2025 and WMMHR2025 the error of each element their makers
+///     publish (engine/uncertainty.h). The values of a
 ///     fixed-format file are the dialog's floats bit for bit; those of a
 ///     published model are doubles (Precision::precise; their floats in
 ///     Evaluation::single too): WGS 84, reference radius 6371.2 km, rates

@@ -42,6 +42,7 @@ std::string Flags::text() const {
   if (predicted) add("predicted");
   if (undefined) add("undefined");
   if (notFinite) add("notfinite");
+  if (noUncertainty) add("no_uncertainty");
   return words;
 }
 
@@ -93,6 +94,7 @@ Flags Evaluation::flags() const {
   f.caution = !f.notFinite && !f.blackout && h < cautionIntensity;
   f.predicted = predicted;
   f.undefined = !f.notFinite && (!value(Quantity::D) || !value(Quantity::I));
+  f.noUncertainty = status == PointStatus::computed && errors == nullptr;
   return f;
 }
 

@@ -65,17 +65,22 @@ constexpr std::size_t quantityCount = 14;
 
 enum class Precision { single, precise };
 
+struct ErrorModel;
+
 /// blackout: H below blackoutIntensity (field/compass_zones.h), caution:
 /// below cautionIntensity; predicted: the model carried past its epoch by
 /// its rates; undefined: D or I has no value (H or F is 0); notFinite: a
 /// value is infinite or not a number (a model file of huge coefficients),
-/// so that no value has one (nor is blackout, caution or undefined said).
+/// so that no value has one (nor is blackout, caution or undefined said);
+/// noUncertainty: the model's makers publish no uncertainty
+/// (engine/uncertainty.h).
 struct Flags {
   bool blackout = false;
   bool caution = false;
   bool predicted = false;
   bool undefined = false;
   bool notFinite = false;
+  bool noUncertainty = false;
 
   /// The set flags in that order, separated by blanks.
   std::string text() const;
@@ -88,6 +93,9 @@ struct Evaluation {
   Precision precision = Precision::single;
   PointResult single;
   std::array<double, quantityCount> precise{};  // NaN where undefined
+  /// The uncertainty its model's makers publish; null when they publish
+  /// none.
+  const ErrorModel* errors = nullptr;
 
   /// The value, or nothing where it is undefined, where any value is not
   /// finite (or not computed).

@@ -6,6 +6,7 @@
 #include "engine/loaded_model_file.h"
 #include "engine/published_points.h"
 #include "engine/threads.h"
+#include "engine/uncertainty.h"
 #include "modelfile/line_layout.h"
 
 namespace corvane::engine {
@@ -68,7 +69,8 @@ bool sameModelName(std::string_view a, std::string_view b) {
 }
 
 Model::Model(std::shared_ptr<const published::PublishedModel> published)
-    : published_(std::move(published)) {
+    : published_(std::move(published)),
+      errors_(publishedErrorModel(published_->name(), published_->coefficientDigest())) {
   models_.push_back(publishedInfo(*published_));
 }
 
@@ -124,7 +126,7 @@ std::array<double, 2> Model::years() const {
 }
 
 Evaluation Model::evaluate(const Point& point) const {
-  if (published_) return evaluatePublished(*published_, point);
+  if (published_) return evaluatePublished(*published_, errors_, point);
   return fixed_->evaluate(point.place, point.model);
 }
 
@@ -145,7 +147,7 @@ void Model::circle(const PointOfInterest& base, std::int32_t model,
 void Model::circle(const Point& base, std::span<const float> longitudes,
                    std::span<Evaluation> out) const {
   if (published_) {
-    publishedCircle(*published_, base, longitudes, out);
+    publishedCircle(*published_, errors_, base, longitudes, out);
     return;
   }
   fixed_->evaluateCircle(base.place, base.model, longitudes, out);
@@ -160,7 +162,7 @@ void Model::series(const Point& base, std::span<const float> dates, std::span<Ev
                    std::span<const double> exactDates) const {
   if (published_) {
     std::vector<double> asGiven(dates.begin(), dates.end());
-    publishedSeries(*published_, base, exactDates.empty() ? asGiven : exactDates, out);
+    publishedSeries(*published_, errors_, base, exactDates.empty() ? asGiven : exactDates, out);
     return;
   }
   fixed_->evaluateSeries(base.place, base.model, dates, out);

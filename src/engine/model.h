@@ -53,7 +53,7 @@ struct ModelInfo {
   /// yearly change: the epoch of a model with rates (WMM2025: 2025), the
   /// last epoch of an SHC table's main field (IGRF-14: 2025); for a model
   /// that predicts nothing (interpolated between epochs, or an SHC table
-  /// of one epoch) the end of the years it covers.
+  /// of one interval) the end of the years it covers.
   double predictedFrom = 0;
 };
 
@@ -149,6 +149,9 @@ class Model {
   const LoadedModelFile& fixedFormat() const { return *fixed_; }
   /// The published model; only when kind() is published.
   const published::PublishedModel& published() const { return *published_; }
+  /// The uncertainty its makers publish (engine/uncertainty.h), which
+  /// every point computed carries; null when they publish none.
+  const ErrorModel* errorModel() const { return errors_; }
 
  private:
   explicit Model(std::shared_ptr<const LoadedModelFile> fixed);
@@ -156,6 +159,7 @@ class Model {
 
   std::shared_ptr<const LoadedModelFile> fixed_;
   std::shared_ptr<const published::PublishedModel> published_;
+  const ErrorModel* errors_ = nullptr;
   std::vector<ModelInfo> models_;
 };
 

@@ -51,10 +51,11 @@ GeocentricPlace placeOf(const Point& point) {
 
 /// The values in both forms: double, NaN where an angle is undefined, and
 /// the dialog's floats, 999 there.
-Evaluation evaluationOf(const FieldAndChange& field, bool predicted) {
+Evaluation evaluationOf(const FieldAndChange& field, bool predicted, const ErrorModel* errors) {
   published::PublishedElements v = published::elementsOf(field);
   Evaluation e;
   e.model = 1;
+  e.errors = errors;
   e.predicted = predicted;
   e.precision = Precision::precise;
   bool noDeclination = v.h == 0, noInclination = v.f == 0;
@@ -114,15 +115,16 @@ ModelInfo publishedInfo(const PublishedModel& model) {
           model.predictedFrom()};
 }
 
-Evaluation evaluatePublished(const PublishedModel& model, const Point& point) {
+Evaluation evaluatePublished(const PublishedModel& model, const ErrorModel* errors,
+                             const Point& point) {
   double date = dateOf(point);
   PointStatus status = statusOf(model, point.place, heightOf(point), date, point.model);
   if (status != PointStatus::computed) return refused(status);
   FieldAndChange field = model.circle(date, placeOf(point)).at(longitudeOf(point));
-  return evaluationOf(field, model.predicts(date));
+  return evaluationOf(field, model.predicts(date), errors);
 }
 
-void publishedCircle(const PublishedModel& model, const Point& base,
+void publishedCircle(const PublishedModel& model, const ErrorModel* errors, const Point& base,
                      std::span<const float> longitudes, std::span<Evaluation> out) {
   double date = dateOf(base);
   PointStatus status = statusOf(model, base.place, heightOf(base), date, base.model);
@@ -133,16 +135,16 @@ void publishedCircle(const PublishedModel& model, const Point& base,
   bool predicted = model.predicts(date);
   published::PublishedCircle circle = model.circle(date, placeOf(base));
   for (std::size_t i = 0; i < longitudes.size(); ++i)
-    out[i] = evaluationOf(circle.at(longitudes[i]), predicted);
+    out[i] = evaluationOf(circle.at(longitudes[i]), predicted, errors);
 }
 
-void publishedSeries(const PublishedModel& model, const Point& base, std::span<const double> dates,
-                     std::span<Evaluation> out) {
+void publishedSeries(const PublishedModel& model, const ErrorModel* errors, const Point& base,
+                     std::span<const double> dates, std::span<Evaluation> out) {
   published::PublishedSeries series = model.series(placeOf(base), longitudeOf(base));
   for (std::size_t i = 0; i < dates.size(); ++i) {
     PointStatus status = statusOf(model, base.place, heightOf(base), dates[i], base.model);
     out[i] = status == PointStatus::computed
-                 ? evaluationOf(series.at(dates[i]), model.predicts(dates[i]))
+                 ? evaluationOf(series.at(dates[i]), model.predicts(dates[i]), errors)
                  : refused(status);
   }
 }

@@ -22,15 +22,19 @@ namespace corvane::engine {
 
 ModelInfo publishedInfo(const published::PublishedModel& model);
 
-Evaluation evaluatePublished(const published::PublishedModel& model, const Point& point);
+/// The points computed carry `errors`, the model's published uncertainty
+/// (null for none).
+Evaluation evaluatePublished(const published::PublishedModel& model, const ErrorModel* errors,
+                             const Point& point);
 
 /// out[i]: `base` at longitudes[i], along one PublishedCircle.
-void publishedCircle(const published::PublishedModel& model, const Point& base,
-                     std::span<const float> longitudes, std::span<Evaluation> out);
+void publishedCircle(const published::PublishedModel& model, const ErrorModel* errors,
+                     const Point& base, std::span<const float> longitudes,
+                     std::span<Evaluation> out);
 
 /// out[i]: `base` at dates[i], from one PublishedSeries.
-void publishedSeries(const published::PublishedModel& model, const Point& base,
-                     std::span<const double> dates, std::span<Evaluation> out);
+void publishedSeries(const published::PublishedModel& model, const ErrorModel* errors,
+                     const Point& base, std::span<const double> dates, std::span<Evaluation> out);
 
 std::string publishedStatusText(const published::PublishedModel& model,
                                 const Evaluation& evaluation, const PointOfInterest& place);

@@ -224,13 +224,23 @@ LevelLines joinSegments(const ValueGrid& grid, double level, const PolePoint& po
         line.closed = true;
         break;
       }
-      line.points.push_back(vertexPoint(grid, number, last, level, pole));
+      // A level at a node's value crosses both edges meeting there at the
+      // node: one point.
+      GridPoint p = vertexPoint(grid, number, last, level, pole);
+      const GridPoint& before = line.points.back();
+      if (p.column != before.column || p.row != before.row) line.points.push_back(p);
       if (number.isPole(last)) break;
       auto next = leaving.find(last);
       if (next == leaving.end() || used[next->second]) break;
       i = next->second;
     }
-    if (line.closed) line.points.push_back(line.points.front());
+    if (line.closed) {
+      const GridPoint &front = line.points.front(), &back = line.points.back();
+      if (line.points.size() > 1 && front.column == back.column && front.row == back.row) {
+        line.points.pop_back();
+      }
+      line.points.push_back(line.points.front());
+    }
     result.lines.push_back(std::move(line));
     result.first.push_back(first);
     result.last.push_back(last);
@@ -368,7 +378,7 @@ class Border {
   /// The border nodes passed going forward from position a to position b.
   void appendNodes(double a, double b, std::vector<GridPoint>& points) const {
     long total = static_cast<long>(length_);
-    if (b <= a) b += length_;
+    if (b < a) b += length_;
     for (long k = static_cast<long>(std::floor(a)) + 1; k < b; ++k)
       points.push_back(node(k % total));
   }
@@ -454,8 +464,10 @@ std::vector<std::vector<GridPoint>> superlevelRings(const ValueGrid& grid, const
         }
       } else if (border.onBorder(p.last, number) && !borderStarts.empty()) {
         double from = border.position(lastPoint(p), p.last, number);
-        auto it = std::upper_bound(borderStarts.begin(), borderStarts.end(),
-                                   std::make_pair(from, pieces.size()));
+        // A line may start where another ends (a level at a border node's
+        // value): the border between them has no length.
+        auto it = std::lower_bound(borderStarts.begin(), borderStarts.end(),
+                                   std::make_pair(from, size_t{0}));
         if (it == borderStarts.end()) it = borderStarts.begin();
         border.appendNodes(from, it->first, ring);
         next = it->second;
@@ -474,7 +486,24 @@ std::vector<std::vector<GridPoint>> superlevelRings(const ValueGrid& grid, const
     ring.push_back(ring.front());
     rings.push_back(std::move(ring));
   }
-  return rings;
+  // Where a level meets a node's value, lines touch there and a ring may
+  // shrink to a point or a line: no point is repeated, no ring without
+  // area kept.
+  std::vector<std::vector<GridPoint>> kept;
+  for (const auto& ring : rings) {
+    std::vector<GridPoint> points;
+    double area = 0;
+    for (const GridPoint& p : ring) {
+      if (!points.empty()) {
+        const GridPoint& q = points.back();
+        if (p.column == q.column && p.row == q.row) continue;
+        area += q.column * p.row - p.column * q.row;
+      }
+      points.push_back(p);
+    }
+    if (area != 0) kept.push_back(std::move(points));
+  }
+  return kept;
 }
 
 }  // namespace corvane::map

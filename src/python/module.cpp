@@ -235,8 +235,7 @@ struct StridedInput {
 
 StridedInput stridedInput(const py::array& a, const std::vector<py::ssize_t>& shape,
                           const char* what, char type) {
-  if (a.dtype().kind() != type || (type == 'f' && a.itemsize() != 8) ||
-      (type == 'i' && a.itemsize() != 8)) {
+  if (a.dtype().kind() != type || a.itemsize() != 8 || !a.dtype().attr("isnative").cast<bool>()) {
     throw py::type_error(std::string(what) + ": internal array of the wrong type");
   }
   if (static_cast<std::size_t>(a.ndim()) != shape.size()) {
@@ -277,6 +276,7 @@ class Output {
       caution_ = &single_[1];
       predicted_ = &single_[2];
       undefined_ = &single_[3];
+      noUncertainty_ = &single_[4];
       status_ = &singleStatus_;
       model_ = &singleModel_;
       return;
@@ -292,7 +292,7 @@ class Output {
         arrays_.push_back(a);
       }
     }
-    for (auto** flag : {&blackout_, &caution_, &predicted_, &undefined_}) {
+    for (auto** flag : {&blackout_, &caution_, &predicted_, &undefined_, &noUncertainty_}) {
       py::array_t<bool> a(shape);
       *flag = a.mutable_data();
       flags_.push_back(a);
@@ -339,14 +339,15 @@ class Output {
     caution_[i] = flags.caution;
     predicted_[i] = flags.predicted;
     undefined_[i] = flags.undefined;
+    noUncertainty_[i] = flags.noUncertainty;
   }
 
   Status status(std::size_t i) const { return static_cast<Status>(status_[i]); }
 
   /// The single point of an Output made without arrays.
   py::tuple point(const py::object& why) const {
-    return py::make_tuple(arrays_[0], single_[0], single_[1], single_[2], single_[3], singleStatus_,
-                          singleModel_, why);
+    return py::make_tuple(arrays_[0], single_[0], single_[1], single_[2], single_[3], single_[4],
+                          singleStatus_, singleModel_, why);
   }
 
   py::dict dict() const {
@@ -354,7 +355,7 @@ class Output {
     for (std::size_t c = 0; c < columns_.size(); ++c) {
       d[py::str(std::string(columns_[c]->name))] = arrays_[c];
     }
-    const char* flagNames[] = {"blackout", "caution", "predicted", "undefined"};
+    const char* flagNames[] = {"blackout", "caution", "predicted", "undefined", "no_uncertainty"};
     for (std::size_t f = 0; f < flags_.size(); ++f) d[flagNames[f]] = flags_[f];
     d["status"] = statusArray_;
     d["model_number"] = modelArray_;
@@ -368,10 +369,11 @@ class Output {
   std::vector<py::array> arrays_, flags_;
   std::vector<float*> floats_;
   std::vector<double*> doubles_;
-  bool *blackout_ = nullptr, *caution_ = nullptr, *predicted_ = nullptr, *undefined_ = nullptr;
+  bool *blackout_ = nullptr, *caution_ = nullptr, *predicted_ = nullptr, *undefined_ = nullptr,
+       *noUncertainty_ = nullptr;
   std::uint8_t* status_ = nullptr;
   std::int16_t* model_ = nullptr;
-  bool single_[4] = {};
+  bool single_[5] = {};
   std::uint8_t singleStatus_ = 0;
   std::int16_t singleModel_ = 0;
   py::array statusArray_, modelArray_;
@@ -682,12 +684,10 @@ class PyModel {
     for (std::size_t i = 0; i < axis.count(); ++i) {
       dateAxis.mutable_at(i) = precise() ? axis.exactAt(i) : axis.at(i);
     }
-    engine::Point place = point;
-    place.place.dateEnteredDecimal = true;
+    // makePlace gave a place of a decimal date: each of the series is one.
     auto placeAt = [&](std::size_t i) {
       PointOfInterest p = base;
       p.decimalDate = axis.at(i);
-      p.dateEnteredDecimal = true;
       return p;
     };
     // The engine's series a stretch of dates at a time, as Model::series
@@ -700,7 +700,7 @@ class PyModel {
         exact.push_back(axis.exactAt(i));
       }
       evaluations.resize(typed.size());
-      model_.series(place, typed, evaluations, exact);
+      model_.series(point, typed, evaluations, exact);
     };
     runInterruptibly(axis.count(), threadsFor(axis.count(), threads), nodeChunk,
                      [&](std::size_t b, std::size_t e) {
@@ -709,7 +709,7 @@ class PyModel {
                        for (std::size_t i = b; i < e; ++i) {
                          PointOfInterest p = placeAt(i);
                          out.set(i, statusOf(evaluations[i - b].status), &p, &evaluations[i - b],
-                                 &place);
+                                 &point);
                        }
                      });
     for (std::size_t i = 0; i < axis.count(); ++i) {

@@ -75,6 +75,18 @@ TEST(Contour, SuperlevelRingsCoverExactlyTheRegionAtOrAboveTheLevel) {
       {"peak", [](int c, int r) { return c == 2 && r == 1 ? 1.0 : 0.0; }, 0.5, 0.5},
       // A single low node: everything but that diamond.
       {"pit", [](int c, int r) { return c == 2 && r == 1 ? 0.0 : 1.0; }, 0.5, 15 - 0.5},
+      // Levels at node values: the nodes at the level are in the region.
+      {"level at the peak's value", [](int c, int r) { return c == 2 && r == 1 ? 1.0 : 0.0; }, 1,
+       0},
+      {"level at the pit's value", [](int c, int r) { return c == 2 && r == 1 ? 0.0 : 1.0; }, 0,
+       15},
+      {"level at a column of nodes", [](int c, int) { return 1.0 * c; }, 2, 3 * 3},
+      {"level at the last column", [](int c, int) { return 1.0 * c; }, 5, 0},
+      {"level at every node", [](int, int) { return 3.0; }, 3, 15},
+      // Two lines meeting at a node of the top row: the region widening
+      // down from it, |c - 2| <= r.
+      {"lines meeting on the border", [](int c, int r) { return r - std::abs(c - 2.0); }, 0,
+       4 + 4.5},
   };
   for (const RegionCase& k : cases) {
     SCOPED_TRACE(k.name);
@@ -86,6 +98,11 @@ TEST(Contour, SuperlevelRingsCoverExactlyTheRegionAtOrAboveTheLevel) {
       ASSERT_GE(ring.size(), 4u);
       EXPECT_EQ(ring.front().column, ring.back().column);
       EXPECT_EQ(ring.front().row, ring.back().row);
+      for (size_t i = 0; i + 1 < ring.size(); ++i) {
+        EXPECT_FALSE(ring[i].column == ring[i + 1].column && ring[i].row == ring[i + 1].row)
+            << "(" << ring[i].column << ", " << ring[i].row << ") repeated";
+      }
+      EXPECT_GT(ringArea(ring), 0);
     }
   }
 }
@@ -232,6 +249,13 @@ TEST(Contour, TracingTheCrossedCellsGivesTheLinesOfEveryCell) {
        gridOf(9, 7, [](int c, int r) { return (c % 3 - 1.0) * (r % 3 - 1.0); }),
        {0.5, -1, 0, 1, -0.5, 0, 2, -3}},
       {"a node without a value", gridOf(8, 6, hole), {0, 1.5, -2, 0.25}},
+      // Grids one cell wide or high: every cell on the border.
+      {"one row of cells",
+       gridOf(6, 2, [](int c, int r) { return c * (r + 1.0); }),
+       {0.5, 2, 3.5, 7, -1}},
+      {"one column of cells",
+       gridOf(2, 5, [](int c, int r) { return r - 2.0 * c; }),
+       {0.5, 1, -1.5, 3}},
       // Angles round a pole, and across the jump at 180, where a level
       // crosses a cell a turn away (-170 as 190).
       {"angles round a pole", gridOf(10, 8, turning, true), {180, -170, 0, 90, -90, 170, 45}},

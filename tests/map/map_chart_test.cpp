@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -332,6 +334,80 @@ TEST(MapChart, TrackMarksTheDipPoleAtEveryDateOfTheSeries) {
   EXPECT_EQ(inGroup(doc, "track", "circle").size(), 18u);
 }
 
+// Each date of a track labelled stands beside its dot: 5 pixels right
+// (or left, the text ending there) and below (12 pixels, the text's
+// height) or above (5 pixels); the first and last dates, and between
+// them only multiples of 20 years.
+TEST(MapChart, TrackLabelsStandBesideTheirDots) {
+  for (const std::string viewText : {"north", "south"}) {
+    SCOPED_TRACE(viewText);
+    XmlDocument doc =
+        readXml(chart({"--view", viewText, "--track", "--series", "1945", "2030", "5"}));
+    ASSERT_TRUE(doc.ok()) << doc.error;
+    std::vector<const XmlElement*> dots = inGroup(doc, "track", "circle");
+    ASSERT_EQ(dots.size(), 18u);
+    std::set<int> labelled;
+    for (const XmlElement* t : inGroup(doc, "track-labels", "text")) {
+      int date = std::stoi(t->text);
+      ASSERT_EQ((date - 1945) % 5, 0) << t->text;
+      const XmlElement& dot = *dots[static_cast<size_t>((date - 1945) / 5)];
+      double dx = std::stod(t->attributes.at("x")) - std::stod(dot.attributes.at("cx"));
+      double dy = std::stod(t->attributes.at("y")) - std::stod(dot.attributes.at("cy"));
+      bool ending = t->attributes.count("text-anchor") && t->attributes.at("text-anchor") == "end";
+      EXPECT_NEAR(dx, ending ? -5 : 5, 0.15) << t->text;
+      EXPECT_TRUE(std::abs(dy - 12) < 0.15 || std::abs(dy + 5) < 0.15) << t->text << " " << dy;
+      if (date != 1945 && date != 2030) {
+        EXPECT_EQ(date % 20, 0) << t->text;
+      }
+      labelled.insert(date);
+    }
+    EXPECT_TRUE(labelled.count(1945) && labelled.count(2030));
+    EXPECT_GE(labelled.size(), viewText == "north" ? 3u : 2u);  // the south's track is short
+  }
+}
+
+// A polar cap's graticule: the parallels 60, 70 and 80 whole, and a
+// meridian every 10 degrees from the rim to 80 degrees, those of 0, 90,
+// 180 and 270 on to the pole.
+TEST(MapChart, PolarGraticuleHasItsParallelsAndMeridians) {
+  for (std::string viewText : {"north", "south"}) {
+    SCOPED_TRACE(viewText);
+    double sign = viewText == "north" ? 1 : -1;
+    View view(viewSpec(viewText), 0);
+    XmlDocument doc = readXml(chart({"--view", viewText}));
+    ASSERT_TRUE(doc.ok()) << doc.error;
+    std::set<double> parallels, meridians, toThePole;
+    for (const XmlElement* e : inGroup(doc, "graticule", "path")) {
+      std::vector<std::vector<PathPoint>> lines;
+      ASSERT_TRUE(readPathData(e->attributes.at("d"), lines));
+      for (const auto& line : lines) {
+        std::vector<GeoPoint> places;
+        for (const PathPoint& p : line) places.push_back(view.unproject({p.x, p.y}));
+        if (line.size() > 2) {
+          double lat = std::round(places[0].latitude);
+          for (const GeoPoint& g : places) EXPECT_NEAR(g.latitude, lat, 0.05);
+          parallels.insert(lat);
+          continue;
+        }
+        ASSERT_EQ(line.size(), 2u);
+        double lon = std::round(places[0].longitude);
+        if (lon == -180) lon = 180;
+        EXPECT_NEAR(places[0].latitude, 50 * sign, 0.05);
+        meridians.insert(lon);
+        if (std::abs(places[1].latitude) > 89.9) {
+          toThePole.insert(lon);
+        } else {
+          EXPECT_NEAR(places[1].longitude, lon, 0.1);
+          EXPECT_NEAR(places[1].latitude, 80 * sign, 0.05);
+        }
+      }
+    }
+    EXPECT_EQ(parallels, (std::set<double>{60 * sign, 70 * sign, 80 * sign}));
+    EXPECT_EQ(meridians.size(), 36u);
+    EXPECT_EQ(toThePole, (std::set<double>{-90, 0, 90, 180}));
+  }
+}
+
 TEST(MapChart, ChartIsTheSameWhateverTheNumberOfThreads) {
   for (const std::string viewText : {"world", "south"}) {
     SCOPED_TRACE(viewText);
@@ -346,7 +422,8 @@ bool haveCommand(const std::string& name) {
 }
 
 TEST(MapChart, XmlToolAcceptsTheChart) {
-  if (!haveCommand("xmllint")) GTEST_SKIP() << "xmllint is not installed";
+  if (!haveCommand("xmllint"))
+    GTEST_SKIP() << "xmllint is not installed (Debian package libxml2-utils)";
   std::string dir = makeTempDirectory();
   writeFile(dir + "/chart.svg", chart({"--view", "south"}));
   EXPECT_EQ(std::system(("xmllint --noout " + dir + "/chart.svg").c_str()), 0);
@@ -368,7 +445,8 @@ bool pngSize(const std::string& png, unsigned& width, unsigned& height) {
 }
 
 TEST(MapChart, RendererDrawsEveryViewAtItsSize) {
-  if (!haveCommand("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is not installed";
+  if (!haveCommand("rsvg-convert"))
+    GTEST_SKIP() << "rsvg-convert is not installed (Debian package librsvg2-bin)";
   std::string dir = makeTempDirectory();
   for (const std::string viewText : {"world", "north", "south", "30:60:-130:-60"}) {
     SCOPED_TRACE(viewText);
@@ -414,7 +492,8 @@ bool nearColour(const std::string& a, const std::string& b, int by) {
 // places of it show the fill of one of the bands.
 TEST(MapChart, RenderShowsWhatTheSvgHolds) {
   if (!haveCommand("rsvg-convert") || !haveCommand("python3")) {
-    GTEST_SKIP() << "rsvg-convert or python3 is not installed";
+    GTEST_SKIP()
+        << "rsvg-convert or python3 is not installed (Debian packages librsvg2-bin python3)";
   }
   std::string dir = makeTempDirectory();
   const std::vector<std::vector<std::string>> views = {
@@ -510,6 +589,136 @@ TEST(MapChart, RenderShowsWhatTheSvgHolds) {
     EXPECT_GE(std::stoul(lines[lines.size() - 2]), 20u) << "colours in the map";
     EXPECT_LT(std::stod(lines.back()), 0.01) << "white in the map";
   }
+}
+
+// The dip poles marked on a chart, and the geographic pole of a polar
+// view: where the lines of the declination converge.
+std::vector<PathPoint> convergencePoints(const XmlDocument& doc, const View& view) {
+  std::vector<PathPoint> points;
+  for (const XmlElement& e : doc.elements) {
+    if (e.name == "use" && doc.inGroup(e, "poles")) {
+      points.push_back({std::stod(e.attributes.at("x")), std::stod(e.attributes.at("y"))});
+    }
+  }
+  if (view.polar()) {
+    ChartPoint pole = view.project(view.kind() == ViewKind::north ? 90 : -90, 0);
+    points.push_back({pole.x, pole.y});
+  }
+  return points;
+}
+
+double distanceTo(const PathPoint& p, const std::vector<PathPoint>& points) {
+  double nearest = 1e300;
+  for (const PathPoint& q : points) nearest = std::min(nearest, std::hypot(p.x - q.x, p.y - q.y));
+  return nearest;
+}
+
+// Within 45 pixels of a point where the lines of the declination converge
+// only every fifth level (and 180) is drawn, and no label stands within
+// 55 pixels; the other elements' lines are drawn whole.
+TEST(MapChart, LinesOfTheDeclinationAreThinnedRoundThePoles) {
+  for (std::string viewText : {"world", "north", "south"}) {
+    SCOPED_TRACE(viewText);
+    View view(viewSpec(viewText), 0);
+    XmlDocument doc = readXml(chart({"--view", viewText, "--interval", "2"}));
+    ASSERT_TRUE(doc.ok()) << doc.error;
+    std::vector<PathPoint> poles = convergencePoints(doc, view);
+    ASSERT_GE(poles.size(), 2u);
+    double keptNearest = 1e300, thinnedNearest = 1e300;
+    for (const ContourPath& path : contourPaths(doc)) {
+      bool kept = std::fmod(std::round(path.level / 2), 5) == 0 || std::abs(path.level) == 180;
+      for (const auto& line : path.lines) {
+        for (const PathPoint& p : line) {
+          double d = distanceTo(p, poles);
+          (kept ? keptNearest : thinnedNearest) = std::min(kept ? keptNearest : thinnedNearest, d);
+        }
+      }
+    }
+    EXPECT_LT(keptNearest, 20);
+    EXPECT_GT(thinnedNearest, 44.8);
+    EXPECT_LT(thinnedNearest, 60);
+    for (const XmlElement& e : doc.elements) {
+      if (e.name != "text" || !doc.inGroup(e, "labels")) continue;
+      PathPoint at;
+      ASSERT_EQ(
+          std::sscanf(e.attributes.at("transform").c_str(), "translate(%lf %lf)", &at.x, &at.y), 2);
+      EXPECT_GE(distanceTo(at, poles), 55) << e.text << " at (" << at.x << ", " << at.y << ")";
+    }
+  }
+  // The lines of the other elements do not meet: drawn whole near the
+  // dip pole.
+  View north(viewSpec("north"), 0);
+  for (const auto& [element, interval] : {std::pair{"Z", 200.0}, std::pair{"dI", 1.0}}) {
+    SCOPED_TRACE(element);
+    XmlDocument doc = readXml(
+        chart({"--view", "north", "--element", element, "--interval", std::to_string(interval)}));
+    ASSERT_TRUE(doc.ok()) << doc.error;
+    double nearest = 1e300;
+    std::vector<PathPoint> poles = convergencePoints(doc, north);
+    for (const ContourPath& path : contourPaths(doc)) {
+      if (std::fmod(std::round(path.level / interval), 5) == 0) continue;
+      for (const auto& line : path.lines) {
+        for (const PathPoint& p : line) nearest = std::min(nearest, distanceTo(p, poles));
+      }
+    }
+    EXPECT_LT(nearest, 40);
+  }
+}
+
+// Where few lines are drawn, each long, every level has its label.
+TEST(MapChart, EveryLevelOfASparseChartIsLabelled) {
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"--element", "F", "--interval", "10000"},
+           {"--view", "25:50:-125:-65", "--interval", "5"},
+           {"--view", "south", "--element", "I", "--interval", "10"}}) {
+    SCOPED_TRACE(arguments[1]);
+    XmlDocument doc = readXml(chart(arguments));
+    ASSERT_TRUE(doc.ok()) << doc.error;
+    std::set<double> drawn, labelled;
+    for (const ContourPath& path : contourPaths(doc)) {
+      if (!path.lines.empty()) drawn.insert(path.level);
+    }
+    for (const XmlElement& e : doc.elements) {
+      if (e.name != "text" || !doc.inGroup(e, "labels")) continue;
+      std::string digits;
+      for (char c : e.text) {
+        if (c != ' ') digits += c;
+      }
+      labelled.insert(std::stod(digits));
+    }
+    EXPECT_GE(drawn.size(), 3u);
+    EXPECT_EQ(labelled, drawn);
+  }
+}
+
+// A region's outlines reach beyond each edge of its frame where the land
+// crosses it (the frame clips them): none stops short of an edge.
+TEST(MapChart, RegionOutlinesReachEveryEdgeTheLandCrosses) {
+  // Ireland crosses 9 W, France 45 N, Norway 60 N and Germany 10 E.
+  View view(viewSpec("45:60:-9:10"), 0);
+  XmlDocument doc = readXml(chart({"--view", "45:60:-9:10"}));
+  ASSERT_TRUE(doc.ok()) << doc.error;
+  double west = 1e300, east = -1e300, north = 1e300, south = -1e300;
+  size_t outlines = 0;
+  for (const XmlElement& e : doc.elements) {
+    if (e.name != "path" || !doc.inGroup(e, "coastlines") || !e.attributes.count("d")) continue;
+    std::vector<std::vector<PathPoint>> lines;
+    ASSERT_TRUE(readPathData(e.attributes.at("d"), lines));
+    for (const auto& line : lines) {
+      ++outlines;
+      for (const PathPoint& p : line) {
+        west = std::min(west, p.x);
+        east = std::max(east, p.x);
+        north = std::min(north, p.y);
+        south = std::max(south, p.y);
+      }
+    }
+  }
+  ASSERT_GE(outlines, 5u);
+  EXPECT_LE(west, view.left());
+  EXPECT_GE(east, view.left() + view.width());
+  EXPECT_LE(north, view.top());
+  EXPECT_GE(south, view.top() + view.height());
 }
 
 }  // namespace

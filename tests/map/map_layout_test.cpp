@@ -256,6 +256,24 @@ TEST(MapLayout, LegendShowsTheLevelsAndOnlyWhatTheChartHolds) {
   }
 }
 
+// The legend names the zero line for what it is.
+TEST(MapLayout, LegendNamesTheZeroLine) {
+  const std::pair<const char*, const char*> names[] = {
+      {"D", "agonic line (D = 0)"}, {"I", "dip equator (I = 0)"}, {"Z", "zero line (Z = 0)"}};
+  for (const auto& [element, name] : names) {
+    SCOPED_TRACE(element);
+    XmlDocument doc = chartOf({"--view", "world", "--element", element});
+    std::vector<std::string> zero;
+    for (const XmlElement& e : doc.elements) {
+      if (e.name == "text" && doc.inGroup(e, "legend") && e.attributes.count("data-entry") &&
+          e.attributes.at("data-entry") == "zero") {
+        zero.push_back(e.text);
+      }
+    }
+    EXPECT_EQ(zero, std::vector<std::string>{name});
+  }
+}
+
 // The spacing of the levels by default: the largest of 1, 2, 5 x 10^k (for
 // D and I 1, 2, 5 or 10 degrees) giving at least 10 levels over the range
 // of the element on the view. The ranges below were read off the field
@@ -273,6 +291,7 @@ double valueOf(const std::string& element, const PointResult& r) {
   if (element == "H") return r.horizontalIntensity;
   if (element == "Z") return r.verticalComponent;
   if (element == "F") return r.totalIntensity;
+  if (element == "dD") return r.declinationChange;
   ADD_FAILURE() << element;
   return 0;
 }
@@ -288,6 +307,8 @@ TEST(MapLayout, DefaultIntervalSuitsTheRangeOverTheView) {
       {"25:50:-125:-65", "F", 1000, "about 39 500 to 56 500: 17 levels (2000 gives 9)"},
       {"north", "I", 2, "about 58 to 90: 16 levels (5 gives 6)"},
       {"35:45:-10:5", "D", 1, "about -4 to 2: 6 levels even at 1 degree"},
+      {"35:45:-10:5", "dD", 0.2,
+       "minutes a year, not degrees: about 6.1 to 9.5, 17 levels (0.5 gives 7)"},
   };
   const engine::Model& models = shippedModels("igrf14.dat");
   for (const IntervalCase& k : cases) {
@@ -422,6 +443,56 @@ TEST(MapLayout, GraticuleLabelsStandOnTheCanvasByTheirLines) {
   }
 }
 
+// Round a polar cap: a label for every 30 degrees of longitude just
+// outside the rim on its meridian, and the parallels 60, 70 and 80 named
+// beside where they cross 45 degrees east, 3 pixels right of and above it.
+TEST(MapLayout, PolarGraticuleLabelsRingTheCap) {
+  for (const std::string& viewText : std::vector<std::string>{"north", "south"}) {
+    SCOPED_TRACE(viewText);
+    bool north = viewText == "north";
+    XmlDocument doc = chartOf({"--view", viewText});
+    ASSERT_FALSE(doc.elements.empty());
+    double canvasWidth = std::stod(doc.elements[0].attributes.at("width"));
+    double canvasHeight = std::stod(doc.elements[0].attributes.at("height"));
+    Result<map::ViewBox> parsed = map::parseView(viewText);
+    ASSERT_TRUE(parsed);
+    map::View view(*parsed, 0);
+    double cx = view.left() + view.width() / 2, cy = view.top() + view.height() / 2;
+    double rim = view.width() / 2;
+    std::set<double> longitudes, latitudes;
+    for (const XmlElement& e : doc.elements) {
+      if (e.name != "text" || !doc.inGroup(e, "graticule-labels")) continue;
+      Corners c = textCorners(e);
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(c.x[i] >= 0 && c.x[i] <= canvasWidth && c.y[i] >= 0 && c.y[i] <= canvasHeight)
+            << "\"" << e.text << "\" off the canvas";
+      }
+      double value = degreesOf(e.text);
+      double x = std::stod(e.attributes.at("x")), y = std::stod(e.attributes.at("y"));
+      if (e.text.back() == 'N' || e.text.back() == 'S') {
+        latitudes.insert(value);
+        map::ChartPoint p = view.project(value, 45);
+        EXPECT_NEAR(x, p.x + 3, 0.1) << e.text;
+        EXPECT_NEAR(y, p.y - 3, 0.1) << e.text;
+        continue;
+      }
+      longitudes.insert(value == -180 ? 180 : value);
+      // The middle of the text (its baseline 4 pixels below) on the meridian.
+      double mx = x - cx, my = y - 4 - cy;
+      map::ChartPoint onRim = view.project(north ? 50 : -50, value);
+      double rx = onRim.x - cx, ry = onRim.y - cy;
+      EXPECT_NEAR(std::hypot(mx, my), rim + 14, 0.2) << e.text;
+      EXPECT_NEAR(std::atan2(mx * ry - my * rx, mx * rx + my * ry), 0, 0.01) << e.text;
+    }
+    std::set<double> everyThirty;
+    for (int lon = -150; lon <= 180; lon += 30) everyThirty.insert(lon);
+    EXPECT_EQ(longitudes, everyThirty);
+    std::set<double> parallels = {60, 70, 80};
+    if (!north) parallels = {-60, -70, -80};
+    EXPECT_EQ(latitudes, parallels);
+  }
+}
+
 // Each contour label turned along its line where it stands, upright: its
 // angle, within -90 to 90 degrees, that of the line over 8 pixels either
 // side of its place, a vertex of the line.
@@ -432,6 +503,9 @@ TEST(MapLayout, ContourLabelsRunAlongTheirLines) {
                                              {"--view", "25:50:-125:-65", "--element", "I"}}) {
     SCOPED_TRACE(arguments[1]);
     XmlDocument doc = chartOf(arguments);
+    Result<map::ViewBox> parsed = map::parseView(arguments[1]);
+    ASSERT_TRUE(parsed);
+    map::View view(*parsed, 0);
     std::map<std::string, std::vector<std::vector<PathPoint>>> lines;
     for (const XmlElement& e : doc.elements) {
       if (e.name != "path" || !doc.inGroup(e, "contours")) continue;
@@ -449,6 +523,20 @@ TEST(MapLayout, ContourLabelsRunAlongTheirLines) {
                 3);
       EXPECT_GE(angle, -90);
       EXPECT_LE(angle, 90);
+      // Within the map's frame, the polar caps' circle.
+      Corners box = textCorners(e);
+      for (int i = 0; i < 4; ++i) {
+        if (view.polar()) {
+          EXPECT_LE(std::hypot(box.x[i] - view.left() - view.width() / 2,
+                               box.y[i] - view.top() - view.height() / 2),
+                    view.width() / 2)
+              << e.text;
+        } else {
+          EXPECT_TRUE(box.x[i] >= view.left() && box.x[i] <= view.left() + view.width() &&
+                      box.y[i] >= view.top() && box.y[i] <= view.top() + view.height())
+              << e.text;
+        }
+      }
       std::string level = digitsOnly(e.text);
       if (level.find('.') != std::string::npos) continue;
       const std::vector<PathPoint>* line = nullptr;

@@ -69,6 +69,8 @@ TEST(MapOptions, RefusalsSayWhyAndEndWithTheirStatus) {
       {{"--jobs=65"}, 2, "--jobs: 65: not a whole number from 1 to 64"},
       {{"--series", "2000", "1990", "5", "--poles"}, 2, "--series takes"},
       {{"--series", "1990", "2000"}, 2, "--series"},
+      {{"--poles", "--series", "1990", "2000", "0"}, 2, "a positive step"},
+      {{"--poles", "--series", "1990", "2000", "-5"}, 2, "a positive step"},
       {{"--poles", "--series", "1990", "2000", "0.0001"}, 2, "more than 10000 dates"},
       {{"--json"}, 2, "--json goes with --poles"},
       {{"--element", "GV"}, 2, "is charted on --view north or south"},
@@ -128,7 +130,7 @@ TEST(MapOptions, ChartGoesToTheNamedFile) {
 
 TEST(MapOptions, OutlineFilesAreTheOnesTheScriptMakes) {
   if (std::system("command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "node and npm are not installed";
+    GTEST_SKIP() << "node and npm are not installed (Debian packages nodejs npm)";
   }
   std::string dir = makeTempDirectory();
   std::string command =

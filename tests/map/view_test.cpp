@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "map/coastline.h"
@@ -136,6 +137,38 @@ TEST(MapView, CoastlineNeverJumpsAcrossTheChart) {
     // edge meridian would span most of the width.
     EXPECT_LT(longest, v.width() / 4);
   }
+}
+
+// An outline across the edge meridian ends at one edge and goes on from
+// the other at the same height, between the heights of the places either
+// side: where the segment between them crosses.
+TEST(MapView, CoastlineCrossesTheEdgeMeridianWhereItsSegmentDoes) {
+  Result<std::vector<Ring>> read = readCoastline(testing::sourcePath("data/coastline.txt"));
+  ASSERT_TRUE(read) << read.error().message;
+  View v = viewOf("world");
+  double west = v.left(), east = v.left() + v.width();
+  auto lines = coastlineLines(*read, v);
+  size_t crossings = 0;
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    const auto &a = lines[i], &b = lines[i + 1];
+    if (a.size() < 2 || b.size() < 2) continue;
+    const ChartPoint &end = a.back(), &start = b.front();
+    bool across = (std::abs(end.x - east) < 1e-9 && std::abs(start.x - west) < 1e-9) ||
+                  (std::abs(end.x - west) < 1e-9 && std::abs(start.x - east) < 1e-9);
+    if (!across) continue;
+    ++crossings;
+    EXPECT_DOUBLE_EQ(end.y, start.y);
+    double before = a[a.size() - 2].y, after = b[1].y;
+    EXPECT_GE(end.y, std::min(before, after) - 1e-9);
+    EXPECT_LE(end.y, std::max(before, after) + 1e-9);
+    // On the straight line between them, the width of the map apart.
+    double run = std::abs(end.x - a[a.size() - 2].x) + std::abs(b[1].x - start.x);
+    if (run > 0) {
+      double t = std::abs(end.x - a[a.size() - 2].x) / run;
+      EXPECT_NEAR(end.y, before + t * (after - before), 1e-6);
+    }
+  }
+  EXPECT_GE(crossings, 2u);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@ form, the points that cannot be computed, the errors, threads and the
 interpreter's lock, the result's forms and the model's description."""
 
 import datetime
+import errno
+import fractions
 import json
 import os
 import pickle
@@ -16,7 +18,7 @@ import numpy as np
 import pytest
 
 import corvane
-from conftest import DATA
+from conftest import DATA, need
 
 IGRF = DATA / "igrf14.dat"
 
@@ -125,6 +127,28 @@ def test_wrong_keywords_are_refused_with_their_name(model, keywords, error, word
             model.field(*points, **keywords)
 
 
+@pytest.mark.parametrize(
+    "decimal, calendar, lat, error",
+    [
+        (np.zeros(3), None, np.zeros(3, np.float32), TypeError),
+        (np.zeros(3), None, np.zeros(3, ">f8"), TypeError),
+        (np.zeros(3, np.int64), None, np.zeros(3), TypeError),
+        (None, np.zeros(3, np.int32), np.zeros(3), TypeError),
+        (None, np.zeros(3), np.zeros(3), TypeError),
+        (np.zeros(3), None, np.zeros(2), ValueError),
+        (np.zeros(3), None, np.zeros((1, 3)), ValueError),
+        (np.zeros(3), np.zeros(4, np.int64), np.zeros(3), ValueError),
+    ],
+)
+def test_the_compiled_half_takes_only_the_arrays_it_can_read(model, decimal, calendar, lat,
+                                                              error):
+    # What corvane/__init__.py gives it: float64 and int64 of the native
+    # byte order, of the broadcast shape.
+    with pytest.raises(error, match="internal array of the wrong"):
+        model._core.evaluate([3], decimal, calendar, lat, np.zeros(3), np.zeros(3), "km", False,
+                             0, 1)
+
+
 def test_shapes_that_do_not_broadcast_are_named(model):
     with pytest.raises(ValueError, match=r"shapes \(2,\), \(3,\), \(\), \(\)"):
         model.field([2026, 2027], [1, 2, 3], 0)
@@ -185,7 +209,7 @@ def test_the_time_of_day_counts_in_every_form():
 
 
 def test_a_pandas_timestamp_is_a_date(model):
-    pd = pytest.importorskip("pandas")
+    pd = need("pandas", "python3-pandas")
     stamps = pd.to_datetime(["2026-07-02", "2028-03-01"])
     f = model.field(stamps, 40, 10)
     assert f.D[0] == model.field(np.float32(2026 + 182 / 365), 40, 10).D
@@ -202,7 +226,7 @@ def frame_of_points(pd, index):
 
 @pytest.mark.parametrize("index", ["numbers", "dates", "strings"])
 def test_results_joined_to_a_filtered_frame_fall_on_their_rows(model, index):
-    pd = pytest.importorskip("pandas")
+    pd = need("pandas", "python3-pandas")
     indexes = {"numbers": np.arange(12) * 7 + 3,
                "dates": pd.date_range("2026-01-01", periods=12, freq="h"),
                "strings": [f"station {c}" for c in "ABCDEFGHIJKL"]}
@@ -222,8 +246,18 @@ def test_results_joined_to_a_filtered_frame_fall_on_their_rows(model, index):
                 assert np.isnan(got).all(), label
 
 
-def test_pandas_inputs_of_different_indexes_are_refused(model):
+def test_poles_of_a_column_of_dates_keep_its_index(model):
     pd = pytest.importorskip("pandas")
+    dates = pd.Series([2026.0, 1800.0, 2030.0], index=["c", "a", "b"])
+    poles = model.poles(dates).to_pandas()
+    assert list(poles.index) == ["c", "a", "b"]
+    assert poles.loc["b", "north_dip_lat"] == model.poles(2030.0).north_dip_lat
+    assert np.isnan(poles.loc["a", "north_dip_lat"])
+    assert list(model.poles(dates.to_numpy()).to_pandas().index) == [0, 1, 2]
+
+
+def test_pandas_inputs_of_different_indexes_are_refused(model):
+    pd = need("pandas", "python3-pandas")
     frame = frame_of_points(pd, np.arange(6))
     shuffled = frame.sample(frac=1, random_state=1)
     with pytest.raises(ValueError, match="date and lat are pandas objects of different indexes"):
@@ -236,7 +270,7 @@ def test_pandas_inputs_of_different_indexes_are_refused(model):
 
 
 def test_an_index_is_kept_only_where_it_has_a_row_per_point(model):
-    pd = pytest.importorskip("pandas")
+    pd = need("pandas", "python3-pandas")
     frame = frame_of_points(pd, ["a", "b", "c"])
     across = model.field(frame["date"], frame["lat"], np.array([[0.0], [90.0]]))
     assert across.shape == (2, 3) and list(across.to_pandas().index) == list(range(6))
@@ -247,7 +281,7 @@ def test_an_index_is_kept_only_where_it_has_a_row_per_point(model):
 
 
 def test_missing_values_of_pandas_columns_are_not_a_number(model):
-    pd = pytest.importorskip("pandas")
+    pd = need("pandas", "python3-pandas")
     lat = pd.Series([10.0, None, 30.0], dtype="Float64")
     lon = pd.Series([1, 2, None], dtype="Int64")
     dates = pd.Series([pd.Timestamp("2026-01-01"), pd.NaT, 2026.0], dtype=object)
@@ -260,8 +294,9 @@ def test_missing_values_of_pandas_columns_are_not_a_number(model):
 
 
 def test_decimal_year_strings_and_numbers_agree(model):
-    f = model.field(["2026.5", 2026.5, "2027-01-01"], 0, 0)
-    assert f.D[0] == f.D[1] and f.D[2] == model.field(np.float32(2027.0), 0, 0).D
+    f = model.field(["2026.5", 2026.5, "2027-01-01", b"2026.5", fractions.Fraction(4053, 2)], 0, 0)
+    assert f.D[0] == f.D[1] == f.D[3] == f.D[4]
+    assert f.D[2] == model.field(np.float32(2027.0), 0, 0).D
 
 
 def test_a_calendar_year_outside_the_file(model):
@@ -286,8 +321,15 @@ OUTSIDE = [
     ("2026-02-32", 10, 10, 0, {}, "bad_date"),
     ("2027-02-29", 10, 10, 0, {}, "bad_date"),
     ("yesterday", 10, 10, 0, {}, "bad_date"),
+    # Calendar dates outside the years 0 to 9999, and the first and last
+    # seconds inside.
+    (np.datetime64("10000-01-01"), 10, 10, 0, {}, "bad_date"),
+    (np.datetime64("-0001-12-31T23:59:59"), 10, 10, 0, {}, "bad_date"),
+    (np.datetime64("9999-12-31T23:59:59"), 10, 10, 0, {}, "date_outside_file"),
+    (np.datetime64("0000-01-01"), 10, 10, 0, {}, "date_outside_file"),
     ("2026/07/01", 10, 10, 0, {}, "bad_date"),
     ("", 10, 10, 0, {}, "bad_date"),
+    (b"July", 10, 10, 0, {}, "bad_date"),
     # Whole numbers beyond a double: outside every range, not a wrong type.
     (2026.0, -10**400, 10, 0, {}, "latitude_outside"),
     (2026.0, 10, 10**400, 0, {}, "longitude_outside"),
@@ -395,6 +437,10 @@ def test_grid_and_series_raise_too(model):
         model.grid(2026, (1, 0, 1), (2, 3, 1), 700, errors="raise")
     with pytest.raises(ValueError, match="date 1944: date outside the model file's years"):
         model.series((1944, 1946, 1), 0, 0, errors="raise")
+    with pytest.raises(ValueError, match="date 2020: height outside the model file's altitudes"):
+        model.series((2020, 2021, 1), 0, 0, 700, errors="raise")
+    with pytest.raises(ValueError, match="date 1800: date outside the model file's years"):
+        model.poles([1800, 2026, 1900], errors="raise")
 
 
 def big_points(count):
@@ -449,7 +495,7 @@ def call(n):
     else:
         model.poles(np.linspace(2025, 2030, n))
 
-small = 2000 if kind == "field" else 4
+small = 20000 if kind == "field" else 4
 started = time.perf_counter()
 call(small)
 n = int(small * 15 / (time.perf_counter() - started))
@@ -511,12 +557,19 @@ def test_a_grid_too_large_for_memory_is_refused(model):
 
 
 def test_grid_and_series_are_the_points_one_by_one(model):
-    g = model.grid("2026-03-01", (60, -60, 30), (-170, 180, 50), 3)
+    # Many nodes and dates, some refused (rows beyond the poles, a column
+    # beyond -180, dates outside the file), shared among the threads.
+    g = model.grid("2026-03-01", (91, -91, 1), (-181, 181, 2), 3)
     lat, lon = np.meshgrid(g.coords["lat"], g.coords["lon"], indexing="ij")
     f = model.field("2026-03-01", lat, lon, 3)
-    s = model.series((2020, 2030, 0.5), -33.9, 151.2, 0.5)
+    s = model.series((1940, 2032, 0.01), -33.9, 151.2, 0.5)
     p = model.field(s.coords["date"], -33.9, 151.2, 0.5)
-    for name in corvane.VALUES + corvane.FLAGS:
+    assert g.shape == (183, 182) and s.shape == (9201,)
+    assert {corvane.Status(v).name for v in np.unique(g.status)} == {
+        "computed", "latitude_outside", "longitude_outside"}
+    assert {corvane.Status(v).name for v in np.unique(s.status)} == {
+        "computed", "date_outside_file"}
+    for name in corvane.VALUES + corvane.FLAGS + ("status", "model_number"):
         np.testing.assert_array_equal(getattr(g, name), getattr(f, name))
         np.testing.assert_array_equal(getattr(s, name), getattr(p, name))
 
@@ -553,7 +606,7 @@ def test_to_dict_and_to_pandas_hold_every_column(model):
     with pytest.raises(AttributeError, match="Field has no attribute 'Q'"):
         g.Q
     assert "dZ" in dir(g) and "north_dip_H" in dir(model.poles(2026))
-    pd = pytest.importorskip("pandas")
+    pd = need("pandas", "python3-pandas")
     frame = g.to_pandas()
     assert frame.shape == (6, len(d)) and list(frame.columns) == list(d)
     assert frame["F"].dtype == np.float32 and frame["status"].iloc[0] == "computed"
@@ -641,6 +694,12 @@ def test_files_that_cannot_be_used(tmp_path):
     bad.write_text("not a model file\n")
     with pytest.raises(ValueError, match="bad.dat"):
         corvane.Model(bad)
+    huge = tmp_path / "huge.COF"
+    with open(huge, "wb") as f:
+        f.truncate((256 << 20) + 1)  # sparse: no disk taken
+    with pytest.raises(OSError) as caught:
+        corvane.Model(huge)
+    assert caught.value.errno == errno.EFBIG and caught.value.filename == str(huge)
     with pytest.raises(ValueError, match="no shipped model 'igrf99'"):
         corvane.shipped_file("igrf99")
     assert corvane.shipped_file("igrf14").endswith("published/IGRF14.shc")
@@ -689,3 +748,30 @@ def test_the_stub_states_what_the_module_has():
             assert attributes == set(corvane.VALUES + corvane.FLAGS + ("status", "model_number"))
         if cls is corvane.Poles:
             assert attributes == set(corvane.Model("igrf14").poles(2026)._arrays)
+
+
+@pytest.mark.parametrize("name, floor, over_h, i_unc, h_unc",
+                         [("wmm2025", 0.26, 5625, 0.21, 128), ("wmmhr2025", 0.25, 5199, 0.19, 130)])
+def test_uncertainty_of_the_models_that_publish_it(name, floor, over_h, i_unc, h_unc):
+    model = corvane.Model(name)
+    lat, lon = np.array([45.0, -70.5, 86.0]), np.array([-100.0, 60.0, 170.0])
+    f = model.field(2027.5, lat, lon, 0)
+    np.testing.assert_allclose(f.D_unc, np.sqrt(floor**2 + (over_h / f.H) ** 2), rtol=1e-14)
+    assert list(f.I_unc) == [i_unc] * 3 and list(f.H_unc) == [h_unc] * 3
+    assert not f.no_uncertainty.any()
+    one_point = model.field(2027.5, 45.0, -100.0, 0)
+    assert one_point.D_unc == f.D_unc[0]
+    # A predicted point (not undefined) gives each flag of its own.
+    flags = corvane.FLAGS
+    assert [getattr(one_point, n) for n in flags] == [getattr(f, n)[0] for n in flags]
+    assert one_point.predicted and not one_point.undefined and not one_point.no_uncertainty
+
+
+@pytest.mark.parametrize("file", ["igrf14", IGRF])
+def test_no_uncertainty_for_a_model_that_publishes_none(file):
+    f = corvane.Model(file).field(2027.5, [45.0, 100.0], -100.0, 0)
+    for name in ("D_unc", "I_unc", "H_unc", "X_unc", "Y_unc", "Z_unc", "F_unc"):
+        assert np.isnan(getattr(f, name)).all(), name
+    # The point refused (latitude 100) has no flags.
+    assert list(f.no_uncertainty) == [True, False]
+    assert corvane.Model(file).field(2027.5, 45.0, -100.0, 0).no_uncertainty == np.True_

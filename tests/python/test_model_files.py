@@ -11,7 +11,7 @@ import textwrap
 import pytest
 
 import corvane
-from conftest import DATA, SOURCE
+from conftest import DATA
 
 
 def opened_in_a_child(path, limit_mb=400, timeout=60):

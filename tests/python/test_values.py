@@ -11,7 +11,7 @@ import numpy as np
 import pytest
 
 import corvane
-from conftest import DATA, SHARED
+from conftest import DATA, REFERENCE, need
 
 FIXED_FILES = ["igrf14.dat", "igrf14-1900.dat", "wmm2025.dat"]
 PUBLISHED = ["igrf14", "wmm2025", "wmmhr2025"]
@@ -58,7 +58,8 @@ def typed(values):
 def run_batch(batch, path, columns, extra=()):
     lines = "".join(" ".join(text(c[i]) for c in columns) + "\n" for i in range(len(columns[0])))
     done = subprocess.run(
-        [batch, "-m", str(path), *extra], input=lines, capture_output=True, text=True
+        [batch, "-m", str(path), "--uncertainty", *extra], input=lines, capture_output=True,
+        text=True,
     )
     assert done.returncode in (0, 1), done.stderr
     return list(csv.DictReader(io.StringIO(done.stdout)))
@@ -126,7 +127,7 @@ def test_calendar_dates_as_batch_takes_them(batch, name, first, last):
     lat = typed(rng.uniform(-90, 90, 300).astype(np.float32))
     lon = typed(rng.uniform(-180, 180, 300).astype(np.float32))
     lines = "".join(f"{d} {text(a)} {text(o)} 0\n" for d, a, o in zip(dates, lat, lon))
-    done = subprocess.run([batch, "-m", str(model_file(name))], input=lines,
+    done = subprocess.run([batch, "-m", str(model_file(name)), "--uncertainty"], input=lines,
                           capture_output=True, text=True)
     rows = list(csv.DictReader(io.StringIO(done.stdout)))
     compare(rows, model.field(dates, lat, lon))
@@ -137,8 +138,8 @@ def test_calendar_dates_as_batch_takes_them(batch, name, first, last):
 def test_grid_as_batch_makes_it(batch, name):
     model = corvane.Model(model_file(name))
     done = subprocess.run(
-        [batch, "-m", str(model_file(name)), "--grid", "89.5:-90:2.5", "-180:180:7.5",
-         "--date", "2026.25", "--height", "12.5km"],
+        [batch, "-m", str(model_file(name)), "--uncertainty", "--grid", "89.5:-90:2.5",
+         "-180:180:7.5", "--date", "2026.25", "--height", "12.5km"],
         capture_output=True, text=True, check=True)
     rows = list(csv.DictReader(io.StringIO(done.stdout)))
     grid = model.grid(2026.25, (89.5, -90, 2.5), (-180, 180, 7.5), 12.5)
@@ -152,8 +153,8 @@ def test_grid_as_batch_makes_it(batch, name):
 def test_series_as_batch_makes_it(batch, name):
     model = corvane.Model(model_file(name))
     done = subprocess.run(
-        [batch, "-m", str(model_file(name)), "--series", "1895", "2032", "0.25", "--at",
-         "-33.9", "151.2", "0.1"], capture_output=True, text=True)
+        [batch, "-m", str(model_file(name)), "--uncertainty", "--series", "1895", "2032", "0.25",
+         "--at", "-33.9", "151.2", "0.1"], capture_output=True, text=True)
     rows = list(csv.DictReader(io.StringIO(done.stdout)))
     series = model.series((1895, 2032, 0.25), -33.9, 151.2, 0.1)
     dates = series.coords["date"]
@@ -164,8 +165,8 @@ def test_series_as_batch_makes_it(batch, name):
 
 def test_grid_rows_outside_the_latitudes_are_refused_as_batch_refuses_them(batch):
     done = subprocess.run(
-        [batch, "-m", str(DATA / "igrf14.dat"), "--grid", "100:-100:50", "170:370:100",
-         "--date", "2026", "--height", "0"], capture_output=True, text=True)
+        [batch, "-m", str(DATA / "igrf14.dat"), "--uncertainty", "--grid", "100:-100:50",
+         "170:370:100", "--date", "2026", "--height", "0"], capture_output=True, text=True)
     rows = list(csv.DictReader(io.StringIO(done.stdout)))
     grid = corvane.Model(DATA / "igrf14.dat").grid(2026, (100, -100, 50), (170, 370, 100))
     assert grid.shape == (5, 3)
@@ -177,8 +178,9 @@ def test_grid_rows_outside_the_latitudes_are_refused_as_batch_refuses_them(batch
 
 def test_grid_ends_of_the_ranges_are_computed_as_batch_computes_them(batch):
     done = subprocess.run(
-        [batch, "-m", str(DATA / "igrf14.dat"), "--grid", "90:-90:90", "-180:360:180",
-         "--date", "2026", "--height", "0"], capture_output=True, text=True, check=True)
+        [batch, "-m", str(DATA / "igrf14.dat"), "--uncertainty", "--grid", "90:-90:90",
+         "-180:360:180", "--date", "2026", "--height", "0"], capture_output=True, text=True,
+        check=True)
     rows = list(csv.DictReader(io.StringIO(done.stdout)))
     grid = corvane.Model(DATA / "igrf14.dat").grid(2026, (90, -90, 90), (-180, 360, 180))
     assert grid.shape == (3, 4) and grid.ok.all()
@@ -221,7 +223,7 @@ def magnetic_field(name, date, lat, lon, height_km):
     their rates (angles and their rates in degrees)."""
     lines = "".join(f"{d!r} {a!r} {o!r} {h * 1000!r}\n" for d, a, o, h in
                     zip(date.tolist(), lat.tolist(), lon.tolist(), height_km.tolist()))
-    done = subprocess.run(["MagneticField", "-n", name, "-d", str(SHARED / "peer"), "-r", "-p",
+    done = subprocess.run(["MagneticField", "-n", name, "-d", str(REFERENCE), "-r", "-p",
                            "9"], input=lines, capture_output=True, text=True, check=True)
     numbers = np.array([line.split() for line in done.stdout.splitlines()], dtype=float)
     return numbers[0::2], numbers[1::2]
@@ -231,8 +233,8 @@ def magnetic_field(name, date, lat, lon, height_km):
 def test_published_values_are_the_independent_reference(name):
     import shutil
 
-    if shutil.which("MagneticField") is None or not (SHARED / "peer" / f"{name}.wmm").exists():
-        pytest.skip("GeographicLib's MagneticField or its model files in ../shared/peer missing")
+    if shutil.which("MagneticField") is None:
+        pytest.skip("GeographicLib's MagneticField is missing (Debian package geographiclib-tools)")
     model = corvane.Model(name)
     rng = np.random.default_rng(len(name) + 100)
     first, last = model.years
@@ -258,10 +260,8 @@ def test_published_igrf_is_ppigrf_within_a_hundredth_of_a_nanotesla():
     import datetime
     import sys
 
-    if not (SHARED / "peer" / "ppigrf").is_dir():
-        pytest.skip("ppigrf missing from ../shared/peer")
-    pytest.importorskip("pandas")
-    sys.path.insert(0, str(SHARED / "peer"))
+    need("pandas", "python3-pandas")
+    sys.path.insert(0, str(REFERENCE))
     try:
         import ppigrf
     finally:
@@ -286,7 +286,7 @@ def test_published_igrf_is_ppigrf_within_a_hundredth_of_a_nanotesla():
 @pytest.mark.parametrize("column, unit", [("elev_m", "m"), ("elevation (feet)", "ft"),
                                           ("height_meters", "m"), ("Altitude [km]", "km")])
 def test_frame_height_columns_take_the_unit_batch_reads_from_the_header(batch, column, unit):
-    pd = pytest.importorskip("pandas")
+    pd = need("pandas", "python3-pandas")
     model = corvane.Model("wmm2025")
     frame = pd.DataFrame({"date": [2026.5, 2027.25], "lat": [47.37, -33.9],
                           "lon": [8.54, 151.2], column: [408.0, 800.0]})
@@ -305,7 +305,7 @@ def test_frame_height_columns_take_the_unit_batch_reads_from_the_header(batch, c
 
 
 def test_frame_height_columns_without_a_unit_or_above_sea_level_are_refused():
-    pd = pytest.importorskip("pandas")
+    pd = need("pandas", "python3-pandas")
     model = corvane.Model("wmm2025")
     frame = pd.DataFrame({"date": [2026.5], "lat": [40.0], "lon": [-105.0], "altitude": [300.0],
                           "alt_msl": [300.0], "elev_m": [300.0]})

@@ -246,7 +246,7 @@ void expectDialogNumbers(const std::string& file, double firstYear, double lastY
     const std::string& row =
         points[k].geocentric ? centreRows.at(nextCentre++) : surfaceRows.at(nextSurface++);
     std::vector<std::string> fields = splitFields(row, ',');
-    ASSERT_EQ(fields.size(), engine::columns.size()) << row;
+    ASSERT_EQ(fields.size(), engine::runColumns(false, {}).size()) << row;
     // Without the comment column, the fields are those layOut reads.
     std::vector<std::string> names = splitFields(surfaceRows.at(0), ',');
     fields.erase(fields.begin() +

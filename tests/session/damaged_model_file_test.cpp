@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -131,6 +132,16 @@ TEST(DamagedModelFile, ADirectoryOfAShippedNameIsNoModelFile) {
     EXPECT_NE(mapHere.out, "");
     EXPECT_EQ(mapHere.out, mapShipped.out);
   }
+  // A regular file of that name is the model named; a name that is no
+  // file is no shipped model.
+  ASSERT_EQ(rmdir((directory + "/igrf14").c_str()), 0);
+  writeFile(directory + "/igrf14", readFile(sourcePath("data/wmm2025.dat")));
+  ProgramRun local = runProgram(CORVANE_BATCH_BINARY, {"-m", "igrf14"}, point, directory);
+  EXPECT_EQ(local.status, 0) << local.err;
+  EXPECT_NE(local.out.find(",WMM2025,"), std::string::npos) << local.out;
+  ProgramRun none = runProgram(CORVANE_BATCH_BINARY, {"-m", "igrf15"}, point, directory);
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.err, "corvane-batch: igrf15: no such file or directory (error 6416)\n");
 }
 
 }  // namespace

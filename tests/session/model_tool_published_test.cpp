@@ -56,6 +56,17 @@ TEST(ModelToolPublished, CheckAndListNameTheLineOfAProblem) {
                           ":5: degree 1 order 1 has 1 values for 2 epochs: the row is cut short\n");
 }
 
+TEST(ModelToolPublished, ListShowsEveryDigitOfAnEpoch) {
+  std::string file = makeTempDirectory() + "/far.cof";
+  writeFile(file, "1e40 FAR 01/01/2025\n1 0 -29000 0 0 0\n1 1 -1500 4600 0 0\n9999\n9999\n");
+  ProgramRun list = runModelTool({"--list", file});
+  EXPECT_EQ(list.status, 0) << list.err;
+  // "%.2f" % 1e40, as Python prints it.
+  EXPECT_NE(list.out.find("\nepochs    10000000000000000303786028427003666890752.00\n"),
+            std::string::npos)
+      << list.out;
+}
+
 TEST(ModelToolPublished, ConverterRefusesAModelAboveDegree14) {
   std::string directory = makeTempDirectory();
   std::string input = sourcePath("data/published/WMMHR2025.COF");

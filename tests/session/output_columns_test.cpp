@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -65,7 +66,8 @@ Listing readmeListing() {
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '`') {
       size_t close = text.find('`', i + 1);
-      listing.name(text.substr(i + 1, close - i - 1));
+      // An option that brings columns is no column.
+      if (text.compare(i + 1, 2, "--") != 0) listing.name(text.substr(i + 1, close - i - 1));
       i = close;
     } else if (text[i] == '(') {
       size_t close = text.find(')', i);
@@ -125,20 +127,25 @@ Listing manListing() {
         }
       }
     } else if (line.rfind("in ", 0) == 0) {
-      listing.unit(line.substr(3, line.find_last_not_of(",.") - 2));
+      listing.unit(line.substr(3, line.find_last_not_of(",.;") - 2));
     }
   }
   return listing;
 }
 
-// "Columns: line date ... D I (degrees) H X Y Z F (nT) ... error." from
-// the usage text of the program.
+// "Columns: line date ... D I (degrees) H X Y Z F (nT) ... error." and
+// "With --uncertainty: D_unc ... (nT)." from the usage text of the
+// program.
 Listing helpListing() {
   ProgramRun run = runBatchProgram({"--help"}, "");
   EXPECT_EQ(run.status, 0);
-  size_t start = run.out.find("Columns: ");
-  size_t end = run.out.find(".\n", start);
-  std::string text = run.out.substr(start + 9, end - start - 9);
+  std::string text;
+  for (const std::string opening : {"Columns: ", "With --uncertainty: "}) {
+    size_t start = run.out.find(opening);
+    size_t end = run.out.find(".\n", start);
+    EXPECT_NE(end, std::string::npos) << opening;
+    text += run.out.substr(start + opening.size(), end - start - opening.size()) + " ";
+  }
   for (char& c : text) {
     if (c == '\n') c = ' ';
   }
@@ -171,12 +178,18 @@ std::vector<std::string> split(const std::string& line, char separator) {
   return fields;
 }
 
-// The keys of a flat JSON object, in order.
+// The keys of a flat JSON object, in order: a string holds no quote (the
+// rows' names and words have none), an array of strings no bracket.
 std::vector<std::string> jsonKeys(const std::string& object) {
   std::vector<std::string> keys;
-  for (size_t i = object.find("{\""); i != std::string::npos; i = object.find(",\"", i + 1)) {
-    size_t close = object.find("\":", i + 2);
-    keys.push_back(object.substr(i + 2, close - i - 2));
+  size_t i = 1;
+  while (i < object.size() && object[i] == '"') {
+    size_t close = object.find("\":", i + 1);
+    keys.push_back(object.substr(i + 1, close - i - 1));
+    i = close + 2;
+    if (object[i] == '"') i = object.find('"', i + 1) + 1;
+    if (object[i] == '[') i = object.find(']', i) + 1;
+    i = object.find_first_of(",}", i) + 1;
   }
   return keys;
 }
@@ -190,24 +203,36 @@ TEST(OutputColumns, TheReadmeAndTheManualPageListTheTable) {
   expectUnits(man, "manual page");
 }
 
+// Every output gives the README's columns up to gv; --uncertainty the
+// rest after them.
 TEST(OutputColumns, TheProgramGivesTheReadmesColumns) {
   const std::vector<std::string> readme = readmeListing().names;
   Listing help = helpListing();
   EXPECT_EQ(help.names, readme);
   expectUnits(help, "usage");
+  const auto gv = std::find(readme.begin(), readme.end(), "gv");
+  ASSERT_NE(gv, readme.end());
+  const std::vector<std::string> standard(readme.begin(), gv + 1);
   const std::string point = "2026.5 52.5 13.4 0\n";
-  ProgramRun csv = runBatchProgram({"--csv"}, point);
-  EXPECT_EQ(split(csv.out.substr(0, csv.out.find('\n')), ','), readme);
-  ProgramRun tsv = runBatchProgram({"--tsv"}, point);
-  EXPECT_EQ(split(tsv.out.substr(0, tsv.out.find('\n')), '\t'), readme);
-  // A computed point and a refused one name every key.
-  ProgramRun json = runBatchProgram({"--json"}, point + "1800 0 0 0\n");
-  std::istringstream lines(json.out);
-  int objects = 0;
-  for (std::string line; std::getline(lines, line); ++objects) {
-    EXPECT_EQ(jsonKeys(line), readme) << line;
+  for (const auto& [options, names] :
+       {std::pair{std::vector<std::string>{}, standard}, {{"--uncertainty"}, readme}}) {
+    std::vector<std::string> csvOptions = options, tsvOptions = options, jsonOptions = options;
+    csvOptions.push_back("--csv");
+    tsvOptions.push_back("--tsv");
+    jsonOptions.push_back("--json");
+    ProgramRun csv = runBatchProgram(csvOptions, point);
+    EXPECT_EQ(split(csv.out.substr(0, csv.out.find('\n')), ','), names);
+    ProgramRun tsv = runBatchProgram(tsvOptions, point);
+    EXPECT_EQ(split(tsv.out.substr(0, tsv.out.find('\n')), '\t'), names);
+    // A computed point and a refused one name every key.
+    ProgramRun json = runBatchProgram(jsonOptions, point + "1800 0 0 0\n");
+    std::istringstream lines(json.out);
+    int objects = 0;
+    for (std::string line; std::getline(lines, line); ++objects) {
+      EXPECT_EQ(jsonKeys(line), names) << line;
+    }
+    EXPECT_EQ(objects, 2);
   }
-  EXPECT_EQ(objects, 2);
 }
 
 // The sentence cut between groups only: a run of values stays with its
@@ -220,6 +245,9 @@ TEST(OutputColumns, TheSentenceBreaksBetweenGroups) {
             "dD dI (minutes of arc a year)\n"
             "dH dX dY dZ dF (nT a year) flags\n"
             "error gv (degrees).\n");
+  EXPECT_EQ(engine::columnsSentence(35, "With it:", engine::ColumnSet::uncertainty),
+            "With it: D_unc I_unc (degrees)\n"
+            "H_unc X_unc Y_unc Z_unc F_unc (nT).\n");
   EXPECT_EQ(engine::columnsSentence(44).substr(0, 45),
             "Columns: line comment date lat lon height_km\n");
   EXPECT_EQ(engine::columnsSentence(43).substr(0, 35), "Columns: line comment date lat lon\n");

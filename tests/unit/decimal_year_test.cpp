@@ -46,5 +46,18 @@ TEST(ComputeDecimalYear, DayPastTheMonthEqualsTheNextMonth) {
   EXPECT_EQ(computeDecimalYear(1995, 4, 31), computeDecimalYear(1995, 5, 1));
 }
 
+// The calendar's month lengths: in a common year the day after the last
+// of each month is the first of the next, and 31 December is the next
+// year's start.
+TEST(ComputeDecimalYear, EveryMonthStartsTheDayAfterTheLastOfTheMonthBefore) {
+  const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30};
+  for (int month = 1; month <= 11; ++month) {
+    EXPECT_EQ(computeDecimalYear(1995, month, lengths[month - 1] + 1),
+              computeDecimalYear(1995, month + 1, 1))
+        << "month " << month;
+  }
+  EXPECT_EQ(computeDecimalYear(1995, 12, 31), 1996.0f);
+}
+
 }  // namespace
 }  // namespace corvane

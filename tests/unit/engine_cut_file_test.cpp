@@ -105,6 +105,8 @@ TEST(EngineCutFile, AModelDataFileIsReadOnlyWithWholeLines) {
        "line 1: no CR LF after its 80 characters"},
       {"a blank in place of LF", header + line2.substr(0, 81) + " " + line3,
        "line 2: no CR LF after its 80 characters"},
+      {"the last line ended by two blanks", whole.substr(0, 244) + "  ",
+       "line 3: no CR LF after its 80 characters"},
       {"cut within the last line", whole.substr(0, 164 + 30),
        "line 3: the file ends inside this line, after 30 of its 80 characters: it is cut short"},
       {"cut after the first character of a line", whole.substr(0, 165),
@@ -147,6 +149,8 @@ TEST(EngineCutFile, ModelInfoGivesTheEpochsAndWhereThePredictionStarts) {
       {"data/igrf14.dat", 15, {2020}, 2025},
       {"data/igrf14.dat", 16, {2025}, 2025},
       {"tests/fixtures/several.dat", 0, {1940}, 1940},
+      // Its last interval, 2015 to 2020, is the prediction.
+      {"tests/fixtures/tiny.shc", 0, {2010, 2015, 2020}, 2015},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " model " + std::to_string(c.row + 1));

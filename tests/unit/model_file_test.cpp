@@ -67,6 +67,29 @@ TEST(ModelFile, OpeningFailuresHaveTheirCodes) {
   }
 }
 
+// Every line of the largest file taken has a number within modelLineLimit,
+// a last line cut short included; one byte more starts a line past it.
+// Sparse files: no byte is written.
+TEST(ModelFile, LargestFileTakenIsTheOneWhoseLinesAllHaveNumbers) {
+  std::string dir = makeTempDirectory();
+  const std::int64_t whole = std::int64_t{modelLineLimit} * modelLineStride;
+  const struct {
+    std::int64_t size;
+    int expected;
+  } cases[] = {
+      {whole, 0},
+      {whole - modelLineStride + 1, 0},
+      {whole + 1, errorOtherFailure},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir + "/sparse.dat";
+    writeFile(path, "");
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(c.size)), 0);
+    ModelFile file;
+    EXPECT_EQ(file.open(path), c.expected) << c.size << " bytes";
+  }
+}
+
 TEST(ModelFile, ReadsTheSameFromDiskAsFromMemory) {
   std::string dir = makeTempDirectory();
   std::string bytes = std::string(80, '1') + "\r\n" + std::string(80, '2') + "\r\n" + "33";

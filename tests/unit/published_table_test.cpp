@@ -95,9 +95,15 @@ struct Damage {
 };
 
 const Damage damages[] = {
-    {"missing row", true, 5, Damage::remove, "", 5, "degree 2 order 2 where degree 2 order 1"},
+    {"missing row", true, 5, Damage::remove, "", 5,
+     "found degree 2 order 2 where degree 2 order 1 comes next: a row is missing"},
+    {"missing degree", true, 4, Damage::replace, "  3  0  1.0 0.0 0.0 0.0\n", 4,
+     "found degree 3 order 0 where degree 2 order 0 comes next: a row is missing"},
+    {"an earlier order of the same degree", true, 6, Damage::replace, "  2  0  1.0 0.0 0.0 0.0\n",
+     6, "found degree 2 order 0 where degree 2 order 2 comes next: the rows are out of order"},
     {"repeated row", true, 4, Damage::duplicate, "", 5, "degree 2 order 0 is repeated"},
-    {"rows out of order", true, 5, Damage::replace, "  1  0  1.0 0.0 0.0 0.0\n", 5, "out of order"},
+    {"rows out of order", true, 5, Damage::replace, "  1  0  1.0 0.0 0.0 0.0\n", 5,
+     "found degree 1 order 0 where degree 2 order 1 comes next: the rows are out of order"},
     {"letter in a number", true, 5, Damage::replace, "  2  1  2951.1  -31a3.6 -5.2 -27.7\n", 5,
      "h '-31a3.6' is not a decimal number"},
     {"number with a second point", true, 2, Damage::replace, "  1  0 -29351.8.1 0 12 0\n", 2,
@@ -117,7 +123,12 @@ const Damage damages[] = {
      "g '2.9e+' is not a decimal number"},
     {"epoch not a number", true, 1, Damage::replace, "2025.x TEST 11/13/2024\n", 1,
      "neither a coefficient file"},
-    {"missing row", false, 8, Damage::remove, "", 8, "degree 2 order -1 where degree 2 order 1"},
+    {"missing row", false, 8, Damage::remove, "", 8,
+     "found degree 2 order -1 where degree 2 order 1 comes next: a row is missing"},
+    {"an earlier order of the same degree", false, 9, Damage::replace, "2  0 0 1 2\n", 9,
+     "found degree 2 order 0 where degree 2 order -1 comes next: the rows are out of order"},
+    {"missing row of an h", false, 9, Damage::remove, "", 9,
+     "found degree 2 order 2 where degree 2 order -1 comes next: a row is missing"},
     {"repeated row", false, 5, Damage::duplicate, "", 6, "degree 1 order 1 is repeated"},
     {"letter in a number", false, 7, Damage::replace, "2  0  0 -2445.88 -244S.88\n", 7,
      "'-244S.88' is not a decimal number"},
@@ -186,11 +197,35 @@ TEST(PublishedTable, ReadsNumbersWithExponentsAndATableWithoutComments) {
   std::string text = shc.substr(shc.find('\n') + 1);  // the parameter line first
   text.replace(text.find("-29496.57"), 9, "-2.949657e+4");
   text.replace(text.find("4795.99"), 7, "479599E-2");
+  text.replace(text.find("-1501.77"), 8, "-1.50177e3");
+  text.replace(text.find("2  1         0"), 14, "+2 +1         0");
   auto table = readPublishedTable(text);
   ASSERT_TRUE(table.ok()) << table.error().message;
   EXPECT_EQ(table->name, "");
   EXPECT_EQ(table->sets[0].gOf(1, 0), -29496.57);
   EXPECT_EQ(table->sets[1].hOf(1, 1), 4795.99);
+  EXPECT_EQ(table->sets[1].gOf(1, 1), -1501.77);
+  EXPECT_EQ(table->sets[1].gOf(2, 1), 3012.20);
+}
+
+// The title is the first comment without its '#', written against it or
+// not; a table of one-character values, as short as a table can be, is
+// read; a COF header padded to 80 characters is still a COF header.
+TEST(PublishedTable, ReadsTheTitleTheShortestTableAndAPaddedHeader) {
+  for (const char* title : {"#IGRF 14\n", "#  IGRF 14\n", "# IGRF  14\n"}) {
+    auto table = readPublishedTable(title + shc.substr(shc.find('\n') + 1));
+    ASSERT_TRUE(table.ok()) << table.error().message;
+    EXPECT_EQ(table->name, "IGRF 14");
+  }
+  auto shortest = readPublishedTable("1 1 1\n0\n1 0 1\n1 1 2\n1 -1 3\n");
+  ASSERT_TRUE(shortest.ok()) << shortest.error().message;
+  EXPECT_EQ(shortest->sets[0].hOf(1, 1), 3);
+  std::string padded = cof;
+  padded.replace(padded.find('\n'), 1, std::string(80 - padded.find('\n'), ' ') + "\r\n");
+  EXPECT_TRUE(looksPublished(padded));
+  auto table = readPublishedTable(padded);
+  ASSERT_TRUE(table.ok()) << table.error().message;
+  EXPECT_EQ(table->name, "TEST-2");
 }
 
 TEST(PublishedTable, RefusesEachDamageWithItsLine) {

@@ -83,6 +83,8 @@ test('memory that runs out is an Error saying so, and the module works after', a
   const model = await corvane.Model.open('wmm2025');
   const line = '2026.5 40 -105 0\n';
   const expected = model.batch([], line.repeat(200));
+  // A size past 32 bits is refused, not wrapped round to a small block.
+  assert.throws(() => wasm.corvane_alloc(2 ** 32 + 16), /memory ran out/);
   const blocks = fill([1 << 28, 1 << 24, 1 << 20, 1 << 16, 1 << 12, 1 << 8, 16]);
   try {
     // Failures at the module's edge: the blocks of a call's arrays.
@@ -114,6 +116,8 @@ test('a call that fails for memory gives back what it took', async () => {
 
 test('refused files leave the module as usable as before', async () => {
   const refused = [
+    // A table whose parameter line claims degree 10,000 over 8 epochs.
+    ['degree.shc', '1 10000 8 1 0 1990 2025\n1990 1995 2000 2005 2010 2015 2020 2025\n'],
     ['cut.cof', '    2025.0            WMM-2025     11/13/2024\n  1  0  -29351.8       0.0   '],
     ['empty.dat', ''],
     ['words.dat', 'no model here\n'],

@@ -65,8 +65,8 @@ for (const [file, seed] of [
     const model = await corvane.Model.open(file, { name: 'input' });
     const lines = randomLines(1000, seed, model.years);
     const input = lines.join('\n') + '\n';
-    const native = batch(['-m', fixed ? dataFile(file) : file], input);
-    const ours = model.batch([], input);
+    const native = batch(['-m', fixed ? dataFile(file) : file, '--uncertainty'], input);
+    const ours = model.batch(['--uncertainty'], input);
     assert.equal(ours.text, native.text);
     assert.equal(ours.status, native.status);
     assert.equal(ours.errors, native.errors.replaceAll('stdin:', 'input:'));
@@ -91,18 +91,37 @@ for (const [file, seed] of [
       assert.equal(result.computed[i], error === '' ? 1 : 0);
       if (error !== '') return;
       ++computed;
-      corvane.quantities.forEach((q, k) => {
+      [...corvane.quantities, ...corvane.uncertainties].forEach((q) => {
         const text = row[column(q)];
         assert.ok(text === '' ? Number.isNaN(result[q][i]) : Object.is(result[q][i], exact(text)),
           `line ${i + 1} ${q}`);
       });
       const flags = row[column('flags')].split(' ');
-      for (const flag of ['blackout', 'caution', 'predicted', 'undefined'])
+      for (const flag of ['blackout', 'caution', 'predicted', 'undefined', 'no_uncertainty'])
         assert.equal(result[flag][i], flags.includes(flag) ? 1 : 0, `line ${i + 1} ${flag}`);
     });
     assert.ok(computed > 900, `${computed} points computed`);
   });
 }
+
+test('the uncertainty of WMM2025 and WMMHR2025, none for IGRF', async () => {
+  // The published error model, D's from H: sqrt(c^2 + (k / H)^2) degrees.
+  for (const [file, c, k, i] of [['wmm2025', 0.26, 5625, 0.21], ['wmmhr2025', 0.25, 5199, 0.19]]) {
+    const model = await corvane.Model.open(file);
+    const result = model.field(2027.5, [45, -70.5, 85], [-100, 60, 170], 0);
+    for (let p = 0; p < result.length; ++p) {
+      const h = result.H[p];
+      assert.ok(Math.abs(result.D_unc[p] - Math.sqrt(c * c + (k / h) ** 2)) < 1e-12, `${file} ${p}`);
+      assert.equal(result.I_unc[p], i);
+      assert.equal(result.no_uncertainty[p], 0);
+      assert.equal(result.at(p).D_unc, result.D_unc[p]);
+    }
+  }
+  const igrf = (await corvane.Model.open('igrf14')).field(2027.5, [45, 2000], -100, 0);
+  for (const name of corvane.uncertainties) assert.ok(Number.isNaN(igrf[name][0]), name);
+  assert.deepEqual([...igrf.no_uncertainty], [1, 0]);
+  assert.equal(igrf.at(0).no_uncertainty, true);
+});
 
 test('arguments broadcast: scalars, typed and plain arrays, empty', async () => {
   const model = await corvane.Model.open('wmm2025.dat');
@@ -242,6 +261,9 @@ test('poles and charts: corvane-map --poles --json and its SVG, byte for byte', 
   const map = (args) => execFileSync(process.env.CORVANE_MAP, ['-m', dataFile('wmm2025.dat'), ...args]).toString();
   assert.deepEqual(model.poles(2026.5, { height: 10 }),
     JSON.parse(map(['--poles', '--json', '--date', '2026.5', '--height', '10'])));
+  for (const args of [['--poles', '--date', '2026'], ['--poles', '--date', '2026', '--series', '2025', '2030', '2.5'],
+    ['--poles', '--json', '--date', '2026', '--series', '2025', '2030', '2.5']])
+    assert.deepEqual(model.map(args), { status: 0, text: map(args), errors: '' }, args.join(' '));
   for (const [element, view] of [['D', 'world'], ['Z', 'south'], ['F', '30:60:-20:40']]) {
     const svg = await model.chartSvg({ element, view, date: 2027 });
     assert.equal(svg, map(['--element', element, '--view', view, '--date', '2027', '-o', '-']));
@@ -250,13 +272,17 @@ test('poles and charts: corvane-map --poles --json and its SVG, byte for byte', 
   const back = corvane.chartPlace(where.x, where.y);
   assert.ok(Math.abs(back.lat - 45) < 1e-9 && Math.abs(back.lon - 10) < 1e-9);
   assert.equal(corvane.chartPoint(10, 100), null);
+  assert.equal(corvane.chartPlace(-1e6, -1e6), null);
   await assert.rejects(model.chartSvg({ element: 'Q', date: 2027 }), /--element/);
   await assert.rejects(model.chartSvg({ date: 2040 }), /./);
 });
 
 test('npm pack makes a package that works from another folder', async (t) => {
   const npm = spawnSync('npm', ['--version']);
-  if (npm.status !== 0) return t.skip('npm is not installed');
+  if (npm.status !== 0) {
+    process.exitCode = 77;  // CTest's skip status
+    return t.skip('npm is not installed (Debian package npm)');
+  }
   const work = fs.mkdtempSync(path.join(process.env.TMPDIR ?? '/tmp', 'corvane-pack-'));
   try {
     const packed = spawnSync('npm', ['pack', '--json', '--pack-destination', work, folder], {
@@ -322,13 +348,23 @@ test('map() refuses what it cannot do as corvane-map does, and makes GeoJSON', a
   assert.equal(geojson.text, native);
 });
 
-test('an SVG chart waits for the land outlines; poles and GeoJSON need none', () => {
+test('a fresh module: a failed load and missing land outlines are tried again', () => {
   const script = `const c = await import(${JSON.stringify(path.join(folder, 'corvane.mjs'))});
+    const out = [];
+    await c.init(new Uint8Array([0, 97, 115, 109])).catch((e) => out.push(e.name));
     const m = await c.Model.open('wmm2025');
+    out.push(c.chartPlace(0, 0), c.chartPoint(0, 0));
     const runs = [['--date', '2026'], ['--date', '2026', '--poles'], ['--date', '2026', '--format', 'geojson']];
-    process.stdout.write(JSON.stringify(runs.map((a) => [m.map(a).status, m.map(a).errors])));`;
+    for (const a of runs) out.push([m.map(a).status, m.map(a).errors]);
+    c.registerFile('data/coastline.txt', new TextEncoder().encode('no outline'));
+    await m.chartSvg({ date: 2026 }).catch((e) => out.push(e.message));
+    c.registerFile('data/coastline.txt', () => import('node:fs').then((fs) => fs.readFileSync(${JSON.stringify(path.join(folder, 'data', 'coastline.txt'))})));
+    out.push((await m.chartSvg({ date: 2026 })).length > 0, m.map(runs[0]).status);
+    process.stdout.write(JSON.stringify(out));`;
   const out = execFileSync(process.execPath, ['--input-type=module', '-e', script]).toString();
-  assert.deepEqual(JSON.parse(out), [[2, 'the land outlines are not given yet (chartSvg gives them)'], [0, ''], [0, '']]);
+  assert.deepEqual(JSON.parse(out), ['CompileError', null, null,
+    [2, 'the land outlines are not given yet (chartSvg gives them)'], [0, ''], [0, ''],
+    'corvane: data/coastline.txt is not in its layout', true, 0]);
 });
 
 test('check() blames the field that makes a line too long for corvane-batch', async () => {
@@ -353,7 +389,67 @@ test('check() blames the field that makes a line too long for corvane-batch', as
       if (total === 4097) assert.equal(check.message, 'longer than the 4096 bytes a line holds');
     }
   }
+  // Of fields of one length, the first.
+  const even = ['2026.5', '40.5', '-105.25', '0.'].map((f) => f.padEnd(1024, '0'));
+  assert.equal(model.check(even).fault, 'date');
   const shorter = model.check(['2026.5', `40.${'1'.repeat(5000)}`, '-105', '0']);
   assert.deepEqual(shorter.fault, 'lat');
   assert.deepEqual(model.check(['2026.5', '40\0', '-105', '0']).fault, 'lat');
+});
+
+test('batch() refuses what corvane-batch cannot do here, with its exit statuses', async () => {
+  const model = await corvane.Model.open('wmm2025');
+  const native = (args, input) => {
+    const run = batch(['-m', 'wmm2025', ...args], input);
+    return { status: run.status, text: run.text, errors: run.errors.replaceAll('stdin:', 'input:') };
+  };
+  for (const args of [['--help'], ['--version'], ['-m', 'wmm2025'], ['points.txt']])
+    assert.deepEqual(model.batch(args, '2026 40 -105 0\n'), { status: 2, text: '', errors: 'arguments not taken here' }, args.join(' '));
+  const unknown = model.batch(['--bogus'], '');
+  assert.equal(unknown.status, 2);
+  assert.match(unknown.errors, /--bogus/);
+  const noSuchModel = model.batch(['--model', 'WMM2020'], '2026 40 -105 0\n');
+  assert.deepEqual([noSuchModel.status, noSuchModel.text], [2, '']);
+  assert.ok(noSuchModel.errors.startsWith('wmm2025: '), noSuchModel.errors);
+  assert.ok(native(['--model', 'WMM2020'], '').errors.endsWith(`${noSuchModel.errors.slice('wmm2025'.length)}\n`));
+  for (const input of ['2026 40 -105 0\n', '2026 40 -105 0\n2040 40 -105 0\n', 'lat,lon,date\n40,-105,2026.5\n-33.9,151.2,2027\n'])
+    assert.deepEqual(model.batch([], input), native([], input), input);
+  assert.equal(model.batch([], '2026 40 -105 0\n2040 40 -105 0\n').status, 1);
+  // 2,000,001 dates: one more than a call computes.
+  const many = model.batch(['--series', '1000', '3000', '0.001', '--at', '0', '0'], '');
+  assert.deepEqual(many, { status: 2, text: '', errors: 'more than 2000000 points' });
+});
+
+test('map() gives status 2 and the reason for a date outside the model or too fine a chart', async () => {
+  const model = await corvane.Model.open('wmm2025');
+  await model.chartSvg({ date: 2026 });
+  const map = (args) => spawnSync(process.env.CORVANE_MAP, ['-m', 'wmm2025', ...args, '-o', '-']).stderr.toString();
+  for (const args of [['--date', '2040'], ['--date', '2040', '--poles'], ['--date', '2026', '--resolution', '0.01']]) {
+    const run = model.map(args);
+    assert.deepEqual([run.status, run.text], [2, ''], args.join(' '));
+    assert.ok(run.errors !== '' && map(args).startsWith(`corvane-map: ${run.errors}`), `${args.join(' ')}: ${run.errors}`);
+  }
+  assert.throws(() => model.poles(2040), /outside the years of WMM2025/);
+});
+
+test('poles not found: status 1 and the texts of corvane-map', async () => {
+  // The dipole fixture with its main coefficient 1e30: the field overflows.
+  const text = fs.readFileSync(path.join(sourceDir, 'tests', 'fixtures', 'dipole.dat'), 'latin1');
+  assert.ok(text.includes('-30000.0'));
+  const bytes = Buffer.from(text.replace('-30000.0', '1.00E+30'), 'latin1');
+  const folder = fs.mkdtempSync(path.join(process.env.TMPDIR ?? '/tmp', 'corvane-'));
+  try {
+    const file = path.join(folder, 'damaged.dat');
+    fs.writeFileSync(file, bytes);
+    const model = await corvane.Model.open(bytes, { name: file });
+    for (const args of [['--date', '1990'], ['--date', '1990', '--json'], ['--date', '1990', '--series', '1950', '1960', '5']]) {
+      const native = spawnSync(process.env.CORVANE_MAP, ['-m', file, '--poles', ...args]);
+      const ours = model.map(['--poles', ...args]);
+      assert.equal(native.status, 1);
+      assert.deepEqual([ours.status, ours.text, `corvane-map: ${ours.errors}\n`],
+        [1, native.stdout.toString(), native.stderr.toString()], args.join(' '));
+    }
+  } finally {
+    fs.rmSync(folder, { recursive: true });
+  }
 });

@@ -180,9 +180,11 @@ CORVANE_EXPORT(corvane_read_date) double corvaneReadDate(const char* text, std::
 /// rounded once to the nearest float; the date kept in double for a
 /// published model). `model` is a model's number from 1, or 0 for the one
 /// offered for each date. values[q * count + i] is quantity q
-/// (engine::Quantity's order) of point i, NaN where it has none;
-/// flags[f * count + i] is 1 where flag f of point i holds: blackout,
-/// caution, predicted, undefined, computed. The text is the reason of
+/// (engine::Quantity's order) of point i, then from q = quantityCount on
+/// the uncertainty columns of engine/columns.h in their order, NaN where
+/// it has none; flags[f * count + i] is 1 where flag f of point i holds:
+/// blackout, caution, predicted, undefined, computed, no_uncertainty.
+/// The text is the reason of
 /// each point not computed, in order, one a line. Gives 1 for values of
 /// double precision, 0 for single.
 CORVANE_EXPORT(corvane_field)
@@ -201,7 +203,7 @@ int corvaneField(const Handle* handle, std::size_t count, const double* dates,
     return a;
   };
   for (std::size_t i = 0; i < count; ++i) {
-    engine::Date date{static_cast<float>(dates[i]), dates[i], false};
+    engine::Date date{static_cast<float>(dates[i]), dates[i]};
     engine::Height height{static_cast<float>(heights[i]), static_cast<engine::HeightUnit>(unit),
                           heights[i]};
     Result<engine::Point> place =
@@ -221,15 +223,23 @@ int corvaneField(const Handle* handle, std::size_t count, const double* dates,
       }
     }
     engine::Flags f = computed ? e.flags() : engine::Flags{};
-    for (bool flag : {f.blackout, f.caution, f.predicted, f.undefined, computed}) {
+    for (bool flag : {f.blackout, f.caution, f.predicted, f.undefined, computed, f.noUncertainty}) {
       *flags = flag ? 1 : 0;
       flags += count;
     }
-    flags -= 5 * count - 1;
+    flags -= 6 * count - 1;
     precise = precise || (computed && e.precision == engine::Precision::precise);
     for (std::size_t q = 0; q < engine::quantityCount; ++q) {
       std::optional<double> v = computed ? e.value(static_cast<engine::Quantity>(q)) : std::nullopt;
       values[q * count + i] = v ? *v : NAN;
+    }
+    engine::Row row;
+    row.evaluation = computed ? &e : nullptr;
+    std::size_t q = engine::quantityCount;
+    for (const engine::Column& column : engine::columns) {
+      if (column.set != engine::ColumnSet::uncertainty) continue;
+      std::optional<double> v = column.number(row);
+      values[q++ * count + i] = v ? *v : NAN;
     }
   }
   giveText(std::move(reasons));
@@ -273,10 +283,14 @@ int corvaneBatch(const Handle* handle, const char* arguments, std::size_t argume
       lastError = first.error().message;
       return 2;
     }
-    context.columns = engine::runColumns(false, layout.carriedNames);
+    Result<std::vector<engine::Column>> columns = outputColumns(options, layout.carriedNames);
+    if (!columns) {
+      lastError = columns.error().message;
+      return 2;
+    }
+    context.columns = std::move(*columns);
   } else {
-    chunk.count =
-        options.source == PointSource::series ? options.dates.count() : options.grid.size();
+    chunk.count = options.source == PointSource::grid ? options.grid.size() : options.dates.count();
   }
   if (chunk.count > mostRows) {
     lastError = "more than " + std::to_string(mostRows) + " points";
@@ -285,6 +299,9 @@ int corvaneBatch(const Handle* handle, const char* arguments, std::size_t argume
   appendHeader(options.style, context.columns, chunk.out);
   workChunk(context, chunk);
   lastError = context.damageReport + chunk.err;
+  // As corvane-batch writes it: the first point's text without the blank
+  // line before it.
+  if (options.style.format == OutputFormat::text && !chunk.out.empty()) chunk.out.erase(0, 1);
   giveText(std::move(chunk.out));
   return chunk.failed > 0 ? 1 : 0;
 }
@@ -313,39 +330,39 @@ int corvaneCheck(const Handle* handle, const char* const* texts, const std::size
     lastError = "longer than the " + std::to_string(longestLine) + " bytes a line holds";
     return static_cast<int>(longest) + 1;
   }
-  int blamed = 0;
   enum Fault { none, date, latitude, longitude, height, file };
+  const auto bareUnit = static_cast<engine::HeightUnit>(unit);
   engine::Date typedDate;
   engine::Angle typedLatitude;
   engine::Angle typedLongitude;
-  engine::Height typedHeight{0, static_cast<engine::HeightUnit>(unit)};
+  engine::Height typedHeight;
+  typedHeight.unit = bareUnit;
   engine::Point place;
   // Each field read, then the point of the fields read so far made (the
   // others at zero), so that a range is blamed on the field that has it.
-  auto made = [&](auto read, auto& typed, Fault at) {
-    if (read) {
-      typed = *read;
-      Result<engine::Point> point =
-          makePoint(typedDate, typedLatitude, typedLongitude, typedHeight, {});
-      if (point) {
-        place = *point;
-        return true;
-      }
-      lastError = point.error().message;
-    } else {
+  auto made = [&](auto read, auto& typed) {
+    if (!read) {
       lastError = read.error().message;
+      return false;
     }
-    blamed = at;
-    return false;
+    typed = *read;
+    Result<engine::Point> point =
+        makePoint(typedDate, typedLatitude, typedLongitude, typedHeight, {});
+    if (!point) {
+      lastError = point.error().message;
+      return false;
+    }
+    place = *point;
+    return true;
   };
-  if (!made(engine::readDate(fields[0]), typedDate, date) ||
-      !made(engine::readAngle(fields[1], engine::AngleKind::latitude), typedLatitude, latitude) ||
-      !made(engine::readAngle(fields[2], engine::AngleKind::longitude), typedLongitude,
-            longitude) ||
-      !made(engine::readHeight(fields[3], static_cast<engine::HeightUnit>(unit)), typedHeight,
-            height)) {
-    return blamed;
+  if (!made(engine::readDate(fields[0]), typedDate)) return date;
+  if (!made(engine::readAngle(fields[1], engine::AngleKind::latitude), typedLatitude)) {
+    return latitude;
   }
+  if (!made(engine::readAngle(fields[2], engine::AngleKind::longitude), typedLongitude)) {
+    return longitude;
+  }
+  if (!made(engine::readHeight(fields[3], bareUnit), typedHeight)) return height;
   place.model = model;
   engine::Evaluation e = handle->model.evaluate(place);
   lastError = handle->model.statusText(e, place.place);
@@ -369,19 +386,13 @@ CORVANE_EXPORT(corvane_degrees_minutes)
 const char* corvaneDegreesMinutes(double angle, char positive, char negative) {
   if (!(std::fabs(angle) <= 360)) return nullptr;
   DegreeSplit split = splitDegrees(static_cast<float>(angle));
-  auto unpadded = [](const TextLine& line) {
-    std::string_view shown = line.view();
-    shown.remove_prefix(shown.find_first_not_of(' '));
-    return shown;
-  };
-  TextLine degrees;
-  degrees.appendInteger(split.degrees < 0 ? -split.degrees : split.degrees, 3);
   TextLine minutes;
   minutes.appendFixed(std::fabs(split.minutes), 4, 1);  // at most 60.0
   // The report's layout has no digit before the point below one minute.
-  std::string_view shownMinutes = unpadded(minutes);
+  std::string_view shownMinutes = minutes.view();
+  shownMinutes.remove_prefix(shownMinutes.find_first_not_of(' '));
   TextLine text;
-  text.append(unpadded(degrees)).append("\u00b0 ");
+  text.append(std::to_string(std::abs(split.degrees))).append("\u00b0 ");
   if (shownMinutes.front() == '.') text.append("0");
   text.append(shownMinutes).append("' ");
   text.append(std::string_view(std::signbit(angle) ? &negative : &positive, 1));
@@ -443,6 +454,9 @@ int corvaneMap(const Handle* handle, const char* arguments, std::size_t argument
   if (options.poles) {
     std::vector<float> dates =
         options.series ? map::seriesDates(*options.series) : std::vector<float>{*options.date};
+    // As corvane-map prints them: JSON for each date, a table of a
+    // series, or the block of one date.
+    std::vector<map::TrackPoint> series;
     std::string out;
     bool found = true;
     for (float date : dates) {
@@ -451,11 +465,16 @@ int corvaneMap(const Handle* handle, const char* arguments, std::size_t argument
         lastError = dated.error().message;
         return 2;
       }
-      map::Poles poles = map::findPoles(field, *dated);
-      found = found && map::complete(poles);
-      out +=
-          options.json ? map::poleJson(*dated, poles) : map::poleBlock(*dated, handle->name, poles);
+      const map::TrackPoint& at = series.emplace_back(date, map::findPoles(field, *dated));
+      found = found && map::complete(at.poles);
+      if (options.json) {
+        out += map::poleJson(*dated, at.poles);
+      } else {
+        out = map::poleBlock(*dated, handle->name, at.poles);
+      }
     }
+    if (options.series && !options.json) out = map::poleTable(series);
+    if (!found) lastError = "a dip pole was not found";
     giveText(std::move(out));
     return found ? 0 : 1;
   }
@@ -469,7 +488,6 @@ int corvaneMap(const Handle* handle, const char* arguments, std::size_t argument
   request.view = options.view;
   request.interval = options.interval;
   request.resolution = options.resolution;
-  request.threads = 1;
   request.modelFileName = handle->name;
   map::View view(options.view, options.resolution);
   Result<map::ChartField> chart = map::computeChart(request, view, field, *dated);

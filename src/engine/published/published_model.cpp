@@ -1,6 +1,7 @@
 #include "engine/published/published_model.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -177,6 +178,28 @@ PublishedModel::PublishedModel(PublishedTable table)
     changeDegree_ = std::max(changeDegree_, interval.changeDegree);
   }
   factors_ = LegendreFactors(std::max(fieldDegree_, changeDegree_));
+}
+
+std::uint64_t PublishedModel::coefficientDigest() const {
+  std::uint64_t digest = 14695981039346656037u;
+  auto add = [&digest](double value) {
+    // +0 and -0 alike: both read as the same coefficient.
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value + 0.0);
+    for (int byte = 0; byte < 8; ++byte) {
+      digest ^= (bits >> (8 * byte)) & 0xff;
+      digest *= 1099511628211u;
+    }
+  };
+  for (double epoch : epochs_) add(epoch);
+  for (const Interval& interval : intervals_) {
+    for (const GaussSet* set : {&interval.field, &interval.change}) {
+      for (std::size_t k = 0; k < set->g.size(); ++k) {
+        add(set->g[k]);
+        add(set->h[k]);
+      }
+    }
+  }
+  return digest;
 }
 
 const PublishedModel::Interval& PublishedModel::intervalOf(double date) const {

@@ -21,6 +21,7 @@
 /// share it.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -129,10 +130,14 @@ class PublishedModel {
   /// Whether a date is carried by rates past the last model the file
   /// holds: after a COF model's epoch, in an SHC table's last interval.
   bool predicts(double date) const;
+  /// A digest (64-bit FNV-1a) of the epochs and every coefficient of the
+  /// field and its change as read, which tells a model from any other
+  /// however its file is laid out or named.
+  std::uint64_t coefficientDigest() const;
   /// The date the prediction starts from: a COF model's epoch, the start
   /// of an SHC table's last interval (its last epoch of a main field, 2025
   /// for IGRF-14); the last year when nothing is predicted (an SHC table
-  /// of one epoch).
+  /// of one interval or of one epoch, as predicts() tells).
   double predictedFrom() const;
   /// g(1,0), g(1,1), h(1,1) at the date (nT), the dipole.
   std::array<double, 3> dipole(double date) const;

@@ -42,7 +42,7 @@ SHIPPED = dict(_corvane.SHIPPED)
 #: their units.
 VALUES = tuple(name for name, _ in _corvane.VALUE_COLUMNS)
 UNITS = dict(_corvane.VALUE_COLUMNS)
-FLAGS = ("blackout", "caution", "predicted", "undefined")
+FLAGS = ("blackout", "caution", "predicted", "undefined", "no_uncertainty")
 
 
 def shipped_file(name: str) -> str:
@@ -145,6 +145,8 @@ _SECOND = _datetime.timedelta(seconds=1)
 def _date_refusal(d):
     """Why a date string is refused (None for a date): the point of such a
     string is not computed (bad_date), as corvane-batch refuses its row."""
+    if isinstance(d, bytes):
+        d = d.decode("ascii", "replace")
     if not isinstance(d, str):
         return None
     parsed = _corvane.parse_date(d.strip())
@@ -158,6 +160,8 @@ def _date_of_object(d, name):
     string as corvane-batch reads it, a datetime (naive: UTC) or date, and
     a numpy.datetime64, at their time; (NaN, NaT) for a string that is no
     date."""
+    if isinstance(d, bytes):
+        d = d.decode("ascii", "replace")
     if isinstance(d, str):
         parsed = _corvane.parse_date(d.strip())
         return (parsed, 0) if isinstance(parsed, float) else (_np.nan, _NOT_A_TIME)
@@ -171,7 +175,7 @@ def _date_of_object(d, name):
         return _np.nan, (_datetime.datetime(d.year, d.month, d.day) - _UNIX) // _SECOND
     if isinstance(d, _np.datetime64):
         return _np.nan, int(d.astype("datetime64[s]").astype(_np.int64))
-    if isinstance(d, (int, float, _np.integer, _np.floating)) and not isinstance(d, bool):
+    if isinstance(d, _numbers_abc.Real) and not isinstance(d, (bool, _np.bool_)):
         # NaN marks a date held in seconds: a number that is not one stands
         # as infinity, refused the same way (not_a_number).
         decimal = _number(d, name)
@@ -196,8 +200,7 @@ def _dates(value, name="date"):
         return a.astype(_np.float64, copy=False), None
     if kind in "US":
         unique, inverse = _np.unique(a.ravel(), return_inverse=True)
-        pairs = [_date_of_object(u.decode("ascii", "replace") if kind == "S" else str(u), name)
-                 for u in unique]
+        pairs = [_date_of_object(u.item(), name) for u in unique]
         decimal = _np.array([p[0] for p in pairs], dtype=_np.float64)[inverse]
         calendar = _np.array([p[1] for p in pairs], dtype=_np.int64)[inverse]
         return decimal.reshape(a.shape), calendar.reshape(a.shape)
@@ -270,8 +273,13 @@ class Field(_Arrays):
     N and south of 55 S only): float32 from a fixed-format model data file,
     exactly the values corvane-batch prints, float64 from a published file;
     NaN where the point was not computed, for D and I (and their rates)
-    where they are undefined, and for gv between the caps. blackout, caution, predicted and undefined are
-    boolean arrays (the flags of corvane-batch); status says why a point was
+    where they are undefined, and for gv between the caps. D_unc, I_unc
+    (degrees), H_unc, X_unc, Y_unc, Z_unc, F_unc (nT): the 1-sigma
+    uncertainty the makers of WMM2025 and WMMHR2025 publish for each
+    element, NaN for a model that publishes none (IGRF, the fixed-format
+    files), where no_uncertainty is True. blackout, caution, predicted,
+    undefined and no_uncertainty are boolean arrays (the flags of
+    corvane-batch); status says why a point was
     not computed (Status.computed where it was); model_number is the model
     of the file used (its place in Model.models from 1, 0 where none).
     Scalar arguments give numpy scalars.
@@ -409,9 +417,10 @@ class Poles(_Arrays):
     south_geomagnetic_lat and _lon (degrees; H in nT), model_number (0
     where the date was refused). A scalar date gives numpy scalars."""
 
-    def __init__(self, arrays, models):
+    def __init__(self, arrays, models, index=None):
         self._arrays = arrays
         self._models = models
+        self._index = index
 
     def __repr__(self):
         return f"<corvane.Poles shape={self._arrays['date'].shape}>"
@@ -424,10 +433,12 @@ class Poles(_Arrays):
         return out
 
     def to_pandas(self):
-        """A pandas DataFrame with a row per date and a column per array."""
+        """A pandas DataFrame with a row per date and a column per array; the
+        index of a pandas Series of the dates, else 0 to n - 1."""
         import pandas as pd
 
-        return pd.DataFrame({k: _np.ravel(v) for k, v in self.to_dict().items()})
+        return pd.DataFrame({k: _np.ravel(v) for k, v in self.to_dict().items()},
+                            index=self._index)
 
 
 class Model:
@@ -570,11 +581,12 @@ class Model:
         cluster spreads the blocks), each computed on its worker exactly as
         here; Field.compute() gives their values.
         """
+        # The keywords checked here, before any work (or any dask task).
+        geocentric = _flag(geocentric, "geocentric")
+        _threads(threads)
         if (type(lat) in _SCALARS and type(lon) in _SCALARS and type(height) in _SCALARS
                 and (type(date) in _SCALARS or type(date) is str)):
-            _threads(threads)
-            return self._point(date, lat, lon, height, height_unit, _flag(geocentric, "geocentric"),
-                               model, errors)
+            return self._point(date, lat, lon, height, height_unit, geocentric, model, errors)
         if any(_dask.is_dask(a) for a in (date, lat, lon, height)):
             keywords = dict(height_unit=height_unit, geocentric=geocentric, model=model,
                             threads=threads, errors=errors)
@@ -609,7 +621,7 @@ class Model:
             views[3],
             views[4],
             height_unit,
-            _flag(geocentric, "geocentric"),
+            geocentric,
             self._model_number(model),
             _threads(threads),
         )
@@ -647,7 +659,7 @@ class Model:
             raise TypeError(f"height_unit must be a string, not {height_unit!r}")
         lat, lon, height = (_number(v, n) for v, n in ((lat, "lat"), (lon, "lon"),
                                                         (height, "height")))
-        values, b, c, p, u, status, number, why = self._core.point(
+        values, b, c, p, u, nu, status, number, why = self._core.point(
             decimal, calendar, is_calendar, lat, lon, height, height_unit, geocentric,
             self._model_number(model))
         if errors not in ("nan", "raise"):
@@ -658,7 +670,8 @@ class Model:
                              f"height {height} {height_unit}): {_date_refusal(date) or why}")
         arrays = dict(zip(VALUES, values))
         arrays.update(blackout=_np.bool_(b), caution=_np.bool_(c), predicted=_np.bool_(p),
-                      undefined=_np.bool_(u), status=_np.uint8(status),
+                      undefined=_np.bool_(u), no_uncertainty=_np.bool_(nu),
+                      status=_np.uint8(status),
                       model_number=_np.int16(number))
         return Field(arrays, self._models)
 
@@ -705,6 +718,7 @@ class Model:
         date: one date or an array of them, in any form field() takes.
         Returns a Poles of the dates' shape; a date the file does not cover
         gives NaN (errors="nan") or a ValueError (errors="raise")."""
+        index = _pandas_index([("date", date)])
         decimal, calendar = _dates(date)
         shape = (decimal if decimal is not None else calendar).shape
         flat = [None if a is None else _np.ravel(a) for a in (decimal, calendar)]
@@ -717,7 +731,8 @@ class Model:
         if errors == "raise" and first is not None:
             given = _np.ravel(_np.asarray(date, dtype=object))[first[0]]
             raise ValueError(f"date {given}: {_date_refusal(given) or first[1]}")
-        return Poles({k: v.reshape(shape) for k, v in arrays.items()}, self._models)
+        return Poles({k: v.reshape(shape) for k, v in arrays.items()}, self._models,
+                     index if index is not None and shape == (len(index),) else None)
 
     def grid(
         self,

@@ -64,10 +64,18 @@ class Field:
     dZ: Any
     dF: Any
     gv: Any
+    D_unc: Any
+    I_unc: Any
+    H_unc: Any
+    X_unc: Any
+    Y_unc: Any
+    Z_unc: Any
+    F_unc: Any
     blackout: Any
     caution: Any
     predicted: Any
     undefined: Any
+    no_uncertainty: Any
     status: Any
     model_number: Any
     @property
