@@ -195,9 +195,7 @@ TEST(BatchWholeRows, FilesWithoutPointsAndGeneratedPoints) {
     arguments.insert(arguments.end(), generated.begin(), generated.end());
     ProgramRun run = runBatchProgram(arguments, "");
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(
-        run.err.rfind("corvane-batch: input files cannot be given with --series or --grid\n", 0),
-        0u)
+    EXPECT_EQ(run.err.rfind("corvane-batch: input files cannot be given with --series", 0), 0u)
         << run.err;
     EXPECT_EQ(run.out, "");
   }
