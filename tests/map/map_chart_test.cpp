@@ -422,7 +422,8 @@ bool haveCommand(const std::string& name) {
 }
 
 TEST(MapChart, XmlToolAcceptsTheChart) {
-  if (!haveCommand("xmllint")) GTEST_SKIP() << "xmllint is not installed";
+  if (!haveCommand("xmllint"))
+    GTEST_SKIP() << "xmllint is not installed (Debian package libxml2-utils)";
   std::string dir = makeTempDirectory();
   writeFile(dir + "/chart.svg", chart({"--view", "south"}));
   EXPECT_EQ(std::system(("xmllint --noout " + dir + "/chart.svg").c_str()), 0);
@@ -444,7 +445,8 @@ bool pngSize(const std::string& png, unsigned& width, unsigned& height) {
 }
 
 TEST(MapChart, RendererDrawsEveryViewAtItsSize) {
-  if (!haveCommand("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is not installed";
+  if (!haveCommand("rsvg-convert"))
+    GTEST_SKIP() << "rsvg-convert is not installed (Debian package librsvg2-bin)";
   std::string dir = makeTempDirectory();
   for (const std::string viewText : {"world", "north", "south", "30:60:-130:-60"}) {
     SCOPED_TRACE(viewText);
@@ -490,7 +492,8 @@ bool nearColour(const std::string& a, const std::string& b, int by) {
 // places of it show the fill of one of the bands.
 TEST(MapChart, RenderShowsWhatTheSvgHolds) {
   if (!haveCommand("rsvg-convert") || !haveCommand("python3")) {
-    GTEST_SKIP() << "rsvg-convert or python3 is not installed";
+    GTEST_SKIP()
+        << "rsvg-convert or python3 is not installed (Debian packages librsvg2-bin python3)";
   }
   std::string dir = makeTempDirectory();
   const std::vector<std::vector<std::string>> views = {

@@ -234,6 +234,11 @@ TEST(BatchRun, DecimalsRoundTheValues) {
   EXPECT_EQ(all[0]["H"], "20771.8");
   EXPECT_EQ(all[0]["dF"], "-122.5");
   EXPECT_EQ(all[0]["lat"], "40");
+  // No decimals: whole numbers, no point.
+  std::vector<Row> whole =
+      rows(runBatchProgram({"--decimals", "0"}, "2027 40 -105.25 0.5\n").out, "--csv");
+  ASSERT_EQ(whole.size(), 1u);
+  EXPECT_EQ(whole[0]["H"], "20772");
 }
 
 // Along the meridian 140 E towards the north dip pole of WMM2025, at
@@ -554,7 +559,58 @@ TEST(BatchRun, RefusalsAndExitStatuses) {
        "",
        2,
        "corvane-batch: --date: 2027-13-01: month 13 does not exist"},
-      {{"--at", "0", "0", "0"}, "", 2, "corvane-batch: --at belongs to --series"},
+      {{"--at", "0", "0", "0"}, "", 2, "corvane-batch: --at needs --date DATE, or --series"},
+      {{"--date", "2027"}, "", 2, "corvane-batch: --date belongs to --grid or --at\n"},
+      {{"--at", "0", "0", "--date", "2027", "--height", "1"},
+       "",
+       2,
+       "corvane-batch: --height belongs to --grid (the height of --at follows LAT LON)"},
+      {{"--series", "2025", "2026", "1", "--at", "0", "0", "--date", "2027"},
+       "",
+       2,
+       "corvane-batch: --date belongs to --grid or to --at without --series"},
+      {{"--at", "0", "0", "--date", "2027", "points.txt"},
+       "",
+       2,
+       "corvane-batch: input files cannot be given with --series, --grid or --at"},
+      {{"--at", "0", "0", "--date", "1800"},
+       "",
+       2,
+       "corvane-batch: --date: date outside the model file's years 1945 to 2030"},
+      // One output, said once: aliases of one format agree, two formats do not.
+      {{"--json", "--tsv"}, "", 2, "corvane-batch: --json and --tsv cannot be used together"},
+      {{"--format", "csv", "--json"},
+       "",
+       2,
+       "corvane-batch: --format csv and --json cannot be used together"},
+      {{"--csv", "--format=csv", "--csv"}, "2027 0 0 0\n", 0, ""},
+      {{"--format", "xml"}, "", 2, "corvane-batch: --format: xml: not csv, tsv, json or text"},
+      {{"--decimals", "18"},
+       "",
+       2,
+       "corvane-batch: --decimals: 18: not a whole number from 0 to 17"},
+      {{"--decimals", "17"}, "2027 0 0 0\n", 0, ""},
+      {{"--sep", "|"}, "", 2, "corvane-batch: --sep: |: not , or ;"},
+      {{"--tsv", "--sep", ";"}, "", 2, "corvane-batch: --sep belongs to CSV, not --tsv"},
+      {{"--decimal-comma"}, "", 2, "corvane-batch: --decimal-comma in CSV needs --sep ';'"},
+      {{"--json", "--decimal-comma"},
+       "",
+       2,
+       "corvane-batch: --decimal-comma cannot be used with JSON"},
+      {{"--format", "text", "--no-header"},
+       "",
+       2,
+       "corvane-batch: --columns and --no-header belong to CSV, TSV and JSON, not --format text"},
+      {{"--columns", "D,,F"}, "", 2, "corvane-batch: --columns: an empty column name"},
+      {{"--columns", "D,F,D"}, "", 2, "corvane-batch: --columns: D is named twice"},
+      {{"--columns", "D,station", "--at", "0", "0", "--date", "2027"},
+       "",
+       2,
+       "corvane-batch: --columns: no column station in the output\n"},
+      {{"--columns", "D,station"},
+       "date,lat,lon,height_km\n2027,0,0,0\n",
+       2,
+       "corvane-batch: --columns: no column station in the output or the input's header\n"},
       {{"--grid", "-90:90:1e-7", "0:360:1e-7", "--date", "2027", "--height", "0"},
        "",
        2,
@@ -582,7 +638,8 @@ TEST(BatchRun, RefusalsAndExitStatuses) {
 // reads it finds no progress line.)
 TEST(BatchRun, ProgressOnATerminal) {
   const std::string script = "/usr/bin/script";
-  if (access(script.c_str(), X_OK) != 0) GTEST_SKIP() << "script(1) is not installed";
+  if (access(script.c_str(), X_OK) != 0)
+    GTEST_SKIP() << "script(1) is not installed (Debian package bsdutils)";
   // About three million points on one thread: well over a second.
   const std::string command = std::string(CORVANE_BATCH_BINARY) +
                               " -j 1 --grid -90:90:0.1 -180:180:0.2 --date 2026 --height 0"

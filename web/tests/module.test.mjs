@@ -279,7 +279,10 @@ test('poles and charts: corvane-map --poles --json and its SVG, byte for byte', 
 
 test('npm pack makes a package that works from another folder', async (t) => {
   const npm = spawnSync('npm', ['--version']);
-  if (npm.status !== 0) return t.skip('npm is not installed');
+  if (npm.status !== 0) {
+    process.exitCode = 77;  // CTest's skip status
+    return t.skip('npm is not installed (Debian package npm)');
+  }
   const work = fs.mkdtempSync(path.join(process.env.TMPDIR ?? '/tmp', 'corvane-pack-'));
   try {
     const packed = spawnSync('npm', ['pack', '--json', '--pack-destination', work, folder], {

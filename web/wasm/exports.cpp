@@ -283,10 +283,14 @@ int corvaneBatch(const Handle* handle, const char* arguments, std::size_t argume
       lastError = first.error().message;
       return 2;
     }
-    context.columns = outputColumns(options, layout.carriedNames);
+    Result<std::vector<engine::Column>> columns = outputColumns(options, layout.carriedNames);
+    if (!columns) {
+      lastError = columns.error().message;
+      return 2;
+    }
+    context.columns = std::move(*columns);
   } else {
-    chunk.count =
-        options.source == PointSource::series ? options.dates.count() : options.grid.size();
+    chunk.count = options.source == PointSource::grid ? options.grid.size() : options.dates.count();
   }
   if (chunk.count > mostRows) {
     lastError = "more than " + std::to_string(mostRows) + " points";
@@ -295,6 +299,9 @@ int corvaneBatch(const Handle* handle, const char* arguments, std::size_t argume
   appendHeader(options.style, context.columns, chunk.out);
   workChunk(context, chunk);
   lastError = context.damageReport + chunk.err;
+  // As corvane-batch writes it: the first point's text without the blank
+  // line before it.
+  if (options.style.format == OutputFormat::text && !chunk.out.empty()) chunk.out.erase(0, 1);
   giveText(std::move(chunk.out));
   return chunk.failed > 0 ? 1 : 0;
 }
