@@ -2,7 +2,9 @@
 # Installs the build tree into a temporary prefix, moves the prefix, and
 # runs each installed program from there on its installed data; then builds
 # the Debian package, checks that it holds the same files and the package's
-# own, and that lintian finds no error or warning in it (where installed).
+# own, and that lintian finds no error or warning in it. A part whose tool
+# is missing is left out, named with its Debian package, and the test ends
+# as skipped (77).
 #
 #   tests/install.sh BUILD-DIR SOURCE-DIR
 set -euo pipefail
@@ -13,6 +15,12 @@ trap 'rm -rf "$work"' EXIT
 fail() {
   echo "install test: $*" >&2
   exit 1
+}
+skipped=()
+have() {
+  command -v "$1" >/dev/null && return 0
+  skipped+=("$2 ($1, Debian package $3)")
+  return 1
 }
 
 cmake --install "$build" --prefix "$work/staged" >/dev/null
@@ -115,7 +123,7 @@ chart() {
   "$prefix/bin/corvane-map" --date 2026 --view 30:60:-20:40 --resolution 2 -o chart.svg ||
     fail "corvane-map exit status $?"
   [ "$(tail -c 7 chart.svg)" = "</svg>" ] || fail "corvane-map: no whole SVG document"
-  if command -v xmllint >/dev/null; then
+  if have xmllint "the chart's XML check" libxml2-utils; then
     xmllint --noout chart.svg || fail "corvane-map: the chart is not well-formed XML"
   fi
   grep -q '>Declination D .* IGRF14 (IGRF14.shc) .* 2026 .*</text>' chart.svg ||
@@ -131,14 +139,13 @@ chart
 cp coastline.saved "$share/coastline.txt"
 
 # The installed manual pages are found under the prefix.
-if command -v man >/dev/null; then
+if have man "the installed manual pages" man-db; then
   LC_ALL=C.UTF-8 MANWIDTH=80 man -M "$prefix/share/man" corvane-model 2>&1 | grep -q -- --check ||
     fail "man corvane-model not found under the prefix"
 fi
 
 # The Debian package: the same files under /usr, and its programs run.
-if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null &&
-  command -v dpkg-shlibdeps >/dev/null; then
+if have dpkg-deb "the Debian package" dpkg && have dpkg-shlibdeps "the Debian package" dpkg-dev; then
   cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
     fail "cpack: $(cat "$work/cpack.log")"
   deb=$(echo "$work"/package/corvane_*.deb)
@@ -154,10 +161,14 @@ share/lintian/overrides/corvane"
   zgrep -q '^corvane /usr/share/corvane/igrf14.dat$' "$work/root/usr/share/man/man1/corvane.1.gz" ||
     fail "the packaged corvane(1) does not name /usr/share/corvane"
   # Debian's checks of a package: not an error nor a warning.
-  if command -v lintian >/dev/null; then
+  if have lintian "the package's checks" lintian; then
     lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
       fail "lintian: $(cat "$work/lintian.log")"
   fi
   "$work/root/usr/bin/corvane-model" --check "$work/root/usr/share/corvane/wmm2025.dat" >/dev/null
 fi
 echo "installed, moved and run from $prefix"
+if [ ${#skipped[@]} -gt 0 ]; then
+  printf 'skipped: %s\n' "${skipped[@]}" | sort -u
+  exit 77
+fi

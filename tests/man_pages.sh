@@ -5,7 +5,7 @@
 set -uo pipefail
 dir=$1
 if ! command -v groff >/dev/null || ! command -v man >/dev/null; then
-  echo "groff or man missing: the manual pages are not checked"
+  echo "skipped: groff or man missing (Debian packages groff-base man-db): the manual pages are not checked"
   exit 77
 fi
 status=0

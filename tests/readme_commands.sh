@@ -23,7 +23,9 @@ complain() {
 grep -q '^BUILD ?= build$' "$source/Makefile" || complain "the Makefile does not build into build/"
 
 ln -s "$build" "$work/build"
-ln -s "$source/data" "$work/data"
+# A copy, so that a command that writes beside the data leaves the source
+# tree as it was.
+cp -R "$source/data" "$work/data"
 cd "$work" || exit 1
 
 # A word that names a .csv or .txt file that is not there, other than an

@@ -5,13 +5,30 @@
 #include <limits>
 #include <vector>
 
+#include "batch/text_report.h"
+#include "engine/published/published_model.h"
 #include "field/typed_values.h"
 
 namespace corvane {
 
-std::vector<engine::Column> outputColumns(const BatchOptions& options,
-                                          std::span<const std::string> carried) {
-  return engine::runColumns(options.inputs.size() > 1, carried, options.uncertainty);
+Result<std::vector<engine::Column>> outputColumns(const BatchOptions& options,
+                                                  std::span<const std::string> carried) {
+  const bool file = options.inputs.size() > 1;
+  if (options.columnNames.empty()) return engine::runColumns(file, carried, options.uncertainty);
+  // Any column may be chosen, the uncertainty ones without --uncertainty.
+  const std::vector<engine::Column> all = engine::runColumns(file, carried, true);
+  std::vector<engine::Column> chosen;
+  for (const std::string& name : options.columnNames) {
+    auto found = std::find_if(all.begin(), all.end(),
+                              [&name](const engine::Column& c) { return c.name == name; });
+    if (found == all.end()) {
+      return Error{"--columns: no column " + name +
+                   (options.source == PointSource::input ? " in the output or the input's header"
+                                                         : " in the output")};
+    }
+    chosen.push_back(*found);
+  }
+  return chosen;
 }
 
 Result<> prepare(RunContext& c, const std::string& modelFile) {
@@ -25,8 +42,10 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
                       c.model.models()[static_cast<size_t>(d.model - 1)].name +
                       " cannot be read; its points are refused\n";
   }
-  c.generatorName = o.source == PointSource::series ? "series" : "grid";
-  if (o.source == PointSource::series) {
+  c.generatorName = o.source == PointSource::series  ? "series"
+                    : o.source == PointSource::point ? "point"
+                                                     : "grid";
+  if (o.source == PointSource::series || o.source == PointSource::point) {
     engine::Date date;
     date.single = static_cast<float>(o.dates.first);
     Result<engine::Point> base =
@@ -45,7 +64,8 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
       probe.place.decimalDate = static_cast<float>(o.dates.first);
       probe.date = o.exactDates.first;
       engine::Evaluation e = c.model.evaluate(probe);
-      return Error{"--series: " + c.model.statusText(e, probe.place)};
+      return Error{(o.source == PointSource::point ? "--date: " : "--series: ") +
+                   c.model.statusText(e, probe.place)};
     }
   } else if (o.source == PointSource::grid) {
     Result<engine::Point> base =
@@ -85,7 +105,18 @@ void addRow(const RunContext& c, Chunk& chunk, engine::Row& row, const PointOfIn
       row.error = error;
     }
   }
-  appendRow(c.options.style, c.columns, row, chunk.out, chunk.places);
+  if (c.options.style.format == OutputFormat::text) {
+    ModelYears model;
+    if (point != nullptr && e.model > 0) {
+      model.info = &c.model.models()[static_cast<size_t>(e.model - 1)];
+      model.predictedFrom = c.model.kind() == engine::ModelKind::published
+                                ? c.model.published().predictedFrom()
+                                : model.info->epoch;
+    }
+    appendTextReport(c.options.style, c.options.uncertainty, row, model, chunk.out);
+  } else {
+    appendRow(c.options.style, c.columns, row, chunk.out, chunk.places);
+  }
   ++chunk.points;
   // A value too large to hold is left empty and flagged, and the point
   // counts as one that failed.
@@ -232,7 +263,7 @@ void workChunk(const RunContext& c, Chunk& chunk) {
     return;
   }
   chunk.sourceName = &c.generatorName;
-  if (c.options.source == PointSource::series) {
+  if (c.options.source != PointSource::grid) {
     workSeriesChunk(c, chunk);
   } else {
     workGridChunk(c, chunk);

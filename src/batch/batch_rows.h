@@ -61,8 +61,10 @@ struct Chunk {
 /// The columns of the output: those of engine/columns.h (a file column
 /// first for several inputs, the input's columns named `carried` after
 /// the line) as the options ask for them.
-std::vector<engine::Column> outputColumns(const BatchOptions& options,
-                                          std::span<const std::string> carried);
+/// those named by --columns, in their order; the error names one that is
+/// none of them.
+Result<std::vector<engine::Column>> outputColumns(const BatchOptions& options,
+                                                  std::span<const std::string> carried);
 
 /// What every chunk needs to be worked: the model file, the options and
 /// the generators' fixed parts.
@@ -81,8 +83,12 @@ struct RunContext {
   std::vector<float> columnLongitudes;
   std::vector<float> pointLongitudes;
 
-  RunContext(const BatchOptions& o, engine::Model m)
-      : options(o), model(std::move(m)), columns(outputColumns(o, {})) {}
+  RunContext(const BatchOptions& o, engine::Model m) : options(o), model(std::move(m)) {
+    // Checked on the command line for generated points; a file's are
+    // settled by its header.
+    Result<std::vector<engine::Column>> chosen = outputColumns(o, {});
+    if (chosen) columns = std::move(*chosen);
+  }
 };
 
 /// Fixes what every point shares; the error is the message of the usage

@@ -233,21 +233,25 @@ class InputSource : public ChunkSource {
   Result<> findHeader(Chunk& chunk) {
     if (seenData_) return {};
     Result<> first = readFirstLineOf(chunk, layouts_[current_], seenData_, conventions_);
-    if (first && seenData_) settleColumns();
+    if (first && seenData_) return settleColumns();
     return first;
   }
 
   /// The output's columns, from the first file that has a line of data;
-  /// the later files' carried columns matched to them.
-  void settleColumns() {
+  /// the later files' carried columns matched to them. The error names a
+  /// column asked for that the first file does not have.
+  Result<> settleColumns() {
     InputLayout& layout = layouts_[current_];
     if (columnsSettled_) {
       alignCarried(layout, carriedNames_);
-      return;
+      return {};
     }
     carriedNames_ = layout.carriedNames;
-    columns_ = outputColumns(options_, carriedNames_);
+    Result<std::vector<engine::Column>> columns = outputColumns(options_, carriedNames_);
+    if (!columns) return columns.error();
+    columns_ = std::move(*columns);
     columnsSettled_ = true;
+    return {};
   }
 
   /// The sum of the input files' sizes when every one is a regular file,
@@ -340,7 +344,14 @@ class ChunkWriter {
       progress_.clear();
       (void)writeAll(STDERR_FILENO, chunk.err);
     }
-    Result<> written = writeAll(STDOUT_FILENO, chunk.out);
+    std::string_view out = chunk.out;
+    // The text of each point starts with the blank line that parts it from
+    // the one before; the first has none before it.
+    if (!textStarted_ && context_.options.style.format == OutputFormat::text && !out.empty()) {
+      out.remove_prefix(1);
+      textStarted_ = true;
+    }
+    Result<> written = writeAll(STDOUT_FILENO, out);
     if (!written) {
       error_ = written.error();
       return false;
@@ -369,6 +380,7 @@ class ChunkWriter {
 
   const RunContext& context_;
   bool headerWritten_ = false;
+  bool textStarted_ = false;
   Progress progress_;
   std::size_t points_ = 0;
   std::size_t failed_ = 0;
@@ -511,7 +523,9 @@ class Pipeline {
 
 std::unique_ptr<ChunkSource> makeSource(RunContext& c) {
   const BatchOptions& o = c.options;
-  if (o.source == PointSource::series) return std::make_unique<GeneratedSource>(o.dates.count());
+  if (o.source == PointSource::series || o.source == PointSource::point) {
+    return std::make_unique<GeneratedSource>(o.dates.count());
+  }
   if (o.source == PointSource::grid) return std::make_unique<GeneratedSource>(o.grid.size());
   return std::make_unique<InputSource>(o, c.columns);
 }

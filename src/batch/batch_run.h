@@ -16,7 +16,8 @@
 
 namespace corvane {
 
-enum class PointSource { input, series, grid };
+/// point: --at with --date, computed as a series of that one date.
+enum class PointSource { input, series, grid, point };
 
 struct BatchOptions {
   std::string modelFile;
@@ -25,7 +26,9 @@ struct BatchOptions {
   PointConventions conventions;
   OutputStyle style;
   bool uncertainty = false;  // the uncertainty columns after the others
-  unsigned jobs = 0;         // 0: every core when there are more than a few thousand points
+  /// --columns: the output's columns by name, in order; empty: all of them.
+  std::vector<std::string> columnNames;
+  unsigned jobs = 0;  // 0: every core when there are more than a few thousand points
   PointSource source = PointSource::input;
   engine::GridAxis dates;       // series: decimal years
   engine::GridAxis exactDates;  // the same from the dates as typed, for a published model

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "batch/batch_rows.h"
 #include "engine/columns.h"
 #include "engine/threads.h"
 
@@ -18,14 +19,19 @@ constexpr std::size_t usageWidth = 79;
 
 std::string batchUsage() {
   return "Usage: corvane-batch [OPTION...] [FILE...]\n"
+         "       corvane-batch [OPTION...] --at LAT LON [HEIGHT] --date DATE\n"
          "       corvane-batch [OPTION...] --series FROM TO STEP --at LAT LON [HEIGHT]\n"
          "       corvane-batch [OPTION...] --grid LAT1:LAT2:DLAT LON1:LON2:DLON\n"
          "                     --date DATE [--height HEIGHT]\n"
          "\n"
-         "Computes the main magnetic field and its yearly change at many points, one\n"
-         "output line per point, with the same numbers as the corvane dialog.\n"
+         "Computes the main magnetic field and its yearly change at one point or many,\n"
+         "one output line per point (or a few lines a person reads, --format text). A\n"
+         "published model (the default) is computed in double precision as its makers\n"
+         "define it; a model data file of the corvane dialog gives the dialog's\n"
+         "numbers bit for bit.\n"
          "\n"
-         "Input, from the FILEs or standard input (\"-\"), one point a line:\n"
+         "Input, from the FILEs or standard input (\"-\"), one point a line (with\n"
+         "--sep ';' separated by semicolons, with --decimal-comma numbers as 2026,5):\n"
          "  DATE LAT LON [HEIGHT], separated by blanks, tabs or one comma; text after\n"
          "  \" #\" goes to the comment column; blank lines and lines starting with #\n"
          "  are skipped. A first line that names columns is a header: date (time,\n"
@@ -44,13 +50,15 @@ std::string batchUsage() {
          "          a bare number in --units; 0 when left out\n"
          "\n"
          "Points generated instead of read:\n"
+         "  --at LAT LON [HEIGHT] --date DATE\n"
+         "                         one point\n"
          "  --series FROM TO STEP  dates FROM to TO (as DATE) every STEP years, at the\n"
          "                         place given by --at\n"
-         "  --at LAT LON [HEIGHT]  the place of the series\n"
+         "  --at LAT LON [HEIGHT]  the place of the point or of the series\n"
          "  --grid LAT1:LAT2:DLAT LON1:LON2:DLON\n"
          "                         a grid of decimal degrees, rows from north to south,\n"
          "                         at the --date and the --height given\n"
-         "  --date DATE            the date of the grid\n"
+         "  --date DATE            the date of the point or of the grid\n"
          "  --height HEIGHT        the height of the grid (as HEIGHT; default 0)\n"
          "\n"
          "Options (a value after a blank or \"=\": --jobs 4, --jobs=4, -j4):\n"
@@ -63,15 +71,25 @@ std::string batchUsage() {
          "  --units UNIT    km (default), m, ft or mi: the unit of a bare HEIGHT\n"
          "  --geocentric    LAT is geocentric and HEIGHT the distance from the\n"
          "                  centre of the Earth (6370.2 to 6971.2 km)\n"
-         "  --csv           CSV with a header line (default)\n"
-         "  --tsv           tab-separated values with a header line\n"
-         "  --json          one JSON object per line\n"
+         "  --format F      csv: CSV with a header line (the default); tsv:\n"
+         "                  tab-separated values with a header line; json: one JSON\n"
+         "                  object per line; text: a few aligned lines a person reads\n"
+         "                  for each point (D in degrees and minutes east or west)\n"
+         "  --csv | --tsv | --json  the same as --format csv, tsv, json\n"
+         "  --columns LIST  the columns named (comma-separated, in that order), of\n"
+         "                  those below and the input's header\n"
+         "  --no-header     CSV and TSV without the header line\n"
+         "  --sep ';'       CSV separated by semicolons (input and output)\n"
+         "  --decimal-comma numbers with a decimal comma (input and output), as\n"
+         "                  spreadsheets write them in many countries; in CSV with\n"
+         "                  --sep ';'\n"
          "  --uncertainty   the uncertainty columns after the others: the 1-sigma\n"
          "                  error of each element that the makers of WMM2025 and\n"
          "                  WMMHR2025 publish (empty, with the flag no_uncertainty,\n"
          "                  for a model that has none, such as IGRF)\n"
-         "  --decimals N    the values rounded to N decimals (default: the shortest\n"
-         "                  form that reads back to the same single-precision value)\n"
+         "  --decimals N    the values rounded to N decimals, 0 to 17 (default: the\n"
+         "                  shortest form that reads back to the same value, a double\n"
+         "                  of a published model or a float of a model data file)\n"
          "  -j N, --jobs N  N threads, 1 to " +
          std::to_string(engine::mostThreads) + " (default: every core, at most " +
          std::to_string(engine::mostThreads) +
@@ -117,9 +135,39 @@ bool readAxis(const std::string& text, engine::GridAxis& axis) {
          engine::readNumber(view.substr(second + 1), axis.step) && axis.step != 0.0;
 }
 
+/// More decimals than a double holds would only show its binary digits.
+constexpr int mostDecimals = 17;
+
+std::optional<OutputFormat> formatNamed(std::string_view name) {
+  if (name == "csv") return OutputFormat::csv;
+  if (name == "tsv") return OutputFormat::tsv;
+  if (name == "json") return OutputFormat::json;
+  if (name == "text") return OutputFormat::text;
+  return std::nullopt;
+}
+
+/// NAME,NAME,...: each once. A name the column table does not hold may be
+/// a column carried from the input's header, known once it is read.
+Result<> readColumnNames(std::string_view list, std::vector<std::string>& names) {
+  names.clear();
+  for (;;) {
+    size_t comma = list.find(',');
+    std::string name(list.substr(0, comma));
+    if (name.empty()) return Error{"--columns: an empty column name"};
+    for (const std::string& seen : names) {
+      if (seen == name) return Error{"--columns: " + name + " is named twice"};
+    }
+    names.push_back(name);
+    if (comma == std::string_view::npos) return {};
+    list.remove_prefix(comma + 1);
+  }
+}
+
 /// What the options give as text; heights and places are read once the
 /// unit of bare heights is known.
 struct RawOptions {
+  std::string format;  // the option that chose the format, as given
+  std::string separator;
   bool series = false;
   bool grid = false;
   std::string from, to, step;
@@ -174,17 +222,48 @@ Result<> readOption(OptionReader& r, const std::string& option, BatchOptions& o,
     o.uncertainty = true;
     return {};
   }
-  if (option == "--csv" || option == "--tsv" || option == "--json") {
-    o.style.format = option == "--csv"   ? OutputFormat::csv
-                     : option == "--tsv" ? OutputFormat::tsv
-                                         : OutputFormat::json;
+  if (option == "--csv" || option == "--tsv" || option == "--json" || option == "--format") {
+    std::string name = option.substr(2);
+    if (option == "--format") {
+      if (Result<> got = value(name); !got) return got;
+    }
+    std::optional<OutputFormat> format = formatNamed(name);
+    if (!format) return Error{"--format: " + name + ": not csv, tsv, json or text"};
+    const std::string given = option == "--format" ? "--format " + name : option;
+    if (!raw.format.empty() && *format != o.style.format) {
+      return Error{raw.format + " and " + given + " cannot be used together"};
+    }
+    raw.format = given;
+    o.style.format = *format;
+    return {};
+  }
+  if (option == "--no-header") {
+    o.style.header = false;
+    return {};
+  }
+  if (option == "--columns") {
+    if (Result<> got = value(text); !got) return got;
+    return readColumnNames(text, o.columnNames);
+  }
+  if (option == "--sep") {
+    if (Result<> got = value(raw.separator); !got) return got;
+    if (raw.separator != "," && raw.separator != ";") {
+      return Error{"--sep: " + raw.separator + ": not , or ;"};
+    }
+    o.style.separator = raw.separator[0];
+    if (o.style.separator == ';') o.conventions.separator = ';';
+    return {};
+  }
+  if (option == "--decimal-comma") {
+    o.style.decimalComma = true;
+    o.conventions.decimalComma = true;
     return {};
   }
   if (option == "--decimals" || option == "-j" || option == "--jobs") {
     if (Result<> got = value(text); !got) return got;
     bool decimals = option == "--decimals";
     Result<int> count =
-        engine::readCount(text, decimals ? 0 : 1, decimals ? 20 : engine::mostThreads);
+        engine::readCount(text, decimals ? 0 : 1, decimals ? mostDecimals : engine::mostThreads);
     if (!count) return Error{option + ": " + count.error().message};
     if (decimals) {
       o.style.decimals = *count;
@@ -234,6 +313,17 @@ Result<engine::Angle> readTypedAngle(const std::string& text, engine::AngleKind 
   return angle;
 }
 
+/// The place of --at.
+Result<> resolvePlace(const RawOptions& raw, BatchOptions& o) {
+  Result<engine::Angle> latitude = readTypedAngle(raw.atLatitude, engine::AngleKind::latitude);
+  if (!latitude) return latitude.error();
+  Result<engine::Angle> longitude = readTypedAngle(raw.atLongitude, engine::AngleKind::longitude);
+  if (!longitude) return longitude.error();
+  o.atLatitude = *latitude;
+  o.atLongitude = *longitude;
+  return readTypedHeight("--at", raw.atHeight, o);
+}
+
 Result<> resolveSeries(const RawOptions& raw, BatchOptions& o) {
   if (!raw.at) return Error{"--series needs --at LAT LON [HEIGHT]"};
   Result<engine::Date> from = readTypedDate("--series", raw.from);
@@ -249,14 +339,18 @@ Result<> resolveSeries(const RawOptions& raw, BatchOptions& o) {
   if (static_cast<double>(o.dates.count()) > mostGeneratedPoints) {
     return Error{"--series: more than 10^15 points"};
   }
-  Result<engine::Angle> latitude = readTypedAngle(raw.atLatitude, engine::AngleKind::latitude);
-  if (!latitude) return latitude.error();
-  Result<engine::Angle> longitude = readTypedAngle(raw.atLongitude, engine::AngleKind::longitude);
-  if (!longitude) return longitude.error();
-  o.atLatitude = *latitude;
-  o.atLongitude = *longitude;
   o.source = PointSource::series;
-  return readTypedHeight("--at", raw.atHeight, o);
+  return resolvePlace(raw, o);
+}
+
+/// One point: a series of its one date.
+Result<> resolvePoint(const RawOptions& raw, BatchOptions& o) {
+  Result<engine::Date> date = readTypedDate("--date", raw.date);
+  if (!date) return date.error();
+  o.dates = {date->single, date->single, 1};
+  o.exactDates = {date->exact, date->exact, 1};
+  o.source = PointSource::point;
+  return resolvePlace(raw, o);
 }
 
 Result<> resolveGrid(const RawOptions& raw, BatchOptions& o) {
@@ -279,17 +373,55 @@ Result<> resolveGrid(const RawOptions& raw, BatchOptions& o) {
   return readTypedHeight("--height", raw.height.empty() ? "0" : raw.height, o);
 }
 
+/// The options of the output that cannot be used together.
+Result<> resolveOutput(const RawOptions& raw, const BatchOptions& o) {
+  const OutputStyle& style = o.style;
+  const bool csv = style.format == OutputFormat::csv;
+  if (!raw.separator.empty() && !csv) {
+    return Error{"--sep belongs to CSV, not " + raw.format};
+  }
+  if (style.decimalComma && style.format == OutputFormat::json) {
+    return Error{"--decimal-comma cannot be used with JSON, whose numbers have a decimal point"};
+  }
+  if (style.decimalComma && csv && style.separator == ',') {
+    return Error{"--decimal-comma in CSV needs --sep ';'"};
+  }
+  if (style.format == OutputFormat::text && (!o.columnNames.empty() || !style.header)) {
+    return Error{"--columns and --no-header belong to CSV, TSV and JSON, not " + raw.format};
+  }
+  return {};
+}
+
 Result<> resolve(const RawOptions& raw, BatchOptions& o) {
+  if (Result<> output = resolveOutput(raw, o); !output) return output;
   if (raw.series && raw.grid) return Error{"--series and --grid cannot be used together"};
-  if ((raw.series || raw.grid) && !o.inputs.empty()) {
-    return Error{"input files cannot be given with --series or --grid"};
+  if (raw.at && raw.grid) return Error{"--at and --grid cannot be used together"};
+  if ((raw.series || raw.grid || raw.at) && !o.inputs.empty()) {
+    return Error{"input files cannot be given with --series, --grid or --at"};
   }
-  if (raw.at && !raw.series) return Error{"--at belongs to --series"};
-  if ((!raw.date.empty() || !raw.height.empty()) && !raw.grid) {
-    return Error{"--date and --height belong to --grid"};
+  if (raw.series && !raw.date.empty()) {
+    return Error{"--date belongs to --grid or to --at without --series"};
   }
-  if (raw.series) return resolveSeries(raw, o);
-  if (raw.grid) return resolveGrid(raw, o);
+  if (!raw.date.empty() && !raw.grid && !raw.at) return Error{"--date belongs to --grid or --at"};
+  if (!raw.height.empty() && !raw.grid) {
+    return Error{"--height belongs to --grid (the height of --at follows LAT LON)"};
+  }
+  Result<> points;
+  if (raw.series) {
+    points = resolveSeries(raw, o);
+  } else if (raw.grid) {
+    points = resolveGrid(raw, o);
+  } else if (raw.at) {
+    if (raw.date.empty()) return Error{"--at needs --date DATE, or --series FROM TO STEP"};
+    points = resolvePoint(raw, o);
+  }
+  if (!points) return points;
+  // The columns of generated points are known now; those of a file may
+  // name its header's columns.
+  if (o.source != PointSource::input) {
+    Result<std::vector<engine::Column>> columns = outputColumns(o, {});
+    if (!columns) return columns.error();
+  }
   return {};
 }
 

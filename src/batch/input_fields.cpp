@@ -1,5 +1,6 @@
 #include "batch/input_fields.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/column_names.h"
@@ -95,17 +96,18 @@ size_t quotedEnd(std::string_view line, size_t at, bool& closed) {
 }
 
 /// The line without its comment, and the comment: the text after the
-/// first blank followed by '#', outside a quoted field when `quotes` (a
-/// quote then opens a field at the start of the line or after a comma).
-/// `commas` and `tabs` say whether the rest of the line has any.
-std::string_view cutComment(std::string_view line, bool quotes, std::string_view& comment,
+/// first blank followed by '#', outside a quoted field when `quotes` is
+/// not 0 (a quote then opens a field at the start of the line or after the
+/// separator `quotes`). `commas` and `tabs` say whether the rest of the
+/// line has any.
+std::string_view cutComment(std::string_view line, char quotes, std::string_view& comment,
                             bool& commas, bool& tabs) {
   bool fieldStart = true;
   commas = tabs = false;
   comment = {};
   for (size_t i = 0; i < line.size(); ++i) {
     char c = line[i];
-    if (quotes && fieldStart && c == '"') {
+    if (quotes != 0 && fieldStart && c == '"') {
       bool closed = false;
       i = quotedEnd(line, i, closed) - 1;
       fieldStart = false;
@@ -118,7 +120,7 @@ std::string_view cutComment(std::string_view line, bool quotes, std::string_view
     }
     commas = commas || c == ',';
     tabs = tabs || c == '\t';
-    fieldStart = c == ',' || (fieldStart && isBlank(c));
+    fieldStart = c == quotes || (fieldStart && isBlank(c));
   }
   return line;
 }
@@ -138,8 +140,10 @@ std::string_view cutPlainComment(std::string_view line, std::string_view& commen
 }
 
 /// Fields separated by blanks and tabs, or one comma with blanks around
-/// it or not; two commas with nothing between them hold an empty field.
-void splitMixed(std::string_view line, std::vector<std::string_view>& fields) {
+/// it or not (unless `decimalComma`: then a comma is a field's); two
+/// commas with nothing between them hold an empty field.
+void splitMixed(std::string_view line, bool decimalComma, std::vector<std::string_view>& fields) {
+  const char comma = decimalComma ? '\0' : ',';
   size_t i = 0;
   auto skipBlanks = [&] {
     while (i < line.size() && isBlank(line[i])) ++i;
@@ -147,10 +151,10 @@ void splitMixed(std::string_view line, std::vector<std::string_view>& fields) {
   skipBlanks();
   while (i < line.size()) {
     size_t start = i;
-    while (i < line.size() && !isBlank(line[i]) && line[i] != ',') ++i;
+    while (i < line.size() && !isBlank(line[i]) && line[i] != comma) ++i;
     fields.push_back(line.substr(start, i - start));
     skipBlanks();
-    if (i < line.size() && line[i] == ',') {
+    if (i < line.size() && line[i] == comma) {
       ++i;
       skipBlanks();
       if (i == line.size()) fields.emplace_back();
@@ -159,16 +163,16 @@ void splitMixed(std::string_view line, std::vector<std::string_view>& fields) {
 }
 
 /// The fields of a line without its comment: split by `separator`, a
-/// comma-separated field possibly quoted.
-void splitFields(std::string_view line, char separator, std::vector<std::string_view>& fields,
-                 std::string& unquoted) {
+/// field separated by commas or semicolons possibly quoted.
+void splitFields(std::string_view line, char separator, bool decimalComma,
+                 std::vector<std::string_view>& fields, std::string& unquoted) {
   fields.clear();
-  if (separator == mixed) return splitMixed(line, fields);
+  if (separator == mixed) return splitMixed(line, decimalComma, fields);
   size_t i = 0;
   for (;;) {
     while (i < line.size() && line[i] == ' ') ++i;
     size_t start = i;
-    if (separator == ',' && i < line.size() && line[i] == '"') {
+    if ((separator == ',' || separator == ';') && i < line.size() && line[i] == '"') {
       bool closed = false;
       size_t end = quotedEnd(line, i, closed);
       size_t from = unquoted.size();
@@ -224,21 +228,26 @@ const char* roleNames(engine::ColumnRole role) {
 }
 
 /// Splits a line into its fields and its comment: by `separator` when the
-/// line has one, else as a line without a header; with `detect`, by a
-/// comma when the line has one, else by a tab when it has one. Gives the
+/// line has one (always by ';'), else as a line without a header; with
+/// `detect`, by a comma when the line has one, else by a tab when it has
+/// one. A decimal comma (`decimalComma`) never separates fields. Gives the
 /// separator used. The unquoted fields are kept in `unquoted`, which never
 /// grows beyond the line, so that the views into it stay valid.
-char splitLine(std::string_view line, char separator, std::vector<std::string_view>& fields,
-               std::string& unquoted, std::string_view& comment) {
+char splitLine(std::string_view line, char separator, bool decimalComma,
+               std::vector<std::string_view>& fields, std::string& unquoted,
+               std::string_view& comment) {
   bool commas = false, tabs = false;
-  std::string_view body = separator == mixed
-                              ? cutPlainComment(line, comment)
-                              : cutComment(line, separator != '\t', comment, commas, tabs);
+  const char quotes = separator == '\t' ? '\0' : separator == ';' ? ';' : ',';
+  std::string_view body = separator == mixed ? cutPlainComment(line, comment)
+                                             : cutComment(line, quotes, comment, commas, tabs);
+  if (decimalComma) commas = false;
   if (separator == detect) separator = commas ? ',' : '\t';
-  if (!(separator == ',' && commas) && !(separator == '\t' && tabs)) separator = mixed;
+  if (separator != ';' && !(separator == ',' && commas) && !(separator == '\t' && tabs)) {
+    separator = mixed;
+  }
   unquoted.clear();
   unquoted.reserve(line.size());
-  splitFields(body, separator, fields, unquoted);
+  splitFields(body, separator, decimalComma, fields, unquoted);
   return separator;
 }
 
@@ -295,7 +304,8 @@ FirstLine readFirstLine(std::string_view line, const PointConventions& conventio
   std::vector<std::string_view> fields;
   std::string unquoted;
   std::string_view comment;
-  char separator = splitLine(line, detect, fields, unquoted, comment);
+  char separator = splitLine(line, conventions.separator == ';' ? ';' : detect,
+                             conventions.decimalComma, fields, unquoted, comment);
   // Between blanks, "height (m)" is one name.
   std::vector<std::string> names;
   for (std::string_view field : fields) {
@@ -316,6 +326,7 @@ FirstLine readFirstLine(std::string_view line, const PointConventions& conventio
   // knows: its lines are not read by position.
   if (!named && digits) {
     first.kind = FirstLine::Kind::data;
+    if (conventions.separator == ';') first.layout.separator = ';';
     return first;
   }
   first.kind = FirstLine::Kind::refused;
@@ -422,7 +433,7 @@ const LineFields& LineReader::read(std::string_view line, const InputLayout& lay
     f.error = "line longer than " + std::to_string(longestLine) + " bytes";
     return f;
   }
-  splitLine(line, layout.separator, split_, unquoted_, f.comment);
+  splitLine(line, layout.separator, conventions.decimalComma, split_, unquoted_, f.comment);
   auto field = [&](std::size_t i) { return i < split_.size() ? split_[i] : std::string_view(); };
   f.date = field(layout.date);
   if (layout.time != noField && !field(layout.time).empty()) {
@@ -459,25 +470,33 @@ const LineFields& LineReader::read(std::string_view line, const InputLayout& lay
       }
     }
   }
-  Result<engine::Date> date = engine::readDate(f.date);
+  // Read with a decimal point; the fields stay as typed.
+  auto number = [&](std::string_view typed, std::string& copy) {
+    if (!conventions.decimalComma) return typed;
+    copy.assign(typed);
+    std::replace(copy.begin(), copy.end(), ',', '.');
+    return std::string_view(copy);
+  };
+  Result<engine::Date> date = engine::readDate(number(f.date, numbers_[0]));
   if (!date) {
     f.error = date.error().message;
     return f;
   }
-  Result<Angle> latitude = engine::readAngle(f.latitude, AngleKind::latitude);
+  Result<Angle> latitude = engine::readAngle(number(f.latitude, numbers_[1]), AngleKind::latitude);
   if (!latitude) {
     f.error = latitude.error().message;
     return f;
   }
-  Result<Angle> longitude = engine::readAngle(f.longitude, AngleKind::longitude);
+  Result<Angle> longitude =
+      engine::readAngle(number(f.longitude, numbers_[2]), AngleKind::longitude);
   if (!longitude) {
     f.error = longitude.error().message;
     return f;
   }
   engine::Height height{0, HeightUnit::kilometres};
   if (!trimmed(f.height).empty()) {
-    Result<engine::Height> typed =
-        engine::readHeight(f.height, layout.heightUnit.value_or(conventions.defaultUnit));
+    Result<engine::Height> typed = engine::readHeight(
+        number(f.height, numbers_[3]), layout.heightUnit.value_or(conventions.defaultUnit));
     if (!typed) {
       f.error = typed.error().message;
       return f;

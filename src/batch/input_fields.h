@@ -26,6 +26,7 @@
 /// latitude, longitude, minutes and seconds (the years and heights are
 /// checked with the model file).
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -50,6 +51,12 @@ struct PointConventions {
   engine::HeightUnit defaultUnit = engine::HeightUnit::kilometres;
   bool geocentric = false;  // LAT geocentric, HEIGHT the distance from the centre
   bool unitGiven = false;   // defaultUnit given (--units): a header's HEIGHT may lack one
+  /// ';': every line's fields are separated by semicolons (a field may be
+  /// quoted as in CSV); 0: as the lines say.
+  char separator = 0;
+  /// The numbers of DATE, LAT, LON and HEIGHT have a decimal comma, which
+  /// then never separates fields.
+  bool decimalComma = false;
 };
 
 /// The decimal degrees of a latitude or longitude, with the dialog's
@@ -126,6 +133,9 @@ class LineReader {
   std::vector<std::string_view> split_;
   std::string unquoted_;
   std::string joined_;  // a date and a time of day as one
+  /// The date, latitude, longitude and height with a decimal point for
+  /// their decimal comma.
+  std::array<std::string, 4> numbers_;
 };
 
 }  // namespace corvane

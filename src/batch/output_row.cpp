@@ -18,8 +18,14 @@ namespace {
 /// writes null for an empty one.
 class RowWriter {
  public:
-  RowWriter(OutputFormat format, std::span<const engine::Column> columns, std::string& out)
-      : format_(format), columns_(columns), out_(out) {
+  RowWriter(const OutputStyle& style, std::span<const engine::Column> columns, std::string& out)
+      : format_(style.format),
+        separator_(style.format == OutputFormat::tsv    ? '\t'
+                   : style.format == OutputFormat::json ? ','
+                                                        : style.separator),
+        decimalComma_(style.decimalComma),
+        columns_(columns),
+        out_(out) {
     if (format_ == OutputFormat::json) put('{');
   }
 
@@ -79,14 +85,16 @@ class RowWriter {
     std::to_chars_result r =
         decimals < 0 ? std::to_chars(text.data(), end, value, std::chars_format::fixed)
                      : std::to_chars(text.data(), end, value, std::chars_format::fixed, decimals);
+    if (decimalComma_) std::replace(text.data(), r.ptr, '.', ',');
     put({text.data(), static_cast<size_t>(r.ptr - text.data())});
   }
 
   void put(char c) { out_ += c; }
   void put(std::string_view text) { out_.append(text); }
 
-  /// A text field: quoted in CSV when it holds a comma, a quote or a line
-  /// break; in TSV tabs and line breaks become blanks; in JSON a string.
+  /// A text field: quoted in CSV when it holds its separator, a quote or a
+  /// line break; in TSV tabs and line breaks become blanks; in JSON a
+  /// string.
   void putText(std::string_view text) {
     if (format_ == OutputFormat::json) {
       static const char hex[] = "0123456789abcdef";
@@ -107,7 +115,8 @@ class RowWriter {
       }
       put('"');
     } else if (format_ == OutputFormat::csv &&
-               text.find_first_of(",\"\r\n") != std::string_view::npos) {
+               (text.find_first_of("\"\r\n") != std::string_view::npos ||
+                text.find(separator_) != std::string_view::npos)) {
       put('"');
       for (char c : text) {
         if (c == '"') put('"');
@@ -122,7 +131,7 @@ class RowWriter {
   }
 
   void next() {
-    if (column_ > 0) put(format_ == OutputFormat::tsv ? '\t' : ',');
+    if (column_ > 0) put(separator_);
     if (format_ == OutputFormat::json) {
       put('"');
       put(columns_[column_].name);
@@ -133,6 +142,8 @@ class RowWriter {
   }
 
   OutputFormat format_;
+  char separator_;
+  bool decimalComma_;
   std::span<const engine::Column> columns_;
   std::string& out_;
   size_t column_ = 0;
@@ -143,8 +154,11 @@ class RowWriter {
 
 void appendHeader(const OutputStyle& style, std::span<const engine::Column> columns,
                   std::string& out) {
-  if (style.format == OutputFormat::json) return;
-  RowWriter w(style.format, {}, out);
+  if (style.format == OutputFormat::json || style.format == OutputFormat::text || !style.header ||
+      columns.empty()) {
+    return;
+  }
+  RowWriter w(style, {}, out);
   for (const engine::Column& column : columns) w.text(column.name);
   w.finish();
 }
@@ -170,7 +184,7 @@ void PlaceTexts::keep(std::size_t column, double value, bool precise, std::strin
 void appendRow(const OutputStyle& style, std::span<const engine::Column> columns,
                const engine::Row& row, std::string& out, PlaceTexts& places) {
   using engine::ColumnKind;
-  RowWriter w(style.format, columns, out);
+  RowWriter w(style, columns, out);
   // A text, or an empty field for an empty text.
   auto textOrEmpty = [&w](std::string_view text) {
     if (text.empty()) {

@@ -17,11 +17,15 @@
 
 namespace corvane {
 
-enum class OutputFormat { csv, tsv, json };
+/// text: a few lines a person reads for each point (batch/text_report.h).
+enum class OutputFormat { csv, tsv, json, text };
 
 struct OutputStyle {
   OutputFormat format = OutputFormat::csv;
-  int decimals = -1;  // the field values rounded to this many; -1: shortest
+  int decimals = -1;          // the field values rounded to this many; -1: shortest
+  char separator = ',';       // of CSV: ',' or ';'
+  bool decimalComma = false;  // numbers written with a decimal comma
+  bool header = true;         // the header line of CSV and TSV
 };
 
 /// The header line of these columns (nothing for JSON), ended by a line

@@ -336,50 +336,6 @@ Positions cleanRing(const Positions& ring) {
   return out;
 }
 
-/// A polygon: its exterior, counter-clockwise, and its holes, clockwise.
-struct Polygon {
-  Positions exterior;
-  std::vector<Positions> holes;
-};
-
-/// The zone bounded by the rings of the grid as polygons within -180 to
-/// 180: the rings cut at the antimeridian and joined along its sides and
-/// the poles, each hole in the smallest exterior holding it.
-std::vector<Polygon> zonePolygons(const View& view,
-                                  const std::vector<std::vector<GridPoint>>& gridRings) {
-  std::vector<Positions> whole, pieces;
-  for (const auto& gridRing : gridRings) {
-    Positions lifted = liftRing(view, gridRing);
-    if (!lifted.empty()) cutRing(lifted, whole, pieces);
-  }
-  joinPieces(pieces, whole);
-  std::vector<Polygon> polygons;
-  std::vector<double> areas;
-  std::vector<Positions> holes;
-  for (const Positions& ring : whole) {
-    Positions clean = cleanRing(ring);
-    if (clean.empty()) continue;
-    double area = signedArea(clean);
-    if (area > 0) {
-      polygons.push_back({std::move(clean), {}});
-      areas.push_back(area);
-    } else {
-      holes.push_back(std::move(clean));
-    }
-  }
-  for (Positions& hole : holes) {
-    size_t best = polygons.size();
-    for (size_t i = 0; i < polygons.size(); ++i) {
-      if ((best == polygons.size() || areas[i] < areas[best]) &&
-          insideRing(hole.front(), polygons[i].exterior)) {
-        best = i;
-      }
-    }
-    if (best < polygons.size()) polygons[best].holes.push_back(std::move(hole));
-  }
-  return polygons;
-}
-
 class GeoJsonWriter {
  public:
   GeoJsonWriter(const ChartRequest& request, const View& view, const ChartField& field,
@@ -454,11 +410,9 @@ class GeoJsonWriter {
 
   /// The region of H below `intensity` as polygons.
   void writeZone(const char* name, double intensity) {
-    const ValueGrid& grid = field_.negatedHorizontal;
-    auto rings = superlevelRings(grid, traceLevel(grid, -intensity, nullptr), nullptr);
     std::string properties =
         "\"zone\":\"" + std::string(name) + "\",\"H_below_nT\":" + formatNumber(intensity, 0);
-    for (const Polygon& polygon : zonePolygons(view_, rings)) {
+    for (const Polygon& polygon : zonePolygons(view_, field_.negatedHorizontal, -intensity)) {
       feature("Polygon", properties);
       out_ += '[';
       positions(polygon.exterior);
@@ -496,6 +450,40 @@ class GeoJsonWriter {
 };
 
 }  // namespace
+
+std::vector<Polygon> zonePolygons(const View& view, const ValueGrid& grid, double level) {
+  std::vector<Positions> whole, pieces;
+  for (const auto& gridRing : superlevelRings(grid, traceLevel(grid, level, nullptr), nullptr)) {
+    Positions lifted = liftRing(view, gridRing);
+    if (!lifted.empty()) cutRing(lifted, whole, pieces);
+  }
+  joinPieces(pieces, whole);
+  std::vector<Polygon> polygons;
+  std::vector<double> areas;
+  std::vector<Positions> holes;
+  for (const Positions& ring : whole) {
+    Positions clean = cleanRing(ring);
+    if (clean.empty()) continue;
+    double area = signedArea(clean);
+    if (area > 0) {
+      polygons.push_back({std::move(clean), {}});
+      areas.push_back(area);
+    } else {
+      holes.push_back(std::move(clean));
+    }
+  }
+  for (Positions& hole : holes) {
+    size_t best = polygons.size();
+    for (size_t i = 0; i < polygons.size(); ++i) {
+      if ((best == polygons.size() || areas[i] < areas[best]) &&
+          insideRing(hole.front(), polygons[i].exterior)) {
+        best = i;
+      }
+    }
+    if (best < polygons.size()) polygons[best].holes.push_back(std::move(hole));
+  }
+  return polygons;
+}
 
 std::string chartGeoJson(const ChartRequest& request, const View& view, const ChartField& field,
                          const DatedModel& model) {

@@ -16,10 +16,24 @@
 /// the chart's own, unthinned near the poles.
 
 #include <string>
+#include <vector>
 
 #include "map/chart.h"
 
 namespace corvane::map {
+
+/// A polygon: its exterior, counter-clockwise, and its holes, clockwise,
+/// every ring closed; positions as written.
+struct Polygon {
+  std::vector<GeoPoint> exterior;
+  std::vector<std::vector<GeoPoint>> holes;
+};
+
+/// The region of the view where the grid's values are at least `level`,
+/// as polygons within -180 to 180: its rings cut at the antimeridian and
+/// joined along it and the poles, each hole in the smallest exterior
+/// holding it.
+std::vector<Polygon> zonePolygons(const View& view, const ValueGrid& grid, double level);
 
 std::string chartGeoJson(const ChartRequest& request, const View& view, const ChartField& field,
                          const DatedModel& model);

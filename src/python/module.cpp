@@ -684,12 +684,10 @@ class PyModel {
     for (std::size_t i = 0; i < axis.count(); ++i) {
       dateAxis.mutable_at(i) = precise() ? axis.exactAt(i) : axis.at(i);
     }
-    engine::Point place = point;
-    place.place.dateEnteredDecimal = true;
+    // makePlace gave a place of a decimal date: each of the series is one.
     auto placeAt = [&](std::size_t i) {
       PointOfInterest p = base;
       p.decimalDate = axis.at(i);
-      p.dateEnteredDecimal = true;
       return p;
     };
     // The engine's series a stretch of dates at a time, as Model::series
@@ -702,7 +700,7 @@ class PyModel {
         exact.push_back(axis.exactAt(i));
       }
       evaluations.resize(typed.size());
-      model_.series(place, typed, evaluations, exact);
+      model_.series(point, typed, evaluations, exact);
     };
     runInterruptibly(axis.count(), threadsFor(axis.count(), threads), nodeChunk,
                      [&](std::size_t b, std::size_t e) {
@@ -711,7 +709,7 @@ class PyModel {
                        for (std::size_t i = b; i < e; ++i) {
                          PointOfInterest p = placeAt(i);
                          out.set(i, statusOf(evaluations[i - b].status), &p, &evaluations[i - b],
-                                 &place);
+                                 &point);
                        }
                      });
     for (std::size_t i = 0; i < axis.count(); ++i) {

@@ -116,13 +116,14 @@ char* wholeDigitsBefore(char* end, std::uint64_t significand, int exponent) {
   }
   int top = 4;
   while (top > 0 && parts[top] == 0) --top;
-  char* start = digitsBefore(end, parts[top]);
-  for (int i = top - 1; i >= 0; --i) {
+  // The lowest part last; each below the top one is nine digits wide.
+  char* start = end;
+  for (int i = 0; i < top; ++i) {
     char* partEnd = start;
     start = digitsBefore(partEnd, parts[i]);
     while (partEnd - start < 9) *--start = '0';
   }
-  return start;
+  return digitsBefore(start, parts[top]);
 }
 
 /// Right-aligns `text` in `width` columns at `out`, or fills them with

@@ -334,6 +334,80 @@ TEST(MapChart, TrackMarksTheDipPoleAtEveryDateOfTheSeries) {
   EXPECT_EQ(inGroup(doc, "track", "circle").size(), 18u);
 }
 
+// Each date of a track labelled stands beside its dot: 5 pixels right
+// (or left, the text ending there) and below (12 pixels, the text's
+// height) or above (5 pixels); the first and last dates, and between
+// them only multiples of 20 years.
+TEST(MapChart, TrackLabelsStandBesideTheirDots) {
+  for (const std::string viewText : {"north", "south"}) {
+    SCOPED_TRACE(viewText);
+    XmlDocument doc =
+        readXml(chart({"--view", viewText, "--track", "--series", "1945", "2030", "5"}));
+    ASSERT_TRUE(doc.ok()) << doc.error;
+    std::vector<const XmlElement*> dots = inGroup(doc, "track", "circle");
+    ASSERT_EQ(dots.size(), 18u);
+    std::set<int> labelled;
+    for (const XmlElement* t : inGroup(doc, "track-labels", "text")) {
+      int date = std::stoi(t->text);
+      ASSERT_EQ((date - 1945) % 5, 0) << t->text;
+      const XmlElement& dot = *dots[static_cast<size_t>((date - 1945) / 5)];
+      double dx = std::stod(t->attributes.at("x")) - std::stod(dot.attributes.at("cx"));
+      double dy = std::stod(t->attributes.at("y")) - std::stod(dot.attributes.at("cy"));
+      bool ending = t->attributes.count("text-anchor") && t->attributes.at("text-anchor") == "end";
+      EXPECT_NEAR(dx, ending ? -5 : 5, 0.15) << t->text;
+      EXPECT_TRUE(std::abs(dy - 12) < 0.15 || std::abs(dy + 5) < 0.15) << t->text << " " << dy;
+      if (date != 1945 && date != 2030) {
+        EXPECT_EQ(date % 20, 0) << t->text;
+      }
+      labelled.insert(date);
+    }
+    EXPECT_TRUE(labelled.count(1945) && labelled.count(2030));
+    EXPECT_GE(labelled.size(), viewText == "north" ? 3u : 2u);  // the south's track is short
+  }
+}
+
+// A polar cap's graticule: the parallels 60, 70 and 80 whole, and a
+// meridian every 10 degrees from the rim to 80 degrees, those of 0, 90,
+// 180 and 270 on to the pole.
+TEST(MapChart, PolarGraticuleHasItsParallelsAndMeridians) {
+  for (std::string viewText : {"north", "south"}) {
+    SCOPED_TRACE(viewText);
+    double sign = viewText == "north" ? 1 : -1;
+    View view(viewSpec(viewText), 0);
+    XmlDocument doc = readXml(chart({"--view", viewText}));
+    ASSERT_TRUE(doc.ok()) << doc.error;
+    std::set<double> parallels, meridians, toThePole;
+    for (const XmlElement* e : inGroup(doc, "graticule", "path")) {
+      std::vector<std::vector<PathPoint>> lines;
+      ASSERT_TRUE(readPathData(e->attributes.at("d"), lines));
+      for (const auto& line : lines) {
+        std::vector<GeoPoint> places;
+        for (const PathPoint& p : line) places.push_back(view.unproject({p.x, p.y}));
+        if (line.size() > 2) {
+          double lat = std::round(places[0].latitude);
+          for (const GeoPoint& g : places) EXPECT_NEAR(g.latitude, lat, 0.05);
+          parallels.insert(lat);
+          continue;
+        }
+        ASSERT_EQ(line.size(), 2u);
+        double lon = std::round(places[0].longitude);
+        if (lon == -180) lon = 180;
+        EXPECT_NEAR(places[0].latitude, 50 * sign, 0.05);
+        meridians.insert(lon);
+        if (std::abs(places[1].latitude) > 89.9) {
+          toThePole.insert(lon);
+        } else {
+          EXPECT_NEAR(places[1].longitude, lon, 0.1);
+          EXPECT_NEAR(places[1].latitude, 80 * sign, 0.05);
+        }
+      }
+    }
+    EXPECT_EQ(parallels, (std::set<double>{60 * sign, 70 * sign, 80 * sign}));
+    EXPECT_EQ(meridians.size(), 36u);
+    EXPECT_EQ(toThePole, (std::set<double>{-90, 0, 90, 180}));
+  }
+}
+
 TEST(MapChart, ChartIsTheSameWhateverTheNumberOfThreads) {
   for (const std::string viewText : {"world", "south"}) {
     SCOPED_TRACE(viewText);
@@ -348,7 +422,8 @@ bool haveCommand(const std::string& name) {
 }
 
 TEST(MapChart, XmlToolAcceptsTheChart) {
-  if (!haveCommand("xmllint")) GTEST_SKIP() << "xmllint is not installed";
+  if (!haveCommand("xmllint"))
+    GTEST_SKIP() << "xmllint is not installed (Debian package libxml2-utils)";
   std::string dir = makeTempDirectory();
   writeFile(dir + "/chart.svg", chart({"--view", "south"}));
   EXPECT_EQ(std::system(("xmllint --noout " + dir + "/chart.svg").c_str()), 0);
@@ -370,7 +445,8 @@ bool pngSize(const std::string& png, unsigned& width, unsigned& height) {
 }
 
 TEST(MapChart, RendererDrawsEveryViewAtItsSize) {
-  if (!haveCommand("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is not installed";
+  if (!haveCommand("rsvg-convert"))
+    GTEST_SKIP() << "rsvg-convert is not installed (Debian package librsvg2-bin)";
   std::string dir = makeTempDirectory();
   for (const std::string viewText : {"world", "north", "south", "30:60:-130:-60"}) {
     SCOPED_TRACE(viewText);
@@ -416,7 +492,8 @@ bool nearColour(const std::string& a, const std::string& b, int by) {
 // places of it show the fill of one of the bands.
 TEST(MapChart, RenderShowsWhatTheSvgHolds) {
   if (!haveCommand("rsvg-convert") || !haveCommand("python3")) {
-    GTEST_SKIP() << "rsvg-convert or python3 is not installed";
+    GTEST_SKIP()
+        << "rsvg-convert or python3 is not installed (Debian packages librsvg2-bin python3)";
   }
   std::string dir = makeTempDirectory();
   const std::vector<std::vector<std::string>> views = {

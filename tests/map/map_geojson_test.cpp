@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "map/map_run.h"
+#include "map/svg_reading.h"
 #include "support/program_run.h"
 
 namespace corvane::testing {
@@ -220,6 +221,12 @@ void expectSimplePolygon(const Polygon& polygon) {
     for (size_t i = 0; i + 1 < ring.size(); ++i) {
       EXPECT_FALSE(ring[i].lon == ring[i + 1].lon && ring[i].lat == ring[i + 1].lat)
           << "(" << ring[i].lon << ", " << ring[i].lat << ") repeated in ring " << r;
+      // Along a pole a ring turns only at its ends.
+      if (i + 2 < ring.size()) {
+        EXPECT_FALSE(std::abs(ring[i].lat) == 90 && ring[i + 1].lat == ring[i].lat &&
+                     ring[i + 2].lat == ring[i].lat)
+            << "three positions in a row at the pole, from " << ring[i].lon;
+      }
       segments.push_back({r, i});
     }
     if (r == 0) {
@@ -420,6 +427,72 @@ TEST(MapGeoJson, WorldLinesMeetAtTheAntimeridianFromBothSides) {
   // goes on from -180.
   EXPECT_GE(east, 5u);
   EXPECT_GE(west, 5u);
+}
+
+// Away from the poles and the antimeridian a GeoJSON line is a line of
+// the chart, the chart's scale undone: the same number of lines of each
+// level, starting at the same places (one here only two positions long).
+TEST(MapGeoJson, LinesAreTheChartsLines) {
+  for (const std::string element : {"Z", "F"}) {
+    SCOPED_TRACE(element);
+    const std::string view = "25:50:-125:-65";
+    std::vector<std::string> arguments = {"--view", view, "--element", element, "--date", "2025.5"};
+    ProgramRun svg = runMap(arguments);
+    ASSERT_EQ(svg.status, 0) << svg.err;
+    arguments.insert(arguments.end(), {"--format", "geojson"});
+    ProgramRun geo = runMap(arguments);
+    ASSERT_EQ(geo.status, 0) << geo.err;
+    XmlDocument doc = readXml(svg.out);
+    ASSERT_TRUE(doc.ok()) << doc.error;
+    const XmlElement* frame = nullptr;
+    for (size_t i = 0; i + 1 < doc.elements.size(); ++i) {
+      const XmlElement& e = doc.elements[i];
+      if (e.name == "clipPath" && e.attributes.at("id") == "frame") frame = &doc.elements[i + 1];
+    }
+    ASSERT_NE(frame, nullptr);
+    double left = std::stod(frame->attributes.at("x")), top = std::stod(frame->attributes.at("y"));
+    double width = std::stod(frame->attributes.at("width"));
+    double height = std::stod(frame->attributes.at("height"));
+    std::map<double, std::vector<Position>> chartStarts, geoStarts;
+    for (const XmlElement& e : doc.elements) {
+      if (e.name != "path" || !doc.inGroup(e, "contours")) continue;
+      std::vector<std::vector<PathPoint>> lines;
+      ASSERT_TRUE(readPathData(e.attributes.at("d"), lines));
+      for (const auto& line : lines) {
+        chartStarts[std::stod(e.attributes.at("data-level"))].push_back(
+            {-125 + (line[0].x - left) / width * 60, 50 - (line[0].y - top) / height * 25});
+      }
+    }
+    Json json;
+    ASSERT_TRUE(JsonReader(geo.out).read(json));
+    size_t shortest = 1000;
+    for (const Json& f : json["features"].items) {
+      const Json& g = f["geometry"];
+      std::vector<const Json*> lines;
+      if (g["type"].text == "LineString") lines.push_back(&g["coordinates"]);
+      if (g["type"].text == "MultiLineString") {
+        for (const Json& l : g["coordinates"].items) lines.push_back(&l);
+      }
+      for (const Json* l : lines) {
+        std::vector<Position> line = positionsOf(*l);
+        shortest = std::min(shortest, line.size());
+        geoStarts[f["properties"]["level"].number].push_back(line.front());
+      }
+    }
+    ASSERT_EQ(geoStarts.size(), chartStarts.size());
+    for (const auto& [level, starts] : chartStarts) {
+      SCOPED_TRACE(level);
+      const std::vector<Position>& found = geoStarts[level];
+      ASSERT_EQ(found.size(), starts.size());
+      for (size_t i = 0; i < starts.size(); ++i) {
+        EXPECT_NEAR(found[i].lon, starts[i].lon, 0.01);
+        EXPECT_NEAR(found[i].lat, starts[i].lat, 0.01);
+      }
+    }
+    if (element == "Z") {
+      EXPECT_EQ(shortest, 2u);
+    }
+  }
 }
 
 struct ZoneCase {

@@ -123,6 +123,16 @@ TEST(MapLayout, NoTwoLabelsOnTheMapOverlap) {
     EXPECT_GE(contourLabels, 8u);
     std::vector<Corners> boxes;
     for (const XmlElement* t : texts) boxes.push_back(textCorners(*t));
+    // Nor a label over a pole's mark (a cross 14 pixels wide).
+    for (const XmlElement& e : doc.elements) {
+      if (e.name != "use" || !doc.inGroup(e, "poles")) continue;
+      double x = std::stod(e.attributes.at("x")), y = std::stod(e.attributes.at("y"));
+      for (const XmlElement* t : texts) {
+        EXPECT_FALSE(
+            overlap(textCorners(*t), {{x - 7, x + 7, x + 7, x - 7}, {y - 7, y - 7, y + 7, y + 7}}))
+            << "\"" << t->text << "\" over the pole mark at (" << x << ", " << y << ")";
+      }
+    }
     for (size_t i = 0; i < boxes.size(); ++i) {
       for (size_t j = i + 1; j < boxes.size(); ++j) {
         EXPECT_FALSE(overlap(boxes[i], boxes[j]))
@@ -256,6 +266,45 @@ TEST(MapLayout, LegendShowsTheLevelsAndOnlyWhatTheChartHolds) {
   }
 }
 
+// The legend names the zero line for what it is.
+TEST(MapLayout, LegendNamesTheZeroLine) {
+  const std::pair<const char*, const char*> names[] = {
+      {"D", "agonic line (D = 0)"}, {"I", "dip equator (I = 0)"}, {"Z", "zero line (Z = 0)"}};
+  for (const auto& [element, name] : names) {
+    SCOPED_TRACE(element);
+    XmlDocument doc = chartOf({"--view", "world", "--element", element});
+    std::vector<std::string> zero;
+    for (const XmlElement& e : doc.elements) {
+      if (e.name == "text" && doc.inGroup(e, "legend") && e.attributes.count("data-entry") &&
+          e.attributes.at("data-entry") == "zero") {
+        zero.push_back(e.text);
+      }
+    }
+    EXPECT_EQ(zero, std::vector<std::string>{name});
+  }
+}
+
+// The legend's entries share a row while they fit in its width: the
+// world's first three, then the dip pole on a second row.
+TEST(MapLayout, LegendEntriesShareARowWhileTheyFit) {
+  XmlDocument doc = chartOf({"--view", "world"});
+  std::vector<const XmlElement*> entries;
+  for (const XmlElement& e : doc.elements) {
+    if (e.name == "text" && doc.inGroup(e, "legend") && e.attributes.count("data-entry")) {
+      entries.push_back(&e);
+    }
+  }
+  ASSERT_EQ(entries.size(), 4u);
+  auto x = [&](size_t i) { return std::stod(entries[i]->attributes.at("x")); };
+  auto y = [&](size_t i) { return std::stod(entries[i]->attributes.at("y")); };
+  EXPECT_EQ(y(0), y(1));
+  EXPECT_EQ(y(1), y(2));
+  EXPECT_GT(y(3), y(2));
+  EXPECT_LT(x(0), x(1));
+  EXPECT_LT(x(1), x(2));
+  EXPECT_EQ(x(3), x(0));
+}
+
 // The spacing of the levels by default: the largest of 1, 2, 5 x 10^k (for
 // D and I 1, 2, 5 or 10 degrees) giving at least 10 levels over the range
 // of the element on the view. The ranges below were read off the field
@@ -273,6 +322,7 @@ double valueOf(const std::string& element, const PointResult& r) {
   if (element == "H") return r.horizontalIntensity;
   if (element == "Z") return r.verticalComponent;
   if (element == "F") return r.totalIntensity;
+  if (element == "dD") return r.declinationChange;
   ADD_FAILURE() << element;
   return 0;
 }
@@ -288,6 +338,8 @@ TEST(MapLayout, DefaultIntervalSuitsTheRangeOverTheView) {
       {"25:50:-125:-65", "F", 1000, "about 39 500 to 56 500: 17 levels (2000 gives 9)"},
       {"north", "I", 2, "about 58 to 90: 16 levels (5 gives 6)"},
       {"35:45:-10:5", "D", 1, "about -4 to 2: 6 levels even at 1 degree"},
+      {"35:45:-10:5", "dD", 0.2,
+       "minutes a year, not degrees: about 6.1 to 9.5, 17 levels (0.5 gives 7)"},
   };
   const engine::Model& models = shippedModels("igrf14.dat");
   for (const IntervalCase& k : cases) {
@@ -482,6 +534,9 @@ TEST(MapLayout, ContourLabelsRunAlongTheirLines) {
                                              {"--view", "25:50:-125:-65", "--element", "I"}}) {
     SCOPED_TRACE(arguments[1]);
     XmlDocument doc = chartOf(arguments);
+    Result<map::ViewBox> parsed = map::parseView(arguments[1]);
+    ASSERT_TRUE(parsed);
+    map::View view(*parsed, 0);
     std::map<std::string, std::vector<std::vector<PathPoint>>> lines;
     for (const XmlElement& e : doc.elements) {
       if (e.name != "path" || !doc.inGroup(e, "contours")) continue;
@@ -499,6 +554,20 @@ TEST(MapLayout, ContourLabelsRunAlongTheirLines) {
                 3);
       EXPECT_GE(angle, -90);
       EXPECT_LE(angle, 90);
+      // Within the map's frame, the polar caps' circle.
+      Corners box = textCorners(e);
+      for (int i = 0; i < 4; ++i) {
+        if (view.polar()) {
+          EXPECT_LE(std::hypot(box.x[i] - view.left() - view.width() / 2,
+                               box.y[i] - view.top() - view.height() / 2),
+                    view.width() / 2)
+              << e.text;
+        } else {
+          EXPECT_TRUE(box.x[i] >= view.left() && box.x[i] <= view.left() + view.width() &&
+                      box.y[i] >= view.top() && box.y[i] <= view.top() + view.height())
+              << e.text;
+        }
+      }
       std::string level = digitsOnly(e.text);
       if (level.find('.') != std::string::npos) continue;
       const std::vector<PathPoint>* line = nullptr;

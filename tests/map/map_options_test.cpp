@@ -130,7 +130,7 @@ TEST(MapOptions, ChartGoesToTheNamedFile) {
 
 TEST(MapOptions, OutlineFilesAreTheOnesTheScriptMakes) {
   if (std::system("command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "node and npm are not installed";
+    GTEST_SKIP() << "node and npm are not installed (Debian packages nodejs npm)";
   }
   std::string dir = makeTempDirectory();
   std::string command =

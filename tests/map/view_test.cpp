@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "map/coastline.h"
@@ -136,6 +137,64 @@ TEST(MapView, CoastlineNeverJumpsAcrossTheChart) {
     // edge meridian would span most of the width.
     EXPECT_LT(longest, v.width() / 4);
   }
+}
+
+// A region: equirectangular, its longitudes shortened by the cosine of
+// its middle latitude, 900 pixels wide or at most 640 high; a narrow one
+// kept 360 wide by growing downwards, up to 1100 pixels.
+TEST(MapView, RegionTakesItsShapeAndSize) {
+  struct Case {
+    const char* view;
+    double width, height;
+  };
+  constexpr double degree = 3.14159265358979323846 / 180;
+  const Case cases[] = {
+      // 60 by 25 degrees about 37.5: 900 wide, 25 x 15 / cos 37.5 high.
+      {"25:50:-125:-65", 900, 25 * 15 / std::cos(37.5 * degree)},
+      // 55 by 75 about -22.5: 640 high, 55 x 640 / 75 x cos 22.5 wide.
+      {"-60:15:-85:-30", 55 * 640.0 / 75 * std::cos(22.5 * degree), 640},
+      // 20 by 60 about 30: 184 wide at 640 high, too narrow; 360 wide
+      // would be 1247 high: the tallest, 1100, and 20 x 1100 / 60 x cos 30.
+      {"0:60:0:20", 20 * 1100.0 / 60 * std::cos(30 * degree), 1100},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.view);
+    View v = viewOf(k.view);
+    EXPECT_NEAR(v.width(), k.width, 1e-9);
+    EXPECT_NEAR(v.height(), k.height, 1e-9);
+  }
+}
+
+// An outline across the edge meridian ends at one edge and goes on from
+// the other at the same height, between the heights of the places either
+// side: where the segment between them crosses.
+TEST(MapView, CoastlineCrossesTheEdgeMeridianWhereItsSegmentDoes) {
+  Result<std::vector<Ring>> read = readCoastline(testing::sourcePath("data/coastline.txt"));
+  ASSERT_TRUE(read) << read.error().message;
+  View v = viewOf("world");
+  double west = v.left(), east = v.left() + v.width();
+  auto lines = coastlineLines(*read, v);
+  size_t crossings = 0;
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    const auto &a = lines[i], &b = lines[i + 1];
+    if (a.size() < 2 || b.size() < 2) continue;
+    const ChartPoint &end = a.back(), &start = b.front();
+    bool across = (std::abs(end.x - east) < 1e-9 && std::abs(start.x - west) < 1e-9) ||
+                  (std::abs(end.x - west) < 1e-9 && std::abs(start.x - east) < 1e-9);
+    if (!across) continue;
+    ++crossings;
+    EXPECT_DOUBLE_EQ(end.y, start.y);
+    double before = a[a.size() - 2].y, after = b[1].y;
+    EXPECT_GE(end.y, std::min(before, after) - 1e-9);
+    EXPECT_LE(end.y, std::max(before, after) + 1e-9);
+    // On the straight line between them, the width of the map apart.
+    double run = std::abs(end.x - a[a.size() - 2].x) + std::abs(b[1].x - start.x);
+    if (run > 0) {
+      double t = std::abs(end.x - a[a.size() - 2].x) / run;
+      EXPECT_NEAR(end.y, before + t * (after - before), 1e-6);
+    }
+  }
+  EXPECT_GE(crossings, 2u);
 }
 
 }  // namespace

@@ -8,7 +8,13 @@ import pytest
 
 SOURCE = pathlib.Path(os.environ.get("CORVANE_SOURCE_DIR", pathlib.Path(__file__).parents[2]))
 DATA = SOURCE / "data"
-SHARED = SOURCE.parent / "shared"
+REFERENCE = SOURCE / "tests" / "reference"
+
+
+def need(module, package):
+    """The module imported, or the test skipped naming the Debian package
+    that brings it."""
+    return pytest.importorskip(module, reason=f"{module} is missing (Debian package {package})")
 
 
 def program(variable, name):

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one file of the Python module's tests with pytest, on the module laid
 # out in the build tree; exit 77 (skipped) where the module was not built or
-# pytest is missing, with the reason.
+# pytest is missing, or where any test of the file skipped, with the reason.
 #
 #   tests/python/run.sh PYTHON BUILD-DIR TEST-FILE [PYTEST-ARGUMENT...]
 set -uo pipefail
@@ -19,4 +19,12 @@ if ! "$python" -c "import pytest" 2>/dev/null; then
 fi
 export PYTHONPATH="$build/python${PYTHONPATH:+:$PYTHONPATH}"
 export PYTHONDONTWRITEBYTECODE=1
-exec "$python" -m pytest -p no:cacheprovider -q -rs "$tests" "$@"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+"$python" -m pytest -p no:cacheprovider -q -rs "$tests" "$@" | tee "$log"
+status=${PIPESTATUS[0]}
+# A skipped test checks nothing: a file that passed with one is skipped.
+if [ "$status" = 0 ] && grep -q '^SKIPPED ' "$log"; then
+  exit 77
+fi
+exit "$status"

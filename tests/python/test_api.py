@@ -18,7 +18,7 @@ import numpy as np
 import pytest
 
 import corvane
-from conftest import DATA
+from conftest import DATA, need
 
 IGRF = DATA / "igrf14.dat"
 
@@ -209,7 +209,7 @@ def test_the_time_of_day_counts_in_every_form():
 
 
 def test_a_pandas_timestamp_is_a_date(model):
-    pd = pytest.importorskip("pandas")
+    pd = need("pandas", "python3-pandas")
     stamps = pd.to_datetime(["2026-07-02", "2028-03-01"])
     f = model.field(stamps, 40, 10)
     assert f.D[0] == model.field(np.float32(2026 + 182 / 365), 40, 10).D
@@ -226,7 +226,7 @@ def frame_of_points(pd, index):
 
 @pytest.mark.parametrize("index", ["numbers", "dates", "strings"])
 def test_results_joined_to_a_filtered_frame_fall_on_their_rows(model, index):
-    pd = pytest.importorskip("pandas")
+    pd = need("pandas", "python3-pandas")
     indexes = {"numbers": np.arange(12) * 7 + 3,
                "dates": pd.date_range("2026-01-01", periods=12, freq="h"),
                "strings": [f"station {c}" for c in "ABCDEFGHIJKL"]}
@@ -257,7 +257,7 @@ def test_poles_of_a_column_of_dates_keep_its_index(model):
 
 
 def test_pandas_inputs_of_different_indexes_are_refused(model):
-    pd = pytest.importorskip("pandas")
+    pd = need("pandas", "python3-pandas")
     frame = frame_of_points(pd, np.arange(6))
     shuffled = frame.sample(frac=1, random_state=1)
     with pytest.raises(ValueError, match="date and lat are pandas objects of different indexes"):
@@ -270,7 +270,7 @@ def test_pandas_inputs_of_different_indexes_are_refused(model):
 
 
 def test_an_index_is_kept_only_where_it_has_a_row_per_point(model):
-    pd = pytest.importorskip("pandas")
+    pd = need("pandas", "python3-pandas")
     frame = frame_of_points(pd, ["a", "b", "c"])
     across = model.field(frame["date"], frame["lat"], np.array([[0.0], [90.0]]))
     assert across.shape == (2, 3) and list(across.to_pandas().index) == list(range(6))
@@ -281,7 +281,7 @@ def test_an_index_is_kept_only_where_it_has_a_row_per_point(model):
 
 
 def test_missing_values_of_pandas_columns_are_not_a_number(model):
-    pd = pytest.importorskip("pandas")
+    pd = need("pandas", "python3-pandas")
     lat = pd.Series([10.0, None, 30.0], dtype="Float64")
     lon = pd.Series([1, 2, None], dtype="Int64")
     dates = pd.Series([pd.Timestamp("2026-01-01"), pd.NaT, 2026.0], dtype=object)
@@ -437,6 +437,10 @@ def test_grid_and_series_raise_too(model):
         model.grid(2026, (1, 0, 1), (2, 3, 1), 700, errors="raise")
     with pytest.raises(ValueError, match="date 1944: date outside the model file's years"):
         model.series((1944, 1946, 1), 0, 0, errors="raise")
+    with pytest.raises(ValueError, match="date 2020: height outside the model file's altitudes"):
+        model.series((2020, 2021, 1), 0, 0, 700, errors="raise")
+    with pytest.raises(ValueError, match="date 1800: date outside the model file's years"):
+        model.poles([1800, 2026, 1900], errors="raise")
 
 
 def big_points(count):
@@ -553,12 +557,19 @@ def test_a_grid_too_large_for_memory_is_refused(model):
 
 
 def test_grid_and_series_are_the_points_one_by_one(model):
-    g = model.grid("2026-03-01", (60, -60, 30), (-170, 180, 50), 3)
+    # Many nodes and dates, some refused (rows beyond the poles, a column
+    # beyond -180, dates outside the file), shared among the threads.
+    g = model.grid("2026-03-01", (91, -91, 1), (-181, 181, 2), 3)
     lat, lon = np.meshgrid(g.coords["lat"], g.coords["lon"], indexing="ij")
     f = model.field("2026-03-01", lat, lon, 3)
-    s = model.series((2020, 2030, 0.5), -33.9, 151.2, 0.5)
+    s = model.series((1940, 2032, 0.01), -33.9, 151.2, 0.5)
     p = model.field(s.coords["date"], -33.9, 151.2, 0.5)
-    for name in corvane.VALUES + corvane.FLAGS:
+    assert g.shape == (183, 182) and s.shape == (9201,)
+    assert {corvane.Status(v).name for v in np.unique(g.status)} == {
+        "computed", "latitude_outside", "longitude_outside"}
+    assert {corvane.Status(v).name for v in np.unique(s.status)} == {
+        "computed", "date_outside_file"}
+    for name in corvane.VALUES + corvane.FLAGS + ("status", "model_number"):
         np.testing.assert_array_equal(getattr(g, name), getattr(f, name))
         np.testing.assert_array_equal(getattr(s, name), getattr(p, name))
 
@@ -595,7 +606,7 @@ def test_to_dict_and_to_pandas_hold_every_column(model):
     with pytest.raises(AttributeError, match="Field has no attribute 'Q'"):
         g.Q
     assert "dZ" in dir(g) and "north_dip_H" in dir(model.poles(2026))
-    pd = pytest.importorskip("pandas")
+    pd = need("pandas", "python3-pandas")
     frame = g.to_pandas()
     assert frame.shape == (6, len(d)) and list(frame.columns) == list(d)
     assert frame["F"].dtype == np.float32 and frame["status"].iloc[0] == "computed"

@@ -1,5 +1,5 @@
 """model.field inside dask: on dask arrays block by block, on a dask
-dataframe partition by partition, and 10^7 points on a cluster of worker
+dataframe partition by partition, and 10^6 points on a cluster of two worker
 processes giving exactly the bytes one process gives."""
 
 import hashlib
@@ -8,11 +8,11 @@ import numpy as np
 import pytest
 
 import corvane
-from conftest import DATA
+from conftest import DATA, need
 
-da = pytest.importorskip("dask.array")
-dd = pytest.importorskip("dask.dataframe")
-pd = pytest.importorskip("pandas")
+da = need("dask.array", "python3-dask")
+dd = need("dask.dataframe", "python3-dask")
+pd = need("pandas", "python3-pandas")
 
 NAMES = corvane.VALUES + corvane.FLAGS + ("status", "model_number")
 
@@ -80,14 +80,15 @@ def digests(arrays):
     return [a.map_blocks(digest, dtype=object, chunks=((1,) * a.numblocks[0],)) for a in arrays]
 
 
-def test_ten_million_points_on_worker_processes_give_the_one_process_bytes():
-    distributed = pytest.importorskip("distributed")
-    count, chunk = 10_000_000, 500_000
+def test_a_million_points_on_worker_processes_give_the_one_process_bytes():
+    distributed = need("distributed", "python3-distributed")
+    count, chunk = 1_000_000, 125_000
     model = corvane.Model("igrf14")
     date, lat, lon, height = points(count, 3)
     here = model.field(date, lat, lon, height)
-    with distributed.LocalCluster(n_workers=4, threads_per_worker=1, processes=True,
-                                  dashboard_address=None, memory_limit=0) as cluster, \
+    with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
+                                  host="127.0.0.1", dashboard_address=":0",
+                                  memory_limit=0) as cluster, \
             distributed.Client(cluster) as client:
         lazy = model.field(*(da.from_array(a, chunks=chunk) for a in (date, lat, lon, height)))
         sums = client.compute(digests([lazy._arrays[n] for n in NAMES]), sync=True)

@@ -11,7 +11,7 @@ import numpy as np
 import pytest
 
 import corvane
-from conftest import DATA, SHARED
+from conftest import DATA, REFERENCE, need
 
 FIXED_FILES = ["igrf14.dat", "igrf14-1900.dat", "wmm2025.dat"]
 PUBLISHED = ["igrf14", "wmm2025", "wmmhr2025"]
@@ -223,7 +223,7 @@ def magnetic_field(name, date, lat, lon, height_km):
     their rates (angles and their rates in degrees)."""
     lines = "".join(f"{d!r} {a!r} {o!r} {h * 1000!r}\n" for d, a, o, h in
                     zip(date.tolist(), lat.tolist(), lon.tolist(), height_km.tolist()))
-    done = subprocess.run(["MagneticField", "-n", name, "-d", str(SHARED / "peer"), "-r", "-p",
+    done = subprocess.run(["MagneticField", "-n", name, "-d", str(REFERENCE), "-r", "-p",
                            "9"], input=lines, capture_output=True, text=True, check=True)
     numbers = np.array([line.split() for line in done.stdout.splitlines()], dtype=float)
     return numbers[0::2], numbers[1::2]
@@ -233,8 +233,8 @@ def magnetic_field(name, date, lat, lon, height_km):
 def test_published_values_are_the_independent_reference(name):
     import shutil
 
-    if shutil.which("MagneticField") is None or not (SHARED / "peer" / f"{name}.wmm").exists():
-        pytest.skip("GeographicLib's MagneticField or its model files in ../shared/peer missing")
+    if shutil.which("MagneticField") is None:
+        pytest.skip("GeographicLib's MagneticField is missing (Debian package geographiclib-tools)")
     model = corvane.Model(name)
     rng = np.random.default_rng(len(name) + 100)
     first, last = model.years
@@ -260,10 +260,8 @@ def test_published_igrf_is_ppigrf_within_a_hundredth_of_a_nanotesla():
     import datetime
     import sys
 
-    if not (SHARED / "peer" / "ppigrf").is_dir():
-        pytest.skip("ppigrf missing from ../shared/peer")
-    pytest.importorskip("pandas")
-    sys.path.insert(0, str(SHARED / "peer"))
+    need("pandas", "python3-pandas")
+    sys.path.insert(0, str(REFERENCE))
     try:
         import ppigrf
     finally:
@@ -288,7 +286,7 @@ def test_published_igrf_is_ppigrf_within_a_hundredth_of_a_nanotesla():
 @pytest.mark.parametrize("column, unit", [("elev_m", "m"), ("elevation (feet)", "ft"),
                                           ("height_meters", "m"), ("Altitude [km]", "km")])
 def test_frame_height_columns_take_the_unit_batch_reads_from_the_header(batch, column, unit):
-    pd = pytest.importorskip("pandas")
+    pd = need("pandas", "python3-pandas")
     model = corvane.Model("wmm2025")
     frame = pd.DataFrame({"date": [2026.5, 2027.25], "lat": [47.37, -33.9],
                           "lon": [8.54, 151.2], column: [408.0, 800.0]})
@@ -307,7 +305,7 @@ def test_frame_height_columns_take_the_unit_batch_reads_from_the_header(batch, c
 
 
 def test_frame_height_columns_without_a_unit_or_above_sea_level_are_refused():
-    pd = pytest.importorskip("pandas")
+    pd = need("pandas", "python3-pandas")
     model = corvane.Model("wmm2025")
     frame = pd.DataFrame({"date": [2026.5], "lat": [40.0], "lon": [-105.0], "altitude": [300.0],
                           "alt_msl": [300.0], "elev_m": [300.0]})

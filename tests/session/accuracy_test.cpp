@@ -141,11 +141,17 @@ struct Worst {
   }
 };
 
+// A fresh folder holding a copy of data/`fileName`, for the program to
+// run in.
+std::string dataCopy(const std::string& fileName) {
+  return directoryWithCopies({"data/" + fileName}) + "/data";
+}
+
 // Runs the program on `fileName` (in data/) for every point, compares
 // every value with the reference and prints the largest differences.
 void checkAgainstReference(const std::string& fileName, const ReferenceModel& model,
                            const std::vector<Point>& points) {
-  const ProgramRun run = runBinary({}, sessionAnswers(fileName, points), sourcePath("data"));
+  const ProgramRun run = runBinary({}, sessionAnswers(fileName, points), dataCopy(fileName));
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<ShownReport> reports = shownReports(run.out);
   ASSERT_EQ(reports.size(), points.size());
@@ -289,7 +295,7 @@ TEST(Accuracy, DeclinationNearSouth) {
   for (const Place& place : places) {
     SCOPED_TRACE(describe(place.point));
     const ProgramRun run =
-        runBinary({}, sessionAnswers(place.fileName, {place.point}), sourcePath("data"));
+        runBinary({}, sessionAnswers(place.fileName, {place.point}), dataCopy(place.fileName));
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<ShownReport> reports = shownReports(run.out);
     ASSERT_EQ(reports.size(), 1u);

@@ -106,6 +106,18 @@ TEST(BatchPublished, ModelByNameAndRefusals) {
   }
 }
 
+// A point the published model refuses is still the model's: its row names
+// the model, with no values and the reason.
+TEST(BatchPublished, ARefusedPointNamesTheModel) {
+  ProgramRun run = batch({"-m", "wmm2025"}, "2031 40 -105 0\n");
+  EXPECT_EQ(run.status, 1) << run.err;
+  std::vector<std::string> row = fields(secondLine(run.out));
+  ASSERT_GE(row.size(), 23u) << run.out;
+  EXPECT_EQ(row[6], "WMM2025");
+  EXPECT_EQ(row[7], "");
+  EXPECT_NE(row[22].find("date outside the years of WMM2025"), std::string::npos) << run.out;
+}
+
 TEST(BatchPublished, GridVariationInThePolarCapsOnly) {
   // D of each row less (north) or plus (south) its longitude, in -180 to
   // 180; empty between the caps.

@@ -109,7 +109,7 @@ TEST(FaultOutputFile, PathThatDoesNotExistIs6416) {
 }
 
 // Permissions do not bind the superuser, so as root the program runs as the
-// user nobody.
+// user nobody, from a copy and in a folder that user can reach.
 bool asUnprivilegedUser() {
   if (geteuid() != 0) return true;
   const gid_t nobody = 65534;
@@ -117,15 +117,18 @@ bool asUnprivilegedUser() {
 }
 
 TEST(FaultOutputFile, AccessRefusedIs6414ForTheModelFileAndTheOutputFile) {
-  std::string directory = directoryWith({"dipole.dat"});
-  writeFile(directory + "/secret.dat", readFile(directory + "/dipole.dat"));
+  const std::string directory = makeReachableDirectory();
+  const std::string model = readFile(sourcePath("tests/fixtures/dipole.dat"));
+  writeFile(directory + "/dipole.dat", model);
+  writeFile(directory + "/secret.dat", model);
+  ASSERT_EQ(chmod((directory + "/dipole.dat").c_str(), 0644), 0);
   ASSERT_EQ(chmod((directory + "/secret.dat").c_str(), 0), 0);
   ASSERT_EQ(mkdir((directory + "/locked").c_str(), 0555), 0);
-  ASSERT_EQ(chmod(directory.c_str(), 0777), 0);
   ProgramRun run =
-      runBinary({}, "\nsecret.dat\ndipole.dat\ny\nlocked/out.txt\nout.txt\n" + point + "0\n",
-                directory, asUnprivilegedUser);
-  if (run.status == 126 || run.status == 127) GTEST_SKIP() << "the program cannot run as nobody";
+      runProgram(reachableInstall(programUnderTest()).program, {},
+                 "\nsecret.dat\ndipole.dat\ny\nlocked/out.txt\nout.txt\n" + point + "0\n",
+                 directory, asUnprivilegedUser);
+  if (run.status == 126) GTEST_SKIP() << "the user cannot be changed to nobody here";
   EXPECT_NE(run.out.find("Error opening file: " + name20("secret.dat") +
                          "error #:6414\r\n \r\n"
                          "Enter name of model data file (20 chars max):Save output"),

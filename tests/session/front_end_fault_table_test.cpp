@@ -55,6 +55,15 @@ std::vector<std::string> with(std::vector<std::string> arguments,
   return arguments;
 }
 
+// `program` run on `arguments` and data/igrf14.dat, from a copy another
+// user can reach, with `inChild` (refuseThreads: as another user) or as is.
+ProgramRun runReachableCopy(const std::string& program, const std::vector<std::string>& arguments,
+                            const std::function<bool()>& inChild = {}) {
+  const ReachableInstall install = reachableInstall(program);
+  return runProgram(install.program, with({"-m", install.data + "/igrf14.dat"}, arguments), "",
+                    install.data, inChild);
+}
+
 bool setLimit(int resource, rlim_t value) {
   struct rlimit limit = {value, value};
   return setrlimit(resource, &limit) == 0;
@@ -127,8 +136,9 @@ const FaultRow rows[] = {
      [] {
        for (const std::vector<std::string>& jobs :
             {std::vector<std::string>{"-j", "4"}, std::vector<std::string>{}}) {
-         ProgramRun free = runBatch(with(batchGrid, jobs));
-         ProgramRun limited = runBatch(with(batchGrid, jobs), refuseThreads);
+         ProgramRun free = runReachableCopy(CORVANE_BATCH_BINARY, with(batchGrid, jobs));
+         ProgramRun limited =
+             runReachableCopy(CORVANE_BATCH_BINARY, with(batchGrid, jobs), refuseThreads);
          EXPECT_EQ(free.status, 0);
          EXPECT_EQ(limited.status, 0) << limited.err;
          EXPECT_EQ(limited.out, free.out);
@@ -147,8 +157,9 @@ const FaultRow rows[] = {
     {"map: no thread can be made (ulimit -u), -j 4",
      "the same chart as without the limit, exit status 0",
      [] {
-       ProgramRun free = runMap(with(mapChart, {"-j", "4"}));
-       ProgramRun limited = runMap(with(mapChart, {"-j", "4"}), "", refuseThreads);
+       ProgramRun free = runReachableCopy(CORVANE_MAP_TOOL, with(mapChart, {"-j", "4"}));
+       ProgramRun limited =
+           runReachableCopy(CORVANE_MAP_TOOL, with(mapChart, {"-j", "4"}), refuseThreads);
        EXPECT_EQ(free.status, 0);
        EXPECT_EQ(limited.status, 0) << limited.err;
        EXPECT_EQ(limited.out, free.out);

@@ -108,7 +108,8 @@ TEST(ModelCatalogue, ListsTheShippedIgrfFile) {
 TEST(ModelCatalogue, ShippedFilesHaveNoProblems) {
   for (const char* file : {"igrf14.dat", "igrf14-1900.dat", "wmm2025.dat"}) {
     SCOPED_TRACE(file);
-    ProgramRun run = runModelTool({"--check", file}, sourcePath("data"));
+    ProgramRun run = runModelTool({"--check", file},
+                                  directoryWithCopies({"data/" + std::string(file)}) + "/data");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     const char* count = std::string(file) == "igrf14.dat"        ? "17 models"

@@ -102,13 +102,17 @@ TEST(ModelChoice, GeocentricElevationIsNotCheckedAgainstTheModel) {
   EXPECT_EQ(run.status, 0);
 }
 
+// The first and the last row of the file, neither of them listed.
 TEST(ModelChoice, ListedRowNotCoveringTheDateReturnsToTheDateDialog) {
-  ProgramRun run = runSeveral(
-      "y\n1947.3\n2\nk6371.2\ny\n0\n0\ny\n1\n"
-      "y\n1942\n2\nk6371.2\ny\n0\n0\ny\n0\n");
-  EXPECT_NE(run.out.find("Select a number: " + dateRefusal), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("Model:             EXAMPLE1\r\nDate: 1942.000\r\n"), std::string::npos);
-  EXPECT_EQ(run.status, 0);
+  for (std::string selection : {"1", "4"}) {
+    SCOPED_TRACE("row " + selection);
+    ProgramRun run = runSeveral("y\n1947.3\n2\nk6371.2\ny\n0\n0\ny\n" + selection +
+                                "\n"
+                                "y\n1942\n2\nk6371.2\ny\n0\n0\ny\n0\n");
+    EXPECT_NE(run.out.find("Select a number: " + dateRefusal), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Model:             EXAMPLE1\r\nDate: 1942.000\r\n"), std::string::npos);
+    EXPECT_EQ(run.status, 0);
+  }
 }
 
 TEST(ModelChoice, DateInAGapBetweenModelsReturnsToTheDateDialog) {

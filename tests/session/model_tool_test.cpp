@@ -297,6 +297,24 @@ TEST(ModelTool, RefusesBadInputNamingFileAndLine) {
        {},
        "corvane-model: in.cof:7: the file ends after degree 2 without its two closing lines of "
        "9s: it is incomplete\n"},
+      {"a first line of one whole number: a parameter line cut short",
+       "in.txt",
+       "2025\n",
+       {},
+       "corvane-model: in.txt:1: expected the lowest degree, the highest degree and the number of "
+       "epochs\n"},
+      {"a first line of one decimal number: a header cut after its epoch",
+       "in.txt",
+       "    2025.0\n",
+       {},
+       "corvane-model: in.txt:1: expected the epoch and the model name\n"},
+      {"cof with a line between its closing lines",
+       "in.cof",
+       replaced(tinyCof(), "-12.1\n999999999999999999999999999999999999999999999999\n",
+                "-12.1\n999999999999999999999999999999999999999999999999\n"
+                "  3  0    1.0    0.0    0.0    0.0\n"),
+       {},
+       "corvane-model: in.cof:8: expected the second closing line of 9s\n"},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -72,7 +72,8 @@ TEST(ReadmeExample, SessionShowsTheReportOfTheReadme) {
   ASSERT_EQ(table.size(), 12u);
   std::string answers;
   for (const Step& s : table) answers += s.answer + "\n";
-  const ProgramRun run = runBinary({"data/igrf14.dat"}, answers, CORVANE_SOURCE_DIR);
+  const ProgramRun run =
+      runBinary({"data/igrf14.dat"}, answers, directoryWithCopies({"data/igrf14.dat"}));
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 0);
 

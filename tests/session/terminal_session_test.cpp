@@ -38,7 +38,8 @@ std::vector<std::string> rows(const std::string& screen) {
 class TerminalSession : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux missing";
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "tmux is not installed (Debian package tmux)";
     socket_ = testing::makeTempDirectory() + "/tmux";
   }
   void TearDown() override {
@@ -61,7 +62,8 @@ class TerminalSession : public ::testing::Test {
 };
 
 TEST_F(TerminalSession, WelcomeFillsTheScreenAndThePromptStartsTheSecondRow) {
-  tmux("new-session -d -s corvane -x 80 -y 25 '" + std::string(CORVANE_BINARY) + "; sleep 5'");
+  tmux("new-session -d -s corvane -x 80 -y 25 -c '" + testing::makeTempDirectory() + "' '" +
+       std::string(CORVANE_BINARY) + "; sleep 5'");
   std::vector<std::string> screen = screenWhen(25, "        Press <return> to continue");
   ASSERT_GE(screen.size(), 25u);
   EXPECT_EQ(screen[0], "           Welcome to the Corvane");

@@ -41,6 +41,7 @@ ProgramRun runBatchProgram(const std::vector<std::string>& arguments, const std:
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& input, const std::string& directory,
                       const std::function<bool()>& inChild) {
+  const std::string working = workingDirectory(directory);
   int inPipe[2], outPipe[2], errPipe[2];
   if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0)
     throw std::runtime_error("pipe failed");
@@ -51,7 +52,7 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
     dup2(outPipe[1], 1);
     dup2(errPipe[1], 2);
     for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
-    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+    if (chdir(working.c_str()) != 0) _exit(126);
     if (inChild && !inChild()) _exit(126);
     std::vector<char*> argv;
     std::string binary = program;
@@ -129,6 +130,7 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
   wait4(pid, &status, 0, &usage);
   run.peakMemoryKb = usage.ru_maxrss;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  removeWhenMade(working, directory);
   return run;
 }
 
@@ -163,14 +165,65 @@ struct TempDirectories {
 
 TempDirectories temporaries;
 
+std::string makeTempDirectoryUnder(const std::string& base) {
+  std::string pattern = base + "/corvane-test-XXXXXX";
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  temporaries.paths.push_back(pattern);
+  return pattern;
+}
+
 }  // namespace
 
 std::string makeTempDirectory() {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/corvane-test-XXXXXX";
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  temporaries.paths.push_back(pattern);
-  return pattern;
+  return makeTempDirectoryUnder(base && *base ? base : "/tmp");
+}
+
+std::string makeReachableDirectory() {
+  // TMPDIR may be private; /tmp is open to every user.
+  std::string directory = makeTempDirectoryUnder("/tmp");
+  std::filesystem::permissions(directory, std::filesystem::perms::all);
+  return directory;
+}
+
+std::string directoryWithCopies(std::initializer_list<std::string> relative) {
+  const std::filesystem::path directory = makeTempDirectory();
+  for (const std::string& name : relative) {
+    std::filesystem::create_directories((directory / name).parent_path());
+    std::filesystem::copy_file(sourcePath(name), directory / name);
+  }
+  return directory.string();
+}
+
+std::string workingDirectory(const std::string& directory) {
+  if (directory.empty()) return makeTempDirectory();
+  namespace fs = std::filesystem;
+  const fs::path source = fs::weakly_canonical(CORVANE_SOURCE_DIR);
+  const fs::path inside = fs::weakly_canonical(directory).lexically_relative(source);
+  if (!inside.empty() && *inside.begin() != "..")
+    throw std::invalid_argument("a program run in the source tree: " + directory);
+  return directory;
+}
+
+void removeWhenMade(const std::string& working, const std::string& directory) {
+  if (!directory.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(working, ignored);
+}
+
+ReachableInstall reachableInstall(const std::string& program) {
+  namespace fs = std::filesystem;
+  const fs::path root = makeTempDirectoryUnder("/tmp");
+  fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  const fs::path bin = root / "bin";
+  const fs::path data = (bin / CORVANE_DATA_FROM_BIN).lexically_normal();
+  fs::create_directories(bin);
+  fs::create_directories(data);
+  const fs::path copy = bin / fs::path(program).filename();
+  fs::copy_file(program, copy);
+  fs::copy(sourcePath("data"), data, fs::copy_options::recursive);
+  return {copy.string(), data.string()};
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {

@@ -4,6 +4,7 @@
 // what it wrote; the files the tests make and read.
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,10 @@ struct ProgramRun {
 /// on an earlier build).
 std::string programUnderTest();
 
-/// Runs the built binary with `arguments`, in `directory` when not empty,
-/// feeding `input` on standard input. `inChild`, when given, runs in the
+/// Runs the built binary with `arguments`, in `directory` when not empty
+/// (else in a fresh temporary folder, removed after; never in the source
+/// tree, which a faulty program would write into), feeding `input` on
+/// standard input. `inChild`, when given, runs in the
 /// child process just before the program starts (to set a limit or change
 /// the user); it gives false when it failed, and the child ends with 126.
 ProgramRun runBinary(const std::vector<std::string>& arguments, const std::string& input,
@@ -50,6 +53,30 @@ bool isOneRunTimeErrorReport(const std::string& err);
 
 /// A fresh empty directory under the system's temporary directory.
 std::string makeTempDirectory();
+
+/// A fresh temporary folder holding copies of the source tree's files
+/// `relative` (for example "data/igrf14.dat") at the same relative paths.
+std::string directoryWithCopies(std::initializer_list<std::string> relative);
+
+/// The folder a program is run in: `directory`, or where it is empty, a
+/// fresh temporary one, which `removeWhenMade` removes after the run.
+/// Throws where `directory` lies in the source tree.
+std::string workingDirectory(const std::string& directory);
+void removeWhenMade(const std::string& working, const std::string& directory);
+
+/// A program copied with the shipped data laid out beside it as installed
+/// (bin/ and share/corvane/), in a fresh folder under /tmp that every user
+/// can reach: a test that runs a program as another user cannot count on
+/// that user reaching the build or source tree, which may lie in a
+/// private folder.
+struct ReachableInstall {
+  std::string program;  // the copy of the program
+  std::string data;     // its shipped data, data/igrf14.dat among them
+};
+ReachableInstall reachableInstall(const std::string& program);
+
+/// A fresh folder under /tmp that every user can reach and write into.
+std::string makeReachableDirectory();
 
 /// Writes `bytes` to the file `path`, replacing it.
 void writeFile(const std::string& path, const std::string& bytes);

@@ -19,6 +19,7 @@ ProgramRun runTool(const std::string& tool, const std::vector<std::string>& argu
                    const std::string& directory, const std::function<bool()>& inChild) {
   // The outputs are small: files in a directory of their own are simpler
   // than pipes.
+  const std::string working = workingDirectory(directory);
   std::string capture = makeTempDirectory();
   std::string outPath = capture + "/out", errPath = capture + "/err";
   pid_t pid = fork();
@@ -31,7 +32,7 @@ ProgramRun runTool(const std::string& tool, const std::vector<std::string>& argu
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+    if (chdir(working.c_str()) != 0) _exit(126);
     if (inChild && !inChild()) _exit(126);
     std::string program = tool;
     std::vector<std::string> copies = arguments;
@@ -50,6 +51,7 @@ ProgramRun runTool(const std::string& tool, const std::vector<std::string>& argu
   unlink(outPath.c_str());
   unlink(errPath.c_str());
   rmdir(capture.c_str());
+  removeWhenMade(working, directory);
   return run;
 }
 

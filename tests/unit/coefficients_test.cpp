@@ -218,6 +218,51 @@ TEST(CoefficientReuse, GivesWhatTwoReadsGive) {
   }
 }
 
+// Lines past the end of the file are missing, whatever an earlier read of
+// a longer file left where they would lie: each read of the file as it now
+// is gives what two separate reads of it give.
+TEST(CoefficientReuse, LinesPastTheEndAreMissingAfterALongerFileWasRead) {
+  std::vector<std::string> two = numberedModel(2);  // lines 1 to 6
+  std::vector<std::string> twice = two;             // and again, header at 7
+  twice.insert(twice.end(), two.begin(), two.end());
+  std::vector<std::string> filler = two;  // lines 7 and 8 are not coefficient lines
+  filler.push_back(line80("99 filler"));
+  filler.push_back(line80("99 filler"));
+  const std::vector<std::string> cutTwice(twice.begin(), twice.end() - 1);
+  const CoefficientRequest first{CoefficientLayout::mainField, 1, 2};
+  const struct {
+    const char* what;
+    std::vector<std::string> lines;
+    CoefficientRequest first, second;
+  } steps[] = {
+      {"two models", twice, first, {CoefficientLayout::mainField, 7, 2}},
+      {"the last line cut", cutTwice, first, {CoefficientLayout::mainField, 7, 2}},
+      {"both sets past the end",
+       cutTwice,
+       {CoefficientLayout::mainField, 11, 1},
+       {CoefficientLayout::rates, 11, 1}},
+      {"lines that are not coefficients", filler, first, {CoefficientLayout::mainField, 6, 1}},
+      {"the same file cut before them", two, first, {CoefficientLayout::mainField, 6, 1}},
+  };
+  CoefficientReuse reuse;
+  ModelFile file;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    file.openBytes(modelFileBytes(step.lines));
+    CoefficientArray expected[2], got[2];
+    for (CoefficientArray* array : {&expected[0], &expected[1], &got[0], &got[1]})
+      array->values.fill(7.0f);
+    CoefficientRead status = readCoefficients(file, step.first.layout, step.first.headerLine,
+                                              step.first.degree, expected[0]);
+    if (status == CoefficientRead::ok)
+      status = readCoefficients(file, step.second.layout, step.second.headerLine,
+                                step.second.degree, expected[1]);
+    EXPECT_EQ(reuse.read(file, step.first, step.second, got[0], got[1]), status);
+    EXPECT_EQ(got[0].values, expected[0].values);
+    EXPECT_EQ(got[1].values, expected[1].values);
+  }
+}
+
 // The bytes are read again every time: a value, an order field or the end
 // of the file changed since the last read is what the next read gives.
 TEST(CoefficientReuse, ChangedBytesAreParsedAgain) {

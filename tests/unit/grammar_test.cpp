@@ -44,6 +44,7 @@ TEST(Grammar, CalendarDatesAndDateTimes) {
       {"2026-07-01T12:00:00-0230", 2026.0 + (181.0 + 14.5 / 24.0) / 365.0},
       {"2026-07-01T00:00:36Z", 2026.0 + (181.0 + 36.0 / 86400.0) / 365.0},
       {"2026-07-01T00:00:00.5Z", 2026.0 + (181.0 + 0.5 / 86400.0) / 365.0},
+      {"2026-07-01T23:59:59Z", 2026.0 + (181.0 + 86399.0 / 86400.0) / 365.0},
       {"2026-07-01T12:00:00.5+02:00", 2026.0 + (181.0 + (10 * 3600 + 0.5) / 86400.0) / 365.0},
       // A zone that moves the date into another year.
       {"2026-01-01T00:30+01:00", 2025.0 + (364.0 + 23.5 / 24.0) / 365.0},
@@ -133,6 +134,7 @@ TEST(Grammar, NowIsTheClock) {
   Result<Date> fixed = readDate("now", noon);
   ASSERT_TRUE(fixed.ok());
   EXPECT_NEAR(fixed->exact, 2026.0 + 181.5 / 365.0, 1e-9);
+  EXPECT_TRUE(fixed->calendar);
   EXPECT_NEAR(decimalYearAt(noon), decimalYearByLibrary(std::chrono::system_clock::to_time_t(noon)),
               1e-9);
 }
@@ -305,6 +307,8 @@ TEST(Grammar, OptionForms) {
             (List{"--decimals=", "-m=file.dat", "--jobs=a=b"}));
   // The next argument is a value even when it starts with '-'.
   EXPECT_EQ(readAll({"-m", "-", "-j", "-1"}, withValue), (List{"-m=-", "-j=-1"}));
+  // And so is an attached one: -m- is -m with the value "-".
+  EXPECT_EQ(readAll({"-m-", "-j-1"}, withValue), (List{"-m=-", "-j=-1"}));
   // "-" is an operand; "--" ends the options.
   EXPECT_EQ(readAll({"-", "a", "--", "-j4", "--csv"}, withValue),
             (List{"<->", "<a>", "<-j4>", "<--csv>"}));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -114,6 +115,23 @@ TEST(FormatFixedExact, MatchesTheFullExpansionOverTheFloatRange) {
     for (float value : values) {
       if (!std::isfinite(value)) continue;
       for (int decimals = 1; decimals <= 3; ++decimals) expectSameLayouts(value, decimals);
+    }
+  }
+}
+
+// Floats from 2^63 on have 20 to 39 whole digits, laid out in parts of
+// nine: in a field wide enough every digit is shown, in its place.
+TEST(FormatFixedExact, MatchesTheFullExpansionOfTheLargestFloatsInAWideField) {
+  const int width = 45;
+  for (float value : {1.0e19f, 1.0e27f, 4.2949673e27f, 9.99e35f, 1.0e36f, 1.2345679e38f, FLT_MAX}) {
+    for (float signedValue : {value, -value}) {
+      for (int decimals = 1; decimals <= 3; ++decimals) {
+        std::string text = referenceText(signedValue, decimals);
+        ASSERT_LE(static_cast<int>(text.size()), width);
+        EXPECT_EQ(formatFixed(signedValue, width, decimals),
+                  std::string(width - text.size(), ' ') + text)
+            << signedValue << " with " << decimals << " decimals";
+      }
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 
 #include "support/program_run.h"
@@ -13,6 +14,7 @@
 namespace corvane {
 namespace {
 
+using testing::makeReachableDirectory;
 using testing::makeTempDirectory;
 using testing::readFile;
 using testing::writeFile;
@@ -88,12 +90,18 @@ TEST(OutputFile, CreationFailures) {
   EXPECT_FALSE(exists(directory + "/nul"));
 }
 
+// Permissions do not bind the superuser: as root the file is made with the
+// effective user nobody, and root is taken back after.
 TEST(OutputFile, UnwritableDirectoryIsAccessDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-  std::string directory = makeTempDirectory();
+  std::string directory = makeReachableDirectory();
   ASSERT_EQ(chmod(directory.c_str(), 0555), 0);
+  const bool root = geteuid() == 0;
+  ASSERT_TRUE(!root || seteuid(65534) == 0);
   OutputFile file;
-  EXPECT_EQ(file.create(directory + "/out.txt"), errorAccessRefused);
+  const std::int32_t status = file.create(directory + "/out.txt");
+  ASSERT_TRUE(!root || seteuid(0) == 0);
+  EXPECT_EQ(status, errorAccessRefused);
+  EXPECT_FALSE(exists(directory + "/out.txt"));
   chmod(directory.c_str(), 0755);
 }
 

@@ -95,9 +95,15 @@ struct Damage {
 };
 
 const Damage damages[] = {
-    {"missing row", true, 5, Damage::remove, "", 5, "degree 2 order 2 where degree 2 order 1"},
+    {"missing row", true, 5, Damage::remove, "", 5,
+     "found degree 2 order 2 where degree 2 order 1 comes next: a row is missing"},
+    {"missing degree", true, 4, Damage::replace, "  3  0  1.0 0.0 0.0 0.0\n", 4,
+     "found degree 3 order 0 where degree 2 order 0 comes next: a row is missing"},
+    {"an earlier order of the same degree", true, 6, Damage::replace, "  2  0  1.0 0.0 0.0 0.0\n",
+     6, "found degree 2 order 0 where degree 2 order 2 comes next: the rows are out of order"},
     {"repeated row", true, 4, Damage::duplicate, "", 5, "degree 2 order 0 is repeated"},
-    {"rows out of order", true, 5, Damage::replace, "  1  0  1.0 0.0 0.0 0.0\n", 5, "out of order"},
+    {"rows out of order", true, 5, Damage::replace, "  1  0  1.0 0.0 0.0 0.0\n", 5,
+     "found degree 1 order 0 where degree 2 order 1 comes next: the rows are out of order"},
     {"letter in a number", true, 5, Damage::replace, "  2  1  2951.1  -31a3.6 -5.2 -27.7\n", 5,
      "h '-31a3.6' is not a decimal number"},
     {"number with a second point", true, 2, Damage::replace, "  1  0 -29351.8.1 0 12 0\n", 2,
@@ -118,7 +124,9 @@ const Damage damages[] = {
     {"epoch not a number", true, 1, Damage::replace, "2025.x TEST 11/13/2024\n", 1,
      "neither a coefficient file"},
     {"missing row", false, 8, Damage::remove, "", 8,
-     "degree 2 order -1 where degree 2 order 1 comes next: a row is missing"},
+     "found degree 2 order -1 where degree 2 order 1 comes next: a row is missing"},
+    {"an earlier order of the same degree", false, 9, Damage::replace, "2  0 0 1 2\n", 9,
+     "found degree 2 order 0 where degree 2 order -1 comes next: the rows are out of order"},
     {"missing row of an h", false, 9, Damage::remove, "", 9,
      "found degree 2 order 2 where degree 2 order -1 comes next: a row is missing"},
     {"repeated row", false, 5, Damage::duplicate, "", 6, "degree 1 order 1 is repeated"},

@@ -261,6 +261,9 @@ test('poles and charts: corvane-map --poles --json and its SVG, byte for byte', 
   const map = (args) => execFileSync(process.env.CORVANE_MAP, ['-m', dataFile('wmm2025.dat'), ...args]).toString();
   assert.deepEqual(model.poles(2026.5, { height: 10 }),
     JSON.parse(map(['--poles', '--json', '--date', '2026.5', '--height', '10'])));
+  for (const args of [['--poles', '--date', '2026'], ['--poles', '--date', '2026', '--series', '2025', '2030', '2.5'],
+    ['--poles', '--json', '--date', '2026', '--series', '2025', '2030', '2.5']])
+    assert.deepEqual(model.map(args), { status: 0, text: map(args), errors: '' }, args.join(' '));
   for (const [element, view] of [['D', 'world'], ['Z', 'south'], ['F', '30:60:-20:40']]) {
     const svg = await model.chartSvg({ element, view, date: 2027 });
     assert.equal(svg, map(['--element', element, '--view', view, '--date', '2027', '-o', '-']));
@@ -276,7 +279,10 @@ test('poles and charts: corvane-map --poles --json and its SVG, byte for byte', 
 
 test('npm pack makes a package that works from another folder', async (t) => {
   const npm = spawnSync('npm', ['--version']);
-  if (npm.status !== 0) return t.skip('npm is not installed');
+  if (npm.status !== 0) {
+    process.exitCode = 77;  // CTest's skip status
+    return t.skip('npm is not installed (Debian package npm)');
+  }
   const work = fs.mkdtempSync(path.join(process.env.TMPDIR ?? '/tmp', 'corvane-pack-'));
   try {
     const packed = spawnSync('npm', ['pack', '--json', '--pack-destination', work, folder], {
@@ -424,4 +430,26 @@ test('map() gives status 2 and the reason for a date outside the model or too fi
     assert.ok(run.errors !== '' && map(args).startsWith(`corvane-map: ${run.errors}`), `${args.join(' ')}: ${run.errors}`);
   }
   assert.throws(() => model.poles(2040), /outside the years of WMM2025/);
+});
+
+test('poles not found: status 1 and the texts of corvane-map', async () => {
+  // The dipole fixture with its main coefficient 1e30: the field overflows.
+  const text = fs.readFileSync(path.join(sourceDir, 'tests', 'fixtures', 'dipole.dat'), 'latin1');
+  assert.ok(text.includes('-30000.0'));
+  const bytes = Buffer.from(text.replace('-30000.0', '1.00E+30'), 'latin1');
+  const folder = fs.mkdtempSync(path.join(process.env.TMPDIR ?? '/tmp', 'corvane-'));
+  try {
+    const file = path.join(folder, 'damaged.dat');
+    fs.writeFileSync(file, bytes);
+    const model = await corvane.Model.open(bytes, { name: file });
+    for (const args of [['--date', '1990'], ['--date', '1990', '--json'], ['--date', '1990', '--series', '1950', '1960', '5']]) {
+      const native = spawnSync(process.env.CORVANE_MAP, ['-m', file, '--poles', ...args]);
+      const ours = model.map(['--poles', ...args]);
+      assert.equal(native.status, 1);
+      assert.deepEqual([ours.status, ours.text, `corvane-map: ${ours.errors}\n`],
+        [1, native.stdout.toString(), native.stderr.toString()], args.join(' '));
+    }
+  } finally {
+    fs.rmSync(folder, { recursive: true });
+  }
 });

@@ -27,7 +27,11 @@ function puppeteerOrWhyNot() {
 }
 const puppeteer = puppeteerOrWhyNot();
 const skip = typeof puppeteer === 'string' ? puppeteer : false;
-if (skip) console.log(`# skipped: ${skip}`);
+// CTest's skip status (SKIP_RETURN_CODE), which a failure still overrides.
+if (skip) {
+  console.log(`skipped: ${skip}`);
+  process.exitCode = 77;
+}
 
 function batch(args, input = '') {
   const run = spawnSync(process.env.CORVANE_BATCH, args, { input });

@@ -283,10 +283,14 @@ int corvaneBatch(const Handle* handle, const char* arguments, std::size_t argume
       lastError = first.error().message;
       return 2;
     }
-    context.columns = outputColumns(options, layout.carriedNames);
+    Result<std::vector<engine::Column>> columns = outputColumns(options, layout.carriedNames);
+    if (!columns) {
+      lastError = columns.error().message;
+      return 2;
+    }
+    context.columns = std::move(*columns);
   } else {
-    chunk.count =
-        options.source == PointSource::series ? options.dates.count() : options.grid.size();
+    chunk.count = options.source == PointSource::grid ? options.grid.size() : options.dates.count();
   }
   if (chunk.count > mostRows) {
     lastError = "more than " + std::to_string(mostRows) + " points";
@@ -295,6 +299,9 @@ int corvaneBatch(const Handle* handle, const char* arguments, std::size_t argume
   appendHeader(options.style, context.columns, chunk.out);
   workChunk(context, chunk);
   lastError = context.damageReport + chunk.err;
+  // As corvane-batch writes it: the first point's text without the blank
+  // line before it.
+  if (options.style.format == OutputFormat::text && !chunk.out.empty()) chunk.out.erase(0, 1);
   giveText(std::move(chunk.out));
   return chunk.failed > 0 ? 1 : 0;
 }
@@ -447,6 +454,9 @@ int corvaneMap(const Handle* handle, const char* arguments, std::size_t argument
   if (options.poles) {
     std::vector<float> dates =
         options.series ? map::seriesDates(*options.series) : std::vector<float>{*options.date};
+    // As corvane-map prints them: JSON for each date, a table of a
+    // series, or the block of one date.
+    std::vector<map::TrackPoint> series;
     std::string out;
     bool found = true;
     for (float date : dates) {
@@ -455,11 +465,16 @@ int corvaneMap(const Handle* handle, const char* arguments, std::size_t argument
         lastError = dated.error().message;
         return 2;
       }
-      map::Poles poles = map::findPoles(field, *dated);
-      found = found && map::complete(poles);
-      out +=
-          options.json ? map::poleJson(*dated, poles) : map::poleBlock(*dated, handle->name, poles);
+      const map::TrackPoint& at = series.emplace_back(date, map::findPoles(field, *dated));
+      found = found && map::complete(at.poles);
+      if (options.json) {
+        out += map::poleJson(*dated, at.poles);
+      } else {
+        out = map::poleBlock(*dated, handle->name, at.poles);
+      }
     }
+    if (options.series && !options.json) out = map::poleTable(series);
+    if (!found) lastError = "a dip pole was not found";
     giveText(std::move(out));
     return found ? 0 : 1;
   }
