@@ -123,6 +123,16 @@ TEST(MapLayout, NoTwoLabelsOnTheMapOverlap) {
     EXPECT_GE(contourLabels, 8u);
     std::vector<Corners> boxes;
     for (const XmlElement* t : texts) boxes.push_back(textCorners(*t));
+    // Nor a label over a pole's mark (a cross 14 pixels wide).
+    for (const XmlElement& e : doc.elements) {
+      if (e.name != "use" || !doc.inGroup(e, "poles")) continue;
+      double x = std::stod(e.attributes.at("x")), y = std::stod(e.attributes.at("y"));
+      for (const XmlElement* t : texts) {
+        EXPECT_FALSE(
+            overlap(textCorners(*t), {{x - 7, x + 7, x + 7, x - 7}, {y - 7, y - 7, y + 7, y + 7}}))
+            << "\"" << t->text << "\" over the pole mark at (" << x << ", " << y << ")";
+      }
+    }
     for (size_t i = 0; i < boxes.size(); ++i) {
       for (size_t j = i + 1; j < boxes.size(); ++j) {
         EXPECT_FALSE(overlap(boxes[i], boxes[j]))
@@ -272,6 +282,27 @@ TEST(MapLayout, LegendNamesTheZeroLine) {
     }
     EXPECT_EQ(zero, std::vector<std::string>{name});
   }
+}
+
+// The legend's entries share a row while they fit in its width: the
+// world's first three, then the dip pole on a second row.
+TEST(MapLayout, LegendEntriesShareARowWhileTheyFit) {
+  XmlDocument doc = chartOf({"--view", "world"});
+  std::vector<const XmlElement*> entries;
+  for (const XmlElement& e : doc.elements) {
+    if (e.name == "text" && doc.inGroup(e, "legend") && e.attributes.count("data-entry")) {
+      entries.push_back(&e);
+    }
+  }
+  ASSERT_EQ(entries.size(), 4u);
+  auto x = [&](size_t i) { return std::stod(entries[i]->attributes.at("x")); };
+  auto y = [&](size_t i) { return std::stod(entries[i]->attributes.at("y")); };
+  EXPECT_EQ(y(0), y(1));
+  EXPECT_EQ(y(1), y(2));
+  EXPECT_GT(y(3), y(2));
+  EXPECT_LT(x(0), x(1));
+  EXPECT_LT(x(1), x(2));
+  EXPECT_EQ(x(3), x(0));
 }
 
 // The spacing of the levels by default: the largest of 1, 2, 5 x 10^k (for

@@ -139,6 +139,32 @@ TEST(MapView, CoastlineNeverJumpsAcrossTheChart) {
   }
 }
 
+// A region: equirectangular, its longitudes shortened by the cosine of
+// its middle latitude, 900 pixels wide or at most 640 high; a narrow one
+// kept 360 wide by growing downwards, up to 1100 pixels.
+TEST(MapView, RegionTakesItsShapeAndSize) {
+  struct Case {
+    const char* view;
+    double width, height;
+  };
+  constexpr double degree = 3.14159265358979323846 / 180;
+  const Case cases[] = {
+      // 60 by 25 degrees about 37.5: 900 wide, 25 x 15 / cos 37.5 high.
+      {"25:50:-125:-65", 900, 25 * 15 / std::cos(37.5 * degree)},
+      // 55 by 75 about -22.5: 640 high, 55 x 640 / 75 x cos 22.5 wide.
+      {"-60:15:-85:-30", 55 * 640.0 / 75 * std::cos(22.5 * degree), 640},
+      // 20 by 60 about 30: 184 wide at 640 high, too narrow; 360 wide
+      // would be 1247 high: the tallest, 1100, and 20 x 1100 / 60 x cos 30.
+      {"0:60:0:20", 20 * 1100.0 / 60 * std::cos(30 * degree), 1100},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.view);
+    View v = viewOf(k.view);
+    EXPECT_NEAR(v.width(), k.width, 1e-9);
+    EXPECT_NEAR(v.height(), k.height, 1e-9);
+  }
+}
+
 // An outline across the edge meridian ends at one edge and goes on from
 // the other at the same height, between the heights of the places either
 // side: where the segment between them crosses.
