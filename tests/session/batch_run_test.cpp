@@ -234,6 +234,11 @@ TEST(BatchRun, DecimalsRoundTheValues) {
   EXPECT_EQ(all[0]["H"], "20771.8");
   EXPECT_EQ(all[0]["dF"], "-122.5");
   EXPECT_EQ(all[0]["lat"], "40");
+  // No decimals: whole numbers, no point.
+  std::vector<Row> whole =
+      rows(runBatchProgram({"--decimals", "0"}, "2027 40 -105.25 0.5\n").out, "--csv");
+  ASSERT_EQ(whole.size(), 1u);
+  EXPECT_EQ(whole[0]["H"], "20772");
 }
 
 // Along the meridian 140 E towards the north dip pole of WMM2025, at
