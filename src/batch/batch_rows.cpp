@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "batch/ascii_grid.h"
 #include "batch/text_report.h"
 #include "engine/published/published_model.h"
 #include "field/typed_values.h"
@@ -114,7 +115,11 @@ void addRow(const RunContext& c, Chunk& chunk, engine::Row& row, const PointOfIn
       row.error = error;
     }
   }
-  if (c.options.style.format == OutputFormat::text) {
+  if (c.options.style.format == OutputFormat::asc) {
+    const std::size_t columns = c.options.grid.columns();
+    appendAsciiGridValue(c.options.style, c.columns.front(), row,
+                         static_cast<std::size_t>(row.line) % columns == 0, chunk.out);
+  } else if (c.options.style.format == OutputFormat::text) {
     ModelYears model;
     if (point != nullptr && e.model > 0) {
       model.info = &c.model.models()[static_cast<size_t>(e.model - 1)];

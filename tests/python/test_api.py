@@ -259,7 +259,7 @@ def test_results_joined_to_a_filtered_frame_fall_on_their_rows(model, index):
 
 
 def test_poles_of_a_column_of_dates_keep_its_index(model):
-    pd = pytest.importorskip("pandas")
+    pd = need("pandas", "python3-pandas")
     dates = pd.Series([2026.0, 1800.0, 2030.0], index=["c", "a", "b"])
     poles = model.poles(dates).to_pandas()
     assert list(poles.index) == ["c", "a", "b"]
