@@ -584,7 +584,7 @@ TEST(BatchRun, RefusalsAndExitStatuses) {
        2,
        "corvane-batch: --format csv and --json cannot be used together"},
       {{"--csv", "--format=csv", "--csv"}, "2027 0 0 0\n", 0, ""},
-      {{"--format", "xml"}, "", 2, "corvane-batch: --format: xml: not csv, tsv, json or text"},
+      {{"--format", "xml"}, "", 2, "corvane-batch: --format: xml: not csv, tsv, json, text or asc"},
       {{"--decimals", "18"},
        "",
        2,
