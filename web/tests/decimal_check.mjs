@@ -77,18 +77,26 @@ const input = numbers.join('\n') + '\n';
 
 const expected = execFileSync(nativeProgram, { input, maxBuffer: 1 << 26 }).toString();
 
-const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'corvane-decimal-'));
-const inputFile = path.join(folder, 'numbers.txt');
-const outputFile = path.join(folder, 'bits.txt');
-fs.writeFileSync(inputFile, input);
-const stdin = fs.openSync(inputFile, 'r');
-const stdout = fs.openSync(outputFile, 'w');
-const wasi = new WASI({ version: 'preview1', args: [], stdin, stdout, returnOnExit: true });
-const module = await WebAssembly.instantiate(fs.readFileSync(wasmProgram), wasi.getImportObject());
-wasi.start(module.instance);
-fs.closeSync(stdout);
-const got = fs.readFileSync(outputFile, 'utf8');
-fs.rmSync(folder, { recursive: true });
+/// The WebAssembly program's output for `input`, run with `args`.
+async function runWasm(args, input) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'corvane-decimal-'));
+  try {
+    const inputFile = path.join(folder, 'numbers.txt');
+    const outputFile = path.join(folder, 'bits.txt');
+    fs.writeFileSync(inputFile, input);
+    const stdin = fs.openSync(inputFile, 'r');
+    const stdout = fs.openSync(outputFile, 'w');
+    const wasi = new WASI({ version: 'preview1', args: ['decimal_check', ...args], stdin, stdout, returnOnExit: true });
+    const module = await WebAssembly.instantiate(fs.readFileSync(wasmProgram), wasi.getImportObject());
+    wasi.start(module.instance);
+    fs.closeSync(stdout);
+    fs.closeSync(stdin);
+    return fs.readFileSync(outputFile, 'utf8');
+  } finally {
+    fs.rmSync(folder, { recursive: true });
+  }
+}
+const got = await runWasm([], input);
 
 const want = expected.split('\n');
 const have = got.split('\n');
@@ -100,3 +108,40 @@ for (let i = 0; i < numbers.length; ++i) {
 if (want.length !== have.length) console.error(`${want.length} lines native, ${have.length} wasm`);
 if (bad > 0 || want.length !== have.length) process.exit(1);
 console.log(`${numbers.length} numbers read the same`);
+
+/// Whether the number at the start of `text` is meant to be read the
+/// quick way, as a float and as a double ('-' where no finite number
+/// starts it): its digits, the point left out, a whole number of at most
+/// 2^24 (2^53), and its power of ten within 10 (22) either way; an
+/// exponent past 1000 before its last digit is never read so.
+function quickly(text) {
+  const [matched, whole, fraction = ''] = /^-?(\d*)(?:\.(\d*))?/.exec(text);
+  if (whole === '' && fraction === '') return '-';
+  const exponent = /^[eE]([+-]?)(\d+)/.exec(text.slice(matched.length));
+  let scale = -fraction.length;
+  if (exponent) {
+    let value = 0;
+    for (const digit of exponent[2]) {
+      if (value > 1000) return 'ss';
+      value = value * 10 + Number(digit);
+    }
+    scale += exponent[1] === '-' ? -value : value;
+  }
+  const digits = BigInt(whole + fraction);
+  const verdict = (bits, powers) => (digits <= 2n ** BigInt(bits) && Math.abs(scale) <= powers ? 'q' : 's');
+  return verdict(24, 10) + verdict(53, 22);
+}
+
+const quickEdges = ['16777216', '16777217', '-16777216e-10', '9007199254740992', '9007199254740993',
+  '000000000000000000000009007199254740992', '1e10', '1e11', '1e-10', '1e-11', '1e22', '1e23', '1e-22',
+  '1e-23', '0.0000000001', '0.00000000001', '123.456e+7', '5e0000000000000000000000000000000000001',
+  `0.${'0'.repeat(9999)}1e10000`, `0.${'0'.repeat(9999)}1e100000`, '1e1000', '.5', '5.', '-0'];
+const texts = [...quickEdges, ...numbers];
+const verdicts = (await runWasm(['quick'], texts.join('\n') + '\n')).split('\n');
+let wrong = 0;
+texts.forEach((text, i) => {
+  if (verdicts[i] !== quickly(text) && wrong++ < 10)
+    console.error(`"${text.slice(0, 60)}": read the quick way ${verdicts[i]}, meant ${quickly(text)}`);
+});
+if (wrong > 0) process.exit(1);
+console.log(`${texts.length} numbers read the quick way where meant`);

@@ -145,6 +145,9 @@ double toDouble(const char* text, char** end) { return std::strtod(text, end); }
 
 }  // namespace
 
+bool readsQuickly(std::string_view text, float& value) { return readShort(text, value); }
+bool readsQuickly(std::string_view text, double& value) { return readShort(text, value); }
+
 }  // namespace corvane::wasm
 
 namespace std {

@@ -14,12 +14,20 @@
 /// leaves the value alone.
 
 #include <charconv>
+#include <string_view>
 
 namespace corvane::wasm {
 
 /// The length of the number at the start of [first, last) in the general
 /// format, 0 when there is none; `finite` is false for "inf" and "nan".
 std::size_t decimalLength(const char* first, const char* last, bool& finite);
+
+/// Whether a finite number as decimalLength matches it is read the quick
+/// way, with no call of the C library: its digits make a whole number and
+/// its power of ten is one that the type holds exactly; `value` is then
+/// the number read.
+bool readsQuickly(std::string_view text, float& value);
+bool readsQuickly(std::string_view text, double& value);
 
 }  // namespace corvane::wasm
 
