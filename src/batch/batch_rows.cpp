@@ -67,6 +67,15 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
       return Error{(o.source == PointSource::point ? "--date: " : "--series: ") +
                    c.model.statusText(e, probe.place)};
     }
+    // So is one whose height is outside the file's heights at any date.
+    engine::Point probe = c.base;
+    probe.date = std::clamp(dates.first, years[0], years[1]);
+    probe.place.decimalDate = static_cast<float>(probe.date);
+    engine::Evaluation e = c.model.evaluate(probe);
+    if (e.status == engine::PointStatus::elevationOutsideFile) {
+      return Error{(o.source == PointSource::point ? "--at: " : "--series: ") +
+                   c.model.statusText(e, probe.place)};
+    }
   } else if (o.source == PointSource::grid) {
     Result<engine::Point> base =
         makePoint(o.gridDate, engine::Angle{}, engine::Angle{}, o.height, o.conventions);

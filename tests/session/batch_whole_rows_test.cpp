@@ -141,6 +141,13 @@ TEST(BatchWholeRows, GridsAndSeriesTheModelCannotTakeAreRefusedOnce) {
       {true,
        {"--series", "1900", "1940", "1", "--at", "40", "-105"},
        "--series: date outside the model file's years 1945 to 2030"},
+      // A height outside the file's at every date.
+      {false,
+       {"--series", "1890", "2030", "1", "--at", "40", "-105", "700km"},
+       "--series: height outside -1 to 600 km, the heights of IGRF14"},
+      {true,
+       {"--series", "1950", "2030", "1", "--at", "40", "-105", "-2km"},
+       "--series: height outside the model file's altitudes -1 to 600 km"},
   };
   for (const Refusal& r : refusals) {
     ProgramRun run = r.fixedFormat ? runBatchProgram(r.arguments, "") : published(r.arguments, "");
