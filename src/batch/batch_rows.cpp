@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "batch/ascii_grid.h"
 #include "batch/text_report.h"
 #include "engine/published/published_model.h"
 #include "field/typed_values.h"
@@ -67,6 +68,15 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
       return Error{(o.source == PointSource::point ? "--date: " : "--series: ") +
                    c.model.statusText(e, probe.place)};
     }
+    // So is one whose height is outside the file's heights at any date.
+    engine::Point probe = c.base;
+    probe.date = std::clamp(dates.first, years[0], years[1]);
+    probe.place.decimalDate = static_cast<float>(probe.date);
+    engine::Evaluation e = c.model.evaluate(probe);
+    if (e.status == engine::PointStatus::elevationOutsideFile) {
+      return Error{(o.source == PointSource::point ? "--at: " : "--series: ") +
+                   c.model.statusText(e, probe.place)};
+    }
   } else if (o.source == PointSource::grid) {
     Result<engine::Point> base =
         makePoint(o.gridDate, engine::Angle{}, engine::Angle{}, o.height, o.conventions);
@@ -105,7 +115,11 @@ void addRow(const RunContext& c, Chunk& chunk, engine::Row& row, const PointOfIn
       row.error = error;
     }
   }
-  if (c.options.style.format == OutputFormat::text) {
+  if (c.options.style.format == OutputFormat::asc) {
+    const std::size_t columns = c.options.grid.columns();
+    appendAsciiGridValue(c.options.style, c.columns.front(), row,
+                         static_cast<std::size_t>(row.line) % columns == 0, chunk.out);
+  } else if (c.options.style.format == OutputFormat::text) {
     ModelYears model;
     if (point != nullptr && e.model > 0) {
       model.info = &c.model.models()[static_cast<size_t>(e.model - 1)];

@@ -17,6 +17,7 @@
 #include <system_error>
 #include <thread>
 
+#include "batch/ascii_grid.h"
 #include "batch/batch_rows.h"
 #include "engine/io.h"
 #include "engine/model.h"
@@ -372,7 +373,11 @@ class ChunkWriter {
     if (headerWritten_) return true;
     headerWritten_ = true;
     std::string header;
-    appendHeader(context_.options.style, context_.columns, header);
+    if (context_.options.style.format == OutputFormat::asc) {
+      appendAsciiGridHeader(context_.options.grid, header);
+    } else {
+      appendHeader(context_.options.style, context_.columns, header);
+    }
     Result<> written = writeAll(STDOUT_FILENO, header);
     if (!written) error_ = written.error();
     return written.ok();

@@ -27,6 +27,7 @@ struct BatchOptions {
   OutputStyle style;
   bool uncertainty = false;  // the uncertainty columns after the others
   /// --columns: the output's columns by name, in order; empty: all of them.
+  /// --element E of --format asc is its one column.
   std::vector<std::string> columnNames;
   unsigned jobs = 0;  // 0: every core when there are more than a few thousand points
   PointSource source = PointSource::input;

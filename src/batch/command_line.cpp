@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "batch/ascii_grid.h"
 #include "batch/batch_rows.h"
 #include "engine/columns.h"
 #include "engine/threads.h"
@@ -74,7 +75,10 @@ std::string batchUsage() {
          "  --format F      csv: CSV with a header line (the default); tsv:\n"
          "                  tab-separated values with a header line; json: one JSON\n"
          "                  object per line; text: a few aligned lines a person reads\n"
-         "                  for each point (D in degrees and minutes east or west)\n"
+         "                  for each point (D in degrees and minutes east or west);\n"
+         "                  asc: with --grid and --element E, that one value column as\n"
+         "                  an ESRI ASCII grid (square cells, DLON above 0)\n"
+         "  --element E     the column of --format asc: D, I, H, X, Y, Z, F, ...\n"
          "  --csv | --tsv | --json  the same as --format csv, tsv, json\n"
          "  --columns LIST  the columns named (comma-separated, in that order), of\n"
          "                  those below and the input's header\n"
@@ -143,6 +147,7 @@ std::optional<OutputFormat> formatNamed(std::string_view name) {
   if (name == "tsv") return OutputFormat::tsv;
   if (name == "json") return OutputFormat::json;
   if (name == "text") return OutputFormat::text;
+  if (name == "asc") return OutputFormat::asc;
   return std::nullopt;
 }
 
@@ -167,6 +172,7 @@ Result<> readColumnNames(std::string_view list, std::vector<std::string>& names)
 /// unit of bare heights is known.
 struct RawOptions {
   std::string format;  // the option that chose the format, as given
+  std::string element;
   std::string separator;
   bool series = false;
   bool grid = false;
@@ -228,7 +234,7 @@ Result<> readOption(OptionReader& r, const std::string& option, BatchOptions& o,
       if (Result<> got = value(name); !got) return got;
     }
     std::optional<OutputFormat> format = formatNamed(name);
-    if (!format) return Error{"--format: " + name + ": not csv, tsv, json or text"};
+    if (!format) return Error{"--format: " + name + ": not csv, tsv, json, text or asc"};
     const std::string given = option == "--format" ? "--format " + name : option;
     if (!raw.format.empty() && *format != o.style.format) {
       return Error{raw.format + " and " + given + " cannot be used together"};
@@ -237,6 +243,7 @@ Result<> readOption(OptionReader& r, const std::string& option, BatchOptions& o,
     o.style.format = *format;
     return {};
   }
+  if (option == "--element") return value(raw.element);
   if (option == "--no-header") {
     o.style.header = false;
     return {};
@@ -386,8 +393,18 @@ Result<> resolveOutput(const RawOptions& raw, const BatchOptions& o) {
   if (style.decimalComma && csv && style.separator == ',') {
     return Error{"--decimal-comma in CSV needs --sep ';'"};
   }
-  if (style.format == OutputFormat::text && (!o.columnNames.empty() || !style.header)) {
+  const bool lines = style.format == OutputFormat::text || style.format == OutputFormat::asc;
+  if (lines && (!o.columnNames.empty() || !style.header)) {
     return Error{"--columns and --no-header belong to CSV, TSV and JSON, not " + raw.format};
+  }
+  if (style.format == OutputFormat::asc && style.decimalComma) {
+    return Error{"--decimal-comma cannot be used with --format asc, whose numbers have a point"};
+  }
+  if (style.format == OutputFormat::asc && (!raw.grid || raw.element.empty())) {
+    return Error{"--format asc needs --grid and --element E (D, I, H, ...)"};
+  }
+  if (!raw.element.empty() && style.format != OutputFormat::asc) {
+    return Error{"--element belongs to --format asc"};
   }
   return {};
 }
@@ -416,6 +433,15 @@ Result<> resolve(const RawOptions& raw, BatchOptions& o) {
     points = resolvePoint(raw, o);
   }
   if (!points) return points;
+  if (o.style.format == OutputFormat::asc) {
+    if (Result<> grid = checkAsciiGrid(o.grid); !grid) return grid;
+    const engine::Column* element = nullptr;
+    for (const engine::Column& c : engine::columns) {
+      if (c.kind == engine::ColumnKind::value && c.name == raw.element) element = &c;
+    }
+    if (element == nullptr) return Error{"--element: " + raw.element + ": not a value column"};
+    o.columnNames = {raw.element};
+  }
   // The columns of generated points are known now; those of a file may
   // name its header's columns.
   if (o.source != PointSource::input) {

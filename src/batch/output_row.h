@@ -17,8 +17,9 @@
 
 namespace corvane {
 
-/// text: a few lines a person reads for each point (batch/text_report.h).
-enum class OutputFormat { csv, tsv, json, text };
+/// text: a few lines a person reads for each point (batch/text_report.h);
+/// asc: one element of a grid as an ESRI ASCII grid (batch/ascii_grid.h).
+enum class OutputFormat { csv, tsv, json, text, asc };
 
 struct OutputStyle {
   OutputFormat format = OutputFormat::csv;

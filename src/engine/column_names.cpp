@@ -111,7 +111,11 @@ ColumnName readColumnName(std::string_view name) {
       return column;
     }
   }
-  found.timeOfDay = words[named] == "time" && count == 1;
+  // "Time (UTC)" beside a date column holds the time of day.
+  found.timeOfDay = words[named] == "time";
+  for (std::size_t i = 0; i < count && found.timeOfDay; ++i) {
+    found.timeOfDay = i == named || among(words[i], {"utc", "z"});
+  }
   return found;
 }
 

@@ -9,15 +9,16 @@
 /// a digit ("elevation (feet)", "height_meters", "Lat [deg]"): one word
 /// names the column and the others may only qualify it.
 ///   - date: date, time, timestamp, datetime, year, epoch, decyear (with
-///     utc, z, iso, decimal, "date time");
+///     utc, z, iso, iso8601, decimal, "date time");
 ///   - latitude: lat, latitude; longitude: lon, lng, long, longitude (with
 ///     deg, degree(s), dd, decimal, °, wgs84);
 ///   - height: height, alt, altitude, elevation, elev, ele, h, hae, with a
 ///     unit km, m, ft or mi spelled out or not (kilometres, meters, feet,
 ///     foot, miles) and words of the ellipsoid (ellipsoid, ellipsoidal,
-///     above, wgs84, gps). A word of the sea level (msl, amsl, asl, "sea
-///     level", geoid, orthometric) says the heights are not those the
-///     models take: aboveSeaLevel.
+///     above). A word of the sea level (msl, amsl, asl, "mean sea level",
+///     geoid, orthometric) says the heights are not those the models
+///     take: aboveSeaLevel;
+///   - any of them: gps, wgs84, "wgs 84".
 /// Any other word makes the name no column of a point.
 
 #include <optional>
@@ -33,7 +34,7 @@ struct ColumnName {
   ColumnRole role = ColumnRole::other;
   std::optional<HeightUnit> unit;  // a height column's unit, when its name gives one
   bool aboveSeaLevel = false;      // a height column above mean sea level
-  bool timeOfDay = false;          // a date column named only "time": perhaps a time of day
+  bool timeOfDay = false;          // a date column named "time" (UTC): perhaps a time of day
 };
 
 ColumnName readColumnName(std::string_view name);

@@ -84,6 +84,18 @@ def test_scalar_point_is_the_one_of_an_array(model):
     f = model.field(2027, 40, -105.25, 0.5)
     g = model.field([2027], [40], [-105.25], [0.5])
     assert f.D == g.D[0] and f.dF == g.dF[0] and bool(f.predicted)
+    # Every flag, where the compass is to be used with caution and where it
+    # cannot be.
+    places = [(40, -105.25), (68, -100), (79, 100)]
+    seen = set()
+    for lat, lon in places:
+        alone = model.field(2027, lat, lon)
+        among = model.field(2027, [lat, 0], [lon, 0])
+        for name in corvane.FLAGS + ("status", "model_number"):
+            assert getattr(alone, name) == getattr(among, name)[0], (lat, lon, name)
+            if getattr(alone, name) is np.True_:
+                seen.add(name)
+    assert {"blackout", "caution"} <= seen
 
 
 @pytest.mark.parametrize(
@@ -247,7 +259,7 @@ def test_results_joined_to_a_filtered_frame_fall_on_their_rows(model, index):
 
 
 def test_poles_of_a_column_of_dates_keep_its_index(model):
-    pd = pytest.importorskip("pandas")
+    pd = need("pandas", "python3-pandas")
     dates = pd.Series([2026.0, 1800.0, 2030.0], index=["c", "a", "b"])
     poles = model.poles(dates).to_pandas()
     assert list(poles.index) == ["c", "a", "b"]
@@ -388,6 +400,7 @@ def test_a_string_that_is_no_date_says_why_with_errors_raise(model):
         model.poles(["2026", "July"], errors="raise")
     poles = model.poles(["2026", "July"])
     assert list(poles.model_number) == [17, 0] and np.isnan(poles.north_dip_lat[1])
+    assert list(poles.north_dip_found) == list(poles.south_dip_found) == [True, False]
 
 
 def test_points_outside_leave_the_others_computed(model):

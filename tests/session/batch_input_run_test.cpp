@@ -246,6 +246,8 @@ TEST(BatchInputRun, CommentsFilesAndCarriedColumns) {
   EXPECT_EQ(rows[2]["id"], "3");
   EXPECT_EQ(rows[2]["date"], "2026-13-01");
   EXPECT_EQ(rows[2]["lat"], "40");
+  EXPECT_EQ(rows[2]["lon"], "-105");
+  EXPECT_EQ(rows[2]["height_km"], "");
   EXPECT_EQ(rows[2]["error"], "month 13 does not exist");
   EXPECT_EQ(run.err, directory + "/b.txt:3: month 13 does not exist\n");
 

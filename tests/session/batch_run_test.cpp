@@ -234,6 +234,11 @@ TEST(BatchRun, DecimalsRoundTheValues) {
   EXPECT_EQ(all[0]["H"], "20771.8");
   EXPECT_EQ(all[0]["dF"], "-122.5");
   EXPECT_EQ(all[0]["lat"], "40");
+  // No decimals: whole numbers, no point.
+  std::vector<Row> whole =
+      rows(runBatchProgram({"--decimals", "0"}, "2027 40 -105.25 0.5\n").out, "--csv");
+  ASSERT_EQ(whole.size(), 1u);
+  EXPECT_EQ(whole[0]["H"], "20772");
 }
 
 // Along the meridian 140 E towards the north dip pole of WMM2025, at
@@ -579,7 +584,7 @@ TEST(BatchRun, RefusalsAndExitStatuses) {
        2,
        "corvane-batch: --format csv and --json cannot be used together"},
       {{"--csv", "--format=csv", "--csv"}, "2027 0 0 0\n", 0, ""},
-      {{"--format", "xml"}, "", 2, "corvane-batch: --format: xml: not csv, tsv, json or text"},
+      {{"--format", "xml"}, "", 2, "corvane-batch: --format: xml: not csv, tsv, json, text or asc"},
       {{"--decimals", "18"},
        "",
        2,

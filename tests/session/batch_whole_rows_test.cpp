@@ -141,6 +141,13 @@ TEST(BatchWholeRows, GridsAndSeriesTheModelCannotTakeAreRefusedOnce) {
       {true,
        {"--series", "1900", "1940", "1", "--at", "40", "-105"},
        "--series: date outside the model file's years 1945 to 2030"},
+      // A height outside the file's at every date.
+      {false,
+       {"--series", "1890", "2030", "1", "--at", "40", "-105", "700km"},
+       "--series: height outside -1 to 600 km, the heights of IGRF14"},
+      {true,
+       {"--series", "1950", "2030", "1", "--at", "40", "-105", "-2km"},
+       "--series: height outside the model file's altitudes -1 to 600 km"},
   };
   for (const Refusal& r : refusals) {
     ProgramRun run = r.fixedFormat ? runBatchProgram(r.arguments, "") : published(r.arguments, "");
@@ -161,6 +168,44 @@ TEST(BatchWholeRows, GridsAndSeriesTheModelCannotTakeAreRefusedOnce) {
   // The edges of the years are within them.
   EXPECT_EQ(published(grid({"--date", "2030"}), "").status, 0);
   EXPECT_EQ(published({"--series", "1890", "1900", "10", "--at", "40", "-105"}, "").status, 1);
+}
+
+// A line of 4,096 bytes and a CR, and more after it, read in pieces: it
+// is too long, not a line of 4,096 bytes ended by a CR.
+TEST(BatchWholeRows, ALongLineReadInPiecesIsRefusedWhole) {
+  const std::string point = "2026 40 -105 0";
+  const std::string line =
+      point + std::string(4096 - point.size(), ' ') + "\r" + std::string(100000, 'j') + "\n";
+  ProgramRun run = runBatchProgram({"--tsv"}, point + "\n" + line + point + "\n");
+  EXPECT_EQ(run.status, 1);
+  std::vector<Row> rows = tsvRows(run.out);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1]["error"], "line longer than 4096 bytes");
+  EXPECT_EQ(rows[2]["line"], "3");
+  EXPECT_EQ(rows[2]["error"], "");
+}
+
+// Several files of no point still give the header of several files; and
+// files cannot be given with the points generated.
+TEST(BatchWholeRows, FilesWithoutPointsAndGeneratedPoints) {
+  const std::string directory = makeTempDirectory();
+  writeFile(directory + "/a.txt", "# nothing yet\n");
+  writeFile(directory + "/b.txt", "");
+  ProgramRun empty = runBatchProgram({directory + "/a.txt", directory + "/b.txt"}, "");
+  EXPECT_EQ(empty.status, 0) << empty.err;
+  EXPECT_EQ(empty.out.rfind("file,line,comment,date,", 0), 0u) << empty.out;
+  EXPECT_EQ(linesOf(empty.out).size(), 1u);
+  for (const std::vector<std::string>& generated :
+       {std::vector<std::string>{"--grid", "0:1:1", "0:1:1", "--date", "2026"},
+        std::vector<std::string>{"--series", "2026", "2027", "1", "--at", "0", "0"}}) {
+    std::vector<std::string> arguments = {directory + "/a.txt"};
+    arguments.insert(arguments.end(), generated.begin(), generated.end());
+    ProgramRun run = runBatchProgram(arguments, "");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.rfind("corvane-batch: input files cannot be given with --series", 0), 0u)
+        << run.err;
+    EXPECT_EQ(run.out, "");
+  }
 }
 
 // A published model takes the date, place and height in double: the rows

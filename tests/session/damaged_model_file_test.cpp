@@ -45,24 +45,27 @@ struct DamagedFile {
   std::string bytes;
   int line;              // the line the refusal names
   const char* says;      // a part of the refusal
-  bool publishedLayout;  // corvane-model lists and converts it as published
+  const char* converts;  // corvane-model's refusal to convert it; none: not published
 };
 
 std::vector<DamagedFile> damagedFiles() {
   return {
       {"an SHC header claiming degree 10000 with 8 epochs", "1 10000 8\n1 2 3 4 5 6 7 8\n", 1,
-       "100020000 rows, more than the 0 bytes after the line of epochs can hold", true},
+       "100020000 rows, more than the 0 bytes after the line of epochs can hold",
+       "highest degree 10000 is outside 1 to 14, the degrees a model data file holds"},
       {"a COF file cut within its header line", fileStart("data/published/WMM2025.COF", 20), 1,
-       "the header line is cut short", true},
+       "the header line is cut short", "expected the epoch and the model name"},
       {"an SHC file cut within its parameter line", fileStart("data/published/IGRF14.shc", 148), 4,
-       "expected the lowest degree, the highest degree and the number of epochs", true},
+       "expected the lowest degree, the highest degree and the number of epochs",
+       "expected the lowest degree, the highest degree and the number of epochs"},
       {"an SHC file cut within its last row", fileStart("tests/fixtures/tiny.shc", 402), 11,
-       "the last row has no line end", true},
+       "the last row has no line end",
+       "the last row has no line end: the file may be cut short within it"},
       {"a model data file cut within a line", fileStart("data/igrf14.dat", 1000), 13,
-       "the file ends inside this line, after 16 of its 80 characters", false},
+       "the file ends inside this line, after 16 of its 80 characters", nullptr},
       {"a model data file whose lines end in LF alone",
        withoutCarriageReturns(readFile(sourcePath("data/wmm2025.dat"))), 1,
-       "no CR LF after its 80 characters", false},
+       "no CR LF after its 80 characters", nullptr},
   };
 }
 
@@ -90,7 +93,7 @@ TEST(DamagedModelFile, EachFrontEndRefusesItWithItsLineInBoundedMemory) {
     EXPECT_NE(map.err.find(d.says), std::string::npos) << map.err;
     EXPECT_LT(map.peakMemoryKb, 100 << 10);
 
-    if (!d.publishedLayout) continue;
+    if (d.converts == nullptr) continue;
     ProgramRun list = runModelTool({"--list", file}, directory, limitedMemory);
     EXPECT_EQ(list.status, 1) << list.err;
     EXPECT_EQ(list.out, "");
@@ -99,7 +102,7 @@ TEST(DamagedModelFile, EachFrontEndRefusesItWithItsLineInBoundedMemory) {
     EXPECT_NE(list.err.find(d.says), std::string::npos) << list.err;
     ProgramRun convert = runModelTool({file, "out.dat"}, directory, limitedMemory);
     EXPECT_EQ(convert.status, 2) << convert.err;
-    EXPECT_NE(convert.err.find(file + ":" + line + ": "), std::string::npos) << convert.err;
+    EXPECT_EQ(convert.err, "corvane-model: " + file + ":" + line + ": " + d.converts + "\n");
     EXPECT_LT(convert.peakMemoryKb, 100 << 10);
     struct stat status;
     EXPECT_NE(stat((directory + "/out.dat").c_str(), &status), 0);

@@ -69,6 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
                      29588.6, 0, -9902.9},
         LocationCase{"NegativeDegrees", "dipole.dat", "n\n-45\n30\n0\n0\n0\n0\n", 21027.3, 0,
                      -42795.0},
+        // -45 30 36 is -45.51 and -10 30 36 is -10.51: seconds away from zero too.
+        LocationCase{"SecondsOnNegativeLatitude", "dipole.dat", "n\n-45\n30\n36\n0\n0\n0\n",
+                     21023.5, 0, -42802.4},
+        LocationCase{"SecondsOnNegativeLongitude", "sectoral.dat", "n\n0\n0\n0\n-10\n30\n36\n", 0,
+                     -5472.2, -58993.4},
         LocationCase{"ZeroDegreesNegativeMinutes", "dipole.dat", "n\n0\n-30\n0\n0\n0\n0\n", 29998.9,
                      0, -523.6},
         LocationCase{"MinusZeroDegreesCountsAsZero", "dipole.dat", "n\n-0\n30\n0\n0\n0\n0\n",

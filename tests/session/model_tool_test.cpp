@@ -341,6 +341,16 @@ TEST(ModelTool, TwentyModelsFitAFile) {
             "main field to degree 1, rates to degree 1");
 }
 
+// A COF header is the epoch and words that are not all numbers: a name
+// written with a blank before a year ("WMM 2025") keeps the file a COF.
+TEST(ModelTool, ACoefficientFileWhoseNameHoldsAYearIsStillOne) {
+  std::string dir = makeTempDirectory();
+  writeFile(dir + "/in.cof", replaced(tinyCof(), "WMM-2025", "WMM 2025"));
+  ProgramRun run = runModelTool({"in.cof", "out.dat"}, dir);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("corvane-model: wrote out.dat: 1 model", 0), 0u) << run.out;
+}
+
 TEST(ModelTool, RefusesCommandLinesItDoesNotUnderstand) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{}, "expected an input file and an output file"},

@@ -300,6 +300,13 @@ TEST(BatchInput, LinesUnderAHeader) {
   EXPECT_EQ(refused.date, "2026-02-30");
   EXPECT_EQ(refused.longitude, "8E");
   EXPECT_EQ(refused.carried, (std::vector<std::string_view>{"b", "9"}));
+  // A quoted field after a comma holds " #"; one left open runs to the
+  // end of the line.
+  const LineFields& quoted = reader.read("a,8,47,2026,0,\"7 #x\" # y", first.layout, {});
+  EXPECT_EQ(quoted.carried, (std::vector<std::string_view>{"a", "7 #x"}));
+  EXPECT_EQ(quoted.comment, "y");
+  EXPECT_EQ(reader.read("a,8,47,2026,0,\"x y", first.layout, {}).carried,
+            (std::vector<std::string_view>{"a", "x y"}));
   EXPECT_EQ(reader.read("a,8,47,2026,0,7,extra", first.layout, {}).error,
             "more fields than the header names");
   EXPECT_EQ(reader.read("a,8,47,2026,0,7,,", first.layout, {}).kind, LineKind::point);

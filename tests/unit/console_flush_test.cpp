@@ -86,5 +86,21 @@ TEST(ConsoleFlush, AFullBufferIsWrittenOutAtTheNextRead) {
   EXPECT_EQ(out.str(), page + page);
 }
 
+// Lines longer than the room the output starts with, one far beyond twice
+// that room, are kept whole and in order until they are written out.
+TEST(ConsoleFlush, LinesLongerThanTheOutputsRoomAreShownWhole) {
+  std::ostringstream out, err;
+  std::istringstream in("y\n");
+  Console console(in, out, err, {});
+  const std::string longLine(50000, 'a');
+  const std::string longerLine(1 << 20, 'b');
+  console.showLine("first");
+  console.showLine(longLine);
+  console.showLine(longerLine);
+  console.showPrompt("last");
+  console.readCharAnswer("the answer");
+  EXPECT_EQ(out.str(), "first\r\n" + longLine + "\r\n" + longerLine + "\r\nlast");
+}
+
 }  // namespace
 }  // namespace corvane

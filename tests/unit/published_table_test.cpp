@@ -109,7 +109,13 @@ const Damage damages[] = {
     {"number with a second point", true, 2, Damage::replace, "  1  0 -29351.8.1 0 12 0\n", 2,
      "not a decimal number"},
     {"row cut short", true, 6, Damage::cutAfter, "  2  2    1649.3", 6, "cut short"},
-    {"too many values", true, 2, Damage::replace, "  1  0 1 2 3 4 5\n", 2, "too long"},
+    {"a comment among the rows", true, 3, Damage::replace,
+     "# a note\n  1  1   -1410.8    4545.4        9.7      -21.5\n", 3,
+     "expected the row of degree 1 order 1"},
+    {"a row of its degree and order alone", true, 6, Damage::replace, "  2  2\n", 6,
+     "degree 2 order 2 has 0 values where g, h, gdot and hdot make 4: the row is cut short"},
+    {"too many values", true, 2, Damage::replace, "  1  0 1 2 3 4 5\n", 2,
+     "degree 1 order 0 has 5 values where g, h, gdot and hdot make 4: the row is too long"},
     {"file cut within a degree", true, 6, Damage::cutAfter, "", 5, "ends within degree 2"},
     {"no end lines", true, 7, Damage::cutAfter, "", 6, "without its two lines of 9s"},
     {"one end line", true, 8, Damage::cutAfter, "", 7, "without its two lines of 9s"},
@@ -133,6 +139,8 @@ const Damage damages[] = {
     {"letter in a number", false, 7, Damage::replace, "2  0  0 -2445.88 -244S.88\n", 7,
      "'-244S.88' is not a decimal number"},
     {"row cut short", false, 11, Damage::cutAfter, "2 -2         0", 11, "cut short"},
+    {"a row without values", false, 10, Damage::replace, "2  2\n", 10,
+     "degree 2 order 2 has 0 values for 3 epochs: the row is cut short"},
     {"table cut before its last row", false, 11, Damage::cutAfter, "", 10, "ends before"},
     {"epochs out of order", false, 3, Damage::replace, "2010.0 2020.0 2015.0\n", 3,
      "epoch 2015.0 does not follow 2020.0"},
@@ -226,6 +234,22 @@ TEST(PublishedTable, ReadsTheTitleTheShortestTableAndAPaddedHeader) {
   auto table = readPublishedTable(padded);
   ASSERT_TRUE(table.ok()) << table.error().message;
   EXPECT_EQ(table->name, "TEST-2");
+}
+
+// Signs written out on the orders, degrees and values, and a header of the
+// epoch and the name alone.
+TEST(PublishedTable, ReadsPlusSignsAndAHeaderWithoutItsDate) {
+  std::string text = cof;
+  text.replace(0, text.find('\n'), "2025.0 TEST-2");
+  text.replace(text.find("  1  1   -1410.8    4545.4"), 26, "+1 +1 -1410.8 +4545.4");
+  auto table = readPublishedTable(text);
+  ASSERT_TRUE(table.ok()) << table.error().message;
+  EXPECT_EQ(table->layout, Layout::cof);
+  EXPECT_EQ(table->name, "TEST-2");
+  EXPECT_EQ(table->released, "");
+  EXPECT_EQ(table->sets[0].gOf(1, 1), -1410.8);
+  EXPECT_EQ(table->sets[0].hOf(1, 1), 4545.4);
+  EXPECT_EQ(table->sets[1].hOf(1, 1), -21.5);
 }
 
 TEST(PublishedTable, RefusesEachDamageWithItsLine) {

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/ascii_grid.h"
 #include "batch/batch_rows.h"
 #include "batch/command_line.h"
 #include "batch/input_fields.h"
@@ -296,7 +297,11 @@ int corvaneBatch(const Handle* handle, const char* arguments, std::size_t argume
     lastError = "more than " + std::to_string(mostRows) + " points";
     return 2;
   }
-  appendHeader(options.style, context.columns, chunk.out);
+  if (options.style.format == OutputFormat::asc) {
+    appendAsciiGridHeader(options.grid, chunk.out);
+  } else {
+    appendHeader(options.style, context.columns, chunk.out);
+  }
   workChunk(context, chunk);
   lastError = context.damageReport + chunk.err;
   // As corvane-batch writes it: the first point's text without the blank
