@@ -7,7 +7,6 @@
 
 #include "batch/ascii_grid.h"
 #include "batch/text_report.h"
-#include "engine/published/published_model.h"
 #include "field/typed_values.h"
 
 namespace corvane {
@@ -120,13 +119,9 @@ void addRow(const RunContext& c, Chunk& chunk, engine::Row& row, const PointOfIn
     appendAsciiGridValue(c.options.style, c.columns.front(), row,
                          static_cast<std::size_t>(row.line) % columns == 0, chunk.out);
   } else if (c.options.style.format == OutputFormat::text) {
-    ModelYears model;
-    if (point != nullptr && e.model > 0) {
-      model.info = &c.model.models()[static_cast<size_t>(e.model - 1)];
-      model.predictedFrom = c.model.kind() == engine::ModelKind::published
-                                ? c.model.published().predictedFrom()
-                                : model.info->epoch;
-    }
+    const engine::ModelInfo* model = point != nullptr && e.model > 0
+                                         ? &c.model.models()[static_cast<size_t>(e.model - 1)]
+                                         : nullptr;
     appendTextReport(c.options.style, c.options.uncertainty, row, model, chunk.out);
   } else {
     appendRow(c.options.style, c.columns, row, chunk.out, chunk.places);

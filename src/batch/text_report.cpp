@@ -126,8 +126,12 @@ void appendElements(const engine::Row& row, bool uncertainty, Lines& lines) {
   std::optional<double> d = e.value(Quantity::D), dd = e.value(Quantity::dD);
   if (d) {
     std::string change;
-    if (dd)
-      change = fixed(std::fabs(*dd), 1, comma) + "\u2032 " + (*dd < 0 ? "W" : "E") + " a year";
+    if (dd) {
+      // A change that rounds to nothing has no side.
+      const std::string minutes = fixed(std::fabs(*dd), 1, comma);
+      const bool none = minutes == fixed(0, 1, comma);
+      change = minutes + "\u2032" + (none ? "" : *dd < 0 ? " W" : " E") + " a year";
+    }
     lines.element("Declination D", degreesMinutes(*d, "E", "W"), change, unc(Quantity::D, true));
   } else {
     lines.element("Declination D", "undefined", "", "");
@@ -170,7 +174,7 @@ std::string degreesMinutes(double degrees, std::string_view positive, std::strin
 }
 
 void appendTextReport(const OutputStyle& style, bool uncertainty, const engine::Row& row,
-                      const ModelYears& model, std::string& out) {
+                      const engine::ModelInfo* model, std::string& out) {
   out += '\n';
   Lines lines(out, style.decimalComma);
   const bool comma = style.decimalComma;
@@ -196,10 +200,10 @@ void appendTextReport(const OutputStyle& style, bool uncertainty, const engine::
   }
   appendElements(row, uncertainty, lines);
   engine::Flags flags = row.evaluation->flags();
-  if (model.info != nullptr) {
-    std::string text = model.info->name + ", for " + shortest(model.info->firstYear) + " to " +
-                       shortest(model.info->lastYear);
-    if (flags.predicted) text += "; a prediction from " + shortest(model.predictedFrom) + " on";
+  if (model != nullptr) {
+    std::string text =
+        model->name + ", for " + shortest(model->firstYear) + " to " + shortest(model->lastYear);
+    if (flags.predicted) text += "; a prediction from " + shortest(model->predictedFrom) + " on";
     lines.line("Model", text);
   }
   if (uncertainty && flags.noUncertainty)

@@ -21,15 +21,9 @@ namespace corvane {
 /// its side (`positive` for zero), or a sign when the letters are empty.
 std::string degreesMinutes(double degrees, std::string_view positive, std::string_view negative);
 
-/// The model of a point: its name and years, and the date its prediction
-/// starts from.
-struct ModelYears {
-  const engine::ModelInfo* info = nullptr;  // null when no model was used
-  double predictedFrom = 0;
-};
-
-/// The lines of one point, with its uncertainty when `uncertainty`.
+/// The lines of one point, with its uncertainty when `uncertainty`;
+/// `model` is the model used (null when none was).
 void appendTextReport(const OutputStyle& style, bool uncertainty, const engine::Row& row,
-                      const ModelYears& model, std::string& out);
+                      const engine::ModelInfo* model, std::string& out);
 
 }  // namespace corvane

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -181,6 +182,78 @@ TEST(MapBands, EveryPlaceIsPaintedWithTheLegendColourOfItsValue) {
     }
     EXPECT_GT(sampled, 200u);
     EXPECT_GE(bandsSeen.size(), std::min<size_t>(legend.size(), 6)) << "too few bands sampled";
+  }
+}
+
+struct Rgb {
+  int r, g, b;
+  double luminance() const { return 0.2126 * r + 0.7152 * g + 0.0722 * b; }
+};
+
+// The legend's colours, lowest band first, with where each band starts.
+std::vector<std::pair<double, Rgb>> legendColours(const std::vector<std::string>& arguments) {
+  std::vector<std::string> full = arguments;
+  full.insert(full.end(), {"--date", "2025.5"});
+  ProgramRun run = runMap(full);
+  EXPECT_EQ(run.status, 0) << run.err;
+  XmlDocument doc = readXml(run.out);
+  EXPECT_TRUE(doc.ok()) << doc.error;
+  std::vector<std::pair<double, Rgb>> colours;
+  for (const XmlElement& e : doc.elements) {
+    if (e.name != "rect" || !doc.inGroup(e, "legend") || !e.attributes.count("data-from")) continue;
+    unsigned r = 0, g = 0, b = 0;
+    EXPECT_EQ(std::sscanf(e.attributes.at("fill").c_str(), "#%2x%2x%2x", &r, &g, &b), 3);
+    Rgb c{static_cast<int>(r), static_cast<int>(g), static_cast<int>(b)};
+    colours.push_back({std::stod(e.attributes.at("data-from")), c});
+  }
+  return colours;
+}
+
+// A sequential scale runs from pale yellow (least) to deep blue
+// (greatest), darker band by band; a diverging one from blue (negative)
+// through a pale neutral at zero to red (positive), lighter towards zero
+// from either end. Neighbouring bands differ a little.
+TEST(MapBands, ColourScalesRunAsTheirLegendsSay) {
+  for (const std::string element : {"F", "H"}) {
+    SCOPED_TRACE(element);
+    auto colours = legendColours({"--element", element});
+    ASSERT_GE(colours.size(), 10u);
+    const Rgb &least = colours.front().second, &greatest = colours.back().second;
+    EXPECT_TRUE(least.r > 200 && least.g > 200 && least.b < least.g) << least.r;
+    EXPECT_TRUE(greatest.b > greatest.r && greatest.b > greatest.g && greatest.luminance() < 80);
+    for (size_t i = 1; i < colours.size(); ++i) {
+      EXPECT_LT(colours[i].second.luminance(), colours[i - 1].second.luminance()) << i;
+    }
+  }
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"--element", "D"}, {"--element", "Z"}}) {
+    SCOPED_TRACE(arguments[1]);
+    auto colours = legendColours(arguments);
+    ASSERT_GE(colours.size(), 10u);
+    for (size_t i = 0; i < colours.size(); ++i) {
+      const Rgb& c = colours[i].second;
+      bool below = i + 1 < colours.size() && colours[i + 1].first <= 0;
+      if (below) {
+        EXPECT_GT(c.b, c.r) << colours[i].first;
+      } else if (colours[i].first >= 0) {
+        EXPECT_GT(c.r, c.b) << colours[i].first;
+      }
+      if (i == 0) continue;
+      const Rgb& before = colours[i - 1].second;
+      if (colours[i].first <= 0) {
+        EXPECT_GT(c.luminance(), before.luminance()) << colours[i].first;
+      } else {
+        EXPECT_LT(c.luminance(), before.luminance()) << colours[i].first;
+      }
+    }
+  }
+  for (const std::string element : {"F", "D"}) {
+    auto colours = legendColours({"--element", element});
+    for (size_t i = 1; i < colours.size(); ++i) {
+      const Rgb &a = colours[i - 1].second, &b = colours[i].second;
+      EXPECT_LE(std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}), 40)
+          << element << " from " << colours[i].first;
+    }
   }
 }
 

@@ -281,8 +281,9 @@ struct GeoCase {
 
 TEST(MapGeoJson, EveryFeatureIsValidAndEveryLineOnItsLevel) {
   const GeoCase cases[] = {
-      {"D", "world", 1},          {"D", "north", 0.5}, {"F", "south", 0.5},
-      {"Z", "40:75:150:-120", 0}, {"I", "world", 1},
+      {"D", "world", 1},          {"D", "north", 0.5},        {"F", "south", 0.5},
+      {"Z", "40:75:150:-120", 0}, {"H", "40:75:150:-120", 0}, {"H", "north", 0.5},
+      {"I", "world", 1},
   };
   const engine::Model& models = shippedModels("igrf14.dat");
   for (const GeoCase& k : cases) {
@@ -334,6 +335,7 @@ TEST(MapGeoJson, EveryFeatureIsValidAndEveryLineOnItsLevel) {
               v = k.element == "D"   ? r.declination
                   : k.element == "I" ? r.inclination
                   : k.element == "F" ? r.totalIntensity
+                  : k.element == "H" ? r.horizontalIntensity
                                      : r.verticalComponent;
               return v != 999.0 && r.horizontalIntensity > 2000;
             };

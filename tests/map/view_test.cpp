@@ -117,6 +117,15 @@ TEST(MapView, DamagedOutlinesAreRefusedWithTheirLine) {
   Result<std::vector<Ring>> good = parseCoastline("ring 2\n0 0\n1 1\n# end\nring 2\n2 2\n3 3\n");
   ASSERT_TRUE(good) << good.error().message;
   EXPECT_EQ(good->size(), 2u);
+  // Blanks, tabs and a carriage return around the numbers, a plus sign.
+  good = parseCoastline("ring 2\n  10.5   -3.25\r\n\t-170 +80\n");
+  ASSERT_TRUE(good) << good.error().message;
+  ASSERT_EQ(good->size(), 1u);
+  ASSERT_EQ((*good)[0].size(), 2u);
+  EXPECT_EQ((*good)[0][0].longitude, 10.5);
+  EXPECT_EQ((*good)[0][0].latitude, -3.25);
+  EXPECT_EQ((*good)[0][1].longitude, -170);
+  EXPECT_EQ((*good)[0][1].latitude, 80);
 }
 
 TEST(MapView, CoastlineNeverJumpsAcrossTheChart) {

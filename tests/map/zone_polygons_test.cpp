@@ -83,9 +83,22 @@ TEST(ZonePolygons, RingsRoundACentreAreNestedAndCoverTheirRegion) {
     }
     std::vector<Polygon> polygons = zonePolygons(view, grid, 0);
     size_t holes = 0;
+    // Every position bounds the region: on the level, where the region
+    // meets the grid's border or the antimeridian within it.
+    size_t off = 0;
+    auto expectBounding = [&](const std::vector<GeoPoint>& ring) {
+      for (const GeoPoint& p : ring) {
+        double v = value(p.latitude, p.longitude);
+        if (v < -0.03 && ++off <= 5) {
+          ADD_FAILURE() << "(" << p.latitude << ", " << p.longitude << ") with " << v;
+        }
+      }
+    };
     for (const Polygon& polygon : polygons) {
       ASSERT_GE(polygon.exterior.size(), 4u);
       EXPECT_GT(signedArea(polygon.exterior), 0);
+      expectBounding(polygon.exterior);
+      for (const auto& hole : polygon.holes) expectBounding(hole);
       for (const auto& hole : polygon.holes) {
         ++holes;
         EXPECT_LT(signedArea(hole), 0);

@@ -450,6 +450,11 @@ def fixed_places(models):
         make_point(f'{last:.3f}', 1, 'k0', '-45', '170'),
         make_point((int(first) + 1, 12, 31), 1, 'k0', '60', '-60'),
         make_point((int(first) + 3, 3, 1), 2, 'k6500', '-60', '60'),
+        # Radii whose power of the radius ratio (degree 2, 3 and 11) lies next to a halfway
+        # point between two floats when multiplied up in double, where only pow itself can say
+        # how it rounds.
+        make_point(mid, 2, 'k6696.98682', '20', '-30'), make_point(mid, 2, 'k6576.72266', '-50', '75'),
+        make_point(mid, 2, 'k6397.7085', '70', '-150'),
     ]
 
 

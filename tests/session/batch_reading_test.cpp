@@ -191,6 +191,12 @@ TEST(BatchReading, SemicolonsAndDecimalCommas) {
   ASSERT_EQ(quoted.status, 0) << quoted.err;
   EXPECT_EQ(lines(quoted.out).at(1), "\"Hobart; Battery Point\";by the sea, at dawn;" +
                                          withDecimalCommas(fieldOf(plain.out, "D")));
+  // A comma in a tab-separated header's name separates nothing.
+  ProgramRun named = batch({"-m", "wmm2025", "--decimal-comma", "--tsv", "--columns", "site,D"},
+                           "date\tlat\tlon\theight_km\tnote, remark\tsite\n"
+                           "2026,5\t-42,88\t147,33\t0,05\tby the sea\tHobart\n");
+  ASSERT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(named.out, "site\tD\nHobart\t" + withDecimalCommas(fieldOf(plain.out, "D")) + "\n");
   // Lines without a header, fields by blanks or tabs, and TSV out.
   ProgramRun blanks =
       batch({"-m", "wmm2025", "--decimal-comma", "--tsv", "--no-header", "--columns", "date,lat,D"},
