@@ -71,6 +71,7 @@ Result<std::vector<engine::Column>> outputColumns(const BatchOptions& options,
 struct RunContext {
   const BatchOptions& options;
   engine::Model model;
+  std::string modelFile;  // the path it was opened from
   std::int32_t modelRow = 0;
   engine::Point base;  // series and grid: all but what varies, model 0
   std::string generatorName;

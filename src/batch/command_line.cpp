@@ -83,6 +83,8 @@ std::string batchUsage() {
          "  --columns LIST  the columns named (comma-separated, in that order), of\n"
          "                  those below and the input's header\n"
          "  --no-header     CSV and TSV without the header line\n"
+         "  --meta          JSON opening with one line {\"corvane\":{...}}: the model,\n"
+         "                  its file's name and SHA-256, the program's version\n"
          "  --sep ';'       CSV separated by semicolons (input and output)\n"
          "  --decimal-comma numbers with a decimal comma (input and output), as\n"
          "                  spreadsheets write them in many countries; in CSV with\n"
@@ -248,6 +250,10 @@ Result<> readOption(OptionReader& r, const std::string& option, BatchOptions& o,
     o.style.header = false;
     return {};
   }
+  if (option == "--meta") {
+    o.meta = true;
+    return {};
+  }
   if (option == "--columns") {
     if (Result<> got = value(text); !got) return got;
     return readColumnNames(text, o.columnNames);
@@ -396,6 +402,9 @@ Result<> resolveOutput(const RawOptions& raw, const BatchOptions& o) {
   const bool lines = style.format == OutputFormat::text || style.format == OutputFormat::asc;
   if (lines && (!o.columnNames.empty() || !style.header)) {
     return Error{"--columns and --no-header belong to CSV, TSV and JSON, not " + raw.format};
+  }
+  if (o.meta && style.format != OutputFormat::json) {
+    return Error{"--meta belongs to JSON output (--format json)"};
   }
   if (style.format == OutputFormat::asc && style.decimalComma) {
     return Error{"--decimal-comma cannot be used with --format asc, whose numbers have a point"};

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "field/compass_zones.h"
+#include "engine/provenance.h"
 #include "map/pole_report.h"
 #include "map/svg.h"
 #include "text/shown_text.h"
@@ -341,12 +342,15 @@ class GeoJsonWriter {
   GeoJsonWriter(const ChartRequest& request, const View& view, const ChartField& field,
                 const DatedModel& model)
       : view_(view), field_(field), info_(elementInfo(request.element)) {
+    provenance_ = engine::provenanceJson(
+        {model.name, engine::fileNameOf(request.modelFileName), model.sha256},
+        ",\"date\":" + formatNumber(model.date, 4) + ",\"height_km\":" + formatNumber(model.height, 3));
     common_ = ",\"model\":" + jsonString(model.name) + ",\"date\":" + formatNumber(model.date, 4) +
               ",\"height_km\":" + formatNumber(model.height, 3);
   }
 
   std::string write() {
-    out_ = "{\"type\":\"FeatureCollection\",\"features\":[";
+    out_ = "{\"type\":\"FeatureCollection\",\"corvane\":" + provenance_ + ",\"features\":[";
     writeContours();
     writeZones();
     writePoles();
@@ -445,6 +449,7 @@ class GeoJsonWriter {
   const ChartField& field_;
   const ElementInfo& info_;
   std::string common_;
+  std::string provenance_;
   std::string out_;
   bool first_ = true;
 };
