@@ -73,8 +73,7 @@ std::string sha256Hex(std::string_view bytes) {
   tail[rest] = 0x80;
   std::size_t tailSize = rest < 56 ? 64 : 128;
   std::uint64_t bits = std::uint64_t{bytes.size()} * 8;
-  for (int i = 0; i < 8; ++i)
-    tail[tailSize - 1 - i] = static_cast<unsigned char>(bits >> (8 * i));
+  for (int i = 0; i < 8; ++i) tail[tailSize - 1 - i] = static_cast<unsigned char>(bits >> (8 * i));
   compress(state, tail.data());
   if (tailSize == 128) compress(state, tail.data() + 64);
   static constexpr char digits[] = "0123456789abcdef";

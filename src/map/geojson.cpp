@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "field/compass_zones.h"
 #include "engine/provenance.h"
+#include "field/compass_zones.h"
 #include "map/pole_report.h"
 #include "map/svg.h"
 #include "text/shown_text.h"
@@ -344,7 +344,8 @@ class GeoJsonWriter {
       : view_(view), field_(field), info_(elementInfo(request.element)) {
     provenance_ = engine::provenanceJson(
         {model.name, engine::fileNameOf(request.modelFileName), model.sha256},
-        ",\"date\":" + formatNumber(model.date, 4) + ",\"height_km\":" + formatNumber(model.height, 3));
+        ",\"date\":" + formatNumber(model.date, 4) +
+            ",\"height_km\":" + formatNumber(model.height, 3));
     common_ = ",\"model\":" + jsonString(model.name) + ",\"date\":" + formatNumber(model.date, 4) +
               ",\"height_km\":" + formatNumber(model.height, 3);
   }

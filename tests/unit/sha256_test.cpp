@@ -57,9 +57,9 @@ TEST(Sha256, AgreesWithSha256sumAtEveryEdgeOfTheLastBlock) {
 }
 
 TEST(Sha256, ModelStatesTheDigestOfTheFileItWasOpenedFrom) {
-  for (const char* file : {"data/igrf14.dat", "data/wmm2025.dat", "data/igrf14-1900.dat",
-                           "data/published/IGRF14.shc", "data/published/WMM2025.COF",
-                           "data/published/WMMHR2025.COF"}) {
+  for (const char* file :
+       {"data/igrf14.dat", "data/wmm2025.dat", "data/igrf14-1900.dat", "data/published/IGRF14.shc",
+        "data/published/WMM2025.COF", "data/published/WMMHR2025.COF"}) {
     std::string path = sourcePath(file);
     Result<engine::Model> model = engine::Model::open(path);
     ASSERT_TRUE(model) << file;
