@@ -59,6 +59,7 @@ enum class Status : std::uint8_t {
   latitudeRange,
   longitudeRange,
   notANumber,
+  depthNotSupported,  // last, so the numbers of the others stay
 };
 
 constexpr const char* statusNames[] = {
@@ -73,6 +74,7 @@ constexpr const char* statusNames[] = {
     "latitude_outside",
     "longitude_outside",
     "not_a_number",
+    "depth_not_supported",
 };
 
 Status statusOf(PointStatus s) {
@@ -91,6 +93,8 @@ Status statusOf(PointStatus s) {
       return Status::dateOutsideModel;
     case PointStatus::unreadable:
       return Status::unreadable;
+    case PointStatus::depthNotSupported:
+      return Status::depthNotSupported;
   }
   return Status::unreadable;
 }
