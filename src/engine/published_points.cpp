@@ -38,8 +38,7 @@ bool belowOf(const PublishedModel& model, const Point& point, double height) {
          height < model.lowestAltitude() + offset;
 }
 
-PointStatus statusOf(const PublishedModel& model, const Point& point, double height,
-                     double date) {
+PointStatus statusOf(const PublishedModel& model, const Point& point, double height, double date) {
   if (!model.covers(date)) return PointStatus::dateOutsideFile;
   std::array<double, 2> heights = heightRange(model, point.place);
   if (belowOf(model, point, height)) {

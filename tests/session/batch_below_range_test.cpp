@@ -158,14 +158,14 @@ TEST(BatchBelowRange, SeriesAndGridsTooButNotCrustal) {
   ASSERT_EQ(nodes.size(), 4u);
   EXPECT_NEAR(std::stod(nodes[3].at("X")), 23420.870753571, 0.001);
   for (const Row& row : nodes) EXPECT_EQ(row.at("flags"), "predicted below");
-  ProgramRun crustal = batch({"-m", "wmmhr2025", "--below-range", "--series", "2026", "2027",
-                              "1", "--at", "40", "-30", "-2km"},
+  ProgramRun crustal = batch({"-m", "wmmhr2025", "--below-range", "--series", "2026", "2027", "1",
+                              "--at", "40", "-30", "-2km"},
                              "");
   EXPECT_EQ(crustal.status, 1);
   EXPECT_NE(crustal.err.find("depth not supported by a crustal model"), std::string::npos)
       << crustal.err;
-  ProgramRun without = batch({"-m", "wmm2025", "--grid", "40:-35:75", "-30:150.5:180.5",
-                              "--date", "2026.5", "--height", "-12km"},
+  ProgramRun without = batch({"-m", "wmm2025", "--grid", "40:-35:75", "-30:150.5:180.5", "--date",
+                              "2026.5", "--height", "-12km"},
                              "");
   EXPECT_EQ(without.status, 2);
   EXPECT_NE(without.err.find("height outside -1 to 850 km"), std::string::npos) << without.err;
