@@ -299,7 +299,8 @@ class Output {
         arrays_.push_back(a);
       }
     }
-    for (auto** flag : {&blackout_, &caution_, &predicted_, &undefined_, &noUncertainty_, &below_}) {
+    for (auto** flag :
+         {&blackout_, &caution_, &predicted_, &undefined_, &noUncertainty_, &below_}) {
       py::array_t<bool> a(shape);
       *flag = a.mutable_data();
       flags_.push_back(a);
@@ -363,8 +364,8 @@ class Output {
     for (std::size_t c = 0; c < columns_.size(); ++c) {
       d[py::str(std::string(columns_[c]->name))] = arrays_[c];
     }
-    const char* flagNames[] = {"blackout", "caution", "predicted", "undefined", "no_uncertainty",
-                               "below"};
+    const char* flagNames[] = {"blackout",  "caution",        "predicted",
+                               "undefined", "no_uncertainty", "below"};
     for (std::size_t f = 0; f < flags_.size(); ++f) d[flagNames[f]] = flags_[f];
     d["status"] = statusArray_;
     d["model_number"] = modelArray_;
@@ -559,8 +560,8 @@ class PyModel {
   /// point not computed ("" when all were).
   py::tuple evaluate(std::vector<py::ssize_t> shape, const py::object& decimal,
                      const py::object& calendar, const py::array& lat, const py::array& lon,
-                     const py::array& height, const std::string& unit, bool geocentric, bool belowRange,
-                     std::int32_t model, unsigned threads) const {
+                     const py::array& height, const std::string& unit, bool geocentric,
+                     bool belowRange, std::int32_t model, unsigned threads) const {
     Conventions conventions = conventionsOf(unit, geocentric, belowRange, model);
     Inputs in;
     in.shape = std::move(shape);
