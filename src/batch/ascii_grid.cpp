@@ -37,7 +37,8 @@ Result<> checkAsciiGrid(const engine::Grid& grid) {
   if (grid.columns() > 1 && !(dlon > 0)) {
     return Error{"--format asc needs the longitudes from west to east (DLON above 0)"};
   }
-  if ((grid.rows() > 1 || grid.columns() > 1) && std::fabs(dlon) != dlat) {
+  // One row or one column has no step across it to be the same.
+  if (grid.rows() > 1 && grid.columns() > 1 && std::fabs(dlon) != dlat) {
     return Error{"--format asc needs square cells: DLAT and DLON of the same size"};
   }
   return {};
@@ -48,7 +49,9 @@ void appendAsciiGridHeader(const engine::Grid& grid, std::string& out) {
   headerLine("nrows", std::to_string(grid.rows()), out);
   headerLine("xllcenter", shortest(grid.longitudeOfColumn(0)), out);
   headerLine("yllcenter", shortest(grid.latitudeOfRow(grid.rows() - 1)), out);
-  headerLine("cellsize", shortest(std::fabs(grid.longitudes.step)), out);
+  const double cell =
+      grid.columns() > 1 || grid.rows() == 1 ? grid.longitudes.step : grid.latitudes.step;
+  headerLine("cellsize", shortest(std::fabs(cell)), out);
   headerLine("NODATA_value", noData, out);
 }
 

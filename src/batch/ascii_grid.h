@@ -19,7 +19,8 @@ namespace corvane {
 constexpr std::string_view noData = "-9999";
 
 /// Why the grid cannot be written as a raster (its cells must be square,
-/// the longitudes from west to east).
+/// the longitudes from west to east). The cells of one row or one column
+/// are as wide as the step along it.
 Result<> checkAsciiGrid(const engine::Grid& grid);
 
 void appendAsciiGridHeader(const engine::Grid& grid, std::string& out);

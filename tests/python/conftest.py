@@ -3,7 +3,9 @@ of the same build (CTest gives both), and the shipped model files."""
 
 import os
 import pathlib
+import subprocess
 
+import numpy as np
 import pytest
 
 SOURCE = pathlib.Path(os.environ.get("CORVANE_SOURCE_DIR", pathlib.Path(__file__).parents[2]))
@@ -32,3 +34,14 @@ def batch():
 @pytest.fixture(scope="session")
 def chart_tool():
     return program("CORVANE_MAP", "corvane-map")
+
+
+def magnetic_field(name, date, lat, lon, height_km):
+    """GeographicLib's MagneticField on the same points: D I H X Y Z F and
+    their rates (angles and their rates in degrees)."""
+    lines = "".join(f"{d!r} {a!r} {o!r} {h * 1000!r}\n" for d, a, o, h in
+                    zip(date.tolist(), lat.tolist(), lon.tolist(), height_km.tolist()))
+    done = subprocess.run(["MagneticField", "-n", name, "-d", str(REFERENCE), "-r", "-p",
+                           "9"], input=lines, capture_output=True, text=True, check=True)
+    numbers = np.array([line.split() for line in done.stdout.splitlines()], dtype=float)
+    return numbers[0::2], numbers[1::2]

@@ -62,7 +62,8 @@ def test_dataframe_partitions_give_the_frame_values():
     frame = pd.DataFrame({"when": date / 20 + 1930, "lat": lat, "lon": lon, "alt": height},
                          index=np.arange(5_000) * 3)
     here = model.frame_field(frame, date="when", height="alt", height_unit="km")
-    assert list(here.index) == list(frame.index) and list(here.columns) == list(NAMES)
+    assert list(here.index) == list(frame.index)
+    assert list(here.columns) == list(frame.columns) + list(corvane.FRAME_COLUMNS)
     f = model.field(frame["when"], lat, lon, height)
     assert here["F"].to_numpy().tobytes() == f.F.tobytes()
     lazy = model.frame_field(dd.from_pandas(frame, npartitions=7), date="when", height="alt",

@@ -11,7 +11,7 @@ import numpy as np
 import pytest
 
 import corvane
-from conftest import DATA, REFERENCE, need
+from conftest import DATA, REFERENCE, magnetic_field, need
 
 FIXED_FILES = ["igrf14.dat", "igrf14-1900.dat", "wmm2025.dat"]
 PUBLISHED = ["igrf14", "wmm2025", "wmmhr2025"]
@@ -216,17 +216,6 @@ def test_poles_of_a_date_outside_the_file():
     assert list(poles.model_number != 0) == [True, False] and np.isnan(poles.north_dip_lat[1])
     with pytest.raises(ValueError, match="1900-01-01: date outside the model file's years"):
         model.poles(["2026-01-01", "1900-01-01"], errors="raise")
-
-
-def magnetic_field(name, date, lat, lon, height_km):
-    """GeographicLib's MagneticField on the same points: D I H X Y Z F and
-    their rates (angles and their rates in degrees)."""
-    lines = "".join(f"{d!r} {a!r} {o!r} {h * 1000!r}\n" for d, a, o, h in
-                    zip(date.tolist(), lat.tolist(), lon.tolist(), height_km.tolist()))
-    done = subprocess.run(["MagneticField", "-n", name, "-d", str(REFERENCE), "-r", "-p",
-                           "9"], input=lines, capture_output=True, text=True, check=True)
-    numbers = np.array([line.split() for line in done.stdout.splitlines()], dtype=float)
-    return numbers[0::2], numbers[1::2]
 
 
 @pytest.mark.parametrize("name", PUBLISHED)

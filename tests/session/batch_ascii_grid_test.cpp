@@ -69,6 +69,8 @@ TEST(BatchAsciiGrid, GdalReadsEachNodeAtItsPlace) {
       {"wmm2025", "D", "60:-60:30", "-180:180:30"},
       {"wmmhr2025", "F", "-80:80:20", "-170:190:20"},  // given from the south; east of 180
       {"igrf14", "I", "90:-90:45", "0:315:45"},        // both poles
+      {"wmm2025", "Z", "45:45:1", "-150:150:30"},      // one row, its own step
+      {"wmm2025", "H", "60:-60:20", "100:100:1"},      // one column
   };
   const std::string dir = testing::makeTempDirectory();
   for (const Case& c : cases) {
@@ -87,7 +89,7 @@ TEST(BatchAsciiGrid, GdalReadsEachNodeAtItsPlace) {
     ProgramRun rows = batch(csv);
     ASSERT_EQ(rows.status, 0) << rows.err;
     std::map<std::pair<double, double>, std::string> nodes = csvNodes(rows.out);
-    ASSERT_GT(nodes.size(), 20u);
+    ASSERT_GE(nodes.size(), 7u);
     // The rows give a longitude above 180 as the one west of 0 it is.
     const double west = std::stod(c.longitudes.substr(0, c.longitudes.find(':')));
     std::vector<std::pair<double, double>> places;
@@ -117,6 +119,13 @@ TEST(BatchAsciiGrid, NodesWithoutAValueAreNoData) {
   testing::writeFile(dir + "/outside.asc", outside.out);
   EXPECT_EQ(gdalValue(dir + "/outside.asc", 50, 100), -9999);
   EXPECT_GT(gdalValue(dir + "/outside.asc", 50, 0), 20000);
+  // Rounded as asked.
+  ProgramRun rounded = batch({"-m", "wmm2025", "--grid", "0:0:1", "0:0:1", "--date", "2026.5",
+                              "--format", "asc", "--element", "F", "--decimals", "2"});
+  EXPECT_EQ(rounded.status, 0);
+  const std::string value = rounded.out.substr(rounded.out.rfind("-9999\n") + 6);
+  EXPECT_EQ(value.size(), 9u) << value;  // 5 digits, the point, 2 decimals, the line feed
+  EXPECT_EQ(value[5], '.') << value;
   ProgramRun none = batch({"--grid", "10:-10:10", "0:20:10", "--date", "2026.5", "--format", "asc",
                            "--element", "D_unc"});
   EXPECT_EQ(none.status, 0);

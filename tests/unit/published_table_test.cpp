@@ -250,6 +250,11 @@ TEST(PublishedTable, ReadsPlusSignsAndAHeaderWithoutItsDate) {
   EXPECT_EQ(table->sets[0].gOf(1, 1), -1410.8);
   EXPECT_EQ(table->sets[0].hOf(1, 1), 4545.4);
   EXPECT_EQ(table->sets[1].hOf(1, 1), -21.5);
+  // The same header padded to 80 columns, as a model data file's lines are.
+  text.replace(0, text.find('\n'), "2025.0 TEST-2" + std::string(67, ' '));
+  auto padded = readPublishedTable(text);
+  ASSERT_TRUE(padded.ok()) << padded.error().message;
+  EXPECT_EQ(padded->name, "TEST-2");
 }
 
 TEST(PublishedTable, RefusesEachDamageWithItsLine) {

@@ -11,10 +11,10 @@
 // Memory for the arrays passed in and out is taken with corvane_alloc
 // (null when it cannot be had) and given back with corvane_free; an
 // allocation of the module's own that fails calls the host's
-// corvane.out_of_memory, which ends the call. A call that gives text leaves it in the
-// module, valid until the next such call: corvane_text_size is its length,
-// and corvane_error (of corvane_error_size bytes) the message of the last
-// call that failed.
+// corvane.out_of_memory, which ends the call. A call that gives text
+// leaves it in the module, valid until the next such call:
+// corvane_text_size is its length, and corvane_error (of
+// corvane_error_size bytes) the message of the last call that failed.
 
 #include <algorithm>
 #include <charconv>

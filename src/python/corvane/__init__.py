@@ -16,6 +16,8 @@ gives float64 ones.
 
 from __future__ import annotations
 
+import contextlib as _contextlib
+import contextvars as _contextvars
 import datetime as _datetime
 import enum as _enum
 import hashlib as _hashlib
@@ -23,13 +25,15 @@ import numbers as _numbers_abc
 import os as _os
 import stat as _stat
 import sys as _sys
+import warnings as _warnings
 from typing import NamedTuple as _NamedTuple
 
 import numpy as _np
 
 from . import _corvane, _dask
 
-__all__ = ["Model", "ModelInfo", "Field", "Poles", "Status", "SHIPPED", "shipped_file"]
+__all__ = ["Model", "ModelInfo", "Field", "Poles", "Status", "NotComputedWarning", "SHIPPED",
+           "shipped_file"]
 __version__ = _corvane.VERSION
 
 _DATA = _os.path.join(_os.path.dirname(__file__), "data")
@@ -43,6 +47,8 @@ SHIPPED = dict(_corvane.SHIPPED)
 VALUES = tuple(name for name, _ in _corvane.VALUE_COLUMNS)
 UNITS = dict(_corvane.VALUE_COLUMNS)
 FLAGS = ("blackout", "caution", "predicted", "undefined", "no_uncertainty")
+#: The columns frame_field adds to a frame, in their order.
+FRAME_COLUMNS = ("model",) + VALUES + FLAGS + ("status",)
 
 
 def shipped_file(name: str) -> str:
@@ -71,6 +77,80 @@ no_model, height_outside_model, date_outside_model and unreadable_model are
 the checks of the model file, made in that order; bad_date,
 latitude_outside, longitude_outside and not_a_number refuse the values
 given before the model sees them."""
+
+
+class NotComputedWarning(UserWarning):
+    """Given once by a call some of whose points were not computed (their
+    values NaN), with how many and why (the count of each Status name). A
+    warning, not an error: errors="raise" makes it one, and
+    warnings.simplefilter("ignore", corvane.NotComputedWarning) silences it."""
+
+
+_PACKAGE = _os.path.dirname(_os.path.abspath(__file__))
+# Set while a dask block or partition is computed: its points are not the
+# call's, whose warning compute() gives. A context variable, not a warnings
+# filter, which is one for every thread.
+_QUIET = _contextvars.ContextVar("quiet", default=False)
+
+
+@_contextlib.contextmanager
+def _quiet():
+    token = _QUIET.set(True)
+    try:
+        yield
+    finally:
+        _QUIET.reset(token)
+
+
+def _warn_not_computed(status):
+    """One NotComputedWarning for the statuses of a call, if any point was
+    not computed, shown at the caller's line (the first frame outside the
+    package)."""
+    status = _np.asarray(status)
+    failed = _np.count_nonzero(status)
+    if failed == 0 or _QUIET.get():
+        return
+    counts = _np.bincount(status.ravel(), minlength=len(_corvane.STATUS_NAMES))
+    why = ", ".join(f"{counts[i]} {name}" for i, name in enumerate(_corvane.STATUS_NAMES)
+                    if i and counts[i])
+    frame, level = _sys._getframe(0), 1
+    while frame is not None and frame.f_code.co_filename.startswith(_PACKAGE):
+        frame, level = frame.f_back, level + 1
+    _warnings.warn(f"{failed} of {status.size} point{'' if status.size == 1 else 's'} not "
+                   f"computed (NaN): {why}", NotComputedWarning, stacklevel=level)
+
+
+def _status_names(status):
+    """The Status names of an array of statuses, as strings."""
+    names = _np.array(_corvane.STATUS_NAMES, dtype=object)
+    return names[_np.asarray(status, dtype=_np.intp)]
+
+
+def _model_names(models, numbers):
+    """The name of the model of each point ("" where none)."""
+    names = _np.array([""] + [m.name for m in models], dtype=object)
+    return names[_np.asarray(numbers, dtype=_np.intp)]
+
+
+def _categories(models):
+    """The categories of the model column: "" (no model), then the file's names."""
+    return list(dict.fromkeys([""] + [m.name for m in models]))
+
+
+# The units of the values as CF (UDUNITS) writes them, for a netCDF file.
+_CF_UNITS = {"degrees": "degree", "nT": "nT", "minutes of arc a year": "arcmin year-1",
+             "nT a year": "nT year-1"}
+
+
+def _datetimes(years):
+    """Decimal years as numpy.datetime64[s]: the inverse of the dates'
+    reading (the year plus the elapsed part of its days), to the second."""
+    years = _np.asarray(years, dtype=_np.float64)
+    whole = _np.floor(years)
+    start = (whole - 1970).astype("datetime64[Y]")
+    days = ((start + 1).astype("datetime64[D]") - start.astype("datetime64[D]")).astype(_np.float64)
+    seconds = _np.rint((years - whole) * days * 86400.0).astype(_np.int64)
+    return start.astype("datetime64[s]") + seconds.astype("timedelta64[s]")
 
 
 class ModelInfo(_NamedTuple):
@@ -285,12 +365,13 @@ class Field(_Arrays):
     Scalar arguments give numpy scalars.
     """
 
-    def __init__(self, arrays, models, coords=None, lazy=False, index=None):
+    def __init__(self, arrays, models, coords=None, lazy=False, index=None, attrs=None):
         self._arrays = arrays
         self._models = models
         self._coords = coords or {}
         self._lazy = lazy
         self._index = index
+        self._attrs = attrs or {}
 
     @property
     def shape(self):
@@ -323,7 +404,9 @@ class Field(_Arrays):
 
         names = list(self._arrays)
         values = dask.compute(*(self._arrays[n] for n in names), **keywords)
-        return Field(dict(zip(names, values)), self._models, self._coords, index=self._index)
+        arrays = dict(zip(names, values))
+        _warn_not_computed(arrays["status"])
+        return Field(arrays, self._models, self._coords, index=self._index, attrs=self._attrs)
 
     def __repr__(self):
         if self._lazy:
@@ -336,7 +419,8 @@ class Field(_Arrays):
 
     def to_dict(self):
         """The coordinates of a grid or series, the values, the flags, the
-        status and the model's name, each an array of the points' shape."""
+        status (its Status name) and the model's name, each an array of the
+        points' shape."""
         out = {}
         shape = self.shape
         if "lat" in self._coords and "lon" in self._coords:
@@ -344,11 +428,10 @@ class Field(_Arrays):
             out["lat"], out["lon"] = lat, lon
         elif "date" in self._coords:
             out["date"] = self._coords["date"]
-        names = _np.array([""] + [m.name for m in self._models], dtype=object)
-        out["model"] = _np.asarray(names[self._arrays["model_number"]], dtype=object).reshape(shape)
+        out["model"] = _model_names(self._models, self._arrays["model_number"]).reshape(shape)
         for name in VALUES + FLAGS:
             out[name] = self._arrays[name]
-        out["status"] = self._arrays["status"]
+        out["status"] = _status_names(self._arrays["status"]).reshape(shape)
         return out
 
     def to_pandas(self, index=None):
@@ -364,11 +447,76 @@ class Field(_Arrays):
         if index is None:
             index = self._index
         columns = {k: _np.ravel(v) for k, v in self.to_dict().items()}
-        columns["model"] = pd.Categorical(columns["model"])
-        columns["status"] = pd.Categorical.from_codes(
-            columns["status"].astype(_np.int16), categories=list(_corvane.STATUS_NAMES)
-        )
+        columns.update(_frame_columns(pd, self))
         return pd.DataFrame(columns, index=index)
+
+    def to_xarray(self):
+        """An xarray.Dataset of the values, flags, status (Status names) and
+        model names: on the dimensions lat and lon for a grid (degrees_north,
+        degrees_east), time for a series (numpy.datetime64 to the second,
+        with the decimal years as the coordinate decimal_year), and point
+        otherwise (the points in C order, labelled by the index of the
+        pandas Series they were given by, else 0 to n - 1). Each value has
+        its units; the attributes name the model file, its kind and models,
+        and the date and height of a grid or series, so that to_netcdf
+        writes a file that says what it holds."""
+        import xarray as xr
+
+        if self._lazy:
+            return self.compute().to_xarray()
+        if "lat" in self._coords and "lon" in self._coords:
+            dims = ("lat", "lon")
+            coords = {"lat": ("lat", self._coords["lat"], {"units": "degrees_north",
+                                                          "standard_name": "latitude"}),
+                      "lon": ("lon", self._coords["lon"], {"units": "degrees_east",
+                                                          "standard_name": "longitude"})}
+
+            def shaped(a):
+                return a
+        elif "date" in self._coords:
+            dims = ("time",)
+            coords = {"time": ("time", _datetimes(self._coords["date"]), {"standard_name": "time"}),
+                      "decimal_year": ("time", self._coords["date"], {"units": "year"})}
+
+            def shaped(a):
+                return a
+        else:
+            dims = ("point",)
+            size = int(_np.prod(self.shape))
+            labels = _np.arange(size) if self._index is None else _np.asarray(self._index)
+            coords = {"point": ("point", labels)}
+
+            def shaped(a):
+                return _np.ravel(a)
+        variables = {}
+        for name in VALUES:
+            unit = UNITS[name]
+            variables[name] = (dims, shaped(self._arrays[name]),
+                               {"units": _CF_UNITS.get(unit, unit), "long_name": f"{name} ({unit})"})
+        for name in FLAGS:
+            variables[name] = (dims, shaped(self._arrays[name]))
+        variables["status"] = (dims, shaped(_status_names(self._arrays["status"])),
+                               {"long_name": "why the point was not computed (computed: it was)"})
+        variables["model"] = (dims, shaped(_model_names(self._models, self._arrays["model_number"])),
+                              {"long_name": "the model of the file used"})
+        attrs = {"source": f"corvane {__version__}",
+                 "models": ", ".join(m.name for m in self._models)}
+        attrs.update(self._attrs)
+        return xr.Dataset(variables, coords=coords, attrs=attrs)
+
+
+def _frame_columns(pd, field, suffix=""):
+    """The model, values, flags and status of a Field as the columns of a
+    DataFrame (model and status as categoricals of their names)."""
+    columns = {"model" + suffix: pd.Categorical(
+        _np.ravel(_model_names(field._models, field._arrays["model_number"])),
+        categories=_categories(field._models))}
+    for name in VALUES + FLAGS:
+        columns[name + suffix] = _np.ravel(field._arrays[name])
+    columns["status" + suffix] = pd.Categorical.from_codes(
+        _np.ravel(field._arrays["status"]).astype(_np.int16),
+        categories=list(_corvane.STATUS_NAMES))
+    return columns
 
 
 _UNPICKLED = {}
@@ -530,12 +678,17 @@ class Model:
             raise ValueError(f"no model {model!r} in {self.path}; it holds {names}")
         return number
 
-    def _result(self, arrays, first, errors, describe, coords=None):
+    def _attrs(self, **more):
+        """What a Dataset of this model's results says of its source."""
+        return dict(model_file=_os.path.basename(self.path), model_kind=self.kind, **more)
+
+    def _result(self, arrays, first, errors, describe, coords=None, attrs=None):
         if errors not in ("nan", "raise"):
             raise ValueError(f"errors must be 'nan' or 'raise', not {errors!r}")
         if errors == "raise" and first is not None:
             raise ValueError(f"{describe(first[0])}: {first[1]}")
-        return Field(arrays, self._models, coords)
+        _warn_not_computed(arrays["status"])
+        return Field(arrays, self._models, coords, attrs=self._attrs(**(attrs or {})))
 
     def field(
         self,
@@ -567,8 +720,9 @@ class Model:
         threads: None for every core, 1 for the calling thread only; the
           results are the same with any number.
         errors: "nan" leaves the points that cannot be computed as NaN with
-          their status (a string that is no date: bad_date); "raise" raises
-          a ValueError naming the first.
+          their status (a string that is no date: bad_date), and gives one
+          NotComputedWarning saying how many and why; "raise" raises a
+          ValueError naming the first.
 
         Returns a Field of the broadcast shape; where pandas Series give the
         points, Field.to_pandas() keeps their index (Series of different
@@ -673,7 +827,8 @@ class Model:
                       undefined=_np.bool_(u), no_uncertainty=_np.bool_(nu),
                       status=_np.uint8(status),
                       model_number=_np.int16(number))
-        return Field(arrays, self._models)
+        _warn_not_computed(arrays["status"])
+        return Field(arrays, self._models, attrs=self._attrs())
 
     def frame_field(
         self,
@@ -682,31 +837,50 @@ class Model:
         lat="lat",
         lon="lon",
         height="height",
+        *,
+        suffix=None,
         **keywords,
     ):
         """The field at the rows of a pandas or dask DataFrame, whose columns
-        of those names hold the points (height may also be a number): a
-        DataFrame with the frame's index and a column per value and flag, the
-        status and the model_number. For a dask DataFrame each partition is
-        computed where it lies (map_partitions). Keywords as for field().
+        of those names hold the points (height may also be a number): a copy
+        of the frame (its index, its columns) with the columns of
+        FRAME_COLUMNS added after its own: model (the name of the model
+        used), a column per value and flag, and status (a categorical of
+        Status names). A frame that has a column of one of those names is
+        refused, unless suffix is given: then every added column is named
+        with it ("F_wmm" for suffix="_wmm"). For a dask DataFrame each
+        partition is computed where it lies (map_partitions). Keywords as
+        for field().
 
         A height column's unit is read from its name as corvane-batch reads
         a header ("elev_m", "altitude (ft)", "height_meters"); a column whose
         name gives none needs height_unit, and heights above mean sea level
         ("altitude_msl") are refused."""
+        if suffix is not None and not isinstance(suffix, str):
+            raise TypeError(f"suffix must be a string or None, not {suffix!r}")
+        added = [n + (suffix or "") for n in FRAME_COLUMNS]
+        clash = [n for n in added if n in frame.columns]
+        if clash:
+            raise ValueError(
+                f"the frame already has the column{'s' if len(clash) > 1 else ''} "
+                f"{', '.join(map(repr, clash))}, which frame_field would add: give suffix= "
+                "(a different one) to name the added columns apart")
         if isinstance(height, str):
             keywords = _height_unit_of_column(height, keywords)
         columns = dict(date=date, lat=lat, lon=lon, height=height)
         if _dask.is_dask(frame):
-            return _dask.frame_field(self, frame, columns, keywords)
+            return _dask.frame_field(self, frame, columns, dict(keywords, suffix=suffix))
         import pandas as pd
 
         def column(name):
             return frame[name] if isinstance(name, str) else name
 
         f = self.field(column(date), column(lat), column(lon), column(height), **keywords)
-        dtype = _dask.record_dtype(self.kind != "fixed-format")
-        return pd.DataFrame({n: f._arrays[n] for n in dtype.names}, index=frame.index)
+        out = frame.copy()
+        for name, values in _frame_columns(pd, f, suffix or "").items():
+            out[name] = pd.Series(values, index=frame.index) if isinstance(
+                values, pd.Categorical) else values
+        return out
 
     def poles(self, date, height=0.0, *, height_unit="km", errors="nan"):
         """The magnetic poles at each date, as corvane-map --poles finds them:
@@ -776,7 +950,10 @@ class Model:
             r, c = divmod(flat, len(lons))
             return f"point (lat {lats[r]:g}, lon {lons[c]:g})"
 
-        return self._result(arrays, first, errors, describe, {"lat": lats, "lon": lons})
+        given = float(date) if isinstance(date, _numbers_abc.Real) else str(date)
+        return self._result(arrays, first, errors, describe, {"lat": lats, "lon": lons},
+                            dict(date=given, height=_number(height, "height"),
+                                 height_unit=height_unit, geocentric=str(geocentric)))
 
     def series(
         self,
@@ -809,4 +986,7 @@ class Model:
         def describe(flat):
             return f"date {axis[flat]:g}"
 
-        return self._result(arrays, first, errors, describe, {"date": axis})
+        return self._result(arrays, first, errors, describe, {"date": axis},
+                            dict(lat=_number(lat, "lat"), lon=_number(lon, "lon"),
+                                 height=_number(height, "height"), height_unit=height_unit,
+                                 geocentric=str(geocentric)))

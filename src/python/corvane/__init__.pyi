@@ -13,6 +13,7 @@ SHIPPED: dict[str, str]
 VALUES: tuple[str, ...]
 UNITS: dict[str, str]
 FLAGS: tuple[str, ...]
+FRAME_COLUMNS: tuple[str, ...]
 
 DateLike = Union[
     float, str, datetime.date, np.datetime64, npt.ArrayLike, Sequence[Union[float, str, datetime.date]]
@@ -35,6 +36,8 @@ class Status(enum.IntEnum):
     latitude_outside = 8
     longitude_outside = 9
     not_a_number = 10
+
+class NotComputedWarning(UserWarning): ...
 
 class ModelInfo(NamedTuple):
     name: str
@@ -89,6 +92,7 @@ class Field:
     def compute(self, **keywords: Any) -> Field: ...
     def to_dict(self) -> dict[str, np.ndarray]: ...
     def to_pandas(self, index: Any = None) -> Any: ...
+    def to_xarray(self) -> Any: ...
 
 class Poles:
     date: Any
@@ -137,6 +141,8 @@ class Model:
         lat: Union[str, Any] = "lat",
         lon: Union[str, Any] = "lon",
         height: Union[str, float, Any] = "height",
+        *,
+        suffix: Union[str, None] = None,
         **keywords: Any,
     ) -> Any: ...
     def poles(

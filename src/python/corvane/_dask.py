@@ -28,8 +28,12 @@ def records(field, dtype):
 
 
 def _block(model, dtype, keywords):
+    # The warning of the points not computed is given once, by compute().
     def compute(date, lat, lon, height):
-        return records(model.field(date, lat, lon, height, **keywords), dtype)
+        from . import _quiet
+
+        with _quiet():
+            return records(model.field(date, lat, lon, height, **keywords), dtype)
 
     return compute
 
@@ -51,13 +55,25 @@ def field(model, date, lat, lon, height, keywords):
 
 
 def frame_field(model, frame, columns, keywords):
-    """frame_field of a dask dataframe: map_partitions over its partitions."""
+    """frame_field of a dask dataframe: map_partitions over its partitions,
+    each the partition with the added columns (no warning from the
+    workers: a partition's points are not the call's)."""
     import pandas as pd
 
+    from . import FLAGS, VALUES, _categories, _corvane, _quiet
+
+    suffix = keywords.get("suffix") or ""
     dtype = record_dtype(model.kind != "fixed-format")
-    meta = pd.DataFrame({n: pd.Series(dtype=dtype[n]) for n in dtype.names})
+    meta = frame._meta.copy()
+    meta["model" + suffix] = pd.Series(dtype=pd.CategoricalDtype(_categories(model.models)))
+    for name in VALUES + FLAGS:
+        meta[name + suffix] = pd.Series(dtype=dtype[name])
+    meta["status" + suffix] = pd.Series(dtype=pd.CategoricalDtype(list(_corvane.STATUS_NAMES)))
     if keywords.get("threads") is None:
         keywords = dict(keywords, threads=1)
-    return frame.map_partitions(
-        lambda part: model.frame_field(part, **columns, **keywords), meta=meta
-    )
+
+    def partition(part):
+        with _quiet():
+            return model.frame_field(part, **columns, **keywords)
+
+    return frame.map_partitions(partition, meta=meta)
