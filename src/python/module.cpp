@@ -157,11 +157,11 @@ Status dateOf(const DateInput& date, engine::Date& out) {
     }
     double exact =
         engine::decimalYearAt(std::chrono::sys_seconds{std::chrono::seconds{date.calendar}});
-    out = {static_cast<float>(exact), exact, true};
+    out = {static_cast<float>(exact), exact};
     return Status::computed;
   }
   if (!std::isfinite(date.decimal)) return Status::notANumber;
-  out = {static_cast<float>(date.decimal), date.decimal, false};
+  out = {static_cast<float>(date.decimal), date.decimal};
   return Status::computed;
 }
 
