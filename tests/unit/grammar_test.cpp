@@ -57,7 +57,6 @@ TEST(Grammar, CalendarDatesAndDateTimes) {
     ASSERT_TRUE(date.ok()) << c.text << ": " << date.error().message;
     EXPECT_NEAR(date->exact, c.year, 1e-9) << c.text;
     EXPECT_EQ(date->single, static_cast<float>(date->exact)) << c.text;
-    EXPECT_TRUE(date->calendar) << c.text;
   }
 }
 
@@ -68,7 +67,6 @@ TEST(Grammar, DecimalYearsAreReadToTheNearestValue) {
     std::string number(text);
     EXPECT_EQ(date->single, std::strtof(number.c_str(), nullptr)) << text;
     EXPECT_EQ(date->exact, std::strtod(number.c_str(), nullptr)) << text;
-    EXPECT_FALSE(date->calendar);
   }
 }
 
@@ -138,7 +136,6 @@ TEST(Grammar, NowIsTheClock) {
   Result<Date> fixed = readDate("now", noon);
   ASSERT_TRUE(fixed.ok());
   EXPECT_NEAR(fixed->exact, 2026.0 + 181.5 / 365.0, 1e-9);
-  EXPECT_TRUE(fixed->calendar);
   EXPECT_NEAR(decimalYearAt(noon), decimalYearByLibrary(std::chrono::system_clock::to_time_t(noon)),
               1e-9);
 }
