@@ -60,17 +60,19 @@ try:
             if name is not None:
                 check(meta.get("model") == name, f"{where} {label}: model {meta}")
 
-        geojson = os.path.join(work, "chart.geojson")
-        run([chart, *options, "--date", "2025.5", "--height", "10", "--format", "geojson", "-o",
-             geojson])
-        with open(geojson) as f:
-            collection = json.load(f)
-        check(collection["type"] == "FeatureCollection", f"geojson {label}: type")
-        expect(collection["corvane"], "geojson")
-        check(collection["corvane"]["date"] == 2025.5, f"geojson {label}: date")
-        check(collection["corvane"]["height_km"] == 10, f"geojson {label}: height")
-        ogr = run(["ogrinfo", "-ro", "-so", "-al", geojson])
-        check(f"Feature Count: {len(collection['features'])}" in ogr, f"ogrinfo {label}: {ogr}")
+        for layer in [[], ["--layer", "bands"]]:
+            geojson = os.path.join(work, "chart.geojson")
+            run([chart, *options, *layer, "--date", "2025.5", "--height", "10", "--format",
+                 "geojson", "-o", geojson])
+            with open(geojson) as f:
+                collection = json.load(f)
+            check(collection["type"] == "FeatureCollection", f"geojson {label}: type")
+            expect(collection["corvane"], f"geojson {layer}")
+            check(collection["corvane"]["date"] == 2025.5, f"geojson {label}: date")
+            check(collection["corvane"]["height_km"] == 10, f"geojson {label}: height")
+            ogr = run(["ogrinfo", "-ro", "-so", "-al", geojson])
+            check(f"Feature Count: {len(collection['features'])}" in ogr,
+                  f"ogrinfo {label} {layer}: {ogr}")
 
         svg = os.path.join(work, "chart.svg")
         run([chart, *options, "--date", "2025.5", "--height", "10", "-o", svg])

@@ -148,9 +148,10 @@ int drawChartCommand(const MapOptions& options, const FieldSource& field,
   View view(request.view, request.resolution);
   Result<ChartField> chart = computeChart(request, view, field, *model);
   if (!chart) return failure(chart.error().message, exitUsage);
-  std::string text = options.geojson
-                         ? chartGeoJson(request, view, *chart, *model)
-                         : chartSvg(request, view, *chart, *model, {coastline, borders, track});
+  std::string text =
+      options.geojson
+          ? chartGeoJson(request, view, *chart, *model, options.layer.value_or(GeoLayer::all))
+          : chartSvg(request, view, *chart, *model, {coastline, borders, track});
   Result<> written = writeOutput(options.output, text);
   if (!written) return failure("cannot write the chart: " + written.error().message, exitFailed);
   return exitDone;

@@ -376,6 +376,7 @@ int corvaneCheck(const Handle* handle, const char* const* texts, const std::size
       return none;
     case engine::PointStatus::elevationOutsideFile:
     case engine::PointStatus::elevationOutsideModel:
+    case engine::PointStatus::depthNotSupported:
       return height;
     case engine::PointStatus::unreadable:
       return file;
