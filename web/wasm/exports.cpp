@@ -193,8 +193,7 @@ CORVANE_EXPORT(corvane_read_date) double corvaneReadDate(const char* text, std::
 CORVANE_EXPORT(corvane_field)
 int corvaneField(const Handle* handle, std::size_t count, const double* dates,
                  const double* latitudes, const double* longitudes, const double* heights, int unit,
-                 int geocentric, int belowRange, int model, double* values,
-                 std::uint8_t* flags) {
+                 int geocentric, int belowRange, int model, double* values, std::uint8_t* flags) {
   PointConventions conventions;
   conventions.geocentric = geocentric != 0;
   conventions.belowRange = belowRange != 0;
@@ -228,7 +227,7 @@ int corvaneField(const Handle* handle, std::size_t count, const double* dates,
       }
     }
     engine::Flags f = computed ? e.flags() : engine::Flags{};
-    const bool set[] = {f.blackout, f.caution, f.predicted, f.undefined,
+    const bool set[] = {f.blackout, f.caution,       f.predicted, f.undefined,
                         computed,   f.noUncertainty, f.below};
     for (bool flag : set) {
       *flags = flag ? 1 : 0;
