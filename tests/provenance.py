@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The provenance the real programs write: corvane-map's GeoJSON (read as
 JSON and by ogrinfo) and SVG (read by xmllint), and corvane-batch's JSON
-with --meta, each naming the model, its file's SHA-256 as sha256sum gives
-it and the version; on the shipped default, on a shipped file named by
--m and on a user's own file. Without --meta the JSON is the rows alone.
+and CSV with --meta, each naming the model, its file's SHA-256 as sha256sum gives
+it and the version (and nothing else); on the shipped default, on a shipped file named by
+-m and on a user's own file. Without --meta the output is the rows alone.
 
     provenance.py BATCH MAP SOURCE_DIR VERSION
 """
@@ -56,7 +56,8 @@ try:
         def expect(meta, where):
             check(meta.get("model_sha256") == digest, f"{where} {label}: sha256 {meta}")
             check(meta.get("version") == version, f"{where} {label}: version {meta}")
-            check(meta.get("model_file") == label, f"{where} {label}: file {meta}")
+            check(set(meta) - {"date", "height_km"} == {"model", "model_sha256", "version"},
+                  f"{where} {label}: members {meta}")
             if name is not None:
                 check(meta.get("model") == name, f"{where} {label}: model {meta}")
 
@@ -91,6 +92,12 @@ try:
         first = json.loads(meta[0])
         check(list(first) == ["corvane"], f"batch {label}: first line {first}")
         expect(first["corvane"], "batch")
+        # CSV: a comment line before the header.
+        plain = run([batch, *options], points).splitlines()
+        meta = run([batch, *options, "--meta"], points).splitlines()
+        check(meta[1:] == plain, f"batch csv {label}: the rows change with --meta")
+        check(meta[0].startswith("# corvane {"), f"batch csv {label}: {meta[0]}")
+        expect(json.loads(meta[0][len("# corvane "):]), "batch csv")
 finally:
     shutil.rmtree(work)
 

@@ -21,7 +21,6 @@
 #include "batch/batch_rows.h"
 #include "engine/io.h"
 #include "engine/model.h"
-#include "engine/provenance.h"
 #include "engine/threads.h"
 #include "field/typed_values.h"
 #include "modelfile/shipped_files.h"
@@ -29,19 +28,6 @@
 namespace corvane {
 
 namespace {
-
-// The model --model names, or else the file's models, one after another
-// (a fixed-format file holds several, each point computed on one).
-std::string provenanceJson(const RunContext& c) {
-  const std::vector<engine::ModelInfo>& models = c.model.models();
-  std::string names;
-  if (c.modelRow > 0) {
-    names = models[static_cast<size_t>(c.modelRow - 1)].name;
-  } else {
-    for (const engine::ModelInfo& info : models) names += (names.empty() ? "" : ", ") + info.name;
-  }
-  return engine::provenanceJson({names, engine::fileNameOf(c.modelFile), c.model.sha256()});
-}
 
 /// A chunk holds at most this many lines or points, and about 32 bytes of
 /// input a line; with many threads the chunks are smaller, so that all
@@ -392,7 +378,7 @@ class ChunkWriter {
     } else {
       appendHeader(context_.options.style, context_.columns, header);
     }
-    if (context_.options.meta) header = "{\"corvane\":" + provenanceJson(context_) + "}\n";
+    if (context_.options.meta) header.insert(0, metaLine(context_));
     Result<> written = writeAll(STDOUT_FILENO, header);
     if (!written) error_ = written.error();
     return written.ok();
@@ -564,7 +550,6 @@ int runBatch(const BatchOptions& options) {
     return 2;
   }
   RunContext context(options, std::move(*model));
-  context.modelFile = modelFile;
   Result<> prepared = prepare(context, modelFile);
   if (!prepared) {
     reportFailure(prepared.error().message);

@@ -26,8 +26,7 @@ struct BatchOptions {
   PointConventions conventions;
   OutputStyle style;
   bool uncertainty = false;  // the uncertainty columns after the others
-  /// --meta: JSON output opens with one line {"corvane":PROVENANCE}
-  /// (engine/provenance.h) before the rows.
+  /// --meta: the output opens with the provenance line (batch_rows.h).
   bool meta = false;
   /// --columns: the output's columns by name, in order; empty: all of them.
   /// --element E of --format asc is its one column.

@@ -546,9 +546,8 @@ class ChartWriter {
   void writeProvenance() {
     const DatedModel& model = chart_.model;
     std::string json = engine::provenanceJson(
-        {model.name, engine::fileNameOf(chart_.request.modelFileName), model.sha256},
-        ",\"date\":" + formatNumber(model.date, 4) +
-            ",\"height_km\":" + formatNumber(model.height, 3));
+        {model.name, model.sha256}, ",\"date\":" + formatNumber(model.date, 4) +
+                                        ",\"height_km\":" + formatNumber(model.height, 3));
     svg_.raw("<metadata id=\"corvane\">" + escapeXml(json) + "</metadata>\n");
   }
 

@@ -343,10 +343,9 @@ class GeoJsonWriter {
   GeoJsonWriter(const ChartRequest& request, const View& view, const ChartField& field,
                 const DatedModel& model)
       : view_(view), field_(field), info_(elementInfo(request.element)) {
-    provenance_ = engine::provenanceJson(
-        {model.name, engine::fileNameOf(request.modelFileName), model.sha256},
-        ",\"date\":" + formatNumber(model.date, 4) +
-            ",\"height_km\":" + formatNumber(model.height, 3));
+    provenance_ = engine::provenanceJson({model.name, model.sha256},
+                                         ",\"date\":" + formatNumber(model.date, 4) +
+                                             ",\"height_km\":" + formatNumber(model.height, 3));
     common_ = ",\"model\":" + jsonString(model.name) + ",\"date\":" + formatNumber(model.date, 4) +
               ",\"height_km\":" + formatNumber(model.height, 3);
   }
