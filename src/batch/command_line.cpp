@@ -91,6 +91,9 @@ std::string batchUsage() {
          "                  error of each element that the makers of WMM2025 and\n"
          "                  WMMHR2025 publish (empty, with the flag no_uncertainty,\n"
          "                  for a model that has none, such as IGRF)\n"
+         "  --below-range   heights down to -12 km (an instrument at sea) for a\n"
+         "                  published model of degree 15 or less, flagged below;\n"
+         "                  refused for a crustal model such as WMMHR2025\n"
          "  --decimals N    the values rounded to N decimals, 0 to 17 (default: the\n"
          "                  shortest form that reads back to the same value, a double\n"
          "                  of a published model or a float of a model data file)\n"
@@ -111,7 +114,8 @@ std::string batchUsage() {
          "Flags: blackout (H below 2000 nT), caution (H below 6000 nT), predicted (the\n"
          "model extrapolated past its epoch), undefined (D or I undefined), notfinite\n"
          "(a value too large to hold, left empty; the point counts as failed), and\n"
-         "with --uncertainty no_uncertainty (the model publishes none). A point that\n"
+         "with --uncertainty no_uncertainty (the model publishes none), below (under\n"
+         "the model's heights, with --below-range). A point that\n"
          "cannot be computed keeps its line with the values empty and the reason in\n"
          "error; FILE:LINE: and the reason also go to standard error.\n"
          "\n"
@@ -226,6 +230,10 @@ Result<> readOption(OptionReader& r, const std::string& option, BatchOptions& o,
   }
   if (option == "--uncertainty") {
     o.uncertainty = true;
+    return {};
+  }
+  if (option == "--below-range") {
+    o.conventions.belowRange = true;
     return {};
   }
   if (option == "--csv" || option == "--tsv" || option == "--json" || option == "--format") {

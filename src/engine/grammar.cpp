@@ -155,7 +155,7 @@ Result<Date> readCalendarDate(std::string_view text) {
   double dayShift = std::floor(seconds / secondsPerDay);
   sys_days utcDay = *date + days{static_cast<int>(dayShift)};
   double exact = decimalYearOfDay(utcDay, seconds - dayShift * secondsPerDay);
-  return Date{static_cast<float>(exact), exact, true};
+  return Date{static_cast<float>(exact), exact};
 }
 
 }  // namespace
@@ -170,13 +170,6 @@ double decimalYearAt(system_clock::time_point time) {
 
 bool isMissingDay(const Error& refusal) { return refusal.message != dateForms; }
 
-Result<Date> calendarDate(int year, int month, int day) {
-  Result<sys_days> date = dayOf(year, month, day);
-  if (!date) return date.error();
-  double exact = decimalYearOfDay(*date, 0);
-  return Date{static_cast<float>(exact), exact, true};
-}
-
 namespace {
 
 /// A date, "now" the time `now` gives (asked only then: most dates are
@@ -186,7 +179,7 @@ Result<Date> readDateAt(std::string_view text, Clock now) {
   text = trimmed(text);
   if (sameWord(text, "now")) {
     double exact = decimalYearAt(now());
-    return Date{static_cast<float>(exact), exact, true};
+    return Date{static_cast<float>(exact), exact};
   }
   std::size_t dash = text.find('-');
   if (dash != std::string_view::npos && dash > 0) return readCalendarDate(text);

@@ -48,7 +48,6 @@ namespace corvane::engine {
 struct Date {
   float single = 0;
   double exact = 0;
-  bool calendar = false;  // typed as a calendar date, a date-time or "now"
 };
 
 Result<Date> readDate(std::string_view text);
@@ -58,10 +57,6 @@ Result<Date> readDate(std::string_view text, std::chrono::system_clock::time_poi
 /// Whether a date refused by readDate has the form of one, a calendar
 /// date that does not exist (2027-02-29).
 bool isMissingDay(const Error& refusal);
-
-/// The decimal year of the start of a day of the calendar; refused when
-/// there is no such day.
-Result<Date> calendarDate(int year, int month, int day);
 
 /// The decimal year of a UTC time.
 double decimalYearAt(std::chrono::system_clock::time_point time);

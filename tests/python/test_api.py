@@ -158,7 +158,7 @@ def test_the_compiled_half_takes_only_the_arrays_it_can_read(model, decimal, cal
     # byte order, of the broadcast shape.
     with pytest.raises(error, match="internal array of the wrong"):
         model._core.evaluate([3], decimal, calendar, lat, np.zeros(3), np.zeros(3), "km", False,
-                             0, 1)
+                             False, 0, 1)
 
 
 def test_shapes_that_do_not_broadcast_are_named(model):
@@ -552,16 +552,26 @@ def test_ctrl_c_stops_a_long_call_at_once(kind, threads):
 @pytest.mark.parametrize("threads, more", [(1, 0), (4, 3)])
 def test_threads_is_the_number_of_threads_computing(model, threads, more):
     points = big_points(400_000)
-    done = threading.Event()
-    worker = threading.Thread(target=lambda: (model.field(*points, threads=threads), done.set()))
-    before = native_threads()
-    worker.start()
-    most = before
-    while not done.is_set():
-        most = max(most, native_threads())
-    worker.join()
+
+    def most_at_once():
+        done = threading.Event()
+        worker = threading.Thread(
+            target=lambda: (model.field(*points, threads=threads), done.set()))
+        before = native_threads()
+        worker.start()
+        most = before
+        while not done.is_set():
+            most = max(most, native_threads())
+        worker.join()
+        return most - before
+
     # The worker, and the helpers it starts (it computes a share itself).
-    assert most - before == 1 + more
+    # On a busy machine a helper may end before the last one has started,
+    # so up to five calls are watched: none has more, and one has them all.
+    seen = [most_at_once()]
+    while len(seen) < 5 and seen[-1] < 1 + more:
+        seen.append(most_at_once())
+    assert max(seen) == 1 + more, seen
 
 
 def test_a_grid_too_large_for_memory_is_refused(model):

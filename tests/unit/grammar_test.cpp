@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -56,7 +57,6 @@ TEST(Grammar, CalendarDatesAndDateTimes) {
     ASSERT_TRUE(date.ok()) << c.text << ": " << date.error().message;
     EXPECT_NEAR(date->exact, c.year, 1e-9) << c.text;
     EXPECT_EQ(date->single, static_cast<float>(date->exact)) << c.text;
-    EXPECT_TRUE(date->calendar) << c.text;
   }
 }
 
@@ -67,7 +67,6 @@ TEST(Grammar, DecimalYearsAreReadToTheNearestValue) {
     std::string number(text);
     EXPECT_EQ(date->single, std::strtof(number.c_str(), nullptr)) << text;
     EXPECT_EQ(date->exact, std::strtod(number.c_str(), nullptr)) << text;
-    EXPECT_FALSE(date->calendar);
   }
 }
 
@@ -121,9 +120,12 @@ double decimalYearByLibrary(std::time_t t) {
 }
 
 TEST(Grammar, NowIsTheClock) {
-  std::time_t before = std::time(nullptr);
+  // time() may read a coarser clock than the one "now" reads, a tick
+  // behind it across a second's turn: a second either side allows for it.
+  using std::chrono::system_clock;
+  std::time_t before = system_clock::to_time_t(system_clock::now()) - 1;
   Result<Date> date = readDate("now");
-  std::time_t after = std::time(nullptr) + 1;
+  std::time_t after = system_clock::to_time_t(system_clock::now()) + 1;
   ASSERT_TRUE(date.ok());
   EXPECT_GE(date->exact, decimalYearByLibrary(before));
   EXPECT_LE(date->exact, decimalYearByLibrary(after));
@@ -134,7 +136,6 @@ TEST(Grammar, NowIsTheClock) {
   Result<Date> fixed = readDate("now", noon);
   ASSERT_TRUE(fixed.ok());
   EXPECT_NEAR(fixed->exact, 2026.0 + 181.5 / 365.0, 1e-9);
-  EXPECT_TRUE(fixed->calendar);
   EXPECT_NEAR(decimalYearAt(noon), decimalYearByLibrary(std::chrono::system_clock::to_time_t(noon)),
               1e-9);
 }

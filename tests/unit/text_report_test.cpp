@@ -87,6 +87,25 @@ TEST(TextReport, ChangesThatRoundToZero) {
   }
 }
 
+// A declination that turns east by less than a minute a year turns east.
+TEST(TextReport, ASmallChangeKeepsItsSide) {
+  PointOfInterest place;
+  engine::Evaluation e;
+  e.model = 1;
+  e.precision = engine::Precision::precise;
+  for (const auto& [change, expected] : {std::pair{0.46, "changing 0.5\u2032 E a year"},
+                                         std::pair{-0.46, "changing 0.5\u2032 W a year"}}) {
+    e.precise = {3, 60, 25000, 25000, 0, 43301.27, 50000, change, 0, 0, 0, 0, 0, 0};
+    engine::Row row;
+    row.place = &place;
+    row.evaluation = &e;
+    std::string out;
+    appendTextReport(OutputStyle{}, false, row, nullptr, out);
+    EXPECT_NE(out.find(std::string("3\u00b0 00\u2032 E  ") + expected + "\n"), std::string::npos)
+        << out;
+  }
+}
+
 // On the equator and the prime meridian the place is north and east, as
 // a zero angle has no other side.
 TEST(TextReport, TheEquatorAndThePrimeMeridian) {

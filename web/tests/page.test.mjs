@@ -103,7 +103,11 @@ async function settled(page, action) {
   await page.waitForFunction((r) => document.body.dataset.runs !== r, { timeout: 30000 }, runs);
 }
 
-const expectedRow = (line, model = 'igrf14') => tsvRows(batch(['-m', model, '--tsv'], line).text)[0];
+const expectedRow = (line, model = 'igrf14') => tsvRows(batch(['-m', model, '--tsv', '--uncertainty'], line).text)[0];
+
+/// A value of corvane-batch as the table shows it: angles to 0.01°, the
+/// rest (minutes of arc and nT, and their yearly changes) to 0.1.
+const inTable = (row, q) => Number(row[q]).toFixed(q === 'D' || q === 'I' ? 2 : 1);
 
 test('from file://, a point typed in three forms gives corvane-batch\'s text', { skip }, async () => {
   const page = await open();
@@ -117,7 +121,7 @@ test('from file://, a point typed in three forms gives corvane-batch\'s text', {
     const line = `${form.date} ${form.lat} ${form.lon} ${form.height}${/[a-z]$/i.test(form.height) ? '' : form.unit ?? 'km'}`;
     const row = expectedRow(line);
     const values = await shown(page);
-    for (const q of quantities) assert.equal(values[q], row[q], `${line}: ${q}`);
+    for (const q of quantities) assert.equal(values[q], inTable(row, q), `${line}: ${q}`);
     const dm = await page.$eval('#declination-dm', (tr) => tr.cells[2].textContent);
     assert.match(dm, /^\d+° \d+\.\d' [EW]$/);
   }
@@ -154,6 +158,40 @@ test('degrees and minutes of D, small and large, east and west', { skip }, async
     const dm = await page.$eval('#declination-dm', (tr) => [tr.cells[2].textContent, tr.cells[3].textContent]);
     assert.deepEqual(dm, [text, `${side} of true north`], `${lat} ${lon}`);
   }
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+test('the card: D to the minute, its change, its uncertainty, model and compass', { skip }, async () => {
+  // WMM2025 at 2026.5 on the ellipsoid from GeographicLib's MagneticField
+  // (echo 2026.5 LAT LON 0 | MagneticField -n wmm2025 -r -p 6), by hand:
+  // D 7.6759913° is 460.56′, 7° 41′; dD -0.0805716°/yr is -4.83′;
+  // D_unc = sqrt(0.26² + (5625/H)²)° at H 20784.41 nT is 0.37529°, 22.52′.
+  // At 45 -70: D -14.8466091° (890.80′), dD 0.0995964° (5.98′), H 19549.85
+  // nT, D_unc 23.27′. At 82 -100: D -34.2966148° (2057.80′), dD 1.4515032°
+  // (87.09′), H 1899.78 nT (below 2000 nT), D_unc 2.97226° (178.34′).
+  const cases = [
+    ['40', '-105.25', ['7° 41′ E', 'changing 4.8′ W a year', '± 0° 23′'], ''],
+    ['45', '-70', ['14° 51′ W', 'changing 6.0′ E a year', '± 0° 23′'], ''],
+    ['82', '-100', ['34° 18′ W', 'changing 87.1′ E a year', '± 2° 58′'], 'Compass unreliable: H below 2000 nT'],
+  ];
+  const card = (page) => page.$$eval('#card p', (ps) => Object.fromEntries(ps.map((p) => [p.id, p.hidden ? null : p.textContent])));
+  for (const [lat, lon, [d, change, unc], warning] of cases) {
+    const page = await open(`?date=2026.5&lat=${lat}&lon=${lon}&height=0&model=wmm2025`);
+    assert.deepEqual(await card(page), {
+      'card-d': d, 'card-change': change, 'card-unc': unc, 'card-model': 'WMM2025, for 2025 to 2030',
+      'card-predicted': 'a prediction: WMM2025\'s coefficients end at 2025', 'card-warning': warning || null,
+    }, `${lat} ${lon}`);
+    assert.match(await page.$eval('#result-head', (e) => e.textContent),
+      /^WMM2025 on 2026-07-02 \(2026\.5\), .* 0 km above the ellipsoid \(WGS 84\), from wmm2025\.$/);
+    await page.close();
+  }
+  // IGRF-14 publishes no uncertainty; 2020 lies within its coefficients.
+  const page = await open('?date=2020-03-01&lat=40&lon=-105.25&height=0&model=igrf14');
+  const igrf = await card(page);
+  assert.equal(igrf['card-unc'], null);
+  assert.equal(igrf['card-predicted'], 'not a prediction: within IGRF14\'s coefficients');
+  assert.match(await page.$eval('#result-head', (e) => e.textContent), /^IGRF14 on 2020-03-01 \(2020\.16/);
   assert.deepEqual(page.problems, []);
   await page.close();
 });
@@ -258,7 +296,7 @@ test('the user\'s own model file: fixed-format and published', { skip }, async (
     }
     const row = tsvRows(native.text)[0];
     const values = await shown(page);
-    for (const q of quantities) assert.equal(values[q], row[q], `${path.basename(file)} ${q}`);
+    for (const q of quantities) assert.equal(values[q], inTable(row, q), `${path.basename(file)} ${q}`);
   }
   await page.close();
 });
@@ -306,7 +344,7 @@ test('the chart is drawn, and a click on it fills the point', { skip }, async ()
   // Within a pixel or two of the chart as the page scales it.
   assert.ok(Math.abs(lat + 20.5) < 1 && Math.abs(lon - 30.25) < 1, `${lat} ${lon}`);
   const row = expectedRow(`2026.5 ${await page.$eval('#lat', (e) => e.value)} ${await page.$eval('#lon', (e) => e.value)} 0km`);
-  assert.equal((await shown(page)).F, row.F);
+  assert.equal((await shown(page)).F, inTable(row, 'F'));
   await page.close();
 });
 
@@ -342,7 +380,7 @@ test('keyboard alone, a phone\'s width, and the screenshots', { skip }, async ()
   await page.keyboard.up('Control');
   await page.keyboard.type('151.2');
   await settled(page, () => page.keyboard.press('Enter'));
-  assert.equal((await shown(page)).D, expectedRow('2026.5 -33.9 151.2 0km').D);
+  assert.equal((await shown(page)).D, inTable(expectedRow('2026.5 -33.9 151.2 0km'), 'D'));
   const shots = process.env.CORVANE_SCREENSHOTS;
   if (shots) {
     fs.mkdirSync(shots, { recursive: true });

@@ -184,16 +184,19 @@ CORVANE_EXPORT(corvane_read_date) double corvaneReadDate(const char* text, std::
 /// (engine::Quantity's order) of point i, then from q = quantityCount on
 /// the uncertainty columns of engine/columns.h in their order, NaN where
 /// it has none; flags[f * count + i] is 1 where flag f of point i holds:
-/// blackout, caution, predicted, undefined, computed, no_uncertainty.
+/// blackout, caution, predicted, undefined, computed, no_uncertainty,
+/// below. belowRange: heights below a published model's, as
+/// corvane-batch --below-range.
 /// The text is the reason of
 /// each point not computed, in order, one a line. Gives 1 for values of
 /// double precision, 0 for single.
 CORVANE_EXPORT(corvane_field)
 int corvaneField(const Handle* handle, std::size_t count, const double* dates,
                  const double* latitudes, const double* longitudes, const double* heights, int unit,
-                 int geocentric, int model, double* values, std::uint8_t* flags) {
+                 int geocentric, int belowRange, int model, double* values, std::uint8_t* flags) {
   PointConventions conventions;
   conventions.geocentric = geocentric != 0;
+  conventions.belowRange = belowRange != 0;
   std::string reasons;
   bool precise = false;
   auto angle = [](double degrees) {
@@ -224,11 +227,13 @@ int corvaneField(const Handle* handle, std::size_t count, const double* dates,
       }
     }
     engine::Flags f = computed ? e.flags() : engine::Flags{};
-    for (bool flag : {f.blackout, f.caution, f.predicted, f.undefined, computed, f.noUncertainty}) {
+    const bool set[] = {f.blackout, f.caution,       f.predicted, f.undefined,
+                        computed,   f.noUncertainty, f.below};
+    for (bool flag : set) {
       *flags = flag ? 1 : 0;
       flags += count;
     }
-    flags -= 6 * count - 1;
+    flags -= std::size(set) * count - 1;
     precise = precise || (computed && e.precision == engine::Precision::precise);
     for (std::size_t q = 0; q < engine::quantityCount; ++q) {
       std::optional<double> v = computed ? e.value(static_cast<engine::Quantity>(q)) : std::nullopt;
@@ -376,6 +381,7 @@ int corvaneCheck(const Handle* handle, const char* const* texts, const std::size
       return none;
     case engine::PointStatus::elevationOutsideFile:
     case engine::PointStatus::elevationOutsideModel:
+    case engine::PointStatus::depthNotSupported:
       return height;
     case engine::PointStatus::unreadable:
       return file;
