@@ -556,9 +556,12 @@ class ChartWriter {
     size_t slash = file.rfind('/');
     if (slash != std::string::npos) file = file.substr(slash + 1);
     const DatedModel& model = chart_.model;
+    std::string date = formatNumber(model.date, 3);
+    const std::string& day = chart_.request.calendarDay;
+    if (!day.empty()) date = day + " (" + date + ")";
     std::string title = std::string(chart_.info.title) + " \u2014 " + model.name + " (" + file +
-                        ") \u2014 " + formatNumber(model.date, 3) + " \u2014 height " +
-                        formatNumber(model.height, 3) + " km";
+                        ") \u2014 " + date + " \u2014 height " + formatNumber(model.height, 3) +
+                        " km";
     // Smaller on a narrow chart, so that it stays within the canvas.
     double room = std::max(view_.width(), legendWidth_) + rightMargin / 2;
     double size = std::clamp(titleFontSize * room / textWidth(title, titleFontSize),
