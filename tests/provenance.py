@@ -98,6 +98,12 @@ try:
         check(meta[1:] == plain, f"batch csv {label}: the rows change with --meta")
         check(meta[0].startswith("# corvane {"), f"batch csv {label}: {meta[0]}")
         expect(json.loads(meta[0][len("# corvane "):]), "batch csv")
+    # Where no line can carry it, --meta is refused.
+    for form in ["text", "asc"]:
+        done = subprocess.run([batch, "--meta", "--format", form, "--grid", "0:10:10", "0:10:10",
+                               "--element", "D", "--date", "2026"], capture_output=True, text=True)
+        check(done.returncode == 2 and "--meta" in done.stderr and done.stdout == "",
+              f"batch --meta --format {form}: {done.returncode} {done.stderr}")
 finally:
     shutil.rmtree(work)
 
