@@ -441,7 +441,9 @@ async function downloadGrid() {
     setError('model', e.message.replace(/^corvane: /, ''));
     return;
   }
-  const run = model.batch(['--units', p.unit, '--grid', $('grid-lat').value.trim(), $('grid-lon').value.trim(),
+  // --meta: the file opens with a comment naming the model, its file's
+  // SHA-256 and the version.
+  const run = model.batch(['--meta', '--units', p.unit, '--grid', $('grid-lat').value.trim(), $('grid-lon').value.trim(),
     '--date', p.date, '--height', p.height]);
   if (run.status === 2) {
     setError('grid', run.errors.trim());

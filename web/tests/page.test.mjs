@@ -5,6 +5,7 @@
 // program, CORVANE_SCREENSHOTS where the screenshots (PNG) go.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import os from 'node:os';
@@ -266,7 +267,7 @@ test('the series table is corvane-batch --series', { skip }, async () => {
   await page.close();
 });
 
-test('the grid CSV downloaded is corvane-batch --grid, byte for byte', { skip }, async () => {
+test('the grid CSV downloaded is corvane-batch --grid --meta, byte for byte', { skip }, async () => {
   const page = await open('?date=2026-01-01&lat=10&lon=10&height=2km');
   const downloads = path.join(work, 'downloads');
   fs.mkdirSync(downloads);
@@ -277,9 +278,14 @@ test('the grid CSV downloaded is corvane-batch --grid, byte for byte', { skip },
   await page.click('#grid-download');
   const file = path.join(downloads, 'corvane-grid.csv');
   for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await new Promise((r) => setTimeout(r, 100));
-  const expected = batch(['-m', 'igrf14', '--grid', '60:-60:30',
+  const expected = batch(['-m', 'igrf14', '--meta', '--grid', '60:-60:30',
     '-180:180:45', '--date', '2026-01-01', '--height', '2km']).text;
-  assert.equal(fs.readFileSync(file, 'utf8'), expected);
+  const text = fs.readFileSync(file, 'utf8');
+  assert.equal(text, expected);
+  const meta = JSON.parse(text.split('\n')[0].replace(/^# corvane /, ''));
+  const shc = fs.readFileSync(path.join(sourceDir, 'data', 'published', 'IGRF14.shc'));
+  assert.equal(meta.model_sha256, createHash('sha256').update(shc).digest('hex'));
+  assert.equal(meta.model, 'IGRF14');
   await page.close();
 });
 
