@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/provenance.h"
 #include "field/compass_zones.h"
 #include "map/chart_bands.h"
 #include "map/pole_report.h"
@@ -342,12 +343,15 @@ class GeoJsonWriter {
   GeoJsonWriter(const ChartRequest& request, const View& view, const ChartField& field,
                 const DatedModel& model)
       : view_(view), field_(field), info_(elementInfo(request.element)) {
+    provenance_ = engine::provenanceJson({model.name, model.sha256},
+                                         ",\"date\":" + formatNumber(model.date, 4) +
+                                             ",\"height_km\":" + formatNumber(model.height, 3));
     common_ = ",\"model\":" + jsonString(model.name) + ",\"date\":" + formatNumber(model.date, 4) +
               ",\"height_km\":" + formatNumber(model.height, 3);
   }
 
   std::string write(GeoLayer layer) {
-    out_ = "{\"type\":\"FeatureCollection\",\"features\":[";
+    out_ = "{\"type\":\"FeatureCollection\",\"corvane\":" + provenance_ + ",\"features\":[";
     if (layer == GeoLayer::all || layer == GeoLayer::contours) writeContours();
     if (layer == GeoLayer::all || layer == GeoLayer::zones) writeZones();
     if (layer == GeoLayer::all || layer == GeoLayer::poles) writePoles();
@@ -487,6 +491,7 @@ class GeoJsonWriter {
   const ChartField& field_;
   const ElementInfo& info_;
   std::string common_;
+  std::string provenance_;
   std::string out_;
   bool first_ = true;
 };
