@@ -53,6 +53,9 @@ export interface FieldOptions {
   heightUnit?: HeightUnit;
   /** lat geocentric and height the distance from the Earth's centre. */
   geocentric?: boolean;
+  /** Heights below a published model's lowest (-1 km) down to -12 km, flagged below; a
+   *  model of degree 15 or less only, a crustal one (WMMHR2025) refuses them. */
+  belowRange?: boolean;
   /** A model's name or number (from 1); by default the one offered for each date. */
   model?: string | number;
   /** 'nan' (default): points not computed are NaN with their status; 'raise': an Error names the first. */
@@ -97,12 +100,14 @@ export interface FieldResult {
   readonly computed: Uint8Array;
   /** 1 where the point was computed on a model that publishes no uncertainty. */
   readonly no_uncertainty: Uint8Array;
+  /** 1 where the point lies below the model's heights, computed as belowRange allows. */
+  readonly below: Uint8Array;
   /** Why each point was not computed; '' where it was. */
   readonly status: string[];
   /** Point i as a plain object. */
   at(i: number): Record<Quantity | Uncertainty, number> & {
     blackout: boolean; caution: boolean; predicted: boolean; undefined: boolean; computed: boolean;
-    no_uncertainty: boolean; status: string;
+    no_uncertainty: boolean; below: boolean; status: string;
   };
 }
 
@@ -120,6 +125,8 @@ export interface TableOptions {
   heightUnit?: HeightUnit;
   model?: string | number;
   geocentric?: boolean;
+  /** As FieldOptions' belowRange (corvane-batch --below-range). */
+  belowRange?: boolean;
   /** Values rounded to this many decimals; by default the shortest form of each float. */
   decimals?: number;
 }
@@ -140,6 +147,8 @@ export class Model {
   /** A model file from its bytes, or a shipped one by name (shippedModels); name names it in messages. */
   static open(source: ArrayBuffer | ArrayBufferView | Blob | string, options?: { name?: string }): Promise<Model>;
   readonly name: string;
+  /** The SHA-256 of the file's bytes, hexadecimal, as sha256sum prints it. */
+  readonly sha256: string;
   /** The years every date must lie in. */
   readonly years: [number, number];
   readonly models: ModelInfo[];

@@ -281,7 +281,7 @@ export const uncertainties = Object.freeze([
   'D_unc', 'I_unc', 'H_unc', 'X_unc', 'Y_unc', 'Z_unc', 'F_unc',
 ]);
 const valueNames = [...quantities, ...uncertainties];
-const flagNames = ['blackout', 'caution', 'predicted', 'undefined', 'computed', 'no_uncertainty'];
+const flagNames = ['blackout', 'caution', 'predicted', 'undefined', 'computed', 'no_uncertainty', 'below'];
 
 /// Arguments of corvane-batch or corvane-map, separated as the module
 /// takes them (by NUL, which no argument of a program can hold).
@@ -329,7 +329,8 @@ function broadcast(named) {
 /// single-precision values) or a Float64Array (a published model), NaN
 /// where a point has no value (every uncertainty of a model that
 /// publishes none); Uint8Arrays of 0 and 1 for blackout, caution,
-/// predicted, undefined, computed and no_uncertainty; status, the reason
+/// predicted, undefined, computed, no_uncertainty and below (computed
+/// below the model's heights, with belowRange); status, the reason
 /// each point was not computed ('' when it was).
 export class FieldResult {
   constructor(length, values, flags, status, precise) {
@@ -413,6 +414,7 @@ export class Model {
     this.#handle = handle;
     this.name = name;
     const description = JSON.parse(withText(wasm, () => wasm.corvane_describe(handle)));
+    this.sha256 = description.sha256;
     this.years = description.years;
     this.models = description.models;
   }
@@ -482,12 +484,16 @@ export class Model {
   /// reads dates, or Dates), lat and lon (degrees), height (in
   /// heightUnit: 'km', 'm', 'ft' or 'mi'). Each a number or an array (a
   /// typed array or a plain one) of one length for all. geocentric: lat
-  /// geocentric and height the distance from the centre. model: a model's
+  /// geocentric and height the distance from the centre. belowRange:
+  /// heights below a published model's lowest (-1 km) down to -12 km, as
+  /// corvane-batch --below-range: computed for a model of degree 15 or
+  /// less with the flag below, refused by a crustal model (WMMHR2025).
+  /// model: a model's
   /// name or number; by default the one offered for each date. errors:
   /// 'nan' (points not computed are NaN, with their status) or 'raise'
   /// (an Error naming the first such point). Returns a FieldResult.
   field(date, lat, lon, height = 0, options = {}) {
-    const { heightUnit = 'km', geocentric = false, model, errors = 'nan' } = options;
+    const { heightUnit = 'km', geocentric = false, belowRange = false, model, errors = 'nan' } = options;
     const wasm = this.#wasm;
     const handle = this.#live();
     const unit = heightUnitNumber(heightUnit);
@@ -517,7 +523,7 @@ export class Model {
           else out.fill(value);
         });
         const precise = wasm.corvane_field(handle, length, ...pointers, unit, geocentric ? 1 : 0,
-          modelNumber, values, flags);
+          belowRange ? 1 : 0, modelNumber, values, flags);
         const computed = new Uint8Array(wasm.memory.buffer, flags + 4 * length, length);
         const status = new Array(length).fill('');
         if (computed.includes(0)) {
@@ -579,24 +585,25 @@ export class Model {
   /// LAT LON HEIGHT gives it: { text } its CSV, and each column by name
   /// (numbers as Float64Array). Every value may also be a string in
   /// corvane-batch's forms ("40:30N", "1.5km", "2026-07-02").
-  series(from, to, step, { lat, lon, height = 0, heightUnit = 'km', model, geocentric = false, decimals } = {}) {
+  series(from, to, step, { lat, lon, height = 0, heightUnit = 'km', model, geocentric = false, belowRange = false, decimals } = {}) {
     const args = ['--series', from, to, step, '--at', lat, lon, height, '--units', heightUnit];
-    return this.#table(this.#common(args, { model, geocentric, decimals }));
+    return this.#table(this.#common(args, { model, geocentric, belowRange, decimals }));
   }
 
   /// A grid of latitudes and longitudes at one date and height, as
   /// corvane-batch --grid LAT1:LAT2:DLAT LON1:LON2:DLON gives it.
-  grid(latitudes, longitudes, { date, height = 0, heightUnit = 'km', model, geocentric = false, decimals } = {}) {
+  grid(latitudes, longitudes, { date, height = 0, heightUnit = 'km', model, geocentric = false, belowRange = false, decimals } = {}) {
     const axis = (a) => (Array.isArray(a) ? a.join(':') : a);
     const args = ['--grid', axis(latitudes), axis(longitudes), '--date', date, '--height', height,
       '--units', heightUnit];
-    return this.#table(this.#common(args, { model, geocentric, decimals }));
+    return this.#table(this.#common(args, { model, geocentric, belowRange, decimals }));
   }
 
-  #common(args, { model, geocentric, decimals }) {
+  #common(args, { model, geocentric, belowRange, decimals }) {
     if (model !== undefined && model !== null)
       args.push('--model', typeof model === 'number' ? this.models[this.#modelNumber(model) - 1].name : model);
     if (geocentric) args.push('--geocentric');
+    if (belowRange) args.push('--below-range');
     if (decimals !== undefined) args.push('--decimals', decimals);
     return args;
   }

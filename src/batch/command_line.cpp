@@ -83,6 +83,9 @@ std::string batchUsage() {
          "  --columns LIST  the columns named (comma-separated, in that order), of\n"
          "                  those below and the input's header\n"
          "  --no-header     CSV and TSV without the header line\n"
+         "  --meta          a first line naming the model, its file's SHA-256 and the\n"
+         "                  program's version: {\"corvane\":{...}} in JSON, the comment\n"
+         "                  # corvane {...} in CSV and TSV\n"
          "  --sep ';'       CSV separated by semicolons (input and output)\n"
          "  --decimal-comma numbers with a decimal comma (input and output), as\n"
          "                  spreadsheets write them in many countries; in CSV with\n"
@@ -91,6 +94,9 @@ std::string batchUsage() {
          "                  error of each element that the makers of WMM2025 and\n"
          "                  WMMHR2025 publish (empty, with the flag no_uncertainty,\n"
          "                  for a model that has none, such as IGRF)\n"
+         "  --below-range   heights down to -12 km (an instrument at sea) for a\n"
+         "                  published model of degree 15 or less, flagged below;\n"
+         "                  refused for a crustal model such as WMMHR2025\n"
          "  --decimals N    the values rounded to N decimals, 0 to 17 (default: the\n"
          "                  shortest form that reads back to the same value, a double\n"
          "                  of a published model or a float of a model data file)\n"
@@ -111,7 +117,8 @@ std::string batchUsage() {
          "Flags: blackout (H below 2000 nT), caution (H below 6000 nT), predicted (the\n"
          "model extrapolated past its epoch), undefined (D or I undefined), notfinite\n"
          "(a value too large to hold, left empty; the point counts as failed), and\n"
-         "with --uncertainty no_uncertainty (the model publishes none). A point that\n"
+         "with --uncertainty no_uncertainty (the model publishes none), below (under\n"
+         "the model's heights, with --below-range). A point that\n"
          "cannot be computed keeps its line with the values empty and the reason in\n"
          "error; FILE:LINE: and the reason also go to standard error.\n"
          "\n"
@@ -228,6 +235,10 @@ Result<> readOption(OptionReader& r, const std::string& option, BatchOptions& o,
     o.uncertainty = true;
     return {};
   }
+  if (option == "--below-range") {
+    o.conventions.belowRange = true;
+    return {};
+  }
   if (option == "--csv" || option == "--tsv" || option == "--json" || option == "--format") {
     std::string name = option.substr(2);
     if (option == "--format") {
@@ -246,6 +257,10 @@ Result<> readOption(OptionReader& r, const std::string& option, BatchOptions& o,
   if (option == "--element") return value(raw.element);
   if (option == "--no-header") {
     o.style.header = false;
+    return {};
+  }
+  if (option == "--meta") {
+    o.meta = true;
     return {};
   }
   if (option == "--columns") {
@@ -397,6 +412,7 @@ Result<> resolveOutput(const RawOptions& raw, const BatchOptions& o) {
   if (lines && (!o.columnNames.empty() || !style.header)) {
     return Error{"--columns and --no-header belong to CSV, TSV and JSON, not " + raw.format};
   }
+  if (o.meta && lines) return Error{"--meta belongs to CSV, TSV and JSON, not " + raw.format};
   if (style.format == OutputFormat::asc && style.decimalComma) {
     return Error{"--decimal-comma cannot be used with --format asc, whose numbers have a point"};
   }

@@ -293,6 +293,7 @@ Result<engine::Point> makePoint(const engine::Date& date, const Angle& latitude,
                             : point.longitude != *lon;
   if (west) exact.longitude -= 360;
   exact.elevationKm = engine::exactKilometres(height);
+  exact.belowRange = conventions.belowRange;
   return exact;
 }
 

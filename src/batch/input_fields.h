@@ -57,6 +57,7 @@ struct PointConventions {
   /// The numbers of DATE, LAT, LON and HEIGHT have a decimal comma, which
   /// then never separates fields.
   bool decimalComma = false;
+  bool belowRange = false;  // --below-range (engine::Point::belowRange)
 };
 
 /// The decimal degrees of a latitude or longitude, with the dialog's

@@ -43,6 +43,7 @@ std::string Flags::text() const {
   if (undefined) add("undefined");
   if (notFinite) add("notfinite");
   if (noUncertainty) add("no_uncertainty");
+  if (below) add("below");
   return words;
 }
 
@@ -95,6 +96,7 @@ Flags Evaluation::flags() const {
   f.predicted = predicted;
   f.undefined = !f.notFinite && (!value(Quantity::D) || !value(Quantity::I));
   f.noUncertainty = status == PointStatus::computed && errors == nullptr;
+  f.below = below;
   return f;
 }
 

@@ -37,7 +37,14 @@ struct Point {
   double latitude = std::numeric_limits<double>::quiet_NaN();
   double longitude = std::numeric_limits<double>::quiet_NaN();
   double elevationKm = std::numeric_limits<double>::quiet_NaN();
+  /// Below range allowed: a published model of degree belowRangeDegree or
+  /// less computes heights from belowRangeKm up to its lowest altitude
+  /// (an instrument at sea), flagged `below`.
+  bool belowRange = false;
 };
+
+constexpr double belowRangeKm = -12;
+constexpr int belowRangeDegree = 15;
 
 /// Why a point was not computed, in the order the checks are made.
 enum class PointStatus {
@@ -48,6 +55,7 @@ enum class PointStatus {
   elevationOutsideModel,  // geodetic, outside the chosen model's altitudes
   dateOutsideModel,       // the chosen model does not cover the date
   unreadable,             // a coefficient line of a model needed cannot be read
+  depthNotSupported,      // below range allowed, but a crustal model's series is not for depth
 };
 
 /// A model whose coefficients cannot be read (the points that need it are
@@ -73,7 +81,8 @@ struct ErrorModel;
 /// value is infinite or not a number (a model file of huge coefficients),
 /// so that no value has one (nor is blackout, caution or undefined said);
 /// noUncertainty: the model's makers publish no uncertainty
-/// (engine/uncertainty.h).
+/// (engine/uncertainty.h); below: the height lies below the model's
+/// altitudes, computed as the point allowed (Point::belowRange).
 struct Flags {
   bool blackout = false;
   bool caution = false;
@@ -81,6 +90,7 @@ struct Flags {
   bool undefined = false;
   bool notFinite = false;
   bool noUncertainty = false;
+  bool below = false;
 
   /// The set flags in that order, separated by blanks.
   std::string text() const;
@@ -90,6 +100,7 @@ struct Evaluation {
   PointStatus status = PointStatus::computed;
   std::int32_t model = 0;  // the model used, from 1; 0 when none was found
   bool predicted = false;
+  bool below = false;  // computed below the model's altitudes (Point::belowRange)
   Precision precision = Precision::single;
   PointResult single;
   std::array<double, quantityCount> precise{};  // NaN where undefined

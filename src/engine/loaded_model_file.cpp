@@ -245,6 +245,8 @@ std::string LoadedModelFile::statusText(const Evaluation& e, const PointOfIntere
       return "model " + model + " does not cover the date";
     case PointStatus::unreadable:
       return "the coefficients of model " + model + " cannot be read";
+    case PointStatus::depthNotSupported:
+      break;  // a fixed-format file takes its own altitudes only
   }
   return "";
 }

@@ -29,12 +29,24 @@ std::array<double, 2> heightRange(const PublishedModel& model, const PointOfInte
   return {model.lowestAltitude() + offset, model.highestAltitude() + offset};
 }
 
-PointStatus statusOf(const PublishedModel& model, const PointOfInterest& place, double height,
-                     double date, std::int32_t number) {
+bool crustal(const PublishedModel& model) { return model.fieldDegree() > belowRangeDegree; }
+
+/// Whether the point lies below the model's altitudes, where it allows.
+bool belowOf(const PublishedModel& model, const Point& point, double height) {
+  double offset = geocentric(point.place) ? published::referenceRadius : 0;
+  return point.belowRange && height >= belowRangeKm + offset &&
+         height < model.lowestAltitude() + offset;
+}
+
+PointStatus statusOf(const PublishedModel& model, const Point& point, double height, double date) {
   if (!model.covers(date)) return PointStatus::dateOutsideFile;
-  std::array<double, 2> heights = heightRange(model, place);
-  if (!(height >= heights[0] && height <= heights[1])) return PointStatus::elevationOutsideFile;
-  if (number != 0 && number != 1) return PointStatus::noModel;
+  std::array<double, 2> heights = heightRange(model, point.place);
+  if (belowOf(model, point, height)) {
+    if (crustal(model)) return PointStatus::depthNotSupported;
+  } else if (!(height >= heights[0] && height <= heights[1])) {
+    return PointStatus::elevationOutsideFile;
+  }
+  if (point.model != 0 && point.model != 1) return PointStatus::noModel;
   return PointStatus::computed;
 }
 
@@ -51,12 +63,14 @@ GeocentricPlace placeOf(const Point& point) {
 
 /// The values in both forms: double, NaN where an angle is undefined, and
 /// the dialog's floats, 999 there.
-Evaluation evaluationOf(const FieldAndChange& field, bool predicted, const ErrorModel* errors) {
+Evaluation evaluationOf(const FieldAndChange& field, bool predicted, bool below,
+                        const ErrorModel* errors) {
   published::PublishedElements v = published::elementsOf(field);
   Evaluation e;
   e.model = 1;
   e.errors = errors;
   e.predicted = predicted;
+  e.below = below;
   e.precision = Precision::precise;
   bool noDeclination = v.h == 0, noInclination = v.f == 0;
   e.precise = {noDeclination ? undefined : v.d,
@@ -118,33 +132,34 @@ ModelInfo publishedInfo(const PublishedModel& model) {
 Evaluation evaluatePublished(const PublishedModel& model, const ErrorModel* errors,
                              const Point& point) {
   double date = dateOf(point);
-  PointStatus status = statusOf(model, point.place, heightOf(point), date, point.model);
+  PointStatus status = statusOf(model, point, heightOf(point), date);
   if (status != PointStatus::computed) return refused(status);
   FieldAndChange field = model.circle(date, placeOf(point)).at(longitudeOf(point));
-  return evaluationOf(field, model.predicts(date), errors);
+  return evaluationOf(field, model.predicts(date), belowOf(model, point, heightOf(point)), errors);
 }
 
 void publishedCircle(const PublishedModel& model, const ErrorModel* errors, const Point& base,
                      std::span<const float> longitudes, std::span<Evaluation> out) {
   double date = dateOf(base);
-  PointStatus status = statusOf(model, base.place, heightOf(base), date, base.model);
+  PointStatus status = statusOf(model, base, heightOf(base), date);
   if (status != PointStatus::computed) {
     for (std::size_t i = 0; i < longitudes.size(); ++i) out[i] = refused(status);
     return;
   }
-  bool predicted = model.predicts(date);
+  bool predicted = model.predicts(date), below = belowOf(model, base, heightOf(base));
   published::PublishedCircle circle = model.circle(date, placeOf(base));
   for (std::size_t i = 0; i < longitudes.size(); ++i)
-    out[i] = evaluationOf(circle.at(longitudes[i]), predicted, errors);
+    out[i] = evaluationOf(circle.at(longitudes[i]), predicted, below, errors);
 }
 
 void publishedSeries(const PublishedModel& model, const ErrorModel* errors, const Point& base,
                      std::span<const double> dates, std::span<Evaluation> out) {
   published::PublishedSeries series = model.series(placeOf(base), longitudeOf(base));
+  bool below = belowOf(model, base, heightOf(base));
   for (std::size_t i = 0; i < dates.size(); ++i) {
-    PointStatus status = statusOf(model, base.place, heightOf(base), dates[i], base.model);
+    PointStatus status = statusOf(model, base, heightOf(base), dates[i]);
     out[i] = status == PointStatus::computed
-                 ? evaluationOf(series.at(dates[i]), model.predicts(dates[i]), errors)
+                 ? evaluationOf(series.at(dates[i]), model.predicts(dates[i]), below, errors)
                  : refused(status);
   }
 }
@@ -163,6 +178,10 @@ std::string publishedStatusText(const PublishedModel& model, const Evaluation& e
              shortest(heights[0]) + " to " + shortest(heights[1]) + " km, the " +
              (geocentric(place) ? "distances" : "heights") + " of " + model.name();
     }
+    case PointStatus::depthNotSupported:
+      return "depth not supported by a crustal model: " + model.name() + " holds degrees above " +
+             std::to_string(belowRangeDegree) + ", whose series is not meant below " +
+             shortest(model.lowestAltitude()) + " km";
     case PointStatus::noModel:
     case PointStatus::elevationOutsideModel:
     case PointStatus::dateOutsideModel:

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "engine/point_sets.h"
+#include "engine/provenance.h"
 #include "engine/threads.h"
 #include "field/compass_zones.h"
 #include "map/chart_bands.h"
@@ -185,6 +186,7 @@ class ChartWriter {
              view_.top() + view_.height() + labelBand + legend_.height() + bottomMargin) {}
 
   std::string write() {
+    writeProvenance();
     writeDefinitions();
     svg_.element("rect", "width=\"100%\" height=\"100%\" fill=\"#ffffff\"");
     svg_.openGroup("map", "clip-path=\"url(#frame)\"");
@@ -445,8 +447,7 @@ class ChartWriter {
       ChartPoint p = view_.project(dip->where.latitude, dip->where.longitude);
       useMark(p);
       std::string name = dip == &poles.northDip ? "North dip pole " : "South dip pole ";
-      std::string label =
-          name + latitudeText(dip->where.latitude) + " " + longitudeText(dip->where.longitude);
+      std::string label = name + poleText(dip->where.latitude, dip->where.longitude);
       double x = 0, y = 0;
       Anchor anchor = Anchor::start;
       if (!besideMark(p, label, poleFontSize * 1.08, 10, x, y, anchor)) continue;
@@ -540,14 +541,26 @@ class ChartWriter {
     svg_.closeGroup();
   }
 
+  /// The same object as the GeoJSON's "corvane" member, as JSON text.
+  void writeProvenance() {
+    const DatedModel& model = chart_.model;
+    std::string json = engine::provenanceJson(
+        {model.name, model.sha256}, ",\"date\":" + formatNumber(model.date, 4) +
+                                        ",\"height_km\":" + formatNumber(model.height, 3));
+    svg_.raw("<metadata id=\"corvane\">" + escapeXml(json) + "</metadata>\n");
+  }
+
   void writeTitle() {
     std::string file = chart_.request.modelFileName;
     size_t slash = file.rfind('/');
     if (slash != std::string::npos) file = file.substr(slash + 1);
     const DatedModel& model = chart_.model;
+    std::string date = formatNumber(model.date, 3);
+    const std::string& day = chart_.request.calendarDay;
+    if (!day.empty()) date = day + " (" + date + ")";
     std::string title = std::string(chart_.info.title) + " \u2014 " + model.name + " (" + file +
-                        ") \u2014 " + formatNumber(model.date, 3) + " \u2014 height " +
-                        formatNumber(model.height, 3) + " km";
+                        ") \u2014 " + date + " \u2014 height " + formatNumber(model.height, 3) +
+                        " km";
     // Smaller on a narrow chart, so that it stays within the canvas.
     double room = std::max(view_.width(), legendWidth_) + rightMargin / 2;
     double size = std::clamp(titleFontSize * room / textWidth(title, titleFontSize),

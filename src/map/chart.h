@@ -30,6 +30,7 @@ struct ChartRequest {
   double resolution = 0;  // 0: the view's default
   unsigned threads = 0;   // 0: every core
   std::string modelFileName;
+  std::string calendarDay;  // the UTC day of "now", shown in the title; else empty
 };
 
 /// The most grid nodes a chart may take: a mistyped --resolution is

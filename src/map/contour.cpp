@@ -398,8 +398,15 @@ struct Piece {
 
 }  // namespace
 
-std::vector<std::vector<GridPoint>> superlevelRings(const ValueGrid& grid, const LevelLines& level,
-                                                    const LevelLines* wrap) {
+namespace {
+
+/// The rings bounding a region from the lines along its edge, each with
+/// the region on the same side once the reversed ones are turned round,
+/// closed along the border of the grid; the whole border where no line
+/// reaches it and the corner node lies in the region.
+std::vector<std::vector<GridPoint>> regionRings(
+    const ValueGrid& grid, const std::vector<std::pair<const LevelLines*, bool>>& edges,
+    const std::function<bool(double)>& holds) {
   std::vector<std::vector<GridPoint>> rings;
   if (grid.columns < 2 || grid.rows < 2) return rings;
   Numbering number(grid);
@@ -411,14 +418,14 @@ std::vector<std::vector<GridPoint>> superlevelRings(const ValueGrid& grid, const
       const ContourLine& line = lines.lines[i];
       if (line.closed) {
         rings.push_back(line.points);
+        if (reversed) std::reverse(rings.back().begin(), rings.back().end());
         continue;
       }
       pieces.push_back({&line.points, reversed, reversed ? lines.last[i] : lines.first[i],
                         reversed ? lines.first[i] : lines.last[i]});
     }
   };
-  add(level, false);
-  if (wrap != nullptr) add(*wrap, true);
+  for (const auto& [lines, reversed] : edges) add(*lines, reversed);
 
   auto firstPoint = [](const Piece& p) {
     return p.reversed ? p.points->back() : p.points->front();
@@ -480,7 +487,7 @@ std::vector<std::vector<GridPoint>> superlevelRings(const ValueGrid& grid, const
   }
 
   double corner = grid.at(0, 0);
-  if (!touchesBorder && !std::isnan(corner) && corner >= level.level) {
+  if (!touchesBorder && !std::isnan(corner) && holds(corner)) {
     std::vector<GridPoint> ring;
     border.appendNodes(-0.5, border.length() - 0.5, ring);
     ring.push_back(ring.front());
@@ -504,6 +511,30 @@ std::vector<std::vector<GridPoint>> superlevelRings(const ValueGrid& grid, const
     if (area != 0) kept.push_back(std::move(points));
   }
   return kept;
+}
+
+}  // namespace
+
+std::vector<std::vector<GridPoint>> superlevelRings(const ValueGrid& grid, const LevelLines& level,
+                                                    const LevelLines* wrap) {
+  std::vector<std::pair<const LevelLines*, bool>> edges{{&level, false}};
+  if (wrap != nullptr) edges.push_back({wrap, true});
+  return regionRings(grid, edges, [&](double v) { return v >= level.level; });
+}
+
+std::vector<std::vector<GridPoint>> bandRings(const ValueGrid& grid, const LevelLines* lower,
+                                              const LevelLines* upper, const LevelLines* wrap) {
+  std::vector<std::pair<const LevelLines*, bool>> edges;
+  if (lower != nullptr) edges.push_back({lower, false});
+  if (upper != nullptr) edges.push_back({upper, true});
+  // The line of 180 bounds the band reaching up to 180 (on its side of
+  // the values below) and the one reaching down from -180 (on the other).
+  if (wrap != nullptr && (lower == nullptr) != (upper == nullptr)) {
+    edges.push_back({wrap, upper == nullptr});
+  }
+  return regionRings(grid, edges, [&](double v) {
+    return (lower == nullptr || v >= lower->level) && (upper == nullptr || v < upper->level);
+  });
 }
 
 }  // namespace corvane::map

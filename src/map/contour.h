@@ -84,4 +84,12 @@ LevelLines traceLevel(const ValueGrid& grid, const std::vector<long>& cells, dou
 std::vector<std::vector<GridPoint>> superlevelRings(const ValueGrid& grid, const LevelLines& level,
                                                     const LevelLines* wrap);
 
+/// The rings bounding the nodes whose value is at least `lower->level`
+/// (any, without `lower`) and below `upper->level` (below 180 on a
+/// circular grid, without `upper`; at least -180 without `lower`), as
+/// superlevelRings: the band between two levels, filled with the even-odd
+/// rule.
+std::vector<std::vector<GridPoint>> bandRings(const ValueGrid& grid, const LevelLines* lower,
+                                              const LevelLines* upper, const LevelLines* wrap);
+
 }  // namespace corvane::map

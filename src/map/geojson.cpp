@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/provenance.h"
 #include "field/compass_zones.h"
+#include "map/chart_bands.h"
 #include "map/pole_report.h"
 #include "map/svg.h"
 #include "text/shown_text.h"
@@ -341,15 +343,19 @@ class GeoJsonWriter {
   GeoJsonWriter(const ChartRequest& request, const View& view, const ChartField& field,
                 const DatedModel& model)
       : view_(view), field_(field), info_(elementInfo(request.element)) {
+    provenance_ = engine::provenanceJson({model.name, model.sha256},
+                                         ",\"date\":" + formatNumber(model.date, 4) +
+                                             ",\"height_km\":" + formatNumber(model.height, 3));
     common_ = ",\"model\":" + jsonString(model.name) + ",\"date\":" + formatNumber(model.date, 4) +
               ",\"height_km\":" + formatNumber(model.height, 3);
   }
 
-  std::string write() {
-    out_ = "{\"type\":\"FeatureCollection\",\"features\":[";
-    writeContours();
-    writeZones();
-    writePoles();
+  std::string write(GeoLayer layer) {
+    out_ = "{\"type\":\"FeatureCollection\",\"corvane\":" + provenance_ + ",\"features\":[";
+    if (layer == GeoLayer::all || layer == GeoLayer::contours) writeContours();
+    if (layer == GeoLayer::all || layer == GeoLayer::zones) writeZones();
+    if (layer == GeoLayer::all || layer == GeoLayer::poles) writePoles();
+    if (layer == GeoLayer::bands) writeBands();
     out_ += "\n]}\n";
     return std::move(out_);
   }
@@ -409,10 +415,8 @@ class GeoJsonWriter {
   }
 
   /// The region of H below `intensity` as polygons.
-  void writeZone(const char* name, double intensity) {
-    std::string properties =
-        "\"zone\":\"" + std::string(name) + "\",\"H_below_nT\":" + formatNumber(intensity, 0);
-    for (const Polygon& polygon : zonePolygons(view_, field_.negatedHorizontal, -intensity)) {
+  void polygonFeatures(const std::vector<Polygon>& polygons, const std::string& properties) {
+    for (const Polygon& polygon : polygons) {
       feature("Polygon", properties);
       out_ += '[';
       positions(polygon.exterior);
@@ -421,6 +425,48 @@ class GeoJsonWriter {
         positions(hole);
       }
       out_ += "]}}";
+    }
+  }
+
+  void writeZone(const char* name, double intensity) {
+    polygonFeatures(
+        zonePolygons(view_, field_.negatedHorizontal, -intensity),
+        "\"zone\":\"" + std::string(name) + "\",\"H_below_nT\":" + formatNumber(intensity, 0));
+  }
+
+  /// The chart's bands, each the values at or above its lower level (any
+  /// for the first) and below its upper one (any for the last, and below
+  /// the declination's 180, where the values wrap round).
+  void writeBands() {
+    BandScale scale(info_, field_);
+    // The chart draws the lines turning round a cell to the pole it found
+    // nearby, which may lie in a cell beside: across other lines. A band
+    // takes them to the cell's middle, within the cell, so that its rings
+    // stay simple.
+    std::vector<LevelLines> traced;
+    LevelLines wrapTraced;
+    const std::vector<LevelLines>* lines = &field_.lines;
+    const LevelLines* wrap = field_.hasWrap ? &field_.wrap : nullptr;
+    if (field_.values.circular) {
+      auto middle = [](int column, int row) { return GridPoint{column + 0.5, row + 0.5}; };
+      for (double level : field_.levels) traced.push_back(traceLevel(field_.values, level, middle));
+      lines = &traced;
+      if (wrap != nullptr) {
+        wrapTraced = traceLevel(field_.values, field_.wrap.level, middle);
+        wrap = &wrapTraced;
+      }
+    }
+    std::string element = jsonString(info_.code);
+    std::string unit = jsonString(info_.unit);
+    for (size_t i = 0; i < scale.count(); ++i) {
+      const LevelLines* lower = i > 0 ? &(*lines)[i - 1] : nullptr;
+      // The last band has no upper line, nor has the one below the
+      // declination's 180, whose line is the wrap.
+      const LevelLines* upper = i + 1 < scale.count() ? &(*lines)[i] : nullptr;
+      polygonFeatures(gridRingPolygons(view_, bandRings(field_.values, lower, upper, wrap)),
+                      "\"element\":" + element + ",\"lower\":" + formatNumber(scale.from(i), 6) +
+                          ",\"upper\":" + formatNumber(scale.to(i), 6) + ",\"unit\":" + unit +
+                          ",\"fill\":" + jsonString(scale.colour(i)));
     }
   }
 
@@ -445,15 +491,17 @@ class GeoJsonWriter {
   const ChartField& field_;
   const ElementInfo& info_;
   std::string common_;
+  std::string provenance_;
   std::string out_;
   bool first_ = true;
 };
 
 }  // namespace
 
-std::vector<Polygon> zonePolygons(const View& view, const ValueGrid& grid, double level) {
+std::vector<Polygon> gridRingPolygons(const View& view,
+                                      const std::vector<std::vector<GridPoint>>& gridRings) {
   std::vector<Positions> whole, pieces;
-  for (const auto& gridRing : superlevelRings(grid, traceLevel(grid, level, nullptr), nullptr)) {
+  for (const auto& gridRing : gridRings) {
     Positions lifted = liftRing(view, gridRing);
     if (!lifted.empty()) cutRing(lifted, whole, pieces);
   }
@@ -485,9 +533,13 @@ std::vector<Polygon> zonePolygons(const View& view, const ValueGrid& grid, doubl
   return polygons;
 }
 
+std::vector<Polygon> zonePolygons(const View& view, const ValueGrid& grid, double level) {
+  return gridRingPolygons(view, superlevelRings(grid, traceLevel(grid, level, nullptr), nullptr));
+}
+
 std::string chartGeoJson(const ChartRequest& request, const View& view, const ChartField& field,
-                         const DatedModel& model) {
-  return GeoJsonWriter(request, view, field, model).write();
+                         const DatedModel& model, GeoLayer layer) {
+  return GeoJsonWriter(request, view, field, model).write(layer);
 }
 
 }  // namespace corvane::map

@@ -9,6 +9,9 @@
 ///   (caution) as Polygon features, exterior rings counter-clockwise and
 ///   holes clockwise, every ring closed;
 /// - the dip poles within the view as Point features.
+/// A GIS layer holds one kind of geometry: `GeoLayer` picks one of these,
+/// or the filled bands between the levels (the SVG's bands) as Polygon
+/// features with their lower and upper values and fill colour.
 /// Positions are [longitude, latitude] in degrees with 5 decimals (about
 /// a metre), longitudes within -180 to 180: a line is cut where it crosses
 /// the antimeridian, and a polygon is cut along it (or closed along the
@@ -35,7 +38,15 @@ struct Polygon {
 /// holding it.
 std::vector<Polygon> zonePolygons(const View& view, const ValueGrid& grid, double level);
 
+/// Rings of the grid (as superlevelRings gives them) as such polygons.
+std::vector<Polygon> gridRingPolygons(const View& view,
+                                      const std::vector<std::vector<GridPoint>>& gridRings);
+
+/// What a GeoJSON document holds: everything (for a web map), or one
+/// layer of one geometry type (for a GIS).
+enum class GeoLayer { all, contours, zones, poles, bands };
+
 std::string chartGeoJson(const ChartRequest& request, const View& view, const ChartField& field,
-                         const DatedModel& model);
+                         const DatedModel& model, GeoLayer layer = GeoLayer::all);
 
 }  // namespace corvane::map

@@ -54,6 +54,15 @@ float now() {
   return static_cast<float>(corvane::engine::decimalYearAt(std::chrono::system_clock::now()));
 }
 
+/// The UTC day of `time`, as YYYY-MM-DD.
+std::string calendarDay(std::chrono::system_clock::time_point time) {
+  std::chrono::year_month_day day{std::chrono::floor<std::chrono::days>(time)};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()),
+                static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
+  return text;
+}
+
 std::string dateText(float date) {
   char text[32];
   std::snprintf(text, sizeof text, "%.3f", static_cast<double>(date));
@@ -103,7 +112,10 @@ int printPoles(const MapOptions& options, const FieldSource& field, const std::s
 
 int drawChartCommand(const MapOptions& options, const FieldSource& field,
                      const std::string& fileName) {
-  float date = options.date.value_or(now());
+  // "Now" is read once: the title names its day, which a decimal year
+  // alone does not show a reader.
+  std::chrono::system_clock::time_point clock = std::chrono::system_clock::now();
+  float date = options.date.value_or(static_cast<float>(corvane::engine::decimalYearAt(clock)));
   Result<DatedModel> model = field.prepare(date, options.height);
   if (!model) return failure(model.error().message + " (" + dateText(date) + ")", exitUsage);
 
@@ -145,12 +157,14 @@ int drawChartCommand(const MapOptions& options, const FieldSource& field,
   request.resolution = options.resolution;
   request.threads = options.threads;
   request.modelFileName = fileName;
+  if (!options.date) request.calendarDay = calendarDay(clock);
   View view(request.view, request.resolution);
   Result<ChartField> chart = computeChart(request, view, field, *model);
   if (!chart) return failure(chart.error().message, exitUsage);
-  std::string text = options.geojson
-                         ? chartGeoJson(request, view, *chart, *model)
-                         : chartSvg(request, view, *chart, *model, {coastline, borders, track});
+  std::string text =
+      options.geojson
+          ? chartGeoJson(request, view, *chart, *model, options.layer.value_or(GeoLayer::all))
+          : chartSvg(request, view, *chart, *model, {coastline, borders, track});
   Result<> written = writeOutput(options.output, text);
   if (!written) return failure("cannot write the chart: " + written.error().message, exitFailed);
   return exitDone;

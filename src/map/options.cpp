@@ -69,6 +69,19 @@ Result<> parseOption(engine::OptionReader& reader, const std::string& a, MapOpti
       return Error{"--format takes svg or geojson, not \"" + text + "\""};
     }
     options.geojson = text == "geojson";
+  } else if (a == "--layer") {
+    if (Result<> read = value(text); !read) return read;
+    const std::pair<const char*, GeoLayer> layers[] = {{"contours", GeoLayer::contours},
+                                                       {"zones", GeoLayer::zones},
+                                                       {"poles", GeoLayer::poles},
+                                                       {"bands", GeoLayer::bands}};
+    options.layer.reset();
+    for (const auto& [name, layer] : layers) {
+      if (text == name) options.layer = layer;
+    }
+    if (!options.layer) {
+      return Error{"--layer takes contours, zones, poles or bands, not \"" + text + "\""};
+    }
   } else if (a == "--detail") {
     if (Result<> read = value(text); !read) return read;
     if (text != "110m" && text != "50m") {
@@ -161,6 +174,12 @@ Result<> parseOptions(const std::vector<std::string>& arguments, MapOptions& opt
   if (options.poles && (options.geojson || options.fineLand || options.borders)) {
     return Error{"--format, --detail and --borders go with a chart, not --poles"};
   }
+  if (options.layer && !options.geojson) return Error{"--layer goes with --format geojson"};
+  if (options.layer == GeoLayer::bands && options.element == Element::GV) {
+    // Its angles turn round the geographic pole as well as the dip pole,
+    // where the polar grid's bands do not close as simple polygons.
+    return Error{"--layer bands is not drawn for GV; its contours layer is"};
+  }
   if (options.series && !options.poles && !options.track) {
     return Error{"--series goes with --poles or --track"};
   }
@@ -219,7 +238,8 @@ std::string usageText() {
          "                   [--view world|north|south|LAT1:LAT2:LON1:LON2]\n"
          "                   [--interval STEP] [--resolution DEG]\n"
          "                   [--track [--series FROM TO STEP]] [-j N] [-o OUT.svg]\n"
-         "                   [--format svg|geojson] [--detail 110m|50m] [--borders]\n"
+         "                   [--format svg|geojson] [--layer contours|zones|poles|bands]\n"
+         "                   [--detail 110m|50m] [--borders]\n"
          "       corvane-map --poles [-m FILE] [--date DATE] [--height H]\n"
          "                   [--series FROM TO STEP] [--json]\n"
          "       corvane-map --help | --version\n"
@@ -273,9 +293,14 @@ std::string usageText() {
                                           std::to_string(engine::mostThreads) +
                                           " (default: every core, at most " +
                                           std::to_string(engine::mostThreads) + ")") +
-         optionText("--format F",
-                    "svg (the default): the chart as a picture; geojson: its contour lines, "
-                    "weak-field zones and dip poles as GeoJSON features (RFC 7946) for a GIS") +
+         optionText(
+             "--format F",
+             "svg (the default): the chart as a picture; geojson: its contour lines, "
+             "weak-field zones and dip poles as GeoJSON features (RFC 7946), for a web map") +
+         optionText("--layer L",
+                    "with geojson, one layer of one geometry for a GIS (a shapefile holds one): "
+                    "contours (lines), zones (polygons), poles (points) or bands (the filled "
+                    "polygons between the levels, with their lower and upper values)") +
          optionText("--detail D",
                     "the land outlines (and borders) at 1:110m (the default) or 1:50m, for "
                     "regions") +

@@ -9,6 +9,7 @@
 
 #include "engine/result.h"
 #include "map/elements.h"
+#include "map/geojson.h"
 #include "map/view.h"
 
 namespace corvane::map {
@@ -31,10 +32,11 @@ struct MapOptions {
   bool poles = false;
   bool json = false;
   bool track = false;
-  bool geojson = false;   // --format geojson: the chart's features, not its picture
-  bool fineLand = false;  // --detail 50m: the 1:50m land outlines
-  bool borders = false;   // country borders on the chart
-  std::string modelFile;  // "" for the shipped igrf14.dat
+  bool geojson = false;           // --format geojson: the chart's features, not its picture
+  std::optional<GeoLayer> layer;  // --layer: one GIS layer of the GeoJSON
+  bool fineLand = false;          // --detail 50m: the 1:50m land outlines
+  bool borders = false;           // country borders on the chart
+  std::string modelFile;          // "" for the shipped igrf14.dat
   Element element = Element::D;
   std::optional<float> date;  // none: now
   float height = 0;

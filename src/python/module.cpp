@@ -59,6 +59,7 @@ enum class Status : std::uint8_t {
   latitudeRange,
   longitudeRange,
   notANumber,
+  depthNotSupported,  // last, so the numbers of the others stay
 };
 
 constexpr const char* statusNames[] = {
@@ -73,6 +74,7 @@ constexpr const char* statusNames[] = {
     "latitude_outside",
     "longitude_outside",
     "not_a_number",
+    "depth_not_supported",
 };
 
 Status statusOf(PointStatus s) {
@@ -91,6 +93,8 @@ Status statusOf(PointStatus s) {
       return Status::dateOutsideModel;
     case PointStatus::unreadable:
       return Status::unreadable;
+    case PointStatus::depthNotSupported:
+      return Status::depthNotSupported;
   }
   return Status::unreadable;
 }
@@ -145,6 +149,7 @@ constexpr std::int64_t endSecond = 253402300800;
 struct Conventions {
   engine::HeightUnit unit = engine::HeightUnit::kilometres;
   bool geocentric = false;
+  bool belowRange = false;  // engine::Point::belowRange
   std::int32_t model = 0;
 };
 
@@ -197,6 +202,7 @@ Status makePlace(const DateInput& date, double latitude, double longitude, doubl
   }
   engine::Height typedHeight{static_cast<float>(height), conventions.unit, height};
   PointConventions pc{conventions.unit, conventions.geocentric};
+  pc.belowRange = conventions.belowRange;
   std::int32_t model = point.model;
   point = *makePoint(typedDate, lat, lon, typedHeight, pc);
   point.model = model;
@@ -277,6 +283,7 @@ class Output {
       predicted_ = &single_[2];
       undefined_ = &single_[3];
       noUncertainty_ = &single_[4];
+      below_ = &single_[5];
       status_ = &singleStatus_;
       model_ = &singleModel_;
       return;
@@ -292,7 +299,8 @@ class Output {
         arrays_.push_back(a);
       }
     }
-    for (auto** flag : {&blackout_, &caution_, &predicted_, &undefined_, &noUncertainty_}) {
+    for (auto** flag :
+         {&blackout_, &caution_, &predicted_, &undefined_, &noUncertainty_, &below_}) {
       py::array_t<bool> a(shape);
       *flag = a.mutable_data();
       flags_.push_back(a);
@@ -340,6 +348,7 @@ class Output {
     predicted_[i] = flags.predicted;
     undefined_[i] = flags.undefined;
     noUncertainty_[i] = flags.noUncertainty;
+    below_[i] = flags.below;
   }
 
   Status status(std::size_t i) const { return static_cast<Status>(status_[i]); }
@@ -347,7 +356,7 @@ class Output {
   /// The single point of an Output made without arrays.
   py::tuple point(const py::object& why) const {
     return py::make_tuple(arrays_[0], single_[0], single_[1], single_[2], single_[3], single_[4],
-                          singleStatus_, singleModel_, why);
+                          single_[5], singleStatus_, singleModel_, why);
   }
 
   py::dict dict() const {
@@ -355,7 +364,8 @@ class Output {
     for (std::size_t c = 0; c < columns_.size(); ++c) {
       d[py::str(std::string(columns_[c]->name))] = arrays_[c];
     }
-    const char* flagNames[] = {"blackout", "caution", "predicted", "undefined", "no_uncertainty"};
+    const char* flagNames[] = {"blackout",  "caution",        "predicted",
+                               "undefined", "no_uncertainty", "below"};
     for (std::size_t f = 0; f < flags_.size(); ++f) d[flagNames[f]] = flags_[f];
     d["status"] = statusArray_;
     d["model_number"] = modelArray_;
@@ -370,10 +380,10 @@ class Output {
   std::vector<float*> floats_;
   std::vector<double*> doubles_;
   bool *blackout_ = nullptr, *caution_ = nullptr, *predicted_ = nullptr, *undefined_ = nullptr,
-       *noUncertainty_ = nullptr;
+       *noUncertainty_ = nullptr, *below_ = nullptr;
   std::uint8_t* status_ = nullptr;
   std::int16_t* model_ = nullptr;
-  bool single_[5] = {};
+  bool single_[6] = {};
   std::uint8_t singleStatus_ = 0;
   std::int16_t singleModel_ = 0;
   py::array statusArray_, modelArray_;
@@ -551,8 +561,8 @@ class PyModel {
   py::tuple evaluate(std::vector<py::ssize_t> shape, const py::object& decimal,
                      const py::object& calendar, const py::array& lat, const py::array& lon,
                      const py::array& height, const std::string& unit, bool geocentric,
-                     std::int32_t model, unsigned threads) const {
-    Conventions conventions = conventionsOf(unit, geocentric, model);
+                     bool belowRange, std::int32_t model, unsigned threads) const {
+    Conventions conventions = conventionsOf(unit, geocentric, belowRange, model);
     Inputs in;
     in.shape = std::move(shape);
     in.hasDecimal = !decimal.is_none();
@@ -602,9 +612,9 @@ class PyModel {
   /// in the order of the value columns, then the flags, the status, the
   /// model's number and the reason it was not computed (None when it was).
   py::tuple point(double decimal, std::int64_t calendar, bool isCalendar, double lat, double lon,
-                  double height, const std::string& unit, bool geocentric,
+                  double height, const std::string& unit, bool geocentric, bool belowRange,
                   std::int32_t model) const {
-    Conventions conventions = conventionsOf(unit, geocentric, model);
+    Conventions conventions = conventionsOf(unit, geocentric, belowRange, model);
     DateInput date{isCalendar ? DateForm::seconds : DateForm::decimal, decimal, calendar};
     engine::Point p;
     std::string reason;
@@ -627,8 +637,8 @@ class PyModel {
   /// south, each the longitudes of their axis.
   py::tuple grid(double decimal, std::int64_t calendar, std::array<double, 3> lats,
                  std::array<double, 3> lons, double height, const std::string& unit,
-                 bool geocentric, std::int32_t model, unsigned threads) const {
-    Conventions conventions = conventionsOf(unit, geocentric, model);
+                 bool geocentric, bool belowRange, std::int32_t model, unsigned threads) const {
+    Conventions conventions = conventionsOf(unit, geocentric, belowRange, model);
     engine::Grid grid{{lats[0], lats[1], lats[2]}, {lons[0], lons[1], lons[2]}};
     checkAxis(grid.latitudes, "lat");
     checkAxis(grid.longitudes, "lon");
@@ -667,9 +677,9 @@ class PyModel {
   /// The series of corvane-batch --series: the dates from `first` to
   /// `last` every `step` years at one place.
   py::tuple series(std::array<double, 3> dates, double latitude, double longitude, double height,
-                   const std::string& unit, bool geocentric, std::int32_t model,
+                   const std::string& unit, bool geocentric, bool belowRange, std::int32_t model,
                    unsigned threads) const {
-    Conventions conventions = conventionsOf(unit, geocentric, model);
+    Conventions conventions = conventionsOf(unit, geocentric, belowRange, model);
     engine::GridAxis axis{dates[0], dates[1], dates[2]};
     checkAxis(axis, "dates");
     engine::Point point;
@@ -727,7 +737,7 @@ class PyModel {
   /// the date or height is refused) and the positions, NaN where refused.
   py::tuple poles(const py::object& decimal, const py::object& calendar, double height,
                   const std::string& unit) const {
-    Conventions conventions = conventionsOf(unit, false, 0);
+    Conventions conventions = conventionsOf(unit, false, false, 0);
     Inputs in;
     std::size_t count = 0;
     if (!decimal.is_none()) count = static_cast<std::size_t>(decimal.cast<py::array>().size());
@@ -838,7 +848,8 @@ class PyModel {
     return std::move(*m);
   }
 
-  Conventions conventionsOf(const std::string& unit, bool geocentric, std::int32_t model) const {
+  Conventions conventionsOf(const std::string& unit, bool geocentric, bool belowRange,
+                            std::int32_t model) const {
     Conventions c;
     std::optional<engine::HeightUnit> typed = engine::readHeightUnit(unit);
     if (!typed) {
@@ -846,6 +857,7 @@ class PyModel {
     }
     c.unit = *typed;
     c.geocentric = geocentric;
+    c.belowRange = belowRange;
     c.model = model;
     return c;
   }

@@ -6,6 +6,9 @@
 // field's change over one grid step (the dialog's own computation); the
 // weak-field zones simple polygons, their holes inside them, covering
 // where H is below 2000 or 6000 nT; and every geometry valid for GDAL.
+// Each --layer holds one geometry type, as a shapefile does; the bands
+// are valid polygons tiling the chart, each place in the one band whose
+// lower and upper values hold the field there.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,10 @@
 #include "map/map_run.h"
 #include "map/svg_reading.h"
 #include "support/program_run.h"
+
+#ifdef CORVANE_HAVE_GEOGRAPHICLIB
+#include <GeographicLib/MagneticModel.hpp>
+#endif
 
 namespace corvane::testing {
 namespace {
@@ -627,6 +634,290 @@ TEST(MapGeoJson, GisLibraryFindsEveryGeometryValid) {
     EXPECT_NE(info.out.find("features (Integer) = " + count), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("valid (Integer) = " + count), std::string::npos) << info.out;
     EXPECT_EQ(info.out.find("GEOS"), std::string::npos) << info.out;
+  }
+}
+
+// What GDAL makes of a GeoJSON file: the SQLite dialect's answer to
+// `select`, one "name (Type) = value" per line.
+std::string ogrQuery(const std::string& file, const std::string& layer, const std::string& select) {
+  ProgramRun info = runProgram("/bin/sh",
+                               {"-c", "ogrinfo -ro -q -dialect sqlite -sql 'SELECT " + select +
+                                          " FROM " + layer + "' " + file + " 2>&1"},
+                               "");
+  EXPECT_EQ(info.status, 0) << info.out;
+  return info.out;
+}
+
+double ogrNumber(const std::string& answer, const std::string& name) {
+  size_t at = answer.find(name + " (");
+  if (at == std::string::npos) return std::nan("");
+  at = answer.find("= ", at);
+  return std::strtod(answer.c_str() + at + 2, nullptr);
+}
+
+struct LayerCase {
+  std::string element;
+  std::string view;
+};
+
+TEST(MapGeoJson, EachLayerHoldsOneGeometryAndBecomesAShapefile) {
+  ASSERT_TRUE(haveCommand("ogr2ogr")) << "ogr2ogr (gdal-bin) is not installed";
+  const std::map<std::string, std::set<std::string>> geometries = {
+      {"contours", {"LineString", "MultiLineString"}},
+      {"zones", {"Polygon"}},
+      {"poles", {"Point"}},
+      {"bands", {"Polygon"}}};
+  std::string dir = makeTempDirectory();
+  for (const LayerCase& k :
+       {LayerCase{"D", "world"}, LayerCase{"F", "north"}, LayerCase{"I", "south"}}) {
+    SCOPED_TRACE(k.element + " " + k.view);
+    std::vector<std::string> arguments = {"--element", k.element, "--view",   k.view,
+                                          "--date",    "2025.5",  "--format", "geojson"};
+    ProgramRun all = runMap(arguments);
+    ASSERT_EQ(all.status, 0) << all.err;
+    Json whole;
+    ASSERT_TRUE(JsonReader(all.out).read(whole));
+    size_t inLayers = 0;
+    for (const auto& [layer, types] : geometries) {
+      SCOPED_TRACE(layer);
+      std::vector<std::string> withLayer = arguments;
+      withLayer.insert(withLayer.end(), {"--layer", layer});
+      ProgramRun run = runMap(withLayer);
+      ASSERT_EQ(run.status, 0) << run.err;
+      Json doc;
+      ASSERT_TRUE(JsonReader(run.out).read(doc));
+      size_t count = doc["features"].items.size();
+      EXPECT_GT(count, 0u);
+      for (const Json& f : doc["features"].items) {
+        EXPECT_EQ(types.count(f["geometry"]["type"].text), 1u) << f["geometry"]["type"].text;
+      }
+      if (layer != "bands") inLayers += count;
+      writeFile(dir + "/" + layer + ".geojson", run.out);
+      ProgramRun convert =
+          runProgram("/bin/sh",
+                     {"-c", "cd " + dir + " && rm -f " + layer +
+                                ".shp && ogr2ogr -f 'ESRI Shapefile' " + layer + ".shp " + layer +
+                                ".geojson 2>&1 && ogrinfo -ro -so -al " + layer + ".shp 2>&1"},
+                     "");
+      EXPECT_EQ(convert.status, 0) << convert.out;
+      EXPECT_NE(convert.out.find("Feature Count: " + std::to_string(count)), std::string::npos)
+          << convert.out;
+    }
+    // Without --layer the collection holds the contours, zones and poles.
+    EXPECT_EQ(inLayers, whole["features"].items.size());
+  }
+}
+
+struct BandCase {
+  std::string element;
+  std::string view;
+  double date;
+  std::string model;                // in data/
+  double south, north, west, east;  // the box sampled, within the view
+  bool box;                         // the view is this box: the bands' area is its area
+  std::string interval = "";        // none: the chart's own
+};
+
+// East and west, both poles, the antimeridian, dates across the models'
+// span.
+const BandCase bandCases[] = {
+    {"D", "world", 2025.5, "igrf14.dat", -90, 90, -180, 180, true},
+    {"I", "world", 1965, "igrf14.dat", -90, 90, -180, 180, true},
+    {"F", "world", 1900, "igrf14-1900.dat", -90, 90, -180, 180, true},
+    {"D", "north", 2000, "igrf14.dat", 51, 90, -180, 180, false},
+    {"I", "north", 2029, "igrf14.dat", 51, 90, -180, 180, false},
+    {"D", "south", 2015, "igrf14.dat", -90, -51, -180, 180, false},
+    {"F", "south", 1945, "igrf14.dat", -90, -51, -180, 180, false},
+    {"D", "40:75:150:-120", 1985, "igrf14.dat", 40, 75, 150, 240, true},
+    {"Z", "-60:-20:-80:-30", 2025.5, "igrf14.dat", -60, -20, -80, -30, true},
+    {"H", "-80:-45:90:-150", 2010, "igrf14.dat", -80, -45, 90, 210, true},
+    // One closed line round a maximum: the lowest band holds the whole
+    // border and no line reaches it.
+    {"F", "61:62:100.5:103", 2025.5, "igrf14.dat", 61, 62, 100.5, 103, true, "10"},
+};
+
+// The element at a place, from GeographicLib's evaluation of the same
+// coefficients (the dialog's where it is not built).
+class Reference {
+ public:
+  explicit Reference(const BandCase& k)
+      : k_(k)
+#ifdef CORVANE_HAVE_GEOGRAPHICLIB
+        ,
+        peer_("igrf14", sourcePath("tests/reference"))
+#endif
+  {
+  }
+
+  double at(double lat, double lon) const {
+    lon = std::remainder(lon, 360.0);
+#ifdef CORVANE_HAVE_GEOGRAPHICLIB
+    double bx, by, bz, h, f, d, i;
+    peer_(k_.date, lat, lon, 0, bx, by, bz);
+    GeographicLib::MagneticModel::FieldComponents(bx, by, bz, h, f, d, i);
+    return k_.element == "D"   ? d
+           : k_.element == "I" ? i
+           : k_.element == "F" ? f
+           : k_.element == "H" ? h
+                               : -bz;
+#else
+    const PointResult& r = dialogPoint(shippedModels(k_.model), static_cast<float>(k_.date), 0,
+                                       static_cast<float>(lat), static_cast<float>(lon))
+                               .single;
+    return k_.element == "D"   ? r.declination
+           : k_.element == "I" ? r.inclination
+           : k_.element == "F" ? r.totalIntensity
+           : k_.element == "H" ? r.horizontalIntensity
+                               : r.verticalComponent;
+#endif
+  }
+
+ private:
+  const BandCase& k_;
+#ifdef CORVANE_HAVE_GEOGRAPHICLIB
+  GeographicLib::MagneticModel peer_;
+#endif
+};
+
+struct Band {
+  double lower, upper;
+  Polygon polygon;
+};
+
+TEST(MapGeoJson, BandsAreValidPolygonsTilingTheChartByValue) {
+  ASSERT_TRUE(haveCommand("ogrinfo")) << "ogrinfo (gdal-bin) is not installed";
+  std::string dir = makeTempDirectory();
+  for (const BandCase& k : bandCases) {
+    std::string arguments =
+        "--element " + k.element + " --view " + k.view + " --date " + formatDate(k.date);
+    SCOPED_TRACE(arguments);
+    std::vector<std::string> options = {"-m",        sourcePath("data/" + k.model),
+                                        "--element", k.element,
+                                        "--view",    k.view,
+                                        "--date",    formatDate(k.date),
+                                        "--format",  "geojson",
+                                        "--layer",   "bands"};
+    if (!k.interval.empty()) options.insert(options.end(), {"--interval", k.interval});
+    ProgramRun run = runMap(options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    Json doc;
+    ASSERT_TRUE(JsonReader(run.out).read(doc));
+    std::vector<Band> bands;
+    for (const Json& f : doc["features"].items) {
+      const Json& p = f["properties"];
+      EXPECT_EQ(p["element"].text, k.element);
+      EXPECT_EQ(p["unit"].text, k.element == "D" || k.element == "I" ? "\u00b0" : "nT");
+      EXPECT_EQ(p["fill"].text.size(), 7u);
+      Band band{p["lower"].number, p["upper"].number, {}};
+      EXPECT_LT(band.lower, band.upper);
+      for (const Json& ring : f["geometry"]["coordinates"].items) {
+        band.polygon.push_back(positionsOf(ring));
+        expectNoAntimeridianCrossing(band.polygon.back());
+      }
+      ASSERT_FALSE(band.polygon.empty());
+      bands.push_back(std::move(band));
+    }
+    ASSERT_GE(bands.size(), k.interval.empty() ? 5u : 2u);
+    // GEOS's validity through GDAL; and no two bands overlapping: their
+    // areas add up to the chart's.
+    writeFile(dir + "/chart.geojson", run.out);
+    std::string answer = ogrQuery(dir + "/chart.geojson", "chart",
+                                  "count(*) AS features, sum(ST_IsValid(geometry)) AS valid, "
+                                  "sum(ST_Area(geometry)) AS area");
+    EXPECT_EQ(ogrNumber(answer, "features"), bands.size()) << answer;
+    EXPECT_EQ(ogrNumber(answer, "valid"), bands.size()) << answer;
+    if (k.box) {
+      double area = (k.north - k.south) * (k.east - k.west);
+      EXPECT_NEAR(ogrNumber(answer, "area"), area, area * 1e-6) << answer;
+    }
+    // Each place sampled lies in exactly one band, the one holding the
+    // field's value there, but for the places within the field's change
+    // over a step of the grid of a band's edge.
+    Reference reference(k);
+    size_t sampled = 0, wrong = 0;
+    std::set<double> seen;
+    double latStep = std::min(k.view == "world" ? 3 : 1.5, (k.north - k.south) / 20);
+    double near = std::min(1.0, (k.north - k.south) / 20);  // about the grid's step
+    double highest = bands.front().upper;
+    for (const Band& b : bands) highest = std::max(highest, b.upper);
+    for (double lat = k.south + latStep / 3; lat < k.north; lat += latStep) {
+      double cosine = std::cos(lat * 3.14159265358979 / 180);
+      double lonStep = std::min(90.0, latStep / cosine);
+      for (double lon = k.west + lonStep / 3; lon < k.east; lon += lonStep) {
+        double v = reference.at(lat, lon);
+        // The shipped files' values differ from the peer's by up to about
+        // 1 nT (their own ellipsoid and single precision).
+        double change = k.element == "D" || k.element == "I" ? 0.01 : 1;
+        double stepLon = std::min(180.0, near / cosine);
+        for (auto [dlat, dlon] : {std::pair{near, 0.0}, std::pair{-near, 0.0},
+                                  std::pair{0.0, stepLon}, std::pair{0.0, -stepLon}}) {
+          if (std::abs(lat + dlat) > 90) continue;
+          double d = reference.at(lat + dlat, lon + dlon) - v;
+          if (k.element == "D") d -= 360 * std::round(d / 360);
+          change = std::max(change, std::abs(d));
+        }
+        Position place{std::remainder(lon, 360.0), lat};
+        std::vector<const Band*> holding;
+        bool nearEdge = false;
+        for (const Band& b : bands) {
+          if (insidePolygons(place, {b.polygon})) holding.push_back(&b);
+          for (double edge : {b.lower, b.upper}) {
+            double miss = v - edge;
+            if (k.element == "D") miss -= 360 * std::round(miss / 360);
+            nearEdge = nearEdge || std::abs(miss) <= change;
+          }
+        }
+        if (nearEdge) continue;
+        ++sampled;
+        bool right = holding.size() == 1 && holding[0]->lower <= v &&
+                     (v < holding[0]->upper || (v <= highest && holding[0]->upper == highest));
+        if (holding.size() == 1) seen.insert(holding[0]->lower);
+        if (!right && ++wrong <= 5) {
+          ADD_FAILURE() << "(" << place.lon << ", " << lat << ") with " << k.element << " " << v
+                        << " in " << holding.size() << " bands"
+                        << (holding.empty() ? std::string()
+                                            : ", from " + std::to_string(holding[0]->lower) +
+                                                  " to " + std::to_string(holding[0]->upper));
+        }
+      }
+    }
+    EXPECT_GT(sampled, 100u);
+    EXPECT_GE(seen.size(), std::min<size_t>(4, bands.size() - 1));
+  }
+}
+
+// The bands are the SVG's: the same values and colours.
+TEST(MapGeoJson, BandsAreTheChartsBands) {
+  for (const std::string element : {"D", "H"}) {
+    SCOPED_TRACE(element);
+    std::vector<std::string> arguments = {"--element", element, "--date", "2025.5"};
+    ProgramRun svg = runMap(arguments);
+    ASSERT_EQ(svg.status, 0) << svg.err;
+    arguments.insert(arguments.end(), {"--format", "geojson", "--layer", "bands"});
+    ProgramRun geo = runMap(arguments);
+    ASSERT_EQ(geo.status, 0) << geo.err;
+    XmlDocument doc = readXml(svg.out);
+    ASSERT_TRUE(doc.ok()) << doc.error;
+    std::map<double, std::string> chartFills;
+    std::string firstFill;
+    for (const XmlElement& e : doc.elements) {
+      if (!doc.inGroup(e, "bands")) continue;
+      if (e.name == "rect") firstFill = e.attributes.at("fill");
+      if (e.name == "path")
+        chartFills[std::stod(e.attributes.at("data-from"))] = e.attributes.at("fill");
+    }
+    Json json;
+    ASSERT_TRUE(JsonReader(geo.out).read(json));
+    std::map<double, std::string> geoFills;
+    double lowest = 1e300;
+    for (const Json& f : json["features"].items) {
+      lowest = std::min(lowest, f["properties"]["lower"].number);
+      geoFills[f["properties"]["lower"].number] = f["properties"]["fill"].text;
+    }
+    ASSERT_FALSE(geoFills.empty());
+    EXPECT_EQ(geoFills[lowest], firstFill);
+    geoFills.erase(lowest);
+    EXPECT_EQ(geoFills, chartFills);
   }
 }
 

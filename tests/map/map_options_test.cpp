@@ -21,7 +21,7 @@ TEST(MapOptions, HelpNamesEveryOption) {
   for (const char* option :
        {"-m FILE", "--element", "--date", "--height", "--view", "--interval", "--resolution",
         "--track", "--series FROM TO STEP", "-j N", "-o", "--poles", "--json", "--format",
-        "--detail", "--borders", "--help", "--version"}) {
+        "--layer", "--detail", "--borders", "--help", "--version"}) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   }
   EXPECT_NE(run.out.find("D|I|H|X|Y|Z|F|dD|dI|dH|dX|dY|dZ|dF"), std::string::npos);
@@ -76,6 +76,12 @@ TEST(MapOptions, RefusalsSayWhyAndEndWithTheirStatus) {
       {{"--element", "GV"}, 2, "is charted on --view north or south"},
       {{"--element", "GV", "--view", "0:80:0:90"}, 2, "is charted on --view north or south"},
       {{"--format", "kml"}, 2, "--format takes svg or geojson"},
+      {{"--format", "geojson", "--layer", "lines"}, 2, "--layer takes contours, zones, poles or"},
+      {{"--layer", "bands"}, 2, "--layer goes with --format geojson"},
+      {{"--format", "geojson", "--layer", "zones", "--format", "svg"}, 2, "goes with --format"},
+      {{"--element", "GV", "--view", "north", "--format", "geojson", "--layer", "bands"},
+       2,
+       "not drawn for GV"},
       {{"--detail", "10m"}, 2, "--detail takes 110m or 50m"},
       {{"--poles", "--format", "geojson"}, 2, "go with a chart"},
       {{"--poles", "--track"}, 2, "--track"},

@@ -158,7 +158,7 @@ def test_the_compiled_half_takes_only_the_arrays_it_can_read(model, decimal, cal
     # byte order, of the broadcast shape.
     with pytest.raises(error, match="internal array of the wrong"):
         model._core.evaluate([3], decimal, calendar, lat, np.zeros(3), np.zeros(3), "km", False,
-                             0, 1)
+                             False, 0, 1)
 
 
 def test_shapes_that_do_not_broadcast_are_named(model):

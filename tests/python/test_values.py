@@ -308,3 +308,68 @@ def test_frame_height_columns_without_a_unit_or_above_sea_level_are_refused():
     assert given["F"][0] == model.field(2026.5, 40.0, -105.0, 300.0, height_unit="m").F
     # A height given as a number keeps height_unit's default, km.
     assert model.frame_field(frame, height=0.3)["F"][0] == model.field(2026.5, 40, -105, 0.3).F
+
+
+@pytest.mark.parametrize("name", ["wmm2025", "igrf14"])
+def test_below_range_is_the_independent_reference_down_to_12_km(name):
+    model = corvane.Model(name)
+    rng = np.random.default_rng(len(name) + 200)
+    first, last = model.years
+    date = rng.uniform(first, last, 300)
+    lat = rng.uniform(-89.9, 89.9, 300)
+    lon = rng.uniform(-180, 180, 300)
+    height = np.concatenate([[-1.65, -12, -1.000001], rng.uniform(-12, -1, 297)])
+    values, rates = magnetic_field(name, date, lat, lon, height)
+    f = model.field(date, lat, lon, height, below_range=True)
+    assert f.ok.all() and f.below.all()
+    for k, n in enumerate("DIHXYZF"):
+        mine, rate = getattr(f, n), getattr(f, "d" + n)
+        if n in "DI":
+            np.testing.assert_allclose(mine, values[:, k], rtol=0, atol=1e-4 / 60, err_msg=n)
+            np.testing.assert_allclose(rate, rates[:, k] * 60, rtol=0, atol=1e-4, err_msg=n)
+        else:
+            np.testing.assert_allclose(mine, values[:, k], rtol=0, atol=1e-3, err_msg=n)
+            np.testing.assert_allclose(rate, rates[:, k], rtol=0, atol=1e-3, err_msg=n)
+
+
+def test_below_range_is_flagged_and_refused_where_it_must_be():
+    wmm = corvane.Model("wmm2025")
+    heights = [-1.65, -12, -12.001, -1, 0]
+    f = wmm.field(2026.5, 40, -30, heights, below_range=True)
+    assert list(f.below) == [True, True, False, False, False]
+    assert list(f.status) == [corvane.Status.computed] * 2 + [corvane.Status.height_outside_file] \
+        + [corvane.Status.computed] * 2
+    without = wmm.field(2026.5, 40, -30, heights)
+    assert not without.below.any()
+    assert list(without.ok) == [False, False, False, True, True]
+    one = wmm.field(2026.5, 40, -30, -1650, height_unit="m", below_range=True)
+    assert one.below == np.True_ and abs(one.X - 25315.256244640) < 1e-3
+    with pytest.raises(ValueError, match="height outside -1 to 850 km"):
+        wmm.field(2026.5, 40, -30, -1.65, errors="raise")
+    hr = corvane.Model("wmmhr2025")
+    crustal = hr.field(2026.5, 40, -30, [-1.65, -12, 0], below_range=True)
+    assert list(crustal.status) == [corvane.Status.depth_not_supported] * 2 + [
+        corvane.Status.computed]
+    assert np.isnan(crustal.X[:2]).all() and not crustal.below.any()
+    with pytest.raises(ValueError, match="depth not supported by a crustal model"):
+        hr.field(2026.5, 40, -30, -1.65, below_range=True, errors="raise")
+    with pytest.raises(ValueError, match="depth not supported by a crustal model"):
+        hr.series((2026, 2027, 1), 40, -30, -2, below_range=True, errors="raise")
+
+
+def test_below_range_on_grids_series_and_frames():
+    need("pandas", "python3-pandas")
+    import pandas as pd
+
+    igrf = corvane.Model("igrf14")
+    grid = igrf.grid(2026.5, (40, -35, 75), (-30, 150.5, 180.5), -12, below_range=True)
+    assert grid.ok.all() and grid.below.all()
+    assert abs(grid.X[1, 1] - 23420.870753571) < 1e-3
+    assert not igrf.grid(2026.5, (40, -35, 75), (-30, 150.5, 180.5), -12).ok.any()
+    series = igrf.series((2026.5, 2027.5, 1), 40, -30, -1.65, below_range=True)
+    assert series.ok.all() and series.below.all()
+    assert abs(series.X[0] - 25319.657053318) < 1e-3
+    frame = pd.DataFrame({"date": [2026.5, 2026.5], "lat": [40, 40], "lon": [-30, -30],
+                          "height": [-1.65, 0.0]})
+    out = corvane.Model("wmm2025").frame_field(frame, height_unit="km", below_range=True)
+    assert list(out["below"]) == [True, False] and out["X"].notna().all()

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -121,9 +122,12 @@ double decimalYearByLibrary(std::time_t t) {
 }
 
 TEST(Grammar, NowIsTheClock) {
-  std::time_t before = std::time(nullptr);
+  // time() may read a coarser clock than the one "now" reads, a tick
+  // behind it across a second's turn: a second either side allows for it.
+  using std::chrono::system_clock;
+  std::time_t before = system_clock::to_time_t(system_clock::now()) - 1;
   Result<Date> date = readDate("now");
-  std::time_t after = std::time(nullptr) + 1;
+  std::time_t after = system_clock::to_time_t(system_clock::now()) + 1;
   ASSERT_TRUE(date.ok());
   EXPECT_GE(date->exact, decimalYearByLibrary(before));
   EXPECT_LE(date->exact, decimalYearByLibrary(after));

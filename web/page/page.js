@@ -101,14 +101,62 @@ function unitOf(name) {
   return facts().columns.find((c) => c.name === name).unit;
 }
 
-function showValues(row, model) {
+/// The digits a value is shown with in the table: its model's precision
+/// (0.01° for angles, 0.1′ for their yearly change, 0.1 nT); the copied
+/// text keeps every digit.
+const shownDigits = { degrees: 2, 'minutes of arc a year': 1, nT: 1, 'nT a year': 1 };
+
+function rounded(text, name) {
+  if (text === '') return 'undefined';
+  return Number(text).toFixed(shownDigits[unitOf(name)] ?? 2);
+}
+
+/// An angle in whole degrees and minutes, rounded to the minute.
+function wholeMinutes(angle) {
+  const minutes = Math.round(Math.abs(angle) * 60);
+  return `${Math.floor(minutes / 60)}° ${minutes % 60}′`;
+}
+
+/// A decimal year as a calendar day, the day of the year it falls in.
+function calendarDay(year) {
+  const y = Math.floor(year);
+  const start = Date.UTC(y, 0, 1);
+  const days = (Date.UTC(y + 1, 0, 1) - start) / 86400000;
+  return new Date(start + Math.floor((year - y) * days + 1e-9) * 86400000).toISOString().slice(0, 10);
+}
+
+/// The card: D to the minute and its side, its change, its uncertainty,
+/// the model, the prediction and the compass.
+function showCard(row, model, flags) {
+  const card = $('card');
+  card.hidden = false;
+  const used = model.models.find((m) => m.name === row.model);
+  const d = Number(row.D);
+  $('card-d').textContent = row.D === '' ? 'D undefined' : `${wholeMinutes(d)}${Math.round(Math.abs(d) * 60) === 0 ? '' : d < 0 ? ' W' : ' E'}`;
+  const dD = Number(row.dD);
+  $('card-change').textContent = row.dD === '' ? '' : `changing ${Math.abs(dD).toFixed(1)}′ ${dD < 0 ? 'W' : 'E'} a year`;
+  $('card-unc').textContent = row.D_unc ? `± ${wholeMinutes(Number(row.D_unc))}` : '';
+  $('card-unc').hidden = !row.D_unc;
+  $('card-model').textContent = used ? `${used.name}, for ${used.firstYear} to ${used.lastYear}` : row.model;
+  $('card-predicted').textContent = flags.includes('predicted')
+    ? `a prediction: ${row.model}'s coefficients end at ${used ? used.predictedFrom : ''}`
+    : `not a prediction: within ${row.model}'s coefficients`;
+  const { blackout, caution } = facts();
+  const warning = $('card-warning');
+  warning.textContent = flags.includes('blackout') ? `Compass unreliable: H below ${blackout} nT`
+    : flags.includes('caution') ? `Compass with care: H below ${caution} nT` : '';
+  warning.className = flags.includes('blackout') ? 'note-blackout' : 'note-caution';
+  warning.hidden = warning.textContent === '';
+}
+
+function showValues(row, model, published) {
   const values = $('values').tBodies[0];
   const rates = $('rates').tBodies[0];
   values.replaceChildren();
   rates.replaceChildren();
   for (const q of ['D', 'I', 'H', 'X', 'Y', 'Z', 'F']) {
     const tr = document.createElement('tr');
-    tr.append(cell('th', `${q}`), cell('td', names[q]), cell('td', row[q] === '' ? 'undefined' : row[q], 'num'),
+    tr.append(cell('th', `${q}`), cell('td', names[q]), cell('td', rounded(row[q], q), 'num'),
       cell('td', unitOf(q)));
     tr.dataset.q = q;
     values.append(tr);
@@ -122,15 +170,20 @@ function showValues(row, model) {
     const rate = `d${q}`;
     const tr2 = document.createElement('tr');
     tr2.dataset.q = rate;
-    tr2.append(cell('th', rate), cell('td', `change of ${q}`), cell('td', row[rate] === '' ? 'undefined' : row[rate], 'num'),
-      cell('td', unitOf(rate)));
+    let unit = unitOf(rate);
+    if (q === 'D' && row.dD !== '') unit += Number(row.dD) < 0 ? ', turning west' : ', turning east';
+    tr2.append(cell('th', rate), cell('td', `change of ${q}`), cell('td', rounded(row[rate], rate), 'num'),
+      cell('td', unit));
     rates.append(tr2);
   }
-  $('result-head').textContent = `${row.model} at ${row.date} (decimal year), latitude ${row.lat}, longitude ${row.lon}, ` +
-    `${row.height_km} km above sea level, from ${model.name}.`;
+  const typedDate = $('date').value.trim();
+  const day = /^\d{4}-\d{2}-\d{2}$/.test(typedDate) ? typedDate : calendarDay(Number(row.date));
+  $('result-head').textContent = `${row.model} on ${day} (${row.date}), latitude ${row.lat}, longitude ${row.lon}, ` +
+    `${row.height_km} km ${published ? 'above the ellipsoid (WGS 84)' : 'above sea level'}, from ${model.name}.`;
   const notes = $('notes');
   notes.replaceChildren();
   const flags = row.flags.split(' ').filter((f) => f);
+  showCard(row, model, flags);
   const { blackout, caution } = facts();
   const used = model.models.find((m) => m.name === row.model);
   const words = {
@@ -138,6 +191,7 @@ function showValues(row, model) {
     caution: [`Caution zone: the horizontal field is below ${caution} nT here, so a compass may be sluggish and errors in declination are large.`, 'note-caution'],
     predicted: [`Predicted: prediction from ${used ? used.predictedFrom : ''}, the last epoch of ${row.model}'s coefficients; at this later date the field is the model carried forward by its yearly rates, a forecast that grows less accurate with the years.`, ''],
     undefined: ['Undefined: at this place D or I has no value (the horizontal or the total field is zero).', 'note-caution'],
+    no_uncertainty: [`No uncertainty: ${row.model}'s makers publish none.`, 'muted'],
   };
   for (const flag of flags) {
     const [text, className] = words[flag] ?? [flag, ''];
@@ -154,6 +208,7 @@ function clearValues(why = 'see the field marked above.') {
   $('values').tBodies[0].replaceChildren();
   $('rates').tBodies[0].replaceChildren();
   $('notes').replaceChildren();
+  $('card').hidden = true;
   $('result-head').textContent = `No result: ${why}`;
 }
 
@@ -213,10 +268,14 @@ async function compute() {
     document.body.dataset.runs = String(++state.runs);
     return;
   }
+  // Published models take heights above the ellipsoid, the dialog's
+  // fixed-format files above sea level.
+  const published = model.field(model.years[0], 0, 0).precision === 'double';
+  $('height-ref').textContent = published ? 'above the ellipsoid (WGS 84)' : 'above sea level';
   const check = model.check([p.date, p.lat, p.lon, p.height], { heightUnit: p.unit });
   // The row is shown only when corvane-batch computed it too: a point the
   // check lets through and the program refuses shows the program's words.
-  const run = check.fault ? null : model.batch(['--tsv', '--units', p.unit], `${p.date} ${p.lat} ${p.lon} ${p.height}\n`);
+  const run = check.fault ? null : model.batch(['--tsv', '--uncertainty', '--units', p.unit], `${p.date} ${p.lat} ${p.lon} ${p.height}\n`);
   const row = run && tsvRows(run.text)[0];
   if (check.fault) {
     setError(check.fault, check.message);
@@ -227,7 +286,8 @@ async function compute() {
     state.row = null;
   } else {
     state.row = row;
-    showValues(state.row, model);
+    state.text = run.text;
+    showValues(state.row, model, published);
     // When the first values were on show, in ms from the page's start.
     document.body.dataset.firstResult ??= String(performance.now());
     await new Promise(requestAnimationFrame);
@@ -236,8 +296,7 @@ async function compute() {
   await drawChart(model, p);
   if (state.row) showSeries(model, p);
   document.body.dataset.runs = String(++state.runs);
-  $('footer').textContent = `Corvane ${await version()}, model file ${name}: ${model.models.map((m) => m.name).join(', ')} ` +
-    `(${model.years[0]} to ${model.years[1]}).`;
+  $('footer').textContent = `Corvane ${await version()}, model file ${name}.`;
 }
 
 /// The chart date: the point's date as typed, or the decimal year
@@ -310,24 +369,28 @@ function showSeries(model, p) {
   }
   const rows = tsvRows(run.text);
   const element = $('element').value;
-  const shown = ['date', element, `d${element.replace(/^d/, '')}`, 'flags', 'error'].filter((v, i, a) => a.indexOf(v) === i);
+  // The error column only where a row has one.
+  const shown = ['date', element, `d${element.replace(/^d/, '')}`, 'flags', 'error']
+    .filter((v, i, a) => a.indexOf(v) === i && (v !== 'error' || rows.some((r) => r.error !== '')));
   const tr = document.createElement('tr');
   for (const c of shown) tr.append(cell('th', unitOf(c) ? `${c} (${unitOf(c)})` : c, c === 'flags' || c === 'error' ? '' : 'num'));
   head.append(tr);
   for (const row of rows) {
     const r = document.createElement('tr');
-    for (const c of shown) r.append(cell('td', row[c], c === 'flags' || c === 'error' ? '' : 'num'));
+    for (const c of shown) r.append(cell('td', c === 'date' || c === 'flags' || c === 'error' ? row[c] : rounded(row[c], c),
+      c === 'flags' || c === 'error' ? '' : 'num'));
     body.append(r);
   }
   plot(rows, element);
 }
 
 /// A small line of the element over the years, its ends labelled with
-/// the texts of their rows.
+/// their values as the table shows them; drawn at the width it is shown
+/// at, so that its text keeps its size on a phone.
 function plot(rows, element) {
   const points = rows.filter((r) => r[element] !== '').map((r) => [Number(r.date), Number(r[element]), r]);
   if (points.length < 2) return;
-  const w = 520, h = 200, m = { l: 64, r: 12, t: 12, b: 28 };
+  const w = Math.max(260, Math.round($('plot').clientWidth || 520)), h = 200, m = { l: 76, r: 12, t: 12, b: 28 };
   const xs = points.map((p) => p[0]), ys = points.map((p) => p[1]);
   const [x0, x1] = [Math.min(...xs), Math.max(...xs)];
   let [y0, y1] = [Math.min(...ys), Math.max(...ys)];
@@ -337,11 +400,12 @@ function plot(rows, element) {
   const line = points.map((p, i) => `${i ? 'L' : 'M'}${X(p[0]).toFixed(1)},${Y(p[1]).toFixed(1)}`).join('');
   const low = points.find((p) => p[1] === y0) ?? points[0];
   const high = points.find((p) => p[1] === y1) ?? points[0];
-  const text = (x, y, t, anchor = 'start') => `<text x="${x}" y="${y}" font-size="11" text-anchor="${anchor}" fill="#5b6578">${t}</text>`;
+  const text = (x, y, t, anchor = 'start') => `<text x="${x}" y="${y}" font-size="13" text-anchor="${anchor}" fill="#3d4657">${t}</text>`;
   $('plot').innerHTML = `<svg viewBox="0 0 ${w} ${h}" role="img" aria-label="${element} over the years">` +
     `<rect x="${m.l}" y="${m.t}" width="${w - m.l - m.r}" height="${h - m.t - m.b}" fill="#fafbfc" stroke="#d5dae3"/>` +
     `<path d="${line}" fill="none" stroke="#1f5fbf" stroke-width="2"/>` +
-    text(m.l - 4, Y(y1) + 4, high[2][element], 'end') + text(m.l - 4, Y(y0) + 4, low[2][element], 'end') +
+    text(m.l - 4, Y(y1) + 4, rounded(high[2][element], element), 'end') +
+    text(m.l - 4, Y(y0) + 4, rounded(low[2][element], element), 'end') +
     text(m.l, h - 8, points[0][2].date) + text(w - m.r, h - 8, points.at(-1)[2].date, 'end') +
     text(w / 2, h - 8, `${element} (${unitOf(element)})`, 'middle') + '</svg>';
 }
@@ -377,7 +441,9 @@ async function downloadGrid() {
     setError('model', e.message.replace(/^corvane: /, ''));
     return;
   }
-  const run = model.batch(['--units', p.unit, '--grid', $('grid-lat').value.trim(), $('grid-lon').value.trim(),
+  // --meta: the file opens with a comment naming the model, its file's
+  // SHA-256 and the version.
+  const run = model.batch(['--meta', '--units', p.unit, '--grid', $('grid-lat').value.trim(), $('grid-lon').value.trim(),
     '--date', p.date, '--height', p.height]);
   if (run.status === 2) {
     setError('grid', run.errors.trim());
@@ -413,6 +479,22 @@ async function start() {
     else compute();
   });
   $('own-file').addEventListener('change', () => compute());
+  $('today').addEventListener('click', () => {
+    $('date').value = today();
+    compute();
+  });
+  // Where the browser gives no place, or the user refuses it, nothing is said.
+  if (navigator.geolocation) {
+    $('locate').hidden = false;
+    $('locate').addEventListener('click', () => navigator.geolocation.getCurrentPosition((where) => {
+      $('lat').value = where.coords.latitude.toFixed(4);
+      $('lon').value = where.coords.longitude.toFixed(4);
+      compute();
+    }, () => {}));
+  }
+  $('copy').addEventListener('click', () => {
+    if (state.text) navigator.clipboard?.writeText(state.text).catch(() => {});
+  });
   for (const id of ['element', 'view']) $(id).addEventListener('change', () => compute());
   $('chart-box').addEventListener('click', pick);
   $('series-form').addEventListener('submit', (e) => {

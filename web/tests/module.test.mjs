@@ -4,6 +4,7 @@
 // and corvane.wasm, CORVANE_BATCH and CORVANE_MAP the native programs.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import test from 'node:test';
@@ -121,6 +122,46 @@ test('the uncertainty of WMM2025 and WMMHR2025, none for IGRF', async () => {
   for (const name of corvane.uncertainties) assert.ok(Number.isNaN(igrf[name][0]), name);
   assert.deepEqual([...igrf.no_uncertainty], [1, 0]);
   assert.equal(igrf.at(0).no_uncertainty, true);
+});
+
+test('belowRange: down to -12 km as the peer, flagged below; refused where it must be', async () => {
+  // echo "2026.5 LAT LON HEIGHT_M" | MagneticField -n MODEL -p 9: X Y Z.
+  for (const [file, lat, lon, height, x, y, z] of [
+    ['wmm2025', 40, -30, -1.65, 25315.256244640, -3773.850452065, 36380.942147612],
+    ['wmm2025', -88.5, -120, -12, 1295.500298767, 16800.139580296, -52143.310374615],
+    ['igrf14', -35, 150.5, -12, 23420.870753571, 5422.171383287, -52811.265327241],
+    ['igrf14', 40, -30, -1.65, 25319.657053318, -3769.446579683, 36376.707391747],
+  ]) {
+    const model = await corvane.Model.open(file);
+    const r = model.field(2026.5, lat, lon, [height, -12.001, 0], { belowRange: true });
+    for (const [q, peer] of [['X', x], ['Y', y], ['Z', z]])
+      assert.ok(Math.abs(r[q][0] - peer) < 1e-3, `${file} ${height} ${q}: ${r[q][0]}`);
+    assert.deepEqual([...r.below], [1, 0, 0], file);
+    assert.deepEqual([...r.computed], [1, 0, 1], file);
+    assert.match(r.status[1], /^height outside -1 to/);
+    assert.equal(r.at(0).below, true);
+    const without = model.field(2026.5, lat, lon, height);
+    assert.equal(without.computed[0], 0);
+    assert.match(without.status[0], /^height outside -1 to/);
+    // As corvane-batch gives the same points, to the bit.
+    const native = batch(['-m', file, '--below-range'], `2026.5 ${lat} ${lon} ${height}\n`);
+    const row = corvane.csvRows(native.text)[1];
+    assert.ok(row[column('flags')].split(' ').includes('below'));
+    assert.ok(Object.is(r.X[0], Number(row[column('X')])));
+  }
+  const crustal = (await corvane.Model.open('wmmhr2025')).field(2026.5, 40, -30, [-1.65, 0],
+    { belowRange: true });
+  assert.deepEqual([...crustal.computed], [0, 1]);
+  assert.match(crustal.status[0], /^depth not supported by a crustal model/);
+  assert.equal(crustal.below[0], 0);
+  const model = await corvane.Model.open('wmm2025');
+  const series = model.series(2026.5, 2027.5, 1, { lat: 40, lon: -30, height: -1.65, belowRange: true });
+  assert.deepEqual(series.flags, ['predicted below', 'predicted below']);
+  assert.ok(Math.abs(series.X[0] - 25315.256244640) < 1e-3);
+  const grid = model.grid([40, -35, 75], [-30, 150.5, 180.5], { date: 2026.5, height: -12, belowRange: true });
+  assert.deepEqual(grid.flags, Array(4).fill('predicted below'));
+  assert.throws(() => model.grid([40, -35, 75], [-30, 150.5, 180.5], { date: 2026.5, height: -12 }),
+    /height outside -1 to 850 km/);
 });
 
 test('arguments broadcast: scalars, typed and plain arrays, empty', async () => {
@@ -328,6 +369,30 @@ test('degrees and minutes: whole degrees truncated, minutes to a tenth, the side
   for (const angle of [360.01, -400, NaN, Infinity, '12'])
     assert.throws(() => corvane.degreesMinutes(angle), /is not an angle of at most 360 degrees/);
   assert.throws(() => corvane.degreesMinutes(10, 'ew'), /sides are 'EW' or 'NS'/);
+});
+
+test('a model states its file\'s SHA-256, and batch --meta names it as corvane-batch does', async () => {
+  const own = fs.readFileSync(dataFile('published/WMM2025.COF'), 'utf8').replace('-29351.8', '-29351.9');
+  for (const [source, file, bytes] of [['igrf14', dataFile('published/IGRF14.shc')],
+    ['wmm2025.dat', dataFile('wmm2025.dat')], [new TextEncoder().encode(own), null, own]]) {
+    const model = await corvane.Model.open(source);
+    const digest = createHash('sha256').update(bytes ?? fs.readFileSync(file)).digest('hex');
+    assert.equal(model.sha256, digest);
+    const ownFile = path.join(fs.mkdtempSync(path.join(process.env.TMPDIR ?? '/tmp', 'meta-')), 'own.COF');
+    fs.writeFileSync(ownFile, bytes ?? fs.readFileSync(file));
+    for (const format of [['--json'], []]) {
+      const args = ['--meta', ...format, '--grid', '60:-60:60', '0:90:90', '--date', '2026.5'];
+      const run = model.batch(args);
+      assert.equal(run.status, 0);
+      assert.equal(run.text, batch(['-m', ownFile, ...args]).text);
+      const first = run.text.split('\n')[0];
+      const meta = format.length ? JSON.parse(first).corvane : JSON.parse(first.replace(/^# corvane /, ''));
+      assert.equal(meta.model_sha256, digest);
+      assert.equal(meta.version, await corvane.version());
+    }
+    fs.rmSync(path.dirname(ownFile), { recursive: true });
+    model.close();
+  }
 });
 
 test('map() refuses what it cannot do as corvane-map does, and makes GeoJSON', async () => {

@@ -2,9 +2,10 @@
 // programs: what it shows and downloads is corvane-batch's text.
 // CORVANE_WEB names the build folder of the page, CORVANE_WEB_TOOLS the
 // folder puppeteer-core is installed in, CORVANE_BATCH the native
-// program, CORVANE_SCREENSHOTS where the screenshots go.
+// program, CORVANE_SCREENSHOTS where the screenshots (PNG) go.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import os from 'node:os';
@@ -103,7 +104,11 @@ async function settled(page, action) {
   await page.waitForFunction((r) => document.body.dataset.runs !== r, { timeout: 30000 }, runs);
 }
 
-const expectedRow = (line, model = 'igrf14') => tsvRows(batch(['-m', model, '--tsv'], line).text)[0];
+const expectedRow = (line, model = 'igrf14') => tsvRows(batch(['-m', model, '--tsv', '--uncertainty'], line).text)[0];
+
+/// A value of corvane-batch as the table shows it: angles to 0.01°, the
+/// rest (minutes of arc and nT, and their yearly changes) to 0.1.
+const inTable = (row, q) => Number(row[q]).toFixed(q === 'D' || q === 'I' ? 2 : 1);
 
 test('from file://, a point typed in three forms gives corvane-batch\'s text', { skip }, async () => {
   const page = await open();
@@ -117,7 +122,7 @@ test('from file://, a point typed in three forms gives corvane-batch\'s text', {
     const line = `${form.date} ${form.lat} ${form.lon} ${form.height}${/[a-z]$/i.test(form.height) ? '' : form.unit ?? 'km'}`;
     const row = expectedRow(line);
     const values = await shown(page);
-    for (const q of quantities) assert.equal(values[q], row[q], `${line}: ${q}`);
+    for (const q of quantities) assert.equal(values[q], inTable(row, q), `${line}: ${q}`);
     const dm = await page.$eval('#declination-dm', (tr) => tr.cells[2].textContent);
     assert.match(dm, /^\d+° \d+\.\d' [EW]$/);
   }
@@ -154,6 +159,40 @@ test('degrees and minutes of D, small and large, east and west', { skip }, async
     const dm = await page.$eval('#declination-dm', (tr) => [tr.cells[2].textContent, tr.cells[3].textContent]);
     assert.deepEqual(dm, [text, `${side} of true north`], `${lat} ${lon}`);
   }
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+test('the card: D to the minute, its change, its uncertainty, model and compass', { skip }, async () => {
+  // WMM2025 at 2026.5 on the ellipsoid from GeographicLib's MagneticField
+  // (echo 2026.5 LAT LON 0 | MagneticField -n wmm2025 -r -p 6), by hand:
+  // D 7.6759913° is 460.56′, 7° 41′; dD -0.0805716°/yr is -4.83′;
+  // D_unc = sqrt(0.26² + (5625/H)²)° at H 20784.41 nT is 0.37529°, 22.52′.
+  // At 45 -70: D -14.8466091° (890.80′), dD 0.0995964° (5.98′), H 19549.85
+  // nT, D_unc 23.27′. At 82 -100: D -34.2966148° (2057.80′), dD 1.4515032°
+  // (87.09′), H 1899.78 nT (below 2000 nT), D_unc 2.97226° (178.34′).
+  const cases = [
+    ['40', '-105.25', ['7° 41′ E', 'changing 4.8′ W a year', '± 0° 23′'], ''],
+    ['45', '-70', ['14° 51′ W', 'changing 6.0′ E a year', '± 0° 23′'], ''],
+    ['82', '-100', ['34° 18′ W', 'changing 87.1′ E a year', '± 2° 58′'], 'Compass unreliable: H below 2000 nT'],
+  ];
+  const card = (page) => page.$$eval('#card p', (ps) => Object.fromEntries(ps.map((p) => [p.id, p.hidden ? null : p.textContent])));
+  for (const [lat, lon, [d, change, unc], warning] of cases) {
+    const page = await open(`?date=2026.5&lat=${lat}&lon=${lon}&height=0&model=wmm2025`);
+    assert.deepEqual(await card(page), {
+      'card-d': d, 'card-change': change, 'card-unc': unc, 'card-model': 'WMM2025, for 2025 to 2030',
+      'card-predicted': 'a prediction: WMM2025\'s coefficients end at 2025', 'card-warning': warning || null,
+    }, `${lat} ${lon}`);
+    assert.match(await page.$eval('#result-head', (e) => e.textContent),
+      /^WMM2025 on 2026-07-02 \(2026\.5\), .* 0 km above the ellipsoid \(WGS 84\), from wmm2025\.$/);
+    await page.close();
+  }
+  // IGRF-14 publishes no uncertainty; 2020 lies within its coefficients.
+  const page = await open('?date=2020-03-01&lat=40&lon=-105.25&height=0&model=igrf14');
+  const igrf = await card(page);
+  assert.equal(igrf['card-unc'], null);
+  assert.equal(igrf['card-predicted'], 'not a prediction: within IGRF14\'s coefficients');
+  assert.match(await page.$eval('#result-head', (e) => e.textContent), /^IGRF14 on 2020-03-01 \(2020\.16/);
   assert.deepEqual(page.problems, []);
   await page.close();
 });
@@ -219,12 +258,16 @@ test('the series table is corvane-batch --series', { skip }, async () => {
   const table = await page.$$eval('#series tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
   const rows = tsvRows(batch(['-m', 'igrf14', '--tsv', '--series', '2000',
     '2030', '2.5', '--at', '40', '-105.25', '0.5km']).text);
-  assert.deepEqual(table, rows.map((r) => [r.date, r.H, r.dH, r.flags, r.error]));
+  assert.ok(rows.every((r) => r.error === ''));
+  assert.deepEqual(table, rows.map((r) => [r.date, inTable(r, 'H'), inTable(r, 'dH'), r.flags]));
   assert.ok(await page.$('#plot svg path'));
+  const labels = await page.$$eval('#plot svg text', (ts) => ts.map((t) => t.textContent));
+  const hs = rows.map((r) => Number(r.H));
+  for (const end of [Math.max(...hs), Math.min(...hs)]) assert.ok(labels.includes(end.toFixed(1)), `${labels} ${end}`);
   await page.close();
 });
 
-test('the grid CSV downloaded is corvane-batch --grid, byte for byte', { skip }, async () => {
+test('the grid CSV downloaded is corvane-batch --grid --meta, byte for byte', { skip }, async () => {
   const page = await open('?date=2026-01-01&lat=10&lon=10&height=2km');
   const downloads = path.join(work, 'downloads');
   fs.mkdirSync(downloads);
@@ -235,9 +278,14 @@ test('the grid CSV downloaded is corvane-batch --grid, byte for byte', { skip },
   await page.click('#grid-download');
   const file = path.join(downloads, 'corvane-grid.csv');
   for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await new Promise((r) => setTimeout(r, 100));
-  const expected = batch(['-m', 'igrf14', '--grid', '60:-60:30',
+  const expected = batch(['-m', 'igrf14', '--meta', '--grid', '60:-60:30',
     '-180:180:45', '--date', '2026-01-01', '--height', '2km']).text;
-  assert.equal(fs.readFileSync(file, 'utf8'), expected);
+  const text = fs.readFileSync(file, 'utf8');
+  assert.equal(text, expected);
+  const meta = JSON.parse(text.split('\n')[0].replace(/^# corvane /, ''));
+  const shc = fs.readFileSync(path.join(sourceDir, 'data', 'published', 'IGRF14.shc'));
+  assert.equal(meta.model_sha256, createHash('sha256').update(shc).digest('hex'));
+  assert.equal(meta.model, 'IGRF14');
   await page.close();
 });
 
@@ -258,7 +306,7 @@ test('the user\'s own model file: fixed-format and published', { skip }, async (
     }
     const row = tsvRows(native.text)[0];
     const values = await shown(page);
-    for (const q of quantities) assert.equal(values[q], row[q], `${path.basename(file)} ${q}`);
+    for (const q of quantities) assert.equal(values[q], inTable(row, q), `${path.basename(file)} ${q}`);
   }
   await page.close();
 });
@@ -306,7 +354,7 @@ test('the chart is drawn, and a click on it fills the point', { skip }, async ()
   // Within a pixel or two of the chart as the page scales it.
   assert.ok(Math.abs(lat + 20.5) < 1 && Math.abs(lon - 30.25) < 1, `${lat} ${lon}`);
   const row = expectedRow(`2026.5 ${await page.$eval('#lat', (e) => e.value)} ${await page.$eval('#lon', (e) => e.value)} 0km`);
-  assert.equal((await shown(page)).F, row.F);
+  assert.equal((await shown(page)).F, inTable(row, 'F'));
   await page.close();
 });
 
@@ -328,6 +376,53 @@ test('the address holds the inputs, and a link reproduces the result', { skip },
   await again.close();
 });
 
+/// Elements reaching out of the viewport, and pairs of lines of text in
+/// the result whose boxes overlap, as the page lays them out.
+function layoutFaults() {
+  const faults = [];
+  for (const e of document.querySelectorAll('body *')) {
+    const r = e.getBoundingClientRect();
+    if (r.width > 0 && (r.left < -0.5 || r.right > innerWidth + 0.5))
+      faults.push(`${e.tagName.toLowerCase()}#${e.id} reaches ${Math.round(r.left)} to ${Math.round(r.right)}`);
+  }
+  const boxes = [];
+  const walk = document.createTreeWalker($result(), NodeFilter.SHOW_TEXT);
+  function $result() { return document.getElementById('result'); }
+  for (let node = walk.nextNode(); node; node = walk.nextNode()) {
+    if (!node.textContent.trim()) continue;
+    const range = document.createRange();
+    range.selectNodeContents(node);
+    for (const r of range.getClientRects()) boxes.push([node.textContent.trim(), r]);
+  }
+  for (let i = 0; i < boxes.length; ++i) {
+    for (let j = i + 1; j < boxes.length; ++j) {
+      const [a, p] = boxes[i];
+      const [b, q] = boxes[j];
+      const x = Math.min(p.right, q.right) - Math.max(p.left, q.left);
+      const y = Math.min(p.bottom, q.bottom) - Math.max(p.top, q.top);
+      if (x > 0.5 && y > 0.5) faults.push(`"${a}" overlaps "${b}"`);
+    }
+  }
+  if (document.documentElement.scrollWidth > innerWidth) faults.push(`the page is ${document.documentElement.scrollWidth} px wide`);
+  return faults;
+}
+
+test('at a phone\'s width and a desktop\'s nothing overflows and no text in the result overlaps', { skip }, async () => {
+  // The longest texts: D near 180°, a warning, a series of long values.
+  const places = ['?date=2026.5&lat=-80&lon=120&height=0&model=wmm2025', '?date=2026.5&lat=82&lon=-100&height=0&model=wmm2025',
+    '?date=2026.5&lat=-63.5&lon=135&height=0&model=igrf14&element=F'];
+  for (const viewport of [{ width: 390, height: 844, isMobile: true }, { width: 1280, height: 900 }]) {
+    for (const query of places) {
+      const page = await open(query, viewport);
+      assert.deepEqual(await page.evaluate(layoutFaults), [], `${viewport.width} px ${query}`);
+      // Text of the series plot no smaller than 10 px as shown.
+      const sizes = await page.$$eval('#plot svg text', (ts) => ts.map((t) => t.getBoundingClientRect().height));
+      assert.ok(sizes.length > 0 && Math.min(...sizes) >= 10, `${viewport.width} px: ${sizes}`);
+      await page.close();
+    }
+  }
+});
+
 test('keyboard alone, a phone\'s width, and the screenshots', { skip }, async () => {
   const page = await open('?date=2026.5&lat=40&lon=-105.25&height=0', { width: 390, height: 844, isMobile: true });
   assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth));
@@ -342,14 +437,17 @@ test('keyboard alone, a phone\'s width, and the screenshots', { skip }, async ()
   await page.keyboard.up('Control');
   await page.keyboard.type('151.2');
   await settled(page, () => page.keyboard.press('Enter'));
-  assert.equal((await shown(page)).D, expectedRow('2026.5 -33.9 151.2 0km').D);
+  assert.equal((await shown(page)).D, inTable(expectedRow('2026.5 -33.9 151.2 0km'), 'D'));
   const shots = process.env.CORVANE_SCREENSHOTS;
   if (shots) {
     fs.mkdirSync(shots, { recursive: true });
     await page.$eval('#result', (e) => e.scrollIntoView());
-    await page.screenshot({ path: path.join(shots, 'page-phone.jpg'), type: 'jpeg', quality: 60 });
-    const wide = await open('?date=2026.5&lat=40&lon=-105.25&height=0.5km&model=wmm2025', { width: 1000, height: 1300 });
-    await wide.screenshot({ path: path.join(shots, 'page-desktop.jpg'), type: 'jpeg', quality: 60 });
+    await page.screenshot({ path: path.join(shots, 'page-phone.png') });
+    const warning = await open('?date=2026.5&lat=82&lon=-100&height=0&model=wmm2025', { width: 390, height: 844, isMobile: true });
+    await (await warning.$('#result')).screenshot({ path: path.join(shots, 'page-phone-warning.png') });
+    await warning.close();
+    const wide = await open('?date=2026.5&lat=40&lon=-105.25&height=1.5km&model=wmm2025', { width: 1280, height: 1500 });
+    await wide.screenshot({ path: path.join(shots, 'page-desktop.png'), clip: { x: 0, y: 0, width: 1280, height: 1010 } });
     await wide.close();
   }
   await page.close();

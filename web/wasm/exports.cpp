@@ -121,12 +121,13 @@ Handle* corvaneOpen(const char* bytes, std::size_t size, const char* name, std::
 
 CORVANE_EXPORT(corvane_close) void corvaneClose(Handle* handle) { delete handle; }
 
-/// What the file holds, as JSON: {"years":[FIRST,LAST],"models":[{"name",
+/// What the file holds, as JSON: {"sha256":HEX (of the file's bytes),
+/// "years":[FIRST,LAST],"models":[{"name",
 /// "epoch","firstYear","lastYear","lowestAltitude","highestAltitude",
 /// "degree","rateDegree","epochs":[...],"predictedFrom"}...]}
 /// (engine::ModelInfo).
 CORVANE_EXPORT(corvane_describe) const char* corvaneDescribe(const Handle* handle) {
-  std::string out = "{\"years\":[";
+  std::string out = "{\"sha256\":" + jsonString(handle->model.sha256()) + ",\"years\":[";
   std::array<double, 2> years = handle->model.years();
   appendJsonNumber(years[0], out);
   out += ',';
@@ -184,16 +185,19 @@ CORVANE_EXPORT(corvane_read_date) double corvaneReadDate(const char* text, std::
 /// (engine::Quantity's order) of point i, then from q = quantityCount on
 /// the uncertainty columns of engine/columns.h in their order, NaN where
 /// it has none; flags[f * count + i] is 1 where flag f of point i holds:
-/// blackout, caution, predicted, undefined, computed, no_uncertainty.
+/// blackout, caution, predicted, undefined, computed, no_uncertainty,
+/// below. belowRange: heights below a published model's, as
+/// corvane-batch --below-range.
 /// The text is the reason of
 /// each point not computed, in order, one a line. Gives 1 for values of
 /// double precision, 0 for single.
 CORVANE_EXPORT(corvane_field)
 int corvaneField(const Handle* handle, std::size_t count, const double* dates,
                  const double* latitudes, const double* longitudes, const double* heights, int unit,
-                 int geocentric, int model, double* values, std::uint8_t* flags) {
+                 int geocentric, int belowRange, int model, double* values, std::uint8_t* flags) {
   PointConventions conventions;
   conventions.geocentric = geocentric != 0;
+  conventions.belowRange = belowRange != 0;
   std::string reasons;
   bool precise = false;
   auto angle = [](double degrees) {
@@ -224,11 +228,13 @@ int corvaneField(const Handle* handle, std::size_t count, const double* dates,
       }
     }
     engine::Flags f = computed ? e.flags() : engine::Flags{};
-    for (bool flag : {f.blackout, f.caution, f.predicted, f.undefined, computed, f.noUncertainty}) {
+    const bool set[] = {f.blackout, f.caution,       f.predicted, f.undefined,
+                        computed,   f.noUncertainty, f.below};
+    for (bool flag : set) {
       *flags = flag ? 1 : 0;
       flags += count;
     }
-    flags -= 6 * count - 1;
+    flags -= std::size(set) * count - 1;
     precise = precise || (computed && e.precision == engine::Precision::precise);
     for (std::size_t q = 0; q < engine::quantityCount; ++q) {
       std::optional<double> v = computed ? e.value(static_cast<engine::Quantity>(q)) : std::nullopt;
@@ -302,6 +308,7 @@ int corvaneBatch(const Handle* handle, const char* arguments, std::size_t argume
   } else {
     appendHeader(options.style, context.columns, chunk.out);
   }
+  if (options.meta) chunk.out.insert(0, metaLine(context));
   workChunk(context, chunk);
   lastError = context.damageReport + chunk.err;
   // As corvane-batch writes it: the first point's text without the blank
@@ -376,6 +383,7 @@ int corvaneCheck(const Handle* handle, const char* const* texts, const std::size
       return none;
     case engine::PointStatus::elevationOutsideFile:
     case engine::PointStatus::elevationOutsideModel:
+    case engine::PointStatus::depthNotSupported:
       return height;
     case engine::PointStatus::unreadable:
       return file;

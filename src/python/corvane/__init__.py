@@ -46,7 +46,7 @@ SHIPPED = dict(_corvane.SHIPPED)
 #: their units.
 VALUES = tuple(name for name, _ in _corvane.VALUE_COLUMNS)
 UNITS = dict(_corvane.VALUE_COLUMNS)
-FLAGS = ("blackout", "caution", "predicted", "undefined", "no_uncertainty")
+FLAGS = ("blackout", "caution", "predicted", "undefined", "no_uncertainty", "below")
 #: The columns frame_field adds to a frame, in their order.
 FRAME_COLUMNS = ("model",) + VALUES + FLAGS + ("status",)
 
@@ -76,7 +76,9 @@ The values of Field.status. date_outside_file, height_outside_file,
 no_model, height_outside_model, date_outside_model and unreadable_model are
 the checks of the model file, made in that order; bad_date,
 latitude_outside, longitude_outside and not_a_number refuse the values
-given before the model sees them."""
+given before the model sees them; depth_not_supported: below_range=True
+below a crustal model's heights (WMMHR2025), whose series is not meant
+for depth."""
 
 
 class NotComputedWarning(UserWarning):
@@ -358,7 +360,8 @@ class Field(_Arrays):
     uncertainty the makers of WMM2025 and WMMHR2025 publish for each
     element, NaN for a model that publishes none (IGRF, the fixed-format
     files), where no_uncertainty is True. blackout, caution, predicted,
-    undefined and no_uncertainty are boolean arrays (the flags of
+    undefined, no_uncertainty and below (computed below the model's heights,
+    with below_range=True) are boolean arrays (the flags of
     corvane-batch); status says why a point was
     not computed (Status.computed where it was); model_number is the model
     of the file used (its place in Model.models from 1, 0 where none).
@@ -699,6 +702,7 @@ class Model:
         *,
         height_unit="km",
         geocentric=False,
+        below_range=False,
         model=None,
         threads=None,
         errors="nan",
@@ -715,6 +719,10 @@ class Model:
         height: above the ellipsoid in height_unit ("km", "m", "ft", "mi");
           with geocentric=True lat is geocentric and height the distance
           from the centre of the Earth.
+        below_range: heights below a published model's lowest (-1 km), down
+          to -12 km, for an instrument at sea: computed for a model of
+          degree 15 or less (WMM2025, IGRF-14) with the flag below; a
+          crustal model (WMMHR2025) gives the status depth_not_supported.
         model: the name of one model of the file for every point; by default
           each date takes the model offered for it.
         threads: None for every core, 1 for the calling thread only; the
@@ -737,13 +745,15 @@ class Model:
         """
         # The keywords checked here, before any work (or any dask task).
         geocentric = _flag(geocentric, "geocentric")
+        below_range = _flag(below_range, "below_range")
         _threads(threads)
         if (type(lat) in _SCALARS and type(lon) in _SCALARS and type(height) in _SCALARS
                 and (type(date) in _SCALARS or type(date) is str)):
-            return self._point(date, lat, lon, height, height_unit, geocentric, model, errors)
+            return self._point(date, lat, lon, height, height_unit, geocentric, below_range,
+                               model, errors)
         if any(_dask.is_dask(a) for a in (date, lat, lon, height)):
-            keywords = dict(height_unit=height_unit, geocentric=geocentric, model=model,
-                            threads=threads, errors=errors)
+            keywords = dict(height_unit=height_unit, geocentric=geocentric,
+                            below_range=below_range, model=model, threads=threads, errors=errors)
             return _dask.field(self, date, lat, lon, height, keywords)
         index = _pandas_index(zip(("date", "lat", "lon", "height"), (date, lat, lon, height)))
         decimal, calendar = _dates(date)
@@ -776,6 +786,7 @@ class Model:
             views[4],
             height_unit,
             geocentric,
+            below_range,
             self._model_number(model),
             _threads(threads),
         )
@@ -803,7 +814,8 @@ class Model:
             f._index = index
         return f
 
-    def _point(self, date, lat, lon, height, height_unit, geocentric, model, errors):
+    def _point(self, date, lat, lon, height, height_unit, geocentric, below_range, model,
+               errors):
         """field() of one point given as numbers (or a date string): the
         same values, without the arrays of a call for many."""
         decimal, calendar = (_number(date, "date"), 0) if type(date) is not str \
@@ -813,9 +825,9 @@ class Model:
             raise TypeError(f"height_unit must be a string, not {height_unit!r}")
         lat, lon, height = (_number(v, n) for v, n in ((lat, "lat"), (lon, "lon"),
                                                         (height, "height")))
-        values, b, c, p, u, nu, status, number, why = self._core.point(
+        values, b, c, p, u, nu, below, status, number, why = self._core.point(
             decimal, calendar, is_calendar, lat, lon, height, height_unit, geocentric,
-            self._model_number(model))
+            below_range, self._model_number(model))
         if errors not in ("nan", "raise"):
             raise ValueError(f"errors must be 'nan' or 'raise', not {errors!r}")
         if errors == "raise" and why is not None:
@@ -825,6 +837,7 @@ class Model:
         arrays = dict(zip(VALUES, values))
         arrays.update(blackout=_np.bool_(b), caution=_np.bool_(c), predicted=_np.bool_(p),
                       undefined=_np.bool_(u), no_uncertainty=_np.bool_(nu),
+                      below=_np.bool_(below),
                       status=_np.uint8(status),
                       model_number=_np.int16(number))
         _warn_not_computed(arrays["status"])
@@ -917,6 +930,7 @@ class Model:
         *,
         height_unit="km",
         geocentric=False,
+        below_range=False,
         model=None,
         threads=None,
         errors="nan",
@@ -942,6 +956,7 @@ class Model:
             _number(height, "height"),
             height_unit,
             _flag(geocentric, "geocentric"),
+            _flag(below_range, "below_range"),
             self._model_number(model),
             _threads(threads),
         )
@@ -964,6 +979,7 @@ class Model:
         *,
         height_unit="km",
         geocentric=False,
+        below_range=False,
         model=None,
         threads=None,
         errors="nan",
@@ -979,6 +995,7 @@ class Model:
             _number(height, "height"),
             height_unit,
             _flag(geocentric, "geocentric"),
+            _flag(below_range, "below_range"),
             self._model_number(model),
             _threads(threads),
         )

@@ -36,6 +36,7 @@ class Status(enum.IntEnum):
     latitude_outside = 8
     longitude_outside = 9
     not_a_number = 10
+    depth_not_supported = 11
 
 class NotComputedWarning(UserWarning): ...
 
@@ -79,6 +80,7 @@ class Field:
     predicted: Any
     undefined: Any
     no_uncertainty: Any
+    below: Any
     status: Any
     model_number: Any
     @property
@@ -130,6 +132,7 @@ class Model:
         *,
         height_unit: HeightUnit = "km",
         geocentric: bool = False,
+        below_range: bool = False,
         model: Union[str, ModelInfo, None] = None,
         threads: Union[int, None] = None,
         errors: Errors = "nan",
@@ -162,6 +165,7 @@ class Model:
         *,
         height_unit: HeightUnit = "km",
         geocentric: bool = False,
+        below_range: bool = False,
         model: Union[str, ModelInfo, None] = None,
         threads: Union[int, None] = None,
         errors: Errors = "nan",
@@ -175,6 +179,7 @@ class Model:
         *,
         height_unit: HeightUnit = "km",
         geocentric: bool = False,
+        below_range: bool = False,
         model: Union[str, ModelInfo, None] = None,
         threads: Union[int, None] = None,
         errors: Errors = "nan",

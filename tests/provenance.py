@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""The provenance the real programs write: corvane-map's GeoJSON (read as
+JSON and by ogrinfo) and SVG (read by xmllint), and corvane-batch's JSON
+and CSV with --meta, each naming the model, its file's SHA-256 as sha256sum gives
+it and the version (and nothing else); on the shipped default, on a shipped file named by
+-m and on a user's own file. Without --meta the output is the rows alone.
+
+    provenance.py BATCH MAP SOURCE_DIR VERSION
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+batch, chart, source, version = sys.argv[1:5]
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+
+
+def run(args, stdin="", cwd=None):
+    done = subprocess.run(args, input=stdin, capture_output=True, text=True, cwd=cwd)
+    if done.returncode != 0:
+        sys.exit(f"{args}: exit {done.returncode}: {done.stderr}")
+    return done.stdout
+
+
+def sha256sum(path):
+    return run(["sha256sum", path]).split()[0]
+
+
+work = tempfile.mkdtemp()
+try:
+    # A user's own file: WMM2025 with one coefficient changed, under a
+    # name of its own, so that its digest is no shipped file's.
+    own = os.path.join(work, "my model.COF")
+    with open(os.path.join(source, "data/published/WMM2025.COF")) as f:
+        text = f.read()
+    with open(own, "w") as f:
+        f.write(text.replace("-29351.8", "-29351.9", 1))
+    cases = [
+        ([], os.path.join(source, "data/published/IGRF14.shc"), "IGRF14"),
+        (["-m", os.path.join(source, "data/wmm2025.dat")], os.path.join(source, "data/wmm2025.dat"),
+         None),
+        (["-m", own], own, "WMM2025"),
+    ]
+    for options, path, name in cases:
+        digest = sha256sum(path)
+        label = os.path.basename(path)
+
+        def expect(meta, where):
+            check(meta.get("model_sha256") == digest, f"{where} {label}: sha256 {meta}")
+            check(meta.get("version") == version, f"{where} {label}: version {meta}")
+            check(set(meta) - {"date", "height_km"} == {"model", "model_sha256", "version"},
+                  f"{where} {label}: members {meta}")
+            if name is not None:
+                check(meta.get("model") == name, f"{where} {label}: model {meta}")
+
+        for layer in [[], ["--layer", "bands"]]:
+            geojson = os.path.join(work, "chart.geojson")
+            run([chart, *options, *layer, "--date", "2025.5", "--height", "10", "--format",
+                 "geojson", "-o", geojson])
+            with open(geojson) as f:
+                collection = json.load(f)
+            check(collection["type"] == "FeatureCollection", f"geojson {label}: type")
+            expect(collection["corvane"], f"geojson {layer}")
+            check(collection["corvane"]["date"] == 2025.5, f"geojson {label}: date")
+            check(collection["corvane"]["height_km"] == 10, f"geojson {label}: height")
+            ogr = run(["ogrinfo", "-ro", "-so", "-al", geojson])
+            check(f"Feature Count: {len(collection['features'])}" in ogr,
+                  f"ogrinfo {label} {layer}: {ogr}")
+
+        svg = os.path.join(work, "chart.svg")
+        run([chart, *options, "--date", "2025.5", "--height", "10", "-o", svg])
+        run(["xmllint", "--noout", svg])
+        metadata = run(["xmllint", "--xpath",
+                        "string(/*[local-name()='svg']/*[local-name()='metadata'][@id='corvane'])",
+                        svg])
+        expect(json.loads(metadata), "svg")
+
+        points = "2025.5 45 -75 0\n2025.5 -60 120 5\n"
+        plain = run([batch, *options, "--format", "json"], points).splitlines()
+        meta = run([batch, *options, "--json", "--meta"], points).splitlines()
+        check(meta[1:] == plain, f"batch {label}: the rows change with --meta")
+        check(all("corvane" not in json.loads(line) for line in plain),
+              f"batch {label}: provenance without --meta")
+        first = json.loads(meta[0])
+        check(list(first) == ["corvane"], f"batch {label}: first line {first}")
+        expect(first["corvane"], "batch")
+        # CSV: a comment line before the header.
+        plain = run([batch, *options], points).splitlines()
+        meta = run([batch, *options, "--meta"], points).splitlines()
+        check(meta[1:] == plain, f"batch csv {label}: the rows change with --meta")
+        check(meta[0].startswith("# corvane {"), f"batch csv {label}: {meta[0]}")
+        expect(json.loads(meta[0][len("# corvane "):]), "batch csv")
+finally:
+    shutil.rmtree(work)
+
+for failure in failures:
+    print("FAIL:", failure)
+sys.exit(1 if failures else 0)
