@@ -66,25 +66,28 @@ try:
 
         for layer in [[], ["--layer", "bands"]]:
             geojson = os.path.join(work, "chart.geojson")
-            run([chart, *options, *layer, "--date", "2025.5", "--height", "10", "--format",
+            run([chart, *options, *layer, "--date", "2025.1234", "--height", "1.2345", "--format",
                  "geojson", "-o", geojson])
             with open(geojson) as f:
                 collection = json.load(f)
             check(collection["type"] == "FeatureCollection", f"geojson {label}: type")
             expect(collection["corvane"], f"geojson {layer}", chart_model)
-            check(collection["corvane"]["date"] == 2025.5, f"geojson {label}: date")
-            check(collection["corvane"]["height_km"] == 10, f"geojson {label}: height")
+            # The date to 4 decimals and the height to 3, as the features'.
+            check(collection["corvane"]["date"] == 2025.1234, f"geojson {label}: date")
+            check(collection["corvane"]["height_km"] == 1.235, f"geojson {label}: height")
             ogr = run(["ogrinfo", "-ro", "-so", "-al", geojson])
             check(f"Feature Count: {len(collection['features'])}" in ogr,
                   f"ogrinfo {label} {layer}: {ogr}")
 
         svg = os.path.join(work, "chart.svg")
-        run([chart, *options, "--date", "2025.5", "--height", "10", "-o", svg])
+        run([chart, *options, "--date", "2025.1234", "--height", "1.2345", "-o", svg])
         run(["xmllint", "--noout", svg])
         metadata = run(["xmllint", "--xpath",
                         "string(/*[local-name()='svg']/*[local-name()='metadata'][@id='corvane'])",
                         svg])
-        expect(json.loads(metadata), "svg", chart_model)
+        svg_meta = json.loads(metadata)
+        expect(svg_meta, "svg", chart_model)
+        check((svg_meta["date"], svg_meta["height_km"]) == (2025.1234, 1.235), f"svg {svg_meta}")
 
         points = "2025.5 45 -75 0\n2025.5 -60 120 5\n"
         plain = run([batch, *options, "--format", "json"], points).splitlines()
@@ -101,9 +104,10 @@ try:
         check(meta[1:] == plain, f"batch csv {label}: the rows change with --meta")
         check(meta[0].startswith("# corvane {"), f"batch csv {label}: {meta[0]}")
         expect(json.loads(meta[0][len("# corvane "):]), "batch csv", batch_model)
-    chosen = run([batch, "-m", igrf, "--json", "--meta", "--model", names[-3]], "2015.5 45 -75 0\n")
-    check(json.loads(chosen.splitlines()[0])["corvane"]["model"] == names[-3],
-          f"batch --model {names[-3]}: {chosen}")
+    for name, date in [(names[0], "1947"), (names[-3], "2015.5")]:
+        chosen = run([batch, "-m", igrf, "--json", "--meta", "--model", name], date + " 45 -75 0\n")
+        check(json.loads(chosen.splitlines()[0])["corvane"]["model"] == name,
+              f"batch --model {name}: {chosen}")
     # Where no line can carry it, --meta is refused.
     for form in ["text", "asc"]:
         done = subprocess.run([batch, "--meta", "--format", form, "--grid", "0:10:10", "0:10:10",
