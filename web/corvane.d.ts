@@ -147,6 +147,8 @@ export class Model {
   /** A model file from its bytes, or a shipped one by name (shippedModels); name names it in messages. */
   static open(source: ArrayBuffer | ArrayBufferView | Blob | string, options?: { name?: string }): Promise<Model>;
   readonly name: string;
+  /** The SHA-256 of the file's bytes, hexadecimal, as sha256sum prints it. */
+  readonly sha256: string;
   /** The years every date must lie in. */
   readonly years: [number, number];
   readonly models: ModelInfo[];

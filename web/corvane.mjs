@@ -414,6 +414,7 @@ export class Model {
     this.#handle = handle;
     this.name = name;
     const description = JSON.parse(withText(wasm, () => wasm.corvane_describe(handle)));
+    this.sha256 = description.sha256;
     this.years = description.years;
     this.models = description.models;
   }

@@ -7,6 +7,7 @@
 
 #include "batch/ascii_grid.h"
 #include "batch/text_report.h"
+#include "engine/provenance.h"
 #include "field/typed_values.h"
 
 namespace corvane {
@@ -29,6 +30,19 @@ Result<std::vector<engine::Column>> outputColumns(const BatchOptions& options,
     chosen.push_back(*found);
   }
   return chosen;
+}
+
+std::string metaLine(const RunContext& c) {
+  const std::vector<engine::ModelInfo>& models = c.model.models();
+  std::string names;
+  if (c.modelRow > 0) {
+    names = models[static_cast<size_t>(c.modelRow - 1)].name;
+  } else {
+    for (const engine::ModelInfo& info : models) names += (names.empty() ? "" : ", ") + info.name;
+  }
+  std::string provenance = engine::provenanceJson({names, c.model.sha256()});
+  if (c.options.style.format == OutputFormat::json) return "{\"corvane\":" + provenance + "}\n";
+  return "# corvane " + provenance + "\n";
 }
 
 Result<> prepare(RunContext& c, const std::string& modelFile) {

@@ -94,6 +94,12 @@ struct RunContext {
 /// Fixes what every point shares; the error is the message of the usage
 /// or model file error.
 Result<> prepare(RunContext& c, const std::string& modelFile);
+/// The line --meta opens the output with, before any header:
+/// {"corvane":PROVENANCE} in JSON, "# corvane PROVENANCE" in CSV and TSV
+/// (a comment, which corvane-batch reads back as one), PROVENANCE
+/// (engine/provenance.h) naming the model --model names or else the
+/// file's models separated by ", ".
+std::string metaLine(const RunContext& c);
 
 /// Finds the first line of the file in the chunk that is not skipped, when
 /// `settled` is false: sets the chunk's header line and the file's

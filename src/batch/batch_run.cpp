@@ -378,6 +378,7 @@ class ChunkWriter {
     } else {
       appendHeader(context_.options.style, context_.columns, header);
     }
+    if (context_.options.meta) header.insert(0, metaLine(context_));
     Result<> written = writeAll(STDOUT_FILENO, header);
     if (!written) error_ = written.error();
     return written.ok();

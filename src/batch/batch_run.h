@@ -26,6 +26,8 @@ struct BatchOptions {
   PointConventions conventions;
   OutputStyle style;
   bool uncertainty = false;  // the uncertainty columns after the others
+  /// --meta: the output opens with the provenance line (batch_rows.h).
+  bool meta = false;
   /// --columns: the output's columns by name, in order; empty: all of them.
   /// --element E of --format asc is its one column.
   std::vector<std::string> columnNames;

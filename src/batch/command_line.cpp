@@ -83,6 +83,9 @@ std::string batchUsage() {
          "  --columns LIST  the columns named (comma-separated, in that order), of\n"
          "                  those below and the input's header\n"
          "  --no-header     CSV and TSV without the header line\n"
+         "  --meta          a first line naming the model, its file's SHA-256 and the\n"
+         "                  program's version: {\"corvane\":{...}} in JSON, the comment\n"
+         "                  # corvane {...} in CSV and TSV\n"
          "  --sep ';'       CSV separated by semicolons (input and output)\n"
          "  --decimal-comma numbers with a decimal comma (input and output), as\n"
          "                  spreadsheets write them in many countries; in CSV with\n"
@@ -256,6 +259,10 @@ Result<> readOption(OptionReader& r, const std::string& option, BatchOptions& o,
     o.style.header = false;
     return {};
   }
+  if (option == "--meta") {
+    o.meta = true;
+    return {};
+  }
   if (option == "--columns") {
     if (Result<> got = value(text); !got) return got;
     return readColumnNames(text, o.columnNames);
@@ -405,6 +412,7 @@ Result<> resolveOutput(const RawOptions& raw, const BatchOptions& o) {
   if (lines && (!o.columnNames.empty() || !style.header)) {
     return Error{"--columns and --no-header belong to CSV, TSV and JSON, not " + raw.format};
   }
+  if (o.meta && lines) return Error{"--meta belongs to CSV, TSV and JSON, not " + raw.format};
   if (style.format == OutputFormat::asc && style.decimalComma) {
     return Error{"--decimal-comma cannot be used with --format asc, whose numbers have a point"};
   }

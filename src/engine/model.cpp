@@ -5,6 +5,7 @@
 
 #include "engine/loaded_model_file.h"
 #include "engine/published_points.h"
+#include "engine/sha256.h"
 #include "engine/threads.h"
 #include "engine/uncertainty.h"
 #include "modelfile/line_layout.h"
@@ -97,16 +98,21 @@ Model::Model(std::shared_ptr<const LoadedModelFile> fixed) : fixed_(std::move(fi
 }
 
 Result<Model> Model::fromBytes(std::string bytes) {
+  std::string digest = sha256Hex(bytes);
   if (published::looksPublished(bytes)) {
-    auto model = published::PublishedModel::read(bytes);
-    if (!model) return model.error();
-    return Model(std::make_shared<const published::PublishedModel>(std::move(*model)));
+    auto read = published::PublishedModel::read(bytes);
+    if (!read) return read.error();
+    Model model(std::make_shared<const published::PublishedModel>(std::move(*read)));
+    model.sha256_ = std::move(digest);
+    return model;
   }
   if (Result<> lines = checkModelDataLines(bytes); !lines) return lines.error();
   auto file = std::make_shared<LoadedModelFile>();
   Result<> loaded = file->loadBytes(std::move(bytes));
   if (!loaded) return loaded.error();
-  return Model(std::move(file));
+  Model model(std::move(file));
+  model.sha256_ = std::move(digest);
+  return model;
 }
 
 std::int32_t Model::find(std::string_view name) const {

@@ -152,6 +152,10 @@ class Model {
   /// The uncertainty its makers publish (engine/uncertainty.h), which
   /// every point computed carries; null when they publish none.
   const ErrorModel* errorModel() const { return errors_; }
+  /// The SHA-256 of the bytes it was opened from, in hexadecimal
+  /// (engine/sha256.h), computed once as it opens: the outputs name the
+  /// file by it.
+  const std::string& sha256() const { return sha256_; }
 
  private:
   explicit Model(std::shared_ptr<const LoadedModelFile> fixed);
@@ -161,6 +165,7 @@ class Model {
   std::shared_ptr<const published::PublishedModel> published_;
   const ErrorModel* errors_ = nullptr;
   std::vector<ModelInfo> models_;
+  std::string sha256_;
 };
 
 }  // namespace corvane::engine

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "engine/point_sets.h"
+#include "engine/provenance.h"
 #include "engine/threads.h"
 #include "field/compass_zones.h"
 #include "map/chart_bands.h"
@@ -185,6 +186,7 @@ class ChartWriter {
              view_.top() + view_.height() + labelBand + legend_.height() + bottomMargin) {}
 
   std::string write() {
+    writeProvenance();
     writeDefinitions();
     svg_.element("rect", "width=\"100%\" height=\"100%\" fill=\"#ffffff\"");
     svg_.openGroup("map", "clip-path=\"url(#frame)\"");
@@ -445,8 +447,7 @@ class ChartWriter {
       ChartPoint p = view_.project(dip->where.latitude, dip->where.longitude);
       useMark(p);
       std::string name = dip == &poles.northDip ? "North dip pole " : "South dip pole ";
-      std::string label =
-          name + latitudeText(dip->where.latitude) + " " + longitudeText(dip->where.longitude);
+      std::string label = name + poleText(dip->where.latitude, dip->where.longitude);
       double x = 0, y = 0;
       Anchor anchor = Anchor::start;
       if (!besideMark(p, label, poleFontSize * 1.08, 10, x, y, anchor)) continue;
@@ -538,6 +539,15 @@ class ChartWriter {
       }
     }
     svg_.closeGroup();
+  }
+
+  /// The same object as the GeoJSON's "corvane" member, as JSON text.
+  void writeProvenance() {
+    const DatedModel& model = chart_.model;
+    std::string json = engine::provenanceJson(
+        {model.name, model.sha256}, ",\"date\":" + formatNumber(model.date, 4) +
+                                        ",\"height_km\":" + formatNumber(model.height, 3));
+    svg_.raw("<metadata id=\"corvane\">" + escapeXml(json) + "</metadata>\n");
   }
 
   void writeTitle() {

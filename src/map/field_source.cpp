@@ -24,6 +24,7 @@ Result<DatedModel> FieldSource::prepare(float date, float height) const {
   if (e.status != engine::PointStatus::computed) return Error{model_.statusText(e, probe)};
   model.row = e.model;
   model.name = model_.models()[static_cast<size_t>(model.row - 1)].name;
+  model.sha256 = model_.sha256();
   Result<std::array<double, 3>> dipole = model_.dipole(date, model.row);
   if (!dipole) return dipole.error();
   // A fixed-format file's coefficients are floats: the narrowing is exact.

@@ -22,7 +22,8 @@ struct DatedModel {
   float date = 0;
   float height = 0;
   std::int32_t row = 0;
-  std::string name;  // the row's model name, blanks trimmed
+  std::string name;    // the row's model name, blanks trimmed
+  std::string sha256;  // of the model file
   /// g(1,0), g(1,1), h(1,1) at the date, nT.
   std::array<float, 3> dipole{};
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/provenance.h"
 #include "field/compass_zones.h"
 #include "map/chart_bands.h"
 #include "map/pole_report.h"
@@ -342,12 +343,15 @@ class GeoJsonWriter {
   GeoJsonWriter(const ChartRequest& request, const View& view, const ChartField& field,
                 const DatedModel& model)
       : view_(view), field_(field), info_(elementInfo(request.element)) {
+    provenance_ = engine::provenanceJson({model.name, model.sha256},
+                                         ",\"date\":" + formatNumber(model.date, 4) +
+                                             ",\"height_km\":" + formatNumber(model.height, 3));
     common_ = ",\"model\":" + jsonString(model.name) + ",\"date\":" + formatNumber(model.date, 4) +
               ",\"height_km\":" + formatNumber(model.height, 3);
   }
 
   std::string write(GeoLayer layer) {
-    out_ = "{\"type\":\"FeatureCollection\",\"features\":[";
+    out_ = "{\"type\":\"FeatureCollection\",\"corvane\":" + provenance_ + ",\"features\":[";
     if (layer == GeoLayer::all || layer == GeoLayer::contours) writeContours();
     if (layer == GeoLayer::all || layer == GeoLayer::zones) writeZones();
     if (layer == GeoLayer::all || layer == GeoLayer::poles) writePoles();
@@ -448,7 +452,7 @@ class GeoJsonWriter {
       for (double level : field_.levels) traced.push_back(traceLevel(field_.values, level, middle));
       lines = &traced;
       if (wrap != nullptr) {
-        wrapTraced = traceLevel(field_.values, 180, middle);
+        wrapTraced = traceLevel(field_.values, field_.wrap.level, middle);
         wrap = &wrapTraced;
       }
     }
@@ -456,8 +460,9 @@ class GeoJsonWriter {
     std::string unit = jsonString(info_.unit);
     for (size_t i = 0; i < scale.count(); ++i) {
       const LevelLines* lower = i > 0 ? &(*lines)[i - 1] : nullptr;
-      const LevelLines* upper =
-          i < field_.levels.size() && !(wrap && field_.levels[i] >= 180) ? &(*lines)[i] : nullptr;
+      // The last band has no upper line, nor has the one below the
+      // declination's 180, whose line is the wrap.
+      const LevelLines* upper = i + 1 < scale.count() ? &(*lines)[i] : nullptr;
       polygonFeatures(gridRingPolygons(view_, bandRings(field_.values, lower, upper, wrap)),
                       "\"element\":" + element + ",\"lower\":" + formatNumber(scale.from(i), 6) +
                           ",\"upper\":" + formatNumber(scale.to(i), 6) + ",\"unit\":" + unit +
@@ -486,6 +491,7 @@ class GeoJsonWriter {
   const ChartField& field_;
   const ElementInfo& info_;
   std::string common_;
+  std::string provenance_;
   std::string out_;
   bool first_ = true;
 };

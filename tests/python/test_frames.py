@@ -223,6 +223,8 @@ def test_a_lazy_field_warns_once_when_computed(wmm):
     assert [str(w.message) for w in got] == [
         "2 of 6 points not computed (NaN): 2 latitude_outside"]
     assert done.to_xarray()["status"].values.tolist().count("latitude_outside") == 2
+    eager, _ = caught(lambda: wmm.field(2026.0, lat.compute(), 0.0))
+    assert done.F.dtype == np.float64 and done.F.tobytes() == eager.F.tobytes()
 
 
 def test_a_dask_frame_gets_the_same_columns_partition_by_partition(wmm):

@@ -369,24 +369,28 @@ function showSeries(model, p) {
   }
   const rows = tsvRows(run.text);
   const element = $('element').value;
-  const shown = ['date', element, `d${element.replace(/^d/, '')}`, 'flags', 'error'].filter((v, i, a) => a.indexOf(v) === i);
+  // The error column only where a row has one.
+  const shown = ['date', element, `d${element.replace(/^d/, '')}`, 'flags', 'error']
+    .filter((v, i, a) => a.indexOf(v) === i && (v !== 'error' || rows.some((r) => r.error !== '')));
   const tr = document.createElement('tr');
   for (const c of shown) tr.append(cell('th', unitOf(c) ? `${c} (${unitOf(c)})` : c, c === 'flags' || c === 'error' ? '' : 'num'));
   head.append(tr);
   for (const row of rows) {
     const r = document.createElement('tr');
-    for (const c of shown) r.append(cell('td', row[c], c === 'flags' || c === 'error' ? '' : 'num'));
+    for (const c of shown) r.append(cell('td', c === 'date' || c === 'flags' || c === 'error' ? row[c] : rounded(row[c], c),
+      c === 'flags' || c === 'error' ? '' : 'num'));
     body.append(r);
   }
   plot(rows, element);
 }
 
 /// A small line of the element over the years, its ends labelled with
-/// the texts of their rows.
+/// their values as the table shows them; drawn at the width it is shown
+/// at, so that its text keeps its size on a phone.
 function plot(rows, element) {
   const points = rows.filter((r) => r[element] !== '').map((r) => [Number(r.date), Number(r[element]), r]);
   if (points.length < 2) return;
-  const w = 520, h = 200, m = { l: 64, r: 12, t: 12, b: 28 };
+  const w = Math.max(260, Math.round($('plot').clientWidth || 520)), h = 200, m = { l: 76, r: 12, t: 12, b: 28 };
   const xs = points.map((p) => p[0]), ys = points.map((p) => p[1]);
   const [x0, x1] = [Math.min(...xs), Math.max(...xs)];
   let [y0, y1] = [Math.min(...ys), Math.max(...ys)];
@@ -396,11 +400,12 @@ function plot(rows, element) {
   const line = points.map((p, i) => `${i ? 'L' : 'M'}${X(p[0]).toFixed(1)},${Y(p[1]).toFixed(1)}`).join('');
   const low = points.find((p) => p[1] === y0) ?? points[0];
   const high = points.find((p) => p[1] === y1) ?? points[0];
-  const text = (x, y, t, anchor = 'start') => `<text x="${x}" y="${y}" font-size="11" text-anchor="${anchor}" fill="#5b6578">${t}</text>`;
+  const text = (x, y, t, anchor = 'start') => `<text x="${x}" y="${y}" font-size="13" text-anchor="${anchor}" fill="#3d4657">${t}</text>`;
   $('plot').innerHTML = `<svg viewBox="0 0 ${w} ${h}" role="img" aria-label="${element} over the years">` +
     `<rect x="${m.l}" y="${m.t}" width="${w - m.l - m.r}" height="${h - m.t - m.b}" fill="#fafbfc" stroke="#d5dae3"/>` +
     `<path d="${line}" fill="none" stroke="#1f5fbf" stroke-width="2"/>` +
-    text(m.l - 4, Y(y1) + 4, high[2][element], 'end') + text(m.l - 4, Y(y0) + 4, low[2][element], 'end') +
+    text(m.l - 4, Y(y1) + 4, rounded(high[2][element], element), 'end') +
+    text(m.l - 4, Y(y0) + 4, rounded(low[2][element], element), 'end') +
     text(m.l, h - 8, points[0][2].date) + text(w - m.r, h - 8, points.at(-1)[2].date, 'end') +
     text(w / 2, h - 8, `${element} (${unitOf(element)})`, 'middle') + '</svg>';
 }
@@ -436,7 +441,9 @@ async function downloadGrid() {
     setError('model', e.message.replace(/^corvane: /, ''));
     return;
   }
-  const run = model.batch(['--units', p.unit, '--grid', $('grid-lat').value.trim(), $('grid-lon').value.trim(),
+  // --meta: the file opens with a comment naming the model, its file's
+  // SHA-256 and the version.
+  const run = model.batch(['--meta', '--units', p.unit, '--grid', $('grid-lat').value.trim(), $('grid-lon').value.trim(),
     '--date', p.date, '--height', p.height]);
   if (run.status === 2) {
     setError('grid', run.errors.trim());

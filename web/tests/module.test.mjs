@@ -4,6 +4,7 @@
 // and corvane.wasm, CORVANE_BATCH and CORVANE_MAP the native programs.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import test from 'node:test';
@@ -368,6 +369,30 @@ test('degrees and minutes: whole degrees truncated, minutes to a tenth, the side
   for (const angle of [360.01, -400, NaN, Infinity, '12'])
     assert.throws(() => corvane.degreesMinutes(angle), /is not an angle of at most 360 degrees/);
   assert.throws(() => corvane.degreesMinutes(10, 'ew'), /sides are 'EW' or 'NS'/);
+});
+
+test('a model states its file\'s SHA-256, and batch --meta names it as corvane-batch does', async () => {
+  const own = fs.readFileSync(dataFile('published/WMM2025.COF'), 'utf8').replace('-29351.8', '-29351.9');
+  for (const [source, file, bytes] of [['igrf14', dataFile('published/IGRF14.shc')],
+    ['wmm2025.dat', dataFile('wmm2025.dat')], [new TextEncoder().encode(own), null, own]]) {
+    const model = await corvane.Model.open(source);
+    const digest = createHash('sha256').update(bytes ?? fs.readFileSync(file)).digest('hex');
+    assert.equal(model.sha256, digest);
+    const ownFile = path.join(fs.mkdtempSync(path.join(process.env.TMPDIR ?? '/tmp', 'meta-')), 'own.COF');
+    fs.writeFileSync(ownFile, bytes ?? fs.readFileSync(file));
+    for (const format of [['--json'], []]) {
+      const args = ['--meta', ...format, '--grid', '60:-60:60', '0:90:90', '--date', '2026.5'];
+      const run = model.batch(args);
+      assert.equal(run.status, 0);
+      assert.equal(run.text, batch(['-m', ownFile, ...args]).text);
+      const first = run.text.split('\n')[0];
+      const meta = format.length ? JSON.parse(first).corvane : JSON.parse(first.replace(/^# corvane /, ''));
+      assert.equal(meta.model_sha256, digest);
+      assert.equal(meta.version, await corvane.version());
+    }
+    fs.rmSync(path.dirname(ownFile), { recursive: true });
+    model.close();
+  }
 });
 
 test('map() refuses what it cannot do as corvane-map does, and makes GeoJSON', async () => {

@@ -2,9 +2,10 @@
 // programs: what it shows and downloads is corvane-batch's text.
 // CORVANE_WEB names the build folder of the page, CORVANE_WEB_TOOLS the
 // folder puppeteer-core is installed in, CORVANE_BATCH the native
-// program, CORVANE_SCREENSHOTS where the screenshots go.
+// program, CORVANE_SCREENSHOTS where the screenshots (PNG) go.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import os from 'node:os';
@@ -257,12 +258,16 @@ test('the series table is corvane-batch --series', { skip }, async () => {
   const table = await page.$$eval('#series tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
   const rows = tsvRows(batch(['-m', 'igrf14', '--tsv', '--series', '2000',
     '2030', '2.5', '--at', '40', '-105.25', '0.5km']).text);
-  assert.deepEqual(table, rows.map((r) => [r.date, r.H, r.dH, r.flags, r.error]));
+  assert.ok(rows.every((r) => r.error === ''));
+  assert.deepEqual(table, rows.map((r) => [r.date, inTable(r, 'H'), inTable(r, 'dH'), r.flags]));
   assert.ok(await page.$('#plot svg path'));
+  const labels = await page.$$eval('#plot svg text', (ts) => ts.map((t) => t.textContent));
+  const hs = rows.map((r) => Number(r.H));
+  for (const end of [Math.max(...hs), Math.min(...hs)]) assert.ok(labels.includes(end.toFixed(1)), `${labels} ${end}`);
   await page.close();
 });
 
-test('the grid CSV downloaded is corvane-batch --grid, byte for byte', { skip }, async () => {
+test('the grid CSV downloaded is corvane-batch --grid --meta, byte for byte', { skip }, async () => {
   const page = await open('?date=2026-01-01&lat=10&lon=10&height=2km');
   const downloads = path.join(work, 'downloads');
   fs.mkdirSync(downloads);
@@ -273,9 +278,14 @@ test('the grid CSV downloaded is corvane-batch --grid, byte for byte', { skip },
   await page.click('#grid-download');
   const file = path.join(downloads, 'corvane-grid.csv');
   for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await new Promise((r) => setTimeout(r, 100));
-  const expected = batch(['-m', 'igrf14', '--grid', '60:-60:30',
+  const expected = batch(['-m', 'igrf14', '--meta', '--grid', '60:-60:30',
     '-180:180:45', '--date', '2026-01-01', '--height', '2km']).text;
-  assert.equal(fs.readFileSync(file, 'utf8'), expected);
+  const text = fs.readFileSync(file, 'utf8');
+  assert.equal(text, expected);
+  const meta = JSON.parse(text.split('\n')[0].replace(/^# corvane /, ''));
+  const shc = fs.readFileSync(path.join(sourceDir, 'data', 'published', 'IGRF14.shc'));
+  assert.equal(meta.model_sha256, createHash('sha256').update(shc).digest('hex'));
+  assert.equal(meta.model, 'IGRF14');
   await page.close();
 });
 
@@ -366,6 +376,53 @@ test('the address holds the inputs, and a link reproduces the result', { skip },
   await again.close();
 });
 
+/// Elements reaching out of the viewport, and pairs of lines of text in
+/// the result whose boxes overlap, as the page lays them out.
+function layoutFaults() {
+  const faults = [];
+  for (const e of document.querySelectorAll('body *')) {
+    const r = e.getBoundingClientRect();
+    if (r.width > 0 && (r.left < -0.5 || r.right > innerWidth + 0.5))
+      faults.push(`${e.tagName.toLowerCase()}#${e.id} reaches ${Math.round(r.left)} to ${Math.round(r.right)}`);
+  }
+  const boxes = [];
+  const walk = document.createTreeWalker($result(), NodeFilter.SHOW_TEXT);
+  function $result() { return document.getElementById('result'); }
+  for (let node = walk.nextNode(); node; node = walk.nextNode()) {
+    if (!node.textContent.trim()) continue;
+    const range = document.createRange();
+    range.selectNodeContents(node);
+    for (const r of range.getClientRects()) boxes.push([node.textContent.trim(), r]);
+  }
+  for (let i = 0; i < boxes.length; ++i) {
+    for (let j = i + 1; j < boxes.length; ++j) {
+      const [a, p] = boxes[i];
+      const [b, q] = boxes[j];
+      const x = Math.min(p.right, q.right) - Math.max(p.left, q.left);
+      const y = Math.min(p.bottom, q.bottom) - Math.max(p.top, q.top);
+      if (x > 0.5 && y > 0.5) faults.push(`"${a}" overlaps "${b}"`);
+    }
+  }
+  if (document.documentElement.scrollWidth > innerWidth) faults.push(`the page is ${document.documentElement.scrollWidth} px wide`);
+  return faults;
+}
+
+test('at a phone\'s width and a desktop\'s nothing overflows and no text in the result overlaps', { skip }, async () => {
+  // The longest texts: D near 180°, a warning, a series of long values.
+  const places = ['?date=2026.5&lat=-80&lon=120&height=0&model=wmm2025', '?date=2026.5&lat=82&lon=-100&height=0&model=wmm2025',
+    '?date=2026.5&lat=-63.5&lon=135&height=0&model=igrf14&element=F'];
+  for (const viewport of [{ width: 390, height: 844, isMobile: true }, { width: 1280, height: 900 }]) {
+    for (const query of places) {
+      const page = await open(query, viewport);
+      assert.deepEqual(await page.evaluate(layoutFaults), [], `${viewport.width} px ${query}`);
+      // Text of the series plot no smaller than 10 px as shown.
+      const sizes = await page.$$eval('#plot svg text', (ts) => ts.map((t) => t.getBoundingClientRect().height));
+      assert.ok(sizes.length > 0 && Math.min(...sizes) >= 10, `${viewport.width} px: ${sizes}`);
+      await page.close();
+    }
+  }
+});
+
 test('keyboard alone, a phone\'s width, and the screenshots', { skip }, async () => {
   const page = await open('?date=2026.5&lat=40&lon=-105.25&height=0', { width: 390, height: 844, isMobile: true });
   assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth));
@@ -385,9 +442,12 @@ test('keyboard alone, a phone\'s width, and the screenshots', { skip }, async ()
   if (shots) {
     fs.mkdirSync(shots, { recursive: true });
     await page.$eval('#result', (e) => e.scrollIntoView());
-    await page.screenshot({ path: path.join(shots, 'page-phone.jpg'), type: 'jpeg', quality: 60 });
-    const wide = await open('?date=2026.5&lat=40&lon=-105.25&height=0.5km&model=wmm2025', { width: 1000, height: 1300 });
-    await wide.screenshot({ path: path.join(shots, 'page-desktop.jpg'), type: 'jpeg', quality: 60 });
+    await page.screenshot({ path: path.join(shots, 'page-phone.png') });
+    const warning = await open('?date=2026.5&lat=82&lon=-100&height=0&model=wmm2025', { width: 390, height: 844, isMobile: true });
+    await (await warning.$('#result')).screenshot({ path: path.join(shots, 'page-phone-warning.png') });
+    await warning.close();
+    const wide = await open('?date=2026.5&lat=40&lon=-105.25&height=1.5km&model=wmm2025', { width: 1280, height: 1500 });
+    await wide.screenshot({ path: path.join(shots, 'page-desktop.png'), clip: { x: 0, y: 0, width: 1280, height: 1010 } });
     await wide.close();
   }
   await page.close();

@@ -121,12 +121,13 @@ Handle* corvaneOpen(const char* bytes, std::size_t size, const char* name, std::
 
 CORVANE_EXPORT(corvane_close) void corvaneClose(Handle* handle) { delete handle; }
 
-/// What the file holds, as JSON: {"years":[FIRST,LAST],"models":[{"name",
+/// What the file holds, as JSON: {"sha256":HEX (of the file's bytes),
+/// "years":[FIRST,LAST],"models":[{"name",
 /// "epoch","firstYear","lastYear","lowestAltitude","highestAltitude",
 /// "degree","rateDegree","epochs":[...],"predictedFrom"}...]}
 /// (engine::ModelInfo).
 CORVANE_EXPORT(corvane_describe) const char* corvaneDescribe(const Handle* handle) {
-  std::string out = "{\"years\":[";
+  std::string out = "{\"sha256\":" + jsonString(handle->model.sha256()) + ",\"years\":[";
   std::array<double, 2> years = handle->model.years();
   appendJsonNumber(years[0], out);
   out += ',';
@@ -307,6 +308,7 @@ int corvaneBatch(const Handle* handle, const char* arguments, std::size_t argume
   } else {
     appendHeader(options.style, context.columns, chunk.out);
   }
+  if (options.meta) chunk.out.insert(0, metaLine(context));
   workChunk(context, chunk);
   lastError = context.damageReport + chunk.err;
   // As corvane-batch writes it: the first point's text without the blank
