@@ -447,8 +447,7 @@ class ChartWriter {
       ChartPoint p = view_.project(dip->where.latitude, dip->where.longitude);
       useMark(p);
       std::string name = dip == &poles.northDip ? "North dip pole " : "South dip pole ";
-      std::string label =
-          name + latitudeText(dip->where.latitude) + " " + longitudeText(dip->where.longitude);
+      std::string label = name + poleText(dip->where.latitude, dip->where.longitude);
       double x = 0, y = 0;
       Anchor anchor = Anchor::start;
       if (!besideMark(p, label, poleFontSize * 1.08, 10, x, y, anchor)) continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "map/svg.h"
 
@@ -37,7 +38,19 @@ std::string degreesText(double value, char positive, char negative) {
   return text;
 }
 
+std::string fixedDegreesText(double value, char positive, char negative) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", std::abs(value));
+  std::string shown = std::string(text) + "\u00b0";
+  if (shown == "0.00\u00b0") return shown;  // no side for what rounds to zero
+  return shown + (value > 0 ? positive : negative);
+}
+
 }  // namespace
+
+std::string poleText(double latitude, double longitude) {
+  return fixedDegreesText(latitude, 'N', 'S') + " " + fixedDegreesText(longitude, 'E', 'W');
+}
 
 std::string latitudeText(double latitude) { return degreesText(latitude, 'N', 'S'); }
 

@@ -27,6 +27,9 @@ std::string levelText(double level, double interval);
 
 std::string latitudeText(double latitude);
 std::string longitudeText(double longitude);
+/// A pole's place with two decimals kept on both angles ("85.30°N 132.58°E"),
+/// so that the labels of the two poles read alike.
+std::string poleText(double latitude, double longitude);
 
 /// The geographic pole at the middle of a polar view, if it has one.
 bool geographicPole(const View& view, ChartPoint& where);

@@ -452,7 +452,7 @@ class GeoJsonWriter {
       for (double level : field_.levels) traced.push_back(traceLevel(field_.values, level, middle));
       lines = &traced;
       if (wrap != nullptr) {
-        wrapTraced = traceLevel(field_.values, 180, middle);
+        wrapTraced = traceLevel(field_.values, field_.wrap.level, middle);
         wrap = &wrapTraced;
       }
     }
@@ -460,8 +460,9 @@ class GeoJsonWriter {
     std::string unit = jsonString(info_.unit);
     for (size_t i = 0; i < scale.count(); ++i) {
       const LevelLines* lower = i > 0 ? &(*lines)[i - 1] : nullptr;
-      const LevelLines* upper =
-          i < field_.levels.size() && !(wrap && field_.levels[i] >= 180) ? &(*lines)[i] : nullptr;
+      // The last band has no upper line, nor has the one below the
+      // declination's 180, whose line is the wrap.
+      const LevelLines* upper = i + 1 < scale.count() ? &(*lines)[i] : nullptr;
       polygonFeatures(gridRingPolygons(view_, bandRings(field_.values, lower, upper, wrap)),
                       "\"element\":" + element + ",\"lower\":" + formatNumber(scale.from(i), 6) +
                           ",\"upper\":" + formatNumber(scale.to(i), 6) + ",\"unit\":" + unit +

@@ -438,6 +438,49 @@ TEST(MapGeoJson, WorldLinesMeetAtTheAntimeridianFromBothSides) {
   EXPECT_GE(west, 5u);
 }
 
+// Contours that cross the date line and come back across it: the F
+// lines of 2025.5 and the D lines of 2000 on the world chart. Each piece
+// lies within -180 to 180 with no segment across the antimeridian, and
+// every piece ending at +180 is met at -180 at the same latitude.
+TEST(MapGeoJson, LinesCrossingTheAntimeridianTwiceAreCutAtEachCrossing) {
+  struct Chart {
+    const char* element;
+    const char* date;
+  };
+  for (const Chart& k : {Chart{"F", "2025.5"}, Chart{"D", "2000.0"}}) {
+    SCOPED_TRACE(std::string(k.element) + " " + k.date);
+    ProgramRun run = runMap({"--element", k.element, "--date", k.date, "--format", "geojson"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    Json doc;
+    ASSERT_TRUE(JsonReader(run.out).read(doc));
+    size_t twice = 0;
+    for (const Json& f : doc["features"].items) {
+      const Json& g = f["geometry"];
+      if (g["type"].text != "MultiLineString") continue;
+      std::multiset<double> east, west;
+      for (const Json& l : g["coordinates"].items) {
+        std::vector<Position> line = positionsOf(l);
+        ASSERT_GE(line.size(), 2u);
+        expectNoAntimeridianCrossing(line);
+        for (const Position& end : {line.front(), line.back()}) {
+          if (end.lon == 180) east.insert(end.lat);
+          if (end.lon == -180) west.insert(end.lat);
+        }
+      }
+      // Paired in order of latitude; the chart's own edge columns at +180
+      // and -180 are evaluated apart, so a line the grid ends there may
+      // differ in its last written decimal.
+      ASSERT_EQ(east.size(), west.size()) << f["properties"]["level"].number;
+      for (auto e = east.begin(), w = west.begin(); e != east.end(); ++e, ++w) {
+        EXPECT_NEAR(*e, *w, 5e-5) << f["properties"]["level"].number;
+      }
+      twice += east.size() >= 2 ? 1 : 0;
+    }
+    // The charts do hold such lines.
+    EXPECT_GE(twice, 5u);
+  }
+}
+
 // Away from the poles and the antimeridian a GeoJSON line is a line of
 // the chart, the chart's scale undone: the same number of lines of each
 // level, starting at the same places (one here only two positions long).
@@ -715,6 +758,7 @@ struct BandCase {
   std::string model;                // in data/
   double south, north, west, east;  // the box sampled, within the view
   bool box;                         // the view is this box: the bands' area is its area
+  std::string interval = "";        // none: the chart's own
 };
 
 // East and west, both poles, the antimeridian, dates across the models'
@@ -730,6 +774,9 @@ const BandCase bandCases[] = {
     {"D", "40:75:150:-120", 1985, "igrf14.dat", 40, 75, 150, 240, true},
     {"Z", "-60:-20:-80:-30", 2025.5, "igrf14.dat", -60, -20, -80, -30, true},
     {"H", "-80:-45:90:-150", 2010, "igrf14.dat", -80, -45, 90, 210, true},
+    // One closed line round a maximum: the lowest band holds the whole
+    // border and no line reaches it.
+    {"F", "61:62:100.5:103", 2025.5, "igrf14.dat", 61, 62, 100.5, 103, true, "10"},
 };
 
 // The element at a place, from GeographicLib's evaluation of the same
@@ -787,9 +834,14 @@ TEST(MapGeoJson, BandsAreValidPolygonsTilingTheChartByValue) {
     std::string arguments =
         "--element " + k.element + " --view " + k.view + " --date " + formatDate(k.date);
     SCOPED_TRACE(arguments);
-    ProgramRun run =
-        runMap({"-m", sourcePath("data/" + k.model), "--element", k.element, "--view", k.view,
-                "--date", formatDate(k.date), "--format", "geojson", "--layer", "bands"});
+    std::vector<std::string> options = {"-m",        sourcePath("data/" + k.model),
+                                        "--element", k.element,
+                                        "--view",    k.view,
+                                        "--date",    formatDate(k.date),
+                                        "--format",  "geojson",
+                                        "--layer",   "bands"};
+    if (!k.interval.empty()) options.insert(options.end(), {"--interval", k.interval});
+    ProgramRun run = runMap(options);
     ASSERT_EQ(run.status, 0) << run.err;
     Json doc;
     ASSERT_TRUE(JsonReader(run.out).read(doc));
@@ -808,7 +860,7 @@ TEST(MapGeoJson, BandsAreValidPolygonsTilingTheChartByValue) {
       ASSERT_FALSE(band.polygon.empty());
       bands.push_back(std::move(band));
     }
-    ASSERT_GE(bands.size(), 5u);
+    ASSERT_GE(bands.size(), k.interval.empty() ? 5u : 2u);
     // GEOS's validity through GDAL; and no two bands overlapping: their
     // areas add up to the chart's.
     writeFile(dir + "/chart.geojson", run.out);
@@ -827,7 +879,8 @@ TEST(MapGeoJson, BandsAreValidPolygonsTilingTheChartByValue) {
     Reference reference(k);
     size_t sampled = 0, wrong = 0;
     std::set<double> seen;
-    double latStep = k.view == "world" ? 3 : 1.5;
+    double latStep = std::min(k.view == "world" ? 3 : 1.5, (k.north - k.south) / 20);
+    double near = std::min(1.0, (k.north - k.south) / 20);  // about the grid's step
     double highest = bands.front().upper;
     for (const Band& b : bands) highest = std::max(highest, b.upper);
     for (double lat = k.south + latStep / 3; lat < k.north; lat += latStep) {
@@ -835,9 +888,11 @@ TEST(MapGeoJson, BandsAreValidPolygonsTilingTheChartByValue) {
       double lonStep = std::min(90.0, latStep / cosine);
       for (double lon = k.west + lonStep / 3; lon < k.east; lon += lonStep) {
         double v = reference.at(lat, lon);
-        double change = 0;
-        double stepLon = std::min(180.0, 1 / cosine);
-        for (auto [dlat, dlon] : {std::pair{1.0, 0.0}, std::pair{-1.0, 0.0},
+        // The shipped files' values differ from the peer's by up to about
+        // 1 nT (their own ellipsoid and single precision).
+        double change = k.element == "D" || k.element == "I" ? 0.01 : 1;
+        double stepLon = std::min(180.0, near / cosine);
+        for (auto [dlat, dlon] : {std::pair{near, 0.0}, std::pair{-near, 0.0},
                                   std::pair{0.0, stepLon}, std::pair{0.0, -stepLon}}) {
           if (std::abs(lat + dlat) > 90) continue;
           double d = reference.at(lat + dlat, lon + dlon) - v;
@@ -869,8 +924,8 @@ TEST(MapGeoJson, BandsAreValidPolygonsTilingTheChartByValue) {
         }
       }
     }
-    EXPECT_GT(sampled, 200u);
-    EXPECT_GE(seen.size(), 4u);
+    EXPECT_GT(sampled, 100u);
+    EXPECT_GE(seen.size(), std::min<size_t>(4, bands.size() - 1));
   }
 }
 

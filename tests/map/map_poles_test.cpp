@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,12 +94,12 @@ TEST(MapPoles, DipPolesFoundWhereTheDialogsHorizontalIntensityIsBelowOneNanotesl
       // The north dip pole is where the field points down.
       EXPECT_EQ(e.single.verticalComponent > 0, std::string(pole) == "north_dip");
       EXPECT_NEAR(jsonNumber(run.out, pole, "H"), e.single.horizontalIntensity, 0.05);
-      // Within 0.001 degrees of arc of where the published coefficients
-      // put the pole.
+      // Within 0.0002 degrees of arc (22 m) of where the published
+      // coefficients put the pole: two steps of the reference's finest scan.
       auto [refLat, refLon] = referenceDipPole(publishedAt(k.file, k.date), latitude, longitude);
       double arc =
           std::hypot(refLat - latitude, (refLon - longitude) * std::cos(refLat * pi / 180));
-      EXPECT_LT(arc, 0.001) << refLat << " " << refLon;
+      EXPECT_LT(arc, 0.0002) << refLat << " " << refLon;
     }
   }
 }
@@ -169,6 +170,30 @@ TEST(MapPoles, SeriesGivesOneRowPerDateWithTheDipPolesFound) {
     ++objects;
   }
   EXPECT_EQ(objects, 5u);
+}
+
+// On a chart both dip poles are labelled with two decimals of each angle,
+// also where the decimals are zeros (the south dip pole of 1957 lies near
+// 67.00 degrees south, 141.00 east), and with the places the search found.
+TEST(MapPoles, ChartLabelsBothPolesWithTwoDecimals) {
+  for (const char* date : {"1957", "2026"}) {
+    ProgramRun chart = runMap({"--date", date, "--resolution", "10", "-o", "-"});
+    ProgramRun json = runMap({"--poles", "--json", "--date", date});
+    ASSERT_EQ(chart.status, 0) << chart.err;
+    ASSERT_EQ(json.status, 0) << json.err;
+    const std::regex label(
+        "(North|South) dip pole ([0-9]+\\.[0-9]{2})\u00b0([NS]) ([0-9]+\\.[0-9]{2})\u00b0([EW])<");
+    int labels = 0;
+    for (std::sregex_iterator m(chart.out.begin(), chart.out.end(), label), end; m != end; ++m) {
+      ++labels;
+      std::string pole = (*m)[1] == "North" ? "north_dip" : "south_dip";
+      double lat = std::stod((*m)[2]) * ((*m)[3] == "S" ? -1 : 1);
+      double lon = std::stod((*m)[4]) * ((*m)[5] == "W" ? -1 : 1);
+      EXPECT_NEAR(lat, jsonNumber(json.out, pole, "lat"), 0.005 + 1e-9) << date << " " << pole;
+      EXPECT_NEAR(lon, jsonNumber(json.out, pole, "lon"), 0.005 + 1e-9) << date << " " << pole;
+    }
+    EXPECT_EQ(labels, 2) << date;
+  }
 }
 
 }  // namespace

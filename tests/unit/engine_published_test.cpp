@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <utility>
 
 #include "engine/model.h"
 #include "engine/published/published_model.h"
@@ -217,6 +219,68 @@ TEST(EnginePublished, DamagedPublishedFilesAreRefusedWithTheirLine) {
   Result<Model> model = Model::fromBytes("2025.0 TEST 01/01/2025\n1 0 1 0 0 0\n1 1 1 x 0 0\n");
   ASSERT_FALSE(model.ok());
   EXPECT_EQ(model.error().message, "line 3: h 'x' is not a decimal number");
+}
+
+}  // namespace
+}  // namespace corvane::engine
+
+namespace corvane::engine {
+namespace {
+
+/// A made-up COF model of that degree, every coefficient of it set.
+std::string cofOfDegree(int degree) {
+  std::string text = "    2025.0            TEST     01/01/2025\n";
+  char row[160];
+  for (int n = 1; n <= degree; ++n)
+    for (int m = 0; m <= n; ++m) {
+      std::snprintf(row, sizeof row, "%3d %3d %10.1f %10.1f %6.1f %6.1f\n", n, m,
+                    n == 1 && m == 0 ? -29000.0 : 10.0 / n, m > 0 ? 5.0 / n : 0.0, 1.0, 0.5);
+      text += row;
+    }
+  return text + std::string(48, '9') + "\n" + std::string(48, '9') + "\n";
+}
+
+Point below(double height, bool allowed, CoordinateSystem system = CoordinateSystem::geodetic) {
+  Point point{place(2026.5f, 40, -30, static_cast<float>(height)), 0};
+  point.place.coordinateSystem = system;
+  point.elevationKm = height;
+  point.belowRange = allowed;
+  return point;
+}
+
+// Degree 15 is the last a point below the heights may be computed on; a
+// model of degree 16 holds crustal terms.
+TEST(EnginePublished, BelowTheHeightsOnlyUpToDegreeFifteen) {
+  for (int degree : {15, 16}) {
+    Result<Model> model = Model::fromBytes(cofOfDegree(degree));
+    ASSERT_TRUE(model.ok()) << model.error().message;
+    Evaluation e = model->evaluate(below(-5, true));
+    if (degree == 15) {
+      EXPECT_EQ(e.status, PointStatus::computed);
+      EXPECT_TRUE(e.flags().below);
+      EXPECT_EQ(e.flags().text(), "predicted no_uncertainty below");
+    } else {
+      EXPECT_EQ(e.status, PointStatus::depthNotSupported);
+      EXPECT_FALSE(e.flags().below);
+      EXPECT_EQ(model->statusText(e, below(-5, true).place).rfind("depth not supported", 0), 0u);
+    }
+    EXPECT_EQ(model->evaluate(below(-5, false)).status, PointStatus::elevationOutsideFile);
+    EXPECT_FALSE(model->evaluate(below(0, true)).flags().below);
+  }
+}
+
+// From the centre, the same depths: the reference radius less 12 to 1 km.
+TEST(EnginePublished, BelowTheHeightsFromTheCentre) {
+  Model model = opened("data/published/IGRF14.shc");
+  const double radius = published::referenceRadius;
+  for (auto [distance, computed] : {std::pair{radius - 12, true},
+                                    {radius - 1.5, true},
+                                    {radius - 12.001, false},
+                                    {radius - 0.5, true}}) {
+    Evaluation e = model.evaluate(below(distance, true, CoordinateSystem::geocentric));
+    EXPECT_EQ(e.status == PointStatus::computed, computed) << distance;
+    EXPECT_EQ(e.flags().below, computed && distance < radius - 1) << distance;
+  }
 }
 
 }  // namespace
