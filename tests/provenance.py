@@ -43,23 +43,26 @@ try:
         text = f.read()
     with open(own, "w") as f:
         f.write(text.replace("-29351.8", "-29351.9", 1))
+    # A model data file names its models in the lines that start with
+    # four blanks; corvane-batch names them all, or the one --model chose.
+    igrf = os.path.join(source, "data/igrf14.dat")
+    with open(igrf) as f:
+        names = [line.split()[0] for line in f if line.startswith("    ")]
     cases = [
-        ([], os.path.join(source, "data/published/IGRF14.shc"), "IGRF14"),
-        (["-m", os.path.join(source, "data/wmm2025.dat")], os.path.join(source, "data/wmm2025.dat"),
-         None),
-        (["-m", own], own, "WMM2025"),
+        ([], os.path.join(source, "data/published/IGRF14.shc"), "IGRF14", "IGRF14"),
+        (["-m", igrf], igrf, "IGRF2025", ", ".join(names)),
+        (["-m", own], own, "WMM2025", "WMM2025"),
     ]
-    for options, path, name in cases:
+    for options, path, chart_model, batch_model in cases:
         digest = sha256sum(path)
         label = os.path.basename(path)
 
-        def expect(meta, where):
+        def expect(meta, where, name):
             check(meta.get("model_sha256") == digest, f"{where} {label}: sha256 {meta}")
             check(meta.get("version") == version, f"{where} {label}: version {meta}")
             check(set(meta) - {"date", "height_km"} == {"model", "model_sha256", "version"},
                   f"{where} {label}: members {meta}")
-            if name is not None:
-                check(meta.get("model") == name, f"{where} {label}: model {meta}")
+            check(meta.get("model") == name, f"{where} {label}: model {meta}")
 
         for layer in [[], ["--layer", "bands"]]:
             geojson = os.path.join(work, "chart.geojson")
@@ -68,7 +71,7 @@ try:
             with open(geojson) as f:
                 collection = json.load(f)
             check(collection["type"] == "FeatureCollection", f"geojson {label}: type")
-            expect(collection["corvane"], f"geojson {layer}")
+            expect(collection["corvane"], f"geojson {layer}", chart_model)
             check(collection["corvane"]["date"] == 2025.5, f"geojson {label}: date")
             check(collection["corvane"]["height_km"] == 10, f"geojson {label}: height")
             ogr = run(["ogrinfo", "-ro", "-so", "-al", geojson])
@@ -81,7 +84,7 @@ try:
         metadata = run(["xmllint", "--xpath",
                         "string(/*[local-name()='svg']/*[local-name()='metadata'][@id='corvane'])",
                         svg])
-        expect(json.loads(metadata), "svg")
+        expect(json.loads(metadata), "svg", chart_model)
 
         points = "2025.5 45 -75 0\n2025.5 -60 120 5\n"
         plain = run([batch, *options, "--format", "json"], points).splitlines()
@@ -91,13 +94,22 @@ try:
               f"batch {label}: provenance without --meta")
         first = json.loads(meta[0])
         check(list(first) == ["corvane"], f"batch {label}: first line {first}")
-        expect(first["corvane"], "batch")
+        expect(first["corvane"], "batch", batch_model)
         # CSV: a comment line before the header.
         plain = run([batch, *options], points).splitlines()
         meta = run([batch, *options, "--meta"], points).splitlines()
         check(meta[1:] == plain, f"batch csv {label}: the rows change with --meta")
         check(meta[0].startswith("# corvane {"), f"batch csv {label}: {meta[0]}")
-        expect(json.loads(meta[0][len("# corvane "):]), "batch csv")
+        expect(json.loads(meta[0][len("# corvane "):]), "batch csv", batch_model)
+    chosen = run([batch, "-m", igrf, "--json", "--meta", "--model", names[-3]], "2015.5 45 -75 0\n")
+    check(json.loads(chosen.splitlines()[0])["corvane"]["model"] == names[-3],
+          f"batch --model {names[-3]}: {chosen}")
+    # Where no line can carry it, --meta is refused.
+    for form in ["text", "asc"]:
+        done = subprocess.run([batch, "--meta", "--format", form, "--grid", "0:10:10", "0:10:10",
+                               "--element", "D", "--date", "2026"], capture_output=True, text=True)
+        check(done.returncode == 2 and "--meta" in done.stderr and done.stdout == "",
+              f"batch --meta --format {form}: {done.returncode} {done.stderr}")
 finally:
     shutil.rmtree(work)
 

@@ -71,6 +71,7 @@ TEST(BatchAsciiGrid, GdalReadsEachNodeAtItsPlace) {
       {"igrf14", "I", "90:-90:45", "0:315:45"},        // both poles
       {"wmm2025", "Z", "45:45:1", "-150:150:30"},      // one row, its own step
       {"wmm2025", "H", "60:-60:20", "100:100:1"},      // one column
+      {"wmm2025", "X", "60:40:20", "100:100:1"},       // one column of two rows
   };
   const std::string dir = testing::makeTempDirectory();
   for (const Case& c : cases) {
@@ -89,7 +90,7 @@ TEST(BatchAsciiGrid, GdalReadsEachNodeAtItsPlace) {
     ProgramRun rows = batch(csv);
     ASSERT_EQ(rows.status, 0) << rows.err;
     std::map<std::pair<double, double>, std::string> nodes = csvNodes(rows.out);
-    ASSERT_GE(nodes.size(), 7u);
+    ASSERT_GE(nodes.size(), 2u);
     // The rows give a longitude above 180 as the one west of 0 it is.
     const double west = std::stod(c.longitudes.substr(0, c.longitudes.find(':')));
     std::vector<std::pair<double, double>> places;

@@ -187,6 +187,11 @@ TEST(EngineCutFile, ModelInfoGivesTheEpochsAndWhereThePredictionStarts) {
   ASSERT_TRUE(single.ok()) << single.error().message;
   EXPECT_EQ(single->models()[0].epochs, std::vector<double>{2020});
   EXPECT_EQ(single->models()[0].predictedFrom, 2020);
+  // Two epochs: interpolated between them, predicted only after the last.
+  Result<Model> pair = Model::fromBytes(
+      "# TWO\n1 1 2\n2015.0 2020.0\n1 0 -29000 -29010\n1 1 -1500 -1490\n1 -1 4600 4590\n");
+  ASSERT_TRUE(pair.ok()) << pair.error().message;
+  EXPECT_EQ(pair->models()[0].predictedFrom, 2020);
 }
 
 }  // namespace

@@ -35,6 +35,8 @@ TEST(Grammar, CalendarDatesAndDateTimes) {
       // 1900 is a common year, 2000 a leap year.
       {"1900-03-01", 1900.0 + 59.0 / 365.0},
       {"2000-03-01", 2000.0 + 60.0 / 366.0},
+      // The first year read, a leap year like 2000.
+      {"0000-03-01", 60.0 / 366.0},
       // Month and day of one digit.
       {"2026-7-2", 2026.0 + 182.0 / 365.0},
       // Times of the day, in UTC unless a zone is given.
