@@ -194,8 +194,10 @@ class ChartWriter {
     writeGraticule();
     writeOutlines("borders", "border", overlays_.borders, borderColour, 0.5,
                   "stroke-dasharray=\"3 2\" ");
-    writeOutlines("coastlines", "coast", overlays_.land, coastColour, 0.9, "");
+    // The coasts over the zones' hatching, which would hide them where the
+    // zones are widest (round the poles).
     writeZones();
+    writeOutlines("coastlines", "coast", overlays_.land, coastColour, 0.9, "");
     writeContours(svg_, chart_);
     writeTrack();
     svg_.closeGroup();

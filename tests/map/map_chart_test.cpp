@@ -284,6 +284,26 @@ TEST(MapChart, EveryViewIsWellFormedWithItsParts) {
   }
 }
 
+// SVG paints in document order: the coasts come after the zones' hatching,
+// so that they stay visible where the zones are widest, round the poles.
+TEST(MapChart, CoastsAreDrawnOverTheZones) {
+  for (const char* view : {"world", "north", "south"}) {
+    SCOPED_TRACE(view);
+    XmlDocument doc = readXml(chart({"--view", view, "--resolution", "2"}));
+    ASSERT_TRUE(doc.ok()) << doc.error;
+    long zones = -1, coasts = -1;
+    for (size_t i = 0; i < doc.elements.size(); ++i) {
+      const XmlElement& e = doc.elements[i];
+      if (e.name != "g" || !e.attributes.count("id")) continue;
+      if (e.attributes.at("id") == "zones") zones = static_cast<long>(i);
+      if (e.attributes.at("id") == "coastlines") coasts = static_cast<long>(i);
+    }
+    ASSERT_GE(zones, 0);
+    EXPECT_GT(coasts, zones);
+    EXPECT_FALSE(inGroup(doc, "zones", "path").empty());
+  }
+}
+
 size_t outlinePoints(const XmlDocument& doc, const std::string& group) {
   size_t points = 0;
   for (const XmlElement* e : inGroup(doc, group, "path")) {

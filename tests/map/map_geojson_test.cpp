@@ -438,6 +438,49 @@ TEST(MapGeoJson, WorldLinesMeetAtTheAntimeridianFromBothSides) {
   EXPECT_GE(west, 5u);
 }
 
+// Contours that cross the date line and come back across it: the F
+// lines of 2025.5 and the D lines of 2000 on the world chart. Each piece
+// lies within -180 to 180 with no segment across the antimeridian, and
+// every piece ending at +180 is met at -180 at the same latitude.
+TEST(MapGeoJson, LinesCrossingTheAntimeridianTwiceAreCutAtEachCrossing) {
+  struct Chart {
+    const char* element;
+    const char* date;
+  };
+  for (const Chart& k : {Chart{"F", "2025.5"}, Chart{"D", "2000.0"}}) {
+    SCOPED_TRACE(std::string(k.element) + " " + k.date);
+    ProgramRun run = runMap({"--element", k.element, "--date", k.date, "--format", "geojson"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    Json doc;
+    ASSERT_TRUE(JsonReader(run.out).read(doc));
+    size_t twice = 0;
+    for (const Json& f : doc["features"].items) {
+      const Json& g = f["geometry"];
+      if (g["type"].text != "MultiLineString") continue;
+      std::multiset<double> east, west;
+      for (const Json& l : g["coordinates"].items) {
+        std::vector<Position> line = positionsOf(l);
+        ASSERT_GE(line.size(), 2u);
+        expectNoAntimeridianCrossing(line);
+        for (const Position& end : {line.front(), line.back()}) {
+          if (end.lon == 180) east.insert(end.lat);
+          if (end.lon == -180) west.insert(end.lat);
+        }
+      }
+      // Paired in order of latitude; the chart's own edge columns at +180
+      // and -180 are evaluated apart, so a line the grid ends there may
+      // differ in its last written decimal.
+      ASSERT_EQ(east.size(), west.size()) << f["properties"]["level"].number;
+      for (auto e = east.begin(), w = west.begin(); e != east.end(); ++e, ++w) {
+        EXPECT_NEAR(*e, *w, 5e-5) << f["properties"]["level"].number;
+      }
+      twice += east.size() >= 2 ? 1 : 0;
+    }
+    // The charts do hold such lines.
+    EXPECT_GE(twice, 5u);
+  }
+}
+
 // Away from the poles and the antimeridian a GeoJSON line is a line of
 // the chart, the chart's scale undone: the same number of lines of each
 // level, starting at the same places (one here only two positions long).

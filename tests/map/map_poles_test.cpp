@@ -94,12 +94,12 @@ TEST(MapPoles, DipPolesFoundWhereTheDialogsHorizontalIntensityIsBelowOneNanotesl
       // The north dip pole is where the field points down.
       EXPECT_EQ(e.single.verticalComponent > 0, std::string(pole) == "north_dip");
       EXPECT_NEAR(jsonNumber(run.out, pole, "H"), e.single.horizontalIntensity, 0.05);
-      // Within 0.001 degrees of arc of where the published coefficients
-      // put the pole.
+      // Within 0.0002 degrees of arc (22 m) of where the published
+      // coefficients put the pole: two steps of the reference's finest scan.
       auto [refLat, refLon] = referenceDipPole(publishedAt(k.file, k.date), latitude, longitude);
       double arc =
           std::hypot(refLat - latitude, (refLon - longitude) * std::cos(refLat * pi / 180));
-      EXPECT_LT(arc, 0.001) << refLat << " " << refLon;
+      EXPECT_LT(arc, 0.0002) << refLat << " " << refLon;
     }
   }
 }

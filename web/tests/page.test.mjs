@@ -197,6 +197,40 @@ test('the card: D to the minute, its change, its uncertainty, model and compass'
   await page.close();
 });
 
+test('Today takes the day; my location where the browser gives it, silence where not', { skip }, async () => {
+  const page = await open('?date=2020.5&lat=40&lon=-105&height=0');
+  await settled(page, () => page.click('#today'));
+  const day = await page.evaluate(() => {
+    const d = new Date();
+    return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+  });
+  assert.equal(await page.$eval('#date', (e) => e.value), day);
+  assert.match(await page.$eval('#result-head', (e) => e.textContent), new RegExp(`^IGRF14 on ${day} \\(\\d{4}\\.\\d+\\)`));
+  // A place the browser gives fills the fields; a refusal changes nothing.
+  await page.evaluate(() => {
+    navigator.geolocation.getCurrentPosition = (ok) => ok({ coords: { latitude: -33.86781, longitude: 151.20732 } });
+  });
+  await settled(page, () => page.click('#locate'));
+  assert.deepEqual([await page.$eval('#lat', (e) => e.value), await page.$eval('#lon', (e) => e.value)], ['-33.8678', '151.2073']);
+  await page.evaluate(() => {
+    navigator.geolocation.getCurrentPosition = (ok, refused) => refused({ code: 1, message: 'User denied Geolocation' });
+  });
+  await page.click('#locate');
+  assert.equal(await page.$eval('#lat', (e) => e.value), '-33.8678');
+  assert.equal(await page.$eval('#lat-error', (e) => e.textContent), '');
+  assert.deepEqual(page.problems, []);
+  await page.close();
+  const without = await browser.newPage();
+  const problems = [];
+  without.on('pageerror', (e) => problems.push(e.message));
+  await without.evaluateOnNewDocument(() => Object.defineProperty(Navigator.prototype, 'geolocation', { value: undefined }));
+  await without.goto(`${pageUrl}?date=2026.5&lat=40&lon=-105&height=0`);
+  await without.waitForSelector('body[data-ready=true]', { timeout: 30000 });
+  assert.equal(await without.$eval('#locate', (e) => e.hidden), true);
+  assert.deepEqual(problems, []);
+  await without.close();
+});
+
 test('a field too long for corvane-batch\'s line is refused at that field, with no result', { skip }, async () => {
   const fields = { date: '2026.5', lat: '40.5', lon: '-105.25', height: '0' };
   const long = { date: `2026.${'5'.repeat(5000)}`, lat: `40.${'1'.repeat(5000)}`, lon: `-105.${'2'.repeat(5000)}`,
@@ -305,6 +339,9 @@ test('the user\'s own model file: fixed-format and published', { skip }, async (
       continue;
     }
     const row = tsvRows(native.text)[0];
+    const reference = file.endsWith('.dat') ? 'above sea level' : 'above the ellipsoid (WGS 84)';
+    assert.match(await page.$eval('#result-head', (e) => e.textContent), new RegExp(` km ${reference.replace(/[()]/g, '\\$&')}, `));
+    assert.equal(await page.$eval('#height-ref', (e) => e.textContent), reference);
     const values = await shown(page);
     for (const q of quantities) assert.equal(values[q], inTable(row, q), `${path.basename(file)} ${q}`);
   }
