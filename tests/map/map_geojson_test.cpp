@@ -481,6 +481,39 @@ TEST(MapGeoJson, LinesCrossingTheAntimeridianTwiceAreCutAtEachCrossing) {
   }
 }
 
+// Where no column of the grid lies on the antimeridian, a line is cut
+// inside a segment: the piece ending at one side and the next starting at
+// the other meet where the straight segment between their neighbours
+// crosses 180 degrees (region 170.15 to -169.85 on a 0.3 degree grid).
+TEST(MapGeoJson, LineCutInsideASegmentMeetsItWhereItCrosses) {
+  ProgramRun run = runMap({"--element", "F", "--date", "2025.5", "--view", "-50:50:170.15:-169.85",
+                           "--resolution", "0.3", "--format", "geojson"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  Json doc;
+  ASSERT_TRUE(JsonReader(run.out).read(doc));
+  size_t cuts = 0;
+  for (const Json& f : doc["features"].items) {
+    const Json& g = f["geometry"];
+    if (g["type"].text != "MultiLineString") continue;
+    const std::vector<Json>& lines = g["coordinates"].items;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+      std::vector<Position> a = positionsOf(lines[i]), b = positionsOf(lines[i + 1]);
+      ASSERT_GE(a.size(), 2u);
+      ASSERT_GE(b.size(), 2u);
+      const Position &end = a.back(), &start = b.front();
+      if (std::abs(end.lon) != 180 || start.lon != -end.lon) continue;
+      ++cuts;
+      EXPECT_EQ(end.lat, start.lat);
+      const Position &q = a[a.size() - 2], &p = b[1];
+      double east = p.lon + (end.lon > 0 ? 360 : -360);
+      double t = (end.lon - q.lon) / (east - q.lon);
+      // Each position written to five decimals.
+      EXPECT_NEAR(end.lat, q.lat + t * (p.lat - q.lat), 3e-5) << f["properties"]["level"].number;
+    }
+  }
+  EXPECT_GE(cuts, 10u);
+}
+
 // Away from the poles and the antimeridian a GeoJSON line is a line of
 // the chart, the chart's scale undone: the same number of lines of each
 // level, starting at the same places (one here only two positions long).
