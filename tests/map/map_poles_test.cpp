@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -172,6 +171,20 @@ TEST(MapPoles, SeriesGivesOneRowPerDateWithTheDipPolesFound) {
   EXPECT_EQ(objects, 5u);
 }
 
+// An angle of a pole's label, "67.00°S": its value signed by its side,
+// or NaN unless it has two decimals and one of the two sides.
+double labelAngle(const std::string& text, const char* sides) {
+  const std::string degree = "\u00b0";
+  size_t mark = text.find(degree), point = text.find('.');
+  if (mark == std::string::npos || point == std::string::npos || mark != point + 3 ||
+      text.size() != mark + degree.size() + 1) {
+    return std::nan("");
+  }
+  char side = text.back();
+  if (side != sides[0] && side != sides[1]) return std::nan("");
+  return std::stod(text.substr(0, mark)) * (side == sides[1] ? -1 : 1);
+}
+
 // On a chart both dip poles are labelled with two decimals of each angle,
 // also where the decimals are zeros (the south dip pole of 1957 lies near
 // 67.00 degrees south, 141.00 east), and with the places the search found.
@@ -181,18 +194,20 @@ TEST(MapPoles, ChartLabelsBothPolesWithTwoDecimals) {
     ProgramRun json = runMap({"--poles", "--json", "--date", date});
     ASSERT_EQ(chart.status, 0) << chart.err;
     ASSERT_EQ(json.status, 0) << json.err;
-    const std::regex label(
-        "(North|South) dip pole ([0-9]+\\.[0-9]{2})\u00b0([NS]) ([0-9]+\\.[0-9]{2})\u00b0([EW])<");
-    int labels = 0;
-    for (std::sregex_iterator m(chart.out.begin(), chart.out.end(), label), end; m != end; ++m) {
-      ++labels;
-      std::string pole = (*m)[1] == "North" ? "north_dip" : "south_dip";
-      double lat = std::stod((*m)[2]) * ((*m)[3] == "S" ? -1 : 1);
-      double lon = std::stod((*m)[4]) * ((*m)[5] == "W" ? -1 : 1);
-      EXPECT_NEAR(lat, jsonNumber(json.out, pole, "lat"), 0.005 + 1e-9) << date << " " << pole;
-      EXPECT_NEAR(lon, jsonNumber(json.out, pole, "lon"), 0.005 + 1e-9) << date << " " << pole;
+    for (const char* name : {"North", "South"}) {
+      const std::string start = std::string(name) + " dip pole ";
+      size_t at = chart.out.find(start);
+      ASSERT_NE(at, std::string::npos) << date << " " << name;
+      at += start.size();
+      std::string place = chart.out.substr(at, chart.out.find('<', at) - at);
+      size_t blank = place.find(' ');
+      ASSERT_NE(blank, std::string::npos) << place;
+      double lat = labelAngle(place.substr(0, blank), "NS");
+      double lon = labelAngle(place.substr(blank + 1), "EW");
+      std::string pole = name == std::string("North") ? "north_dip" : "south_dip";
+      EXPECT_NEAR(lat, jsonNumber(json.out, pole, "lat"), 0.005 + 1e-9) << date << " " << place;
+      EXPECT_NEAR(lon, jsonNumber(json.out, pole, "lon"), 0.005 + 1e-9) << date << " " << place;
     }
-    EXPECT_EQ(labels, 2) << date;
   }
 }
 
