@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/input_fields.h"
-#include "batch/output_row.h"
+#include "commands/input_fields.h"
+#include "commands/output_row.h"
 #include "engine/model.h"
 #include "modelfile/shipped_files.h"
 

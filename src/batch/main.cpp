@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "batch/command_line.h"
-#include "engine/io.h"
+#include "base/io.h"
+#include "commands/batch_options.h"
 
 namespace {
 

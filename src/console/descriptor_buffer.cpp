@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <ios>
 
-#include "engine/io.h"
+#include "base/io.h"
 
 namespace corvane {
 

@@ -7,7 +7,7 @@
 /// What a caller gives:
 ///   - a model file, by path or as its bytes: Model::open, Model::fromBytes
 ///     (engine/model.h). Opening reads and checks the whole file once and
-///     gives the error that makes it unusable (engine/result.h). Two kinds,
+///     gives the error that makes it unusable (base/result.h). Two kinds,
 ///     told apart by their content (Model::kind): the dialog's fixed-format
 ///     model data file, and a published file, COF (WMM2025, WMMHR2025) or
 ///     SHC (IGRF14.shc, 1900 to 2030), read as published at any degree
@@ -22,7 +22,7 @@
 ///     or a grid of latitudes and longitudes, or a series of dates, at one
 ///     place otherwise fixed (engine/point_sets.h).
 ///   - a number of threads, 0 for every core; at most mostThreads
-///     (engine/threads.h).
+///     (base/threads.h).
 ///
 /// What it gets:
 ///   - an Evaluation per point, in the order of the points whatever the
@@ -56,12 +56,12 @@
 ///   - a thread the system refuses (a process or memory limit) slows the
 ///     run and never changes its results.
 ///
-/// Errors are reported one way, as a [[nodiscard]] Result (engine/result.h);
-/// files are read and written through engine/io.h.
+/// Errors are reported one way, as a [[nodiscard]] Result (base/result.h);
+/// files are read and written through base/io.h.
 
+#include "base/result.h"
+#include "base/threads.h"
 #include "engine/columns.h"
 #include "engine/evaluation.h"
 #include "engine/model.h"
 #include "engine/point_sets.h"
-#include "engine/result.h"
-#include "engine/threads.h"

@@ -23,8 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "engine/evaluation.h"
-#include "engine/result.h"
 #include "field/point_computation.h"
 #include "field/point_of_interest.h"
 #include "modelfile/catalogue.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/threads.h"
 #include "engine/loaded_model_file.h"
 #include "engine/published_points.h"
 #include "engine/sha256.h"
-#include "engine/threads.h"
 #include "engine/uncertainty.h"
 #include "modelfile/line_layout.h"
 

@@ -19,9 +19,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "engine/evaluation.h"
 #include "engine/point_sets.h"
-#include "engine/result.h"
 
 namespace corvane::published {
 class PublishedModel;
@@ -89,7 +89,7 @@ class Model {
   /// of its change, O(degree^2) (tens of microseconds at degree 133).
   Evaluation evaluate(const Point& point) const;
   /// out[i] = evaluate(points[i]); out holds at least as many. threads 0
-  /// means one per core (engine/threads.h); the results do not depend on
+  /// means one per core (base/threads.h); the results do not depend on
   /// the number of threads.
   void evaluate(std::span<const Point> points, std::span<Evaluation> out, unsigned threads) const;
   /// The points of one circle of latitude: `base` (date, coordinate

@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "engine/io.h"
+#include "base/io.h"
 #include "engine/loaded_model_file.h"
 #include "engine/model.h"
 

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "base/io.h"
+#include "chart/chart.h"
+#include "chart/coastline.h"
+#include "chart/field_source.h"
+#include "chart/geojson.h"
+#include "chart/pole_report.h"
+#include "commands/map_options.h"
 #include "engine/grammar.h"
-#include "engine/io.h"
-#include "map/chart.h"
-#include "map/coastline.h"
-#include "map/field_source.h"
-#include "map/geojson.h"
-#include "map/options.h"
-#include "map/pole_report.h"
 #include "modelfile/shipped_files.h"
 
 namespace {

@@ -26,13 +26,13 @@
 #include <utility>
 #include <vector>
 
-#include "batch/input_fields.h"
+#include "base/io.h"
+#include "chart/field_source.h"
+#include "chart/poles.h"
+#include "commands/input_fields.h"
 #include "engine/column_names.h"
 #include "engine/engine.h"
-#include "engine/io.h"
 #include "field/typed_values.h"
-#include "map/field_source.h"
-#include "map/poles.h"
 #include "modelfile/shipped_files.h"
 
 namespace py = pybind11;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/io.h"
+#include "base/io.h"
 #include "text/error_numbers.h"
 
 namespace corvane {

@@ -1,4 +1,4 @@
-#include "map/contour.h"
+#include "chart/contour.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "map/levels.h"
+#include "chart/levels.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "map/elements.h"
+#include "chart/elements.h"
 
 namespace corvane::map {
 namespace {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "chart/view.h"
 #include "map/map_run.h"
 #include "map/svg_reading.h"
-#include "map/view.h"
 
 namespace corvane::testing {
 namespace {

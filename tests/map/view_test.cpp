@@ -1,11 +1,11 @@
-#include "map/view.h"
+#include "chart/view.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "map/coastline.h"
+#include "chart/coastline.h"
 #include "support/program_run.h"
 
 namespace corvane::map {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "map/geojson.h"
-#include "map/view.h"
+#include "chart/geojson.h"
+#include "chart/view.h"
 
 namespace corvane::map {
 namespace {

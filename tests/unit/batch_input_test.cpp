@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/input_fields.h"
+#include "commands/input_fields.h"
 
 namespace corvane {
 namespace {

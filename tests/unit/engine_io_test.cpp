@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/io.h"
+#include "base/io.h"
 #include "support/program_run.h"
 
 namespace corvane {

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/threads.h"
+#include "base/threads.h"
 
 namespace corvane::engine {
 namespace {

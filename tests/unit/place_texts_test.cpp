@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/output_row.h"
+#include "commands/output_row.h"
 
 namespace corvane {
 namespace {

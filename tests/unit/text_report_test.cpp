@@ -2,7 +2,7 @@
 // letter of their side, and values that round to zero shown without a
 // sign, worked out by hand.
 
-#include "batch/text_report.h"
+#include "commands/text_report.h"
 
 #include <gtest/gtest.h>
 

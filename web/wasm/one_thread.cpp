@@ -3,7 +3,7 @@
 // natively on one thread (an empty block for no work). Nothing here asks
 // for the number of cores.
 
-#include "engine/threads.h"
+#include "base/threads.h"
 
 namespace corvane::engine {
 

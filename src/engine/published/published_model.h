@@ -26,9 +26,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "engine/published/published_table.h"
 #include "engine/published/spherical_sums.h"
-#include "engine/result.h"
 
 namespace corvane::published {
 

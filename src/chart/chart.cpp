@@ -1,0 +1,642 @@
+#include "chart/chart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <span>
+
+#include "base/threads.h"
+#include "chart/chart_bands.h"
+#include "chart/chart_contours.h"
+#include "chart/chart_labels.h"
+#include "chart/chart_legend.h"
+#include "chart/chart_parts.h"
+#include "chart/levels.h"
+#include "chart/svg.h"
+#include "engine/point_sets.h"
+#include "engine/provenance.h"
+#include "field/compass_zones.h"
+
+namespace corvane::map {
+
+namespace {
+
+// Layout beside and below the map, pixels.
+constexpr double rightMargin = 70;
+constexpr double labelBand = 34;  // under the map, for the meridians' labels
+constexpr double bottomMargin = 12;
+constexpr double titleBaseline = 30;
+constexpr double titleFontSize = 17;
+constexpr double smallestTitleFontSize = 11;
+constexpr double narrowestLegend = 360;
+constexpr double widestLegend = 720;
+
+// Graticule and pole labels, font sizes in pixels.
+constexpr double graticuleFontSize = 11;
+constexpr double polarLatitudeFontSize = 10;
+constexpr double poleFontSize = 11;
+constexpr double trackFontSize = 10;
+
+// Room for a graticule label, pixels: below the map for a meridian, beside
+// it for a parallel.
+constexpr double meridianLabelRoom = 50;
+constexpr double parallelLabelRoom = 18;
+
+// How far from a cell, in cells, a pole may lie and still be where the
+// lines turning round the cell meet.
+constexpr double poleReach = 2;
+
+// The dates of a track labelled besides its first and last: multiples of
+// this many years.
+constexpr double trackLabelYears = 20;
+
+const char* const coastColour = "#3b2f25";
+const char* const borderColour = "#5a4a3c";
+const char* const graticuleColour = "#7a7a7a";
+const char* const trackColour = "#6b1d8f";
+
+/// Where the lines of a circular grid that turn round a cell meet: the
+/// dip pole or the geographic pole nearest the cell, when one lies within
+/// two cells of it (the grid's picture of the field may put the turning
+/// in a cell beside the pole found), or else the cell's middle.
+PolePoint polePoint(const View& view, const Poles& poles) {
+  std::vector<GridPoint> points;
+  for (const ChartPoint& p : dipPolesShown(view, poles)) points.push_back(view.chartToGrid(p));
+  ChartPoint geographic;
+  if (geographicPole(view, geographic)) points.push_back(view.chartToGrid(geographic));
+  return [points](int c, int r) {
+    GridPoint middle{c + 0.5, r + 0.5};
+    const GridPoint* nearest = nullptr;
+    double best = poleReach;
+    for (const GridPoint& p : points) {
+      double distance = std::hypot(p.column - middle.column, p.row - middle.row);
+      if (distance <= best) {
+        best = distance;
+        nearest = &p;
+      }
+    }
+    return nearest ? *nearest : middle;
+  };
+}
+
+/// The element and -H at the nodes [first, first + results.size()) of the
+/// view from their evaluations; false where the field is not finite.
+bool storeNodes(Element element, const View& view, std::span<const engine::Evaluation> results,
+                std::size_t first, ChartField& field) {
+  const auto columns = static_cast<std::size_t>(view.columns());
+  for (std::size_t k = 0; k < results.size(); ++k) {
+    const engine::Evaluation& e = results[k];
+    std::size_t i = first + k;
+    GeoPoint node = view.node(static_cast<int>(i % columns), static_cast<int>(i / columns));
+    double value = elementValue(element, e.single, node.latitude, node.longitude);
+    // NaN marks a value left undefined (the declination at a pole); an
+    // infinity, a model whose field overflows.
+    if (std::isinf(value) || !std::isfinite(e.single.totalIntensity)) return false;
+    field.values.values[i] = value;
+    field.negatedHorizontal.values[i] = -e.single.horizontalIntensity;
+  }
+  return true;
+}
+
+/// The field at every node of the view into `field`: a grid of latitudes
+/// and longitudes for a cylindrical view, a circle of latitude at a time
+/// (each thread evaluating one row at a time, so that the evaluations of
+/// the whole grid are never held), the nodes of the plane for a cap.
+bool evaluateNodes(Element element, const View& view, const FieldSource& source,
+                   const DatedModel& model, unsigned threads, ChartField& field) {
+  PointOfInterest base = FieldSource::pointAt(model, 0, 0);
+  const auto columns = static_cast<std::size_t>(view.columns());
+  const std::size_t count = columns * static_cast<std::size_t>(view.rows());
+  field.values.values.assign(count, 0);
+  field.negatedHorizontal.values.assign(count, 0);
+  if (!view.polar()) {
+    const ViewBox& box = view.box();
+    engine::Grid grid;
+    grid.latitudes = {box.north, box.south, (box.north - box.south) / (view.rows() - 1)};
+    grid.longitudes = {box.west, box.east, (box.east - box.west) / (view.columns() - 1)};
+    std::vector<float> longitudes(columns);
+    for (std::size_t c = 0; c < columns; ++c) longitudes[c] = grid.pointAt(base, c).longitude;
+    std::vector<char> finite(static_cast<std::size_t>(view.rows()), 1);
+    engine::runInBlocks(finite.size(), threads, [&](std::size_t begin, std::size_t end) {
+      std::vector<engine::Evaluation> row(columns);
+      for (std::size_t r = begin; r < end; ++r) {
+        source.model().circle(grid.pointAt(base, r * columns), model.row, longitudes, row);
+        finite[r] = storeNodes(element, view, row, r * columns, field);
+      }
+    });
+    return std::find(finite.begin(), finite.end(), 0) == finite.end();
+  }
+  std::vector<engine::Point> requests;
+  requests.reserve(count);
+  for (int r = 0; r < view.rows(); ++r) {
+    for (int c = 0; c < view.columns(); ++c) {
+      GeoPoint node = view.node(c, r);
+      PointOfInterest point = base;
+      point.latitude = static_cast<float>(node.latitude);
+      point.longitude = static_cast<float>(node.longitude);
+      requests.push_back({point, model.row});
+    }
+  }
+  std::vector<engine::Evaluation> results(requests.size());
+  source.model().evaluate(requests, results, threads);
+  return storeNodes(element, view, results, 0, field);
+}
+
+/// The multiples of `step` from `first` to `last`.
+std::vector<double> multiples(double first, double last, double step) {
+  std::vector<double> values;
+  for (double k = std::ceil(first / step - 1e-9); k * step <= last + 1e-9; ++k) {
+    values.push_back(k * step);
+  }
+  return values;
+}
+
+bool anyInside(const View& view, const std::vector<std::vector<GridPoint>>& rings) {
+  for (const auto& ring : rings) {
+    for (const GridPoint& g : ring) {
+      ChartPoint p = view.gridToChart(g);
+      GeoPoint place = view.unproject(p);
+      if (std::abs(place.latitude) <= 90 && view.contains(place.latitude, place.longitude)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+/// The SVG of one chart, part after part; the labels placed as they are
+/// written, graticule and poles first, so that later ones keep clear.
+class ChartWriter {
+ public:
+  ChartWriter(const ChartContext& chart, const ChartOverlays& overlays)
+      : chart_(chart),
+        view_(chart.view),
+        field_(chart.field),
+        overlays_(overlays),
+        scale_(chart.info, chart.field),
+        blackout_(superlevelRings(field_.negatedHorizontal,
+                                  traceLevel(field_.negatedHorizontal, -blackoutIntensity, nullptr),
+                                  nullptr)),
+        caution_(superlevelRings(field_.negatedHorizontal,
+                                 traceLevel(field_.negatedHorizontal, -cautionIntensity, nullptr),
+                                 nullptr)),
+        legendWidth_(std::clamp(view_.width(), narrowestLegend, widestLegend)),
+        legend_(chart, scale_, entries(), view_.left(), legendWidth_),
+        svg_(view_.left() + std::max(view_.width(), legendWidth_) + rightMargin,
+             view_.top() + view_.height() + labelBand + legend_.height() + bottomMargin) {}
+
+  std::string write() {
+    writeProvenance();
+    writeDefinitions();
+    svg_.element("rect", "width=\"100%\" height=\"100%\" fill=\"#ffffff\"");
+    svg_.openGroup("map", "clip-path=\"url(#frame)\"");
+    writeBands(svg_, chart_, scale_);
+    writeGraticule();
+    writeOutlines("borders", "border", overlays_.borders, borderColour, 0.5,
+                  "stroke-dasharray=\"3 2\" ");
+    // The coasts over the zones' hatching, which would hide them where the
+    // zones are widest (round the poles).
+    writeZones();
+    writeOutlines("coastlines", "coast", overlays_.land, coastColour, 0.9, "");
+    writeContours(svg_, chart_);
+    writeTrack();
+    svg_.closeGroup();
+    svg_.raw(frameShape() + " fill=\"none\" stroke=\"#000000\" stroke-width=\"1\"/>\n");
+    writeGraticuleLabels();
+    writePoles();
+    writeTrackLabels();
+    writeContourLabels(svg_, chart_, taken_);
+    legend_.write(svg_, view_.top() + view_.height() + labelBand);
+    writeTitle();
+    return svg_.finish();
+  }
+
+ private:
+  LegendEntries entries() const {
+    LegendEntries e;
+    e.blackout = anyInside(view_, blackout_);
+    e.caution = anyInside(view_, caution_);
+    if (chart_.info.scale == ColourScale::diverging) {
+      for (size_t i = 0; i < field_.levels.size(); ++i) {
+        e.zeroLine = e.zeroLine || (field_.levels[i] == 0 && !field_.lines[i].lines.empty());
+      }
+    }
+    e.dipPole = !dipPolesShown(view_, field_.poles).empty();
+    std::vector<float> dates;
+    for (const TrackPoint& t : overlays_.track) {
+      if (!dipPolesShown(view_, t.poles).empty()) dates.push_back(t.date);
+    }
+    if (!dates.empty()) {
+      e.track = formatNumber(dates.front(), 1) + " to " + formatNumber(dates.back(), 1);
+    }
+    return e;
+  }
+
+  std::string frameShape() const {
+    if (view_.polar()) {
+      return "<circle cx=\"" + formatNumber(view_.left() + view_.width() / 2, 1) + "\" cy=\"" +
+             formatNumber(view_.top() + view_.height() / 2, 1) + "\" r=\"" +
+             formatNumber(view_.width() / 2, 1) + "\"";
+    }
+    return "<rect x=\"" + formatNumber(view_.left(), 1) + "\" y=\"" + formatNumber(view_.top(), 1) +
+           "\" width=\"" + formatNumber(view_.width(), 1) + "\" height=\"" +
+           formatNumber(view_.height(), 1) + "\"";
+  }
+
+  void writeDefinitions() {
+    svg_.raw("<defs>\n<clipPath id=\"frame\">" + frameShape() + "/></clipPath>\n");
+    // Hatching over a thin wash, so the bands stay readable beneath.
+    svg_.raw(
+        "<pattern id=\"blackout\" patternUnits=\"userSpaceOnUse\" width=\"6\" height=\"6\" "
+        "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" fill=\"#000000\" "
+        "fill-opacity=\"0.25\"/><line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"6\" stroke=\"#000000\" "
+        "stroke-width=\"2\" stroke-opacity=\"0.6\"/></pattern>\n");
+    svg_.raw(
+        "<pattern id=\"caution\" patternUnits=\"userSpaceOnUse\" width=\"8\" height=\"8\" "
+        "patternTransform=\"rotate(-45)\"><rect width=\"8\" height=\"8\" fill=\"#ffa000\" "
+        "fill-opacity=\"0.15\"/><line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"8\" stroke=\"#b35900\" "
+        "stroke-width=\"1.2\" stroke-opacity=\"0.55\"/></pattern>\n");
+    // The dip pole's mark: a pale disc under a cross.
+    svg_.raw(
+        "<g id=\"pole-mark\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1.4\"><circle "
+        "r=\"5\" fill=\"#ffffff\" fill-opacity=\"0.6\"/><path d=\"M-7 0h14M0 -7v14\"/></g>\n");
+    svg_.raw("</defs>\n");
+  }
+
+  /// One path drawn twice: a pale casing, so the outline shows on dark
+  /// bands as well as on pale ones, and the line itself.
+  void writeOutlines(const char* id, const char* pathId, const std::vector<Ring>& lines,
+                     const char* colour, double width, const std::string& dashes) {
+    if (lines.empty()) return;
+    PathData d;
+    for (const auto& line : coastlineLines(lines, view_)) d.polyline(line, false);
+    std::string ref = std::string("#") + pathId;
+    svg_.openGroup(id, "fill=\"none\" stroke-linejoin=\"round\"");
+    svg_.raw("<defs>");
+    svg_.path(d, std::string("id=\"") + pathId + "\"");
+    svg_.raw("</defs>\n");
+    svg_.element("use", "href=\"" + ref + "\" xlink:href=\"" + ref +
+                            "\" stroke=\"#ffffff\" stroke-opacity=\"0.8\" stroke-width=\"" +
+                            formatNumber(width + 1.6, 1) + "\"");
+    svg_.element("use", "href=\"" + ref + "\" xlink:href=\"" + ref + "\" " + dashes + "stroke=\"" +
+                            colour + "\" stroke-width=\"" + formatNumber(width, 1) + "\"");
+    svg_.closeGroup();
+  }
+
+  void writeZones() {
+    svg_.openGroup("zones", "stroke=\"none\" fill-rule=\"evenodd\"");
+    PathData inner, band;
+    for (const auto& ring : blackout_) {
+      inner.polyline(toChart(view_, ring), true);
+      band.polyline(toChart(view_, ring), true);
+    }
+    for (const auto& ring : caution_) band.polyline(toChart(view_, ring), true);
+    svg_.path(band, "class=\"caution\" fill=\"url(#caution)\"");
+    svg_.path(inner, "class=\"blackout\" fill=\"url(#blackout)\"");
+    svg_.closeGroup();
+  }
+
+  void writeGraticule() {
+    PathData d;
+    if (view_.polar()) {
+      bool north = view_.kind() == ViewKind::north;
+      for (int lat = 60; lat <= 80; lat += 10) {
+        double latitude = north ? lat : -lat;
+        for (int lon = -180; lon <= 180; lon += 2) {
+          ChartPoint p = view_.project(latitude, lon);
+          if (lon == -180) {
+            d.moveTo(p);
+          } else {
+            d.lineTo(p);
+          }
+        }
+      }
+      for (int lon = -180; lon < 180; lon += 10) {
+        double inner = lon % 90 == 0 ? 90 : 80;
+        d.moveTo(view_.project(north ? capLatitude : -capLatitude, lon));
+        d.lineTo(view_.project(north ? inner : -inner, lon));
+      }
+    } else {
+      const ViewBox& box = view_.box();
+      for (double lon : multiples(box.west, box.east, meridianStep())) {
+        d.moveTo(view_.projectUnwrapped(box.north, lon));
+        d.lineTo(view_.projectUnwrapped(box.south, lon));
+      }
+      for (double lat : multiples(box.south, box.north, parallelStep())) {
+        d.moveTo(view_.projectUnwrapped(lat, box.west));
+        d.lineTo(view_.projectUnwrapped(lat, box.east));
+      }
+    }
+    svg_.openGroup("graticule", std::string("fill=\"none\" stroke=\"") + graticuleColour +
+                                    "\" stroke-width=\"0.5\" stroke-opacity=\"0.7\"");
+    svg_.path(d, "");
+    svg_.closeGroup();
+  }
+
+  /// The spacing of the graticule's meridians (or parallels) over `span`
+  /// degrees drawn `pixels` long: 30 degrees on the world; 10 on a region,
+  /// or less where fewer than two lines would cross it, but never so
+  /// little that the labels crowd.
+  double graticuleStep(double span, double pixels, double labelRoom) const {
+    if (view_.kind() == ViewKind::world) return 30;
+    static const double steps[] = {30, 10, 5, 2, 1, 0.5, 0.2, 0.1};
+    size_t i = 1;
+    while (i + 1 < std::size(steps) && span / steps[i] < 2) ++i;
+    while (i > 0 && steps[i] * pixels / span < labelRoom) --i;
+    return steps[i];
+  }
+  double meridianStep() const {
+    const ViewBox& box = view_.box();
+    return graticuleStep(box.east - box.west, view_.width(), meridianLabelRoom);
+  }
+  double parallelStep() const {
+    const ViewBox& box = view_.box();
+    return graticuleStep(box.north - box.south, view_.height(), parallelLabelRoom);
+  }
+
+  /// A label whose place is fixed, its box taken.
+  void fixedLabel(double x, double y, const std::string& text, double size, Anchor anchor,
+                  const std::string& attributes) {
+    taken_.take(textBox(x, y, text, size, anchor, false, 0));
+    svg_.text(x, y, text, attributes);
+  }
+
+  void writeGraticuleLabels() {
+    svg_.openGroup("graticule-labels",
+                   "font-size=\"" + formatNumber(graticuleFontSize, 1) + "\" fill=\"#303030\"");
+    if (view_.polar()) {
+      bool north = view_.kind() == ViewKind::north;
+      double cx = view_.left() + view_.width() / 2, cy = view_.top() + view_.height() / 2;
+      double radius = view_.width() / 2 + 14;
+      for (int lon = -150; lon <= 180; lon += 30) {
+        ChartPoint rim = view_.project(north ? capLatitude : -capLatitude, lon);
+        double dx = rim.x - cx, dy = rim.y - cy, length = std::hypot(dx, dy);
+        fixedLabel(cx + dx / length * radius, cy + dy / length * radius + 4, longitudeText(lon),
+                   graticuleFontSize, Anchor::middle, "text-anchor=\"middle\"");
+      }
+      for (int lat = 60; lat <= 80; lat += 10) {
+        ChartPoint p = view_.project(north ? lat : -lat, 45);
+        fixedLabel(p.x + 3, p.y - 3, latitudeText(north ? lat : -lat), polarLatitudeFontSize,
+                   Anchor::start, "font-size=\"" + formatNumber(polarLatitudeFontSize, 1) + "\"");
+      }
+    } else {
+      const ViewBox& box = view_.box();
+      double below = view_.top() + view_.height() + 16;
+      for (double lon : multiples(box.west, box.east, meridianStep())) {
+        double shown = lon > 180 ? lon - 360 : lon;
+        fixedLabel(view_.projectUnwrapped(box.south, lon).x, below, longitudeText(shown),
+                   graticuleFontSize, Anchor::middle, "text-anchor=\"middle\"");
+      }
+      for (double lat : multiples(box.south, box.north, parallelStep())) {
+        fixedLabel(view_.left() - 6, view_.projectUnwrapped(lat, box.west).y + 4, latitudeText(lat),
+                   graticuleFontSize, Anchor::end, "text-anchor=\"end\"");
+      }
+    }
+    svg_.closeGroup();
+  }
+
+  void useMark(const ChartPoint& p) {
+    svg_.raw("<use href=\"#pole-mark\" xlink:href=\"#pole-mark\" x=\"" + formatNumber(p.x, 1) +
+             "\" y=\"" + formatNumber(p.y, 1) + "\"/>\n");
+  }
+
+  /// A label beside a mark: below right, below left, above right or above
+  /// left of it, the first that lies in the frame clear of the labels
+  /// placed; where none does, the first in the frame, or else none.
+  bool besideMark(const ChartPoint& p, const std::string& text, double size, double away, double& x,
+                  double& y, Anchor& anchor) {
+    struct Place {
+      double dx, dy;
+      Anchor anchor;
+    };
+    const Place places[] = {{away, away + size * 0.7, Anchor::start},
+                            {-away, away + size * 0.7, Anchor::end},
+                            {away, -away, Anchor::start},
+                            {-away, -away, Anchor::end}};
+    const Place* fallback = nullptr;
+    for (const Place& place : places) {
+      LabelBox box = textBox(p.x + place.dx, p.y + place.dy, text, size, place.anchor, false, 0);
+      if (!insideFrame(view_, box, 0)) continue;
+      if (!fallback) fallback = &place;
+      if (taken_.free(box)) {
+        fallback = &place;
+        break;
+      }
+    }
+    if (!fallback) return false;
+    x = p.x + fallback->dx;
+    y = p.y + fallback->dy;
+    anchor = fallback->anchor;
+    taken_.take(textBox(x, y, text, size, anchor, false, 0));
+    return true;
+  }
+
+  static std::string anchorAttribute(Anchor anchor) {
+    return anchor == Anchor::end ? " text-anchor=\"end\"" : "";
+  }
+
+  void writePoles() {
+    svg_.openGroup("poles", "font-size=\"" + formatNumber(poleFontSize, 1) + "\"");
+    const Poles& poles = field_.poles;
+    for (const DipPole* dip : {&poles.northDip, &poles.southDip}) {
+      if (!dip->found || !view_.contains(dip->where.latitude, dip->where.longitude)) continue;
+      taken_.take(markBox(view_.project(dip->where.latitude, dip->where.longitude)));
+    }
+    ChartPoint geographic;
+    if (geographicPole(view_, geographic)) taken_.take(markBox(geographic));
+    for (const DipPole* dip : {&poles.northDip, &poles.southDip}) {
+      if (!dip->found || !view_.contains(dip->where.latitude, dip->where.longitude)) continue;
+      ChartPoint p = view_.project(dip->where.latitude, dip->where.longitude);
+      useMark(p);
+      std::string name = dip == &poles.northDip ? "North dip pole " : "South dip pole ";
+      std::string label = name + poleText(dip->where.latitude, dip->where.longitude);
+      double x = 0, y = 0;
+      Anchor anchor = Anchor::start;
+      if (!besideMark(p, label, poleFontSize * 1.08, 10, x, y, anchor)) continue;
+      svg_.text(x, y, label,
+                "stroke=\"#ffffff\" stroke-width=\"3\" paint-order=\"stroke\" fill=\"#000000\" "
+                "font-weight=\"bold\"" +
+                    anchorAttribute(anchor));
+    }
+    svg_.closeGroup();
+  }
+
+  static LabelBox markBox(const ChartPoint& p) { return {p.x - 8, p.y - 8, p.x + 8, p.y + 8}; }
+
+  /// The places of one dip pole's track within the view, with their dates.
+  std::vector<std::pair<ChartPoint, float>> trackDots(bool north) const {
+    std::vector<std::pair<ChartPoint, float>> dots;
+    for (const TrackPoint& t : overlays_.track) {
+      const DipPole& dip = north ? t.poles.northDip : t.poles.southDip;
+      if (!dip.found || !view_.contains(dip.where.latitude, dip.where.longitude)) continue;
+      dots.push_back({view_.project(dip.where.latitude, dip.where.longitude), t.date});
+    }
+    return dots;
+  }
+
+  void writeTrack() {
+    if (overlays_.track.empty()) return;
+    svg_.openGroup(
+        "track", std::string("fill=\"none\" stroke=\"") + trackColour + "\" stroke-width=\"1.6\"");
+    for (bool north : {true, false}) {
+      PathData d;
+      bool drawing = false;
+      for (const TrackPoint& t : overlays_.track) {
+        const DipPole& dip = north ? t.poles.northDip : t.poles.southDip;
+        if (!dip.found || !view_.contains(dip.where.latitude, dip.where.longitude)) {
+          drawing = false;
+          continue;
+        }
+        ChartPoint p = view_.project(dip.where.latitude, dip.where.longitude);
+        if (drawing) {
+          d.lineTo(p);
+        } else {
+          d.moveTo(p);
+        }
+        drawing = true;
+      }
+      svg_.path(d, "");
+      // A dot at every date of the series: the track's ticks.
+      for (const auto& [p, date] : trackDots(north)) {
+        svg_.element("circle", "cx=\"" + formatNumber(p.x, 1) + "\" cy=\"" + formatNumber(p.y, 1) +
+                                   "\" r=\"2\" fill=\"" + trackColour + "\" stroke=\"none\"");
+      }
+    }
+    svg_.closeGroup();
+  }
+
+  /// The first and the last date of each track, then the round dates
+  /// between that find room.
+  void writeTrackLabels() {
+    if (overlays_.track.empty()) return;
+    svg_.openGroup("track-labels", "font-size=\"" + formatNumber(trackFontSize, 1) + "\" fill=\"" +
+                                       trackColour +
+                                       "\" stroke=\"#ffffff\" stroke-width=\"2.5\" "
+                                       "paint-order=\"stroke\"");
+    for (bool north : {true, false}) {
+      auto dots = trackDots(north);
+      std::vector<size_t> order;
+      if (!dots.empty()) order = {0, dots.size() - 1};
+      for (size_t i = 1; i + 1 < dots.size(); ++i) {
+        if (std::fmod(static_cast<double>(dots[i].second), trackLabelYears) == 0) {
+          order.push_back(i);
+        }
+      }
+      if (dots.size() == 1) order.pop_back();
+      for (size_t n = 0; n < order.size(); ++n) {
+        const auto& [p, date] = dots[order[n]];
+        std::string text = formatNumber(date, 1);
+        double x = 0, y = 0;
+        Anchor anchor = Anchor::start;
+        if (n < 2) {
+          if (!besideMark(p, text, trackFontSize, 5, x, y, anchor)) continue;
+        } else {
+          LabelBox box = textBox(p.x + 5, p.y - 5, text, trackFontSize, Anchor::start, false, 0);
+          if (!insideFrame(view_, box, 0) || !taken_.free(box)) continue;
+          taken_.take(box);
+          x = p.x + 5;
+          y = p.y - 5;
+        }
+        svg_.text(x, y, text, anchor == Anchor::end ? "text-anchor=\"end\"" : "");
+      }
+    }
+    svg_.closeGroup();
+  }
+
+  /// The same object as the GeoJSON's "corvane" member, as JSON text.
+  void writeProvenance() {
+    const DatedModel& model = chart_.model;
+    std::string json = engine::provenanceJson(
+        {model.name, model.sha256}, ",\"date\":" + formatNumber(model.date, 4) +
+                                        ",\"height_km\":" + formatNumber(model.height, 3));
+    svg_.raw("<metadata id=\"corvane\">" + escapeXml(json) + "</metadata>\n");
+  }
+
+  void writeTitle() {
+    std::string file = chart_.request.modelFileName;
+    size_t slash = file.rfind('/');
+    if (slash != std::string::npos) file = file.substr(slash + 1);
+    const DatedModel& model = chart_.model;
+    std::string date = formatNumber(model.date, 3);
+    const std::string& day = chart_.request.calendarDay;
+    if (!day.empty()) date = day + " (" + date + ")";
+    std::string title = std::string(chart_.info.title) + " \u2014 " + model.name + " (" + file +
+                        ") \u2014 " + date + " \u2014 height " + formatNumber(model.height, 3) +
+                        " km";
+    // Smaller on a narrow chart, so that it stays within the canvas.
+    double room = std::max(view_.width(), legendWidth_) + rightMargin / 2;
+    double size = std::clamp(titleFontSize * room / textWidth(title, titleFontSize),
+                             smallestTitleFontSize, titleFontSize);
+    svg_.openGroup("title", "font-size=\"" + formatNumber(size, 1) + "\" fill=\"#000000\"");
+    svg_.text(view_.left(), titleBaseline, title, "");
+    svg_.closeGroup();
+  }
+
+  const ChartContext& chart_;
+  const View& view_;
+  const ChartField& field_;
+  const ChartOverlays& overlays_;
+  BandScale scale_;
+  std::vector<std::vector<GridPoint>> blackout_, caution_;
+  double legendWidth_;
+  Legend legend_;
+  SvgWriter svg_;
+  LabelBoxes taken_;
+};
+
+}  // namespace
+
+Result<ChartField> computeChart(const ChartRequest& request, const View& view,
+                                const FieldSource& source, const DatedModel& model) {
+  const ElementInfo& info = elementInfo(request.element);
+  if (static_cast<double>(view.columns()) * view.rows() > maxGridNodes) {
+    return Error{"--resolution " + formatNumber(view.resolution(), 6) + " gives more than " +
+                 std::to_string(maxGridNodes) + " grid points"};
+  }
+  ChartField field;
+  field.values.columns = field.negatedHorizontal.columns = view.columns();
+  field.values.rows = field.negatedHorizontal.rows = view.rows();
+  field.values.circular = info.angle;
+  if (!evaluateNodes(request.element, view, source, model, request.threads, field)) {
+    return Error{
+        "the model's field is not a finite number on the chart (its coefficients are out of "
+        "range)"};
+  }
+  field.lowest = std::numeric_limits<double>::infinity();
+  field.highest = -field.lowest;
+  for (double value : field.values.values) {
+    if (std::isnan(value)) continue;
+    field.lowest = std::min(field.lowest, value);
+    field.highest = std::max(field.highest, value);
+  }
+  field.poles = findPoles(source, model);
+  PolePoint pole = polePoint(view, field.poles);
+  field.hasWrap = info.angle;
+  ValueRange range = levelRange(info, field.values.values);
+  std::vector<CellSpan> spans = cellSpans(field.values);
+  if (field.hasWrap) {
+    field.wrap = traceLevel(field.values, crossedCells(field.values, spans, {180})[0], 180, pole);
+    // Where the declination turns through 180 its line is a level.
+    if (!field.wrap.lines.empty()) range.high = 180;
+  }
+  field.interval = request.interval > 0 ? request.interval : defaultInterval(info, range);
+  Result<std::vector<double>> levels = contourLevels(info, field.interval, range);
+  if (!levels) return levels.error();
+  field.levels = std::move(*levels);
+  field.lines.resize(field.levels.size());
+  std::vector<std::vector<long>> cells = crossedCells(field.values, spans, field.levels);
+  engine::runInBlocks(field.levels.size(), request.threads, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i)
+      field.lines[i] = traceLevel(field.values, cells[i], field.levels[i], pole);
+  });
+  return field;
+}
+
+std::string chartSvg(const ChartRequest& request, const View& view, const ChartField& field,
+                     const DatedModel& model, const ChartOverlays& overlays) {
+  ChartContext chart{request, view, field, model, elementInfo(request.element)};
+  ChartWriter writer(chart, overlays);
+  return writer.write();
+}
+
+}  // namespace corvane::map

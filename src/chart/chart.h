@@ -1,0 +1,74 @@
+#pragma once
+
+/// A chart of one field element: the field computed on the view's grid,
+/// its contour levels (about 10 to 20 over the view's range unless an
+/// interval is asked for) traced by marching squares, and the whole drawn
+/// as one standalone SVG document: filled bands between the levels, the
+/// contour lines over them with their values, the land outlines (and
+/// country borders when asked), the graticule, the zones of weak
+/// horizontal field, the dip poles (and their track over the years), a
+/// legend and a title. The same traced field gives the GeoJSON of
+/// chart/geojson.h.
+
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+#include "chart/coastline.h"
+#include "chart/contour.h"
+#include "chart/elements.h"
+#include "chart/field_source.h"
+#include "chart/poles.h"
+#include "chart/view.h"
+
+namespace corvane::map {
+
+struct ChartRequest {
+  Element element = Element::D;
+  ViewBox view;
+  double interval = 0;    // 0: chosen from the range over the view
+  double resolution = 0;  // 0: the view's default
+  unsigned threads = 0;   // 0: every core
+  std::string modelFileName;
+  std::string calendarDay;  // the UTC day of "now", shown in the title; else empty
+};
+
+/// The most grid nodes a chart may take: a mistyped --resolution is
+/// refused rather than run out of memory or time.
+constexpr long maxGridNodes = 10000000;
+
+/// The dip poles at one date, for the track.
+struct TrackPoint {
+  float date = 0;
+  Poles poles;
+};
+
+/// The field on the view's grid and what is traced from it.
+struct ChartField {
+  ValueGrid values;
+  ValueGrid negatedHorizontal;  // -H, whose levels bound the weak-field zones
+  double interval = 0;
+  std::vector<double> levels;
+  std::vector<LevelLines> lines;  // one per level
+  LevelLines wrap;                // the declination's 180, for the fills
+  bool hasWrap = false;
+  double lowest = 0;  // the range of the values
+  double highest = 0;
+  Poles poles;
+};
+
+Result<ChartField> computeChart(const ChartRequest& request, const View& view,
+                                const FieldSource& field, const DatedModel& model);
+
+/// What is drawn over the field: land outlines, country borders (none when
+/// empty), and the track of the dip poles (none when empty).
+struct ChartOverlays {
+  const std::vector<Ring>& land;
+  const std::vector<Ring>& borders;
+  const std::vector<TrackPoint>& track;
+};
+
+std::string chartSvg(const ChartRequest& request, const View& view, const ChartField& field,
+                     const DatedModel& model, const ChartOverlays& overlays);
+
+}  // namespace corvane::map

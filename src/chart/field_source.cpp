@@ -1,0 +1,40 @@
+#include "chart/field_source.h"
+
+namespace corvane::map {
+
+PointOfInterest FieldSource::pointAt(const DatedModel& model, float latitude, float longitude) {
+  PointOfInterest point;
+  point.decimalDate = model.date;
+  point.dateEnteredDecimal = true;
+  point.coordinateSystem = CoordinateSystem::geodetic;
+  point.elevationEntered = model.height;
+  point.elevationUnits = 'k';
+  point.elevationKm = model.height;
+  point.latitude = latitude;
+  point.longitude = longitude;
+  return point;
+}
+
+Result<DatedModel> FieldSource::prepare(float date, float height) const {
+  DatedModel model;
+  model.date = date;
+  model.height = height;
+  PointOfInterest probe = pointAt(model, 0, 0);
+  engine::Evaluation e = model_.evaluate({probe, 0});
+  if (e.status != engine::PointStatus::computed) return Error{model_.statusText(e, probe)};
+  model.row = e.model;
+  model.name = model_.models()[static_cast<size_t>(model.row - 1)].name;
+  model.sha256 = model_.sha256();
+  Result<std::array<double, 3>> dipole = model_.dipole(date, model.row);
+  if (!dipole) return dipole.error();
+  // A fixed-format file's coefficients are floats: the narrowing is exact.
+  const std::array<double, 3>& d = *dipole;
+  model.dipole = {static_cast<float>(d[0]), static_cast<float>(d[1]), static_cast<float>(d[2])};
+  return model;
+}
+
+PointResult FieldSource::evaluate(const DatedModel& model, float latitude, float longitude) const {
+  return model_.evaluate({pointAt(model, latitude, longitude), model.row}).single;
+}
+
+}  // namespace corvane::map

@@ -1,0 +1,50 @@
+#pragma once
+
+/// The field that charts and pole searches are computed from: the
+/// engine's model opened once, and for one date and height its model, with
+/// every point computed as the dialog computes a geodetic point.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+#include "engine/model.h"
+#include "field/point_of_interest.h"
+#include "field/point_result.h"
+
+namespace corvane::map {
+
+/// A model of the file at one date, for points at one height above the
+/// ellipsoid.
+struct DatedModel {
+  float date = 0;
+  float height = 0;
+  std::int32_t row = 0;
+  std::string name;    // the row's model name, blanks trimmed
+  std::string sha256;  // of the model file
+  /// g(1,0), g(1,1), h(1,1) at the date, nT.
+  std::array<float, 3> dipole{};
+};
+
+class FieldSource {
+ public:
+  explicit FieldSource(engine::Model model) : model_(std::move(model)) {}
+  const engine::Model& model() const { return model_; }
+
+  /// The row the dialog offers first for the date, with the dialog's
+  /// checks of the date and the height; the error says why the point is
+  /// refused.
+  Result<DatedModel> prepare(float date, float height) const;
+
+  /// The point of interest the dialog would hold for a place of the model.
+  static PointOfInterest pointAt(const DatedModel& model, float latitude, float longitude);
+
+  PointResult evaluate(const DatedModel& model, float latitude, float longitude) const;
+
+ private:
+  engine::Model model_;
+};
+
+}  // namespace corvane::map

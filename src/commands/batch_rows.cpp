@@ -1,0 +1,296 @@
+#include "commands/batch_rows.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <vector>
+
+#include "commands/ascii_grid.h"
+#include "commands/text_report.h"
+#include "engine/provenance.h"
+#include "field/typed_values.h"
+
+namespace corvane {
+
+Result<std::vector<engine::Column>> outputColumns(const BatchOptions& options,
+                                                  std::span<const std::string> carried) {
+  const bool file = options.inputs.size() > 1;
+  if (options.columnNames.empty()) return engine::runColumns(file, carried, options.uncertainty);
+  // Any column may be chosen, the uncertainty ones without --uncertainty.
+  const std::vector<engine::Column> all = engine::runColumns(file, carried, true);
+  std::vector<engine::Column> chosen;
+  for (const std::string& name : options.columnNames) {
+    auto found = std::find_if(all.begin(), all.end(),
+                              [&name](const engine::Column& c) { return c.name == name; });
+    if (found == all.end()) {
+      return Error{"--columns: no column " + name +
+                   (options.source == PointSource::input ? " in the output or the input's header"
+                                                         : " in the output")};
+    }
+    chosen.push_back(*found);
+  }
+  return chosen;
+}
+
+std::string metaLine(const RunContext& c) {
+  const std::vector<engine::ModelInfo>& models = c.model.models();
+  std::string names;
+  if (c.modelRow > 0) {
+    names = models[static_cast<size_t>(c.modelRow - 1)].name;
+  } else {
+    for (const engine::ModelInfo& info : models) names += (names.empty() ? "" : ", ") + info.name;
+  }
+  std::string provenance = engine::provenanceJson({names, c.model.sha256()});
+  if (c.options.style.format == OutputFormat::json) return "{\"corvane\":" + provenance + "}\n";
+  return "# corvane " + provenance + "\n";
+}
+
+Result<> prepare(RunContext& c, const std::string& modelFile) {
+  const BatchOptions& o = c.options;
+  if (!o.modelName.empty()) {
+    c.modelRow = c.model.find(o.modelName);
+    if (c.modelRow == 0) return Error{modelFile + ": no model named " + o.modelName};
+  }
+  for (const engine::DamagedModel& d : c.model.damaged()) {
+    c.damageReport += modelFile + ":" + std::to_string(d.line) + ": the coefficients of model " +
+                      c.model.models()[static_cast<size_t>(d.model - 1)].name +
+                      " cannot be read; its points are refused\n";
+  }
+  c.generatorName = o.source == PointSource::series  ? "series"
+                    : o.source == PointSource::point ? "point"
+                                                     : "grid";
+  if (o.source == PointSource::series || o.source == PointSource::point) {
+    engine::Date date;
+    date.single = static_cast<float>(o.dates.first);
+    Result<engine::Point> base =
+        makePoint(date, o.atLatitude, o.atLongitude, o.height, o.conventions);
+    if (!base) return Error{"--at: " + base.error().message};
+    c.base = *base;
+    // A series none of whose dates is within the file's years is refused
+    // once, not at each date.
+    const std::array<double, 2> years = c.model.years();
+    const engine::GridAxis& dates =
+        c.model.kind() == engine::ModelKind::published ? o.exactDates : o.dates;
+    const double first = std::min(dates.first, dates.last);
+    const double last = std::max(dates.first, dates.last);
+    if (last < years[0] || first > years[1]) {
+      engine::Point probe = c.base;
+      probe.place.decimalDate = static_cast<float>(o.dates.first);
+      probe.date = o.exactDates.first;
+      engine::Evaluation e = c.model.evaluate(probe);
+      return Error{(o.source == PointSource::point ? "--date: " : "--series: ") +
+                   c.model.statusText(e, probe.place)};
+    }
+    // So is one whose height is outside the file's heights at any date.
+    engine::Point probe = c.base;
+    probe.date = std::clamp(dates.first, years[0], years[1]);
+    probe.place.decimalDate = static_cast<float>(probe.date);
+    engine::Evaluation e = c.model.evaluate(probe);
+    if (e.status == engine::PointStatus::elevationOutsideFile) {
+      return Error{(o.source == PointSource::point ? "--at: " : "--series: ") +
+                   c.model.statusText(e, probe.place)};
+    }
+  } else if (o.source == PointSource::grid) {
+    Result<engine::Point> base =
+        makePoint(o.gridDate, engine::Angle{}, engine::Angle{}, o.height, o.conventions);
+    if (!base) return Error{"--date: " + base.error().message};
+    c.base = *base;
+    // Every node has the grid's date and height: one that the model file
+    // cannot take refuses the grid once, not at each node.
+    engine::Point probe = c.base;
+    probe.model = c.modelRow;
+    engine::Evaluation e = c.model.evaluate(probe);
+    if (e.status != engine::PointStatus::computed && e.status != engine::PointStatus::unreadable) {
+      return Error{"--grid: " + c.model.statusText(e, probe.place)};
+    }
+    for (std::size_t column = 0; column < o.grid.columns(); ++column) {
+      c.columnLongitudes.push_back(o.grid.longitudeOfColumn(column));
+      c.pointLongitudes.push_back(o.grid.pointAt(c.base.place, column).longitude);
+    }
+  }
+  return {};
+}
+
+namespace {
+
+/// The row of a point evaluated as `e`, or of a line that could not be
+/// read (point null, the reason in row.error).
+void addRow(const RunContext& c, Chunk& chunk, engine::Row& row, const PointOfInterest* point,
+            const engine::Evaluation& e) {
+  std::string error;
+  if (point != nullptr) {
+    row.place = point;
+    if (e.model > 0) row.model = c.model.models()[static_cast<size_t>(e.model - 1)].name;
+    if (e.status == engine::PointStatus::computed) {
+      row.evaluation = &e;
+    } else {
+      error = c.model.statusText(e, *point);
+      row.error = error;
+    }
+  }
+  if (c.options.style.format == OutputFormat::asc) {
+    const std::size_t columns = c.options.grid.columns();
+    appendAsciiGridValue(c.options.style, c.columns.front(), row,
+                         static_cast<std::size_t>(row.line) % columns == 0, chunk.out);
+  } else if (c.options.style.format == OutputFormat::text) {
+    const engine::ModelInfo* model = point != nullptr && e.model > 0
+                                         ? &c.model.models()[static_cast<size_t>(e.model - 1)]
+                                         : nullptr;
+    appendTextReport(c.options.style, c.options.uncertainty, row, model, chunk.out);
+  } else {
+    appendRow(c.options.style, c.columns, row, chunk.out, chunk.places);
+  }
+  ++chunk.points;
+  // A value too large to hold is left empty and flagged, and the point
+  // counts as one that failed.
+  std::string_view failure = row.error;
+  if (row.evaluation != nullptr && e.flags().notFinite)
+    failure = "a value is not finite (the model's coefficients are too large); it is left empty";
+  else if (row.evaluation != nullptr)
+    return;
+  ++chunk.failed;
+  // Told once, at the start.
+  if (point != nullptr && e.status == engine::PointStatus::unreadable) return;
+  chunk.err +=
+      *chunk.sourceName + ":" + std::to_string(row.line) + ": " + std::string(failure) + "\n";
+}
+
+void addRefusedRow(const RunContext& c, Chunk& chunk, std::int64_t line, std::string_view error) {
+  engine::Row row;
+  row.line = line;
+  row.error = error;
+  addRow(c, chunk, row, nullptr, engine::Evaluation{});
+}
+
+void workInputChunk(const RunContext& c, Chunk& chunk) {
+  LineReader reader;
+  std::string_view text = chunk.text;
+  std::int64_t line = chunk.firstLine;
+  const std::string_view file =
+      c.options.inputs.size() > 1 ? std::string_view(*chunk.sourceName) : std::string_view();
+  for (; !text.empty(); ++line) {
+    size_t end = text.find('\n');
+    std::string_view lineText = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    engine::Row row;
+    row.file = file;
+    row.line = line;
+    if (line == chunk.headerLine) continue;
+    const LineFields& fields = reader.read(lineText, *chunk.layout, c.options.conventions);
+    if (fields.kind == LineKind::skipped) continue;
+    row.carried = fields.carried;
+    row.comment = fields.comment;
+    row.typed = {fields.date, fields.latitude, fields.longitude, fields.height};
+    row.error = fields.error;
+    if (fields.kind == LineKind::point) {
+      engine::Point point = fields.point;
+      point.model = c.modelRow;
+      if (c.model.kind() == engine::ModelKind::published) row.exact = &point;
+      addRow(c, chunk, row, &point.place, c.model.evaluate(point));
+    } else {
+      addRow(c, chunk, row, nullptr, engine::Evaluation{});
+    }
+  }
+}
+
+/// The dates of a stretch of the series, evaluated at its place at once.
+void workSeriesChunk(const RunContext& c, Chunk& chunk) {
+  std::vector<float> dates(chunk.count);
+  std::vector<double> exactDates(chunk.count);
+  for (std::size_t i = 0; i < chunk.count; ++i) {
+    dates[i] = c.options.dates.at(chunk.first + i);
+    exactDates[i] = c.options.exactDates.exactAt(chunk.first + i);
+  }
+  std::vector<engine::Evaluation> evaluations(chunk.count);
+  engine::Point base = c.base;
+  base.model = c.modelRow;
+  c.model.series(base, dates, evaluations, exactDates);
+  PointOfInterest point = c.base.place;
+  engine::Point exact = c.base;
+  for (std::size_t i = 0; i < chunk.count; ++i) {
+    point.decimalDate = dates[i];
+    exact.date = exactDates[i];
+    engine::Row row;
+    row.line = static_cast<std::int64_t>(chunk.first + i) + 1;
+    if (c.model.kind() == engine::ModelKind::published) row.exact = &exact;
+    addRow(c, chunk, row, &point, evaluations[i]);
+  }
+}
+
+/// The points of a stretch of the grid, each row's part along its circle
+/// of latitude; a latitude or longitude outside the dialog's ranges gives
+/// a refused row.
+void workGridChunk(const RunContext& c, Chunk& chunk) {
+  const engine::Grid& grid = c.options.grid;
+  const std::size_t columns = c.columnLongitudes.size();
+  const std::size_t end = chunk.first + chunk.count;
+  std::vector<engine::Evaluation> evaluations;
+  for (std::size_t i = chunk.first; i < end;) {
+    const std::size_t first = i % columns;
+    const std::size_t count = std::min(end - i, columns - first);
+    const float latitude = grid.latitudeOfRow(i / columns);
+    if (latitude > highestLatitude || latitude < lowestLatitude) {
+      for (const std::size_t rowEnd = i + count; i < rowEnd; ++i) {
+        addRefusedRow(c, chunk, static_cast<std::int64_t>(i) + 1,
+                      rangeText("latitude", lowestLatitude, highestLatitude));
+      }
+      continue;
+    }
+    evaluations.resize(count);
+    // The nodes are the grid's floats; the date and height as typed.
+    engine::Point circle = c.base;
+    circle.place = grid.pointAt(c.base.place, i);
+    circle.model = c.modelRow;
+    circle.latitude = circle.longitude = std::numeric_limits<double>::quiet_NaN();
+    c.model.circle(circle, std::span(c.pointLongitudes).subspan(first, count), evaluations);
+    PointOfInterest point = circle.place;
+    for (std::size_t k = 0; k < count; ++k, ++i) {
+      engine::Row row;
+      row.line = static_cast<std::int64_t>(i) + 1;
+      const float longitude = c.columnLongitudes[first + k];
+      if (longitude > highestLongitude || longitude < lowestLongitude) {
+        addRefusedRow(c, chunk, row.line,
+                      rangeText("longitude", lowestLongitude, highestLongitude));
+        continue;
+      }
+      point.longitude = c.pointLongitudes[first + k];
+      if (c.model.kind() == engine::ModelKind::published) row.exact = &circle;
+      addRow(c, chunk, row, &point, evaluations[k]);
+    }
+  }
+}
+
+}  // namespace
+
+Result<> readFirstLineOf(Chunk& chunk, InputLayout& layout, bool& settled,
+                         const PointConventions& conventions) {
+  std::string_view text = chunk.text;
+  for (std::int64_t line = chunk.firstLine; !settled && !text.empty(); ++line) {
+    size_t end = text.find('\n');
+    FirstLine first = readFirstLine(text.substr(0, end), conventions);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (first.kind == FirstLine::Kind::skipped) continue;
+    settled = true;
+    if (first.kind == FirstLine::Kind::refused) {
+      return Error{*chunk.sourceName + ":" + std::to_string(line) + ": " + first.error};
+    }
+    if (first.kind == FirstLine::Kind::header) chunk.headerLine = line;
+    layout = std::move(first.layout);
+  }
+  return {};
+}
+
+void workChunk(const RunContext& c, Chunk& chunk) {
+  if (c.options.source == PointSource::input) {
+    workInputChunk(c, chunk);
+    return;
+  }
+  chunk.sourceName = &c.generatorName;
+  if (c.options.source != PointSource::grid) {
+    workSeriesChunk(c, chunk);
+  } else {
+    workGridChunk(c, chunk);
+  }
+}
+
+}  // namespace corvane
