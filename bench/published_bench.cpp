@@ -19,7 +19,7 @@
 
 namespace {
 
-using corvane::published::PublishedModel;
+using corvane::engine::published::PublishedModel;
 using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) {
@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
   double sink = 0;
   double ours = bestOf(5, [&] {
     for (const Point& p : points) {
-      auto e = corvane::published::elementsOf(model->at(p.date, p.latitude, p.longitude, p.height));
+      auto e = corvane::engine::published::elementsOf(
+          model->at(p.date, p.latitude, p.longitude, p.height));
       sink += e.f + e.df;
     }
   });
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
     for (int r = 0; r < rows; ++r) {
       auto circle = model->circle(2027.5, 90 - 0.1 * r, 0);
       for (int c = 0; c < columns; ++c) {
-        auto e = corvane::published::elementsOf(circle.at(-180 + 0.1 * c));
+        auto e = corvane::engine::published::elementsOf(circle.at(-180 + 0.1 * c));
         sink += e.d;
       }
     }

@@ -11,7 +11,7 @@
 #include <utility>
 #include <variant>
 
-namespace corvane {
+namespace corvane::base {
 
 struct Error {
   std::string message;
@@ -60,4 +60,4 @@ class [[nodiscard]] Result<void> {
   Error error_;
 };
 
-}  // namespace corvane
+}  // namespace corvane::base

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-namespace corvane::engine {
+namespace corvane::base {
 
 unsigned coreCount() {
   unsigned cores = std::thread::hardware_concurrency();
@@ -32,4 +32,4 @@ void runInBlocks(std::size_t count, unsigned threads,
   for (std::thread& helper : helpers) helper.join();
 }
 
-}  // namespace corvane::engine
+}  // namespace corvane::base

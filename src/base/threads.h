@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <functional>
 
-namespace corvane::engine {
+namespace corvane::base {
 
 /// The most threads any program takes: each costs memory of its own, and
 /// more than this gains nothing on a machine of this size or double it.
@@ -24,4 +24,4 @@ unsigned coreCount();
 void runInBlocks(std::size_t count, unsigned threads,
                  const std::function<void(std::size_t begin, std::size_t end)>& work);
 
-}  // namespace corvane::engine
+}  // namespace corvane::base

@@ -17,7 +17,7 @@
 #include "engine/provenance.h"
 #include "field/compass_zones.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 
 namespace {
 
@@ -104,7 +104,7 @@ bool storeNodes(Element element, const View& view, std::span<const engine::Evalu
 /// the whole grid are never held), the nodes of the plane for a cap.
 bool evaluateNodes(Element element, const View& view, const FieldSource& source,
                    const DatedModel& model, unsigned threads, ChartField& field) {
-  PointOfInterest base = FieldSource::pointAt(model, 0, 0);
+  field::PointOfInterest base = FieldSource::pointAt(model, 0, 0);
   const auto columns = static_cast<std::size_t>(view.columns());
   const std::size_t count = columns * static_cast<std::size_t>(view.rows());
   field.values.values.assign(count, 0);
@@ -117,7 +117,7 @@ bool evaluateNodes(Element element, const View& view, const FieldSource& source,
     std::vector<float> longitudes(columns);
     for (std::size_t c = 0; c < columns; ++c) longitudes[c] = grid.pointAt(base, c).longitude;
     std::vector<char> finite(static_cast<std::size_t>(view.rows()), 1);
-    engine::runInBlocks(finite.size(), threads, [&](std::size_t begin, std::size_t end) {
+    base::runInBlocks(finite.size(), threads, [&](std::size_t begin, std::size_t end) {
       std::vector<engine::Evaluation> row(columns);
       for (std::size_t r = begin; r < end; ++r) {
         source.model().circle(grid.pointAt(base, r * columns), model.row, longitudes, row);
@@ -131,7 +131,7 @@ bool evaluateNodes(Element element, const View& view, const FieldSource& source,
   for (int r = 0; r < view.rows(); ++r) {
     for (int c = 0; c < view.columns(); ++c) {
       GeoPoint node = view.node(c, r);
-      PointOfInterest point = base;
+      field::PointOfInterest point = base;
       point.latitude = static_cast<float>(node.latitude);
       point.longitude = static_cast<float>(node.longitude);
       requests.push_back({point, model.row});
@@ -174,12 +174,12 @@ class ChartWriter {
         field_(chart.field),
         overlays_(overlays),
         scale_(chart.info, chart.field),
-        blackout_(superlevelRings(field_.negatedHorizontal,
-                                  traceLevel(field_.negatedHorizontal, -blackoutIntensity, nullptr),
-                                  nullptr)),
-        caution_(superlevelRings(field_.negatedHorizontal,
-                                 traceLevel(field_.negatedHorizontal, -cautionIntensity, nullptr),
-                                 nullptr)),
+        blackout_(superlevelRings(
+            field_.negatedHorizontal,
+            traceLevel(field_.negatedHorizontal, -field::blackoutIntensity, nullptr), nullptr)),
+        caution_(superlevelRings(
+            field_.negatedHorizontal,
+            traceLevel(field_.negatedHorizontal, -field::cautionIntensity, nullptr), nullptr)),
         legendWidth_(std::clamp(view_.width(), narrowestLegend, widestLegend)),
         legend_(chart, scale_, entries(), view_.left(), legendWidth_),
         svg_(view_.left() + std::max(view_.width(), legendWidth_) + rightMargin,
@@ -586,19 +586,19 @@ class ChartWriter {
 
 }  // namespace
 
-Result<ChartField> computeChart(const ChartRequest& request, const View& view,
-                                const FieldSource& source, const DatedModel& model) {
+base::Result<ChartField> computeChart(const ChartRequest& request, const View& view,
+                                      const FieldSource& source, const DatedModel& model) {
   const ElementInfo& info = elementInfo(request.element);
   if (static_cast<double>(view.columns()) * view.rows() > maxGridNodes) {
-    return Error{"--resolution " + formatNumber(view.resolution(), 6) + " gives more than " +
-                 std::to_string(maxGridNodes) + " grid points"};
+    return base::Error{"--resolution " + formatNumber(view.resolution(), 6) + " gives more than " +
+                       std::to_string(maxGridNodes) + " grid points"};
   }
   ChartField field;
   field.values.columns = field.negatedHorizontal.columns = view.columns();
   field.values.rows = field.negatedHorizontal.rows = view.rows();
   field.values.circular = info.angle;
   if (!evaluateNodes(request.element, view, source, model, request.threads, field)) {
-    return Error{
+    return base::Error{
         "the model's field is not a finite number on the chart (its coefficients are out of "
         "range)"};
   }
@@ -620,12 +620,12 @@ Result<ChartField> computeChart(const ChartRequest& request, const View& view,
     if (!field.wrap.lines.empty()) range.high = 180;
   }
   field.interval = request.interval > 0 ? request.interval : defaultInterval(info, range);
-  Result<std::vector<double>> levels = contourLevels(info, field.interval, range);
+  base::Result<std::vector<double>> levels = contourLevels(info, field.interval, range);
   if (!levels) return levels.error();
   field.levels = std::move(*levels);
   field.lines.resize(field.levels.size());
   std::vector<std::vector<long>> cells = crossedCells(field.values, spans, field.levels);
-  engine::runInBlocks(field.levels.size(), request.threads, [&](size_t begin, size_t end) {
+  base::runInBlocks(field.levels.size(), request.threads, [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i)
       field.lines[i] = traceLevel(field.values, cells[i], field.levels[i], pole);
   });
@@ -639,4 +639,4 @@ std::string chartSvg(const ChartRequest& request, const View& view, const ChartF
   return writer.write();
 }
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

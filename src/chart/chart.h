@@ -21,7 +21,7 @@
 #include "chart/poles.h"
 #include "chart/view.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 
 struct ChartRequest {
   Element element = Element::D;
@@ -57,8 +57,8 @@ struct ChartField {
   Poles poles;
 };
 
-Result<ChartField> computeChart(const ChartRequest& request, const View& view,
-                                const FieldSource& field, const DatedModel& model);
+base::Result<ChartField> computeChart(const ChartRequest& request, const View& view,
+                                      const FieldSource& field, const DatedModel& model);
 
 /// What is drawn over the field: land outlines, country borders (none when
 /// empty), and the track of the dip poles (none when empty).
@@ -71,4 +71,4 @@ struct ChartOverlays {
 std::string chartSvg(const ChartRequest& request, const View& view, const ChartField& field,
                      const DatedModel& model, const ChartOverlays& overlays);
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

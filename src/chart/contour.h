@@ -14,7 +14,7 @@
 #include <functional>
 #include <vector>
 
-namespace corvane::map {
+namespace corvane::chart {
 
 /// A position in the grid: column and row, fractional between the nodes.
 struct GridPoint {
@@ -92,4 +92,4 @@ std::vector<std::vector<GridPoint>> superlevelRings(const ValueGrid& grid, const
 std::vector<std::vector<GridPoint>> bandRings(const ValueGrid& grid, const LevelLines* lower,
                                               const LevelLines* upper, const LevelLines* wrap);
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

@@ -1,12 +1,13 @@
 #include "chart/field_source.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 
-PointOfInterest FieldSource::pointAt(const DatedModel& model, float latitude, float longitude) {
-  PointOfInterest point;
+field::PointOfInterest FieldSource::pointAt(const DatedModel& model, float latitude,
+                                            float longitude) {
+  field::PointOfInterest point;
   point.decimalDate = model.date;
   point.dateEnteredDecimal = true;
-  point.coordinateSystem = CoordinateSystem::geodetic;
+  point.coordinateSystem = field::CoordinateSystem::geodetic;
   point.elevationEntered = model.height;
   point.elevationUnits = 'k';
   point.elevationKm = model.height;
@@ -15,17 +16,17 @@ PointOfInterest FieldSource::pointAt(const DatedModel& model, float latitude, fl
   return point;
 }
 
-Result<DatedModel> FieldSource::prepare(float date, float height) const {
+base::Result<DatedModel> FieldSource::prepare(float date, float height) const {
   DatedModel model;
   model.date = date;
   model.height = height;
-  PointOfInterest probe = pointAt(model, 0, 0);
+  field::PointOfInterest probe = pointAt(model, 0, 0);
   engine::Evaluation e = model_.evaluate({probe, 0});
-  if (e.status != engine::PointStatus::computed) return Error{model_.statusText(e, probe)};
+  if (e.status != engine::PointStatus::computed) return base::Error{model_.statusText(e, probe)};
   model.row = e.model;
   model.name = model_.models()[static_cast<size_t>(model.row - 1)].name;
   model.sha256 = model_.sha256();
-  Result<std::array<double, 3>> dipole = model_.dipole(date, model.row);
+  base::Result<std::array<double, 3>> dipole = model_.dipole(date, model.row);
   if (!dipole) return dipole.error();
   // A fixed-format file's coefficients are floats: the narrowing is exact.
   const std::array<double, 3>& d = *dipole;
@@ -33,8 +34,9 @@ Result<DatedModel> FieldSource::prepare(float date, float height) const {
   return model;
 }
 
-PointResult FieldSource::evaluate(const DatedModel& model, float latitude, float longitude) const {
+field::PointResult FieldSource::evaluate(const DatedModel& model, float latitude,
+                                         float longitude) const {
   return model_.evaluate({pointAt(model, latitude, longitude), model.row}).single;
 }
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

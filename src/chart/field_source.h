@@ -14,7 +14,7 @@
 #include "field/point_of_interest.h"
 #include "field/point_result.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 
 /// A model of the file at one date, for points at one height above the
 /// ellipsoid.
@@ -36,15 +36,15 @@ class FieldSource {
   /// The row the dialog offers first for the date, with the dialog's
   /// checks of the date and the height; the error says why the point is
   /// refused.
-  Result<DatedModel> prepare(float date, float height) const;
+  base::Result<DatedModel> prepare(float date, float height) const;
 
   /// The point of interest the dialog would hold for a place of the model.
-  static PointOfInterest pointAt(const DatedModel& model, float latitude, float longitude);
+  static field::PointOfInterest pointAt(const DatedModel& model, float latitude, float longitude);
 
-  PointResult evaluate(const DatedModel& model, float latitude, float longitude) const;
+  field::PointResult evaluate(const DatedModel& model, float latitude, float longitude) const;
 
  private:
   engine::Model model_;
 };
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

@@ -8,10 +8,10 @@
 
 #include "chart/chart.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 
 std::string poleBlock(const DatedModel& model, const std::string& fileName, const Poles& poles);
 std::string poleTable(const std::vector<TrackPoint>& series);
 std::string poleJson(const DatedModel& model, const Poles& poles);
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

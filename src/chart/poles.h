@@ -17,7 +17,7 @@
 #include "chart/field_source.h"
 #include "chart/view.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 
 struct DipPole {
   GeoPoint where;        // geodetic, at the model's height
@@ -43,4 +43,4 @@ Poles findPoles(const FieldSource& field, const DatedModel& model);
 /// model whose field overflows gives none).
 bool complete(const Poles& poles);
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

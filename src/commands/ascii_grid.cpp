@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace corvane {
+namespace corvane::commands {
 
 namespace {
 
@@ -31,15 +31,15 @@ std::string shortest(Real value) {
 
 }  // namespace
 
-Result<> checkAsciiGrid(const engine::Grid& grid) {
+base::Result<> checkAsciiGrid(const engine::Grid& grid) {
   const double dlat = std::fabs(grid.latitudes.step);
   const double dlon = grid.longitudes.step;
   if (grid.columns() > 1 && !(dlon > 0)) {
-    return Error{"--format asc needs the longitudes from west to east (DLON above 0)"};
+    return base::Error{"--format asc needs the longitudes from west to east (DLON above 0)"};
   }
   // One row or one column has no step across it to be the same.
   if (grid.rows() > 1 && grid.columns() > 1 && std::fabs(dlon) != dlat) {
-    return Error{"--format asc needs square cells: DLAT and DLON of the same size"};
+    return base::Error{"--format asc needs square cells: DLAT and DLON of the same size"};
   }
   return {};
 }
@@ -69,4 +69,4 @@ void appendAsciiGridValue(const OutputStyle& style, const engine::Column& elemen
   out += rowEnd ? '\n' : ' ';
 }
 
-}  // namespace corvane
+}  // namespace corvane::commands

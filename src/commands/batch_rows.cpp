@@ -10,10 +10,10 @@
 #include "engine/provenance.h"
 #include "field/typed_values.h"
 
-namespace corvane {
+namespace corvane::commands {
 
-Result<std::vector<engine::Column>> outputColumns(const BatchOptions& options,
-                                                  std::span<const std::string> carried) {
+base::Result<std::vector<engine::Column>> outputColumns(const BatchOptions& options,
+                                                        std::span<const std::string> carried) {
   const bool file = options.inputs.size() > 1;
   if (options.columnNames.empty()) return engine::runColumns(file, carried, options.uncertainty);
   // Any column may be chosen, the uncertainty ones without --uncertainty.
@@ -23,9 +23,10 @@ Result<std::vector<engine::Column>> outputColumns(const BatchOptions& options,
     auto found = std::find_if(all.begin(), all.end(),
                               [&name](const engine::Column& c) { return c.name == name; });
     if (found == all.end()) {
-      return Error{"--columns: no column " + name +
-                   (options.source == PointSource::input ? " in the output or the input's header"
-                                                         : " in the output")};
+      return base::Error{"--columns: no column " + name +
+                         (options.source == PointSource::input
+                              ? " in the output or the input's header"
+                              : " in the output")};
     }
     chosen.push_back(*found);
   }
@@ -45,11 +46,11 @@ std::string metaLine(const RunContext& c) {
   return "# corvane " + provenance + "\n";
 }
 
-Result<> prepare(RunContext& c, const std::string& modelFile) {
+base::Result<> prepare(RunContext& c, const std::string& modelFile) {
   const BatchOptions& o = c.options;
   if (!o.modelName.empty()) {
     c.modelRow = c.model.find(o.modelName);
-    if (c.modelRow == 0) return Error{modelFile + ": no model named " + o.modelName};
+    if (c.modelRow == 0) return base::Error{modelFile + ": no model named " + o.modelName};
   }
   for (const engine::DamagedModel& d : c.model.damaged()) {
     c.damageReport += modelFile + ":" + std::to_string(d.line) + ": the coefficients of model " +
@@ -62,9 +63,9 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
   if (o.source == PointSource::series || o.source == PointSource::point) {
     engine::Date date;
     date.single = static_cast<float>(o.dates.first);
-    Result<engine::Point> base =
+    base::Result<engine::Point> base =
         makePoint(date, o.atLatitude, o.atLongitude, o.height, o.conventions);
-    if (!base) return Error{"--at: " + base.error().message};
+    if (!base) return base::Error{"--at: " + base.error().message};
     c.base = *base;
     // A series none of whose dates is within the file's years is refused
     // once, not at each date.
@@ -78,8 +79,8 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
       probe.place.decimalDate = static_cast<float>(o.dates.first);
       probe.date = o.exactDates.first;
       engine::Evaluation e = c.model.evaluate(probe);
-      return Error{(o.source == PointSource::point ? "--date: " : "--series: ") +
-                   c.model.statusText(e, probe.place)};
+      return base::Error{(o.source == PointSource::point ? "--date: " : "--series: ") +
+                         c.model.statusText(e, probe.place)};
     }
     // So is one whose height is outside the file's heights at any date.
     engine::Point probe = c.base;
@@ -87,13 +88,13 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
     probe.place.decimalDate = static_cast<float>(probe.date);
     engine::Evaluation e = c.model.evaluate(probe);
     if (e.status == engine::PointStatus::elevationOutsideFile) {
-      return Error{(o.source == PointSource::point ? "--at: " : "--series: ") +
-                   c.model.statusText(e, probe.place)};
+      return base::Error{(o.source == PointSource::point ? "--at: " : "--series: ") +
+                         c.model.statusText(e, probe.place)};
     }
   } else if (o.source == PointSource::grid) {
-    Result<engine::Point> base =
+    base::Result<engine::Point> base =
         makePoint(o.gridDate, engine::Angle{}, engine::Angle{}, o.height, o.conventions);
-    if (!base) return Error{"--date: " + base.error().message};
+    if (!base) return base::Error{"--date: " + base.error().message};
     c.base = *base;
     // Every node has the grid's date and height: one that the model file
     // cannot take refuses the grid once, not at each node.
@@ -101,7 +102,7 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
     probe.model = c.modelRow;
     engine::Evaluation e = c.model.evaluate(probe);
     if (e.status != engine::PointStatus::computed && e.status != engine::PointStatus::unreadable) {
-      return Error{"--grid: " + c.model.statusText(e, probe.place)};
+      return base::Error{"--grid: " + c.model.statusText(e, probe.place)};
     }
     for (std::size_t column = 0; column < o.grid.columns(); ++column) {
       c.columnLongitudes.push_back(o.grid.longitudeOfColumn(column));
@@ -115,8 +116,8 @@ namespace {
 
 /// The row of a point evaluated as `e`, or of a line that could not be
 /// read (point null, the reason in row.error).
-void addRow(const RunContext& c, Chunk& chunk, engine::Row& row, const PointOfInterest* point,
-            const engine::Evaluation& e) {
+void addRow(const RunContext& c, Chunk& chunk, engine::Row& row,
+            const field::PointOfInterest* point, const engine::Evaluation& e) {
   std::string error;
   if (point != nullptr) {
     row.place = point;
@@ -205,7 +206,7 @@ void workSeriesChunk(const RunContext& c, Chunk& chunk) {
   engine::Point base = c.base;
   base.model = c.modelRow;
   c.model.series(base, dates, evaluations, exactDates);
-  PointOfInterest point = c.base.place;
+  field::PointOfInterest point = c.base.place;
   engine::Point exact = c.base;
   for (std::size_t i = 0; i < chunk.count; ++i) {
     point.decimalDate = dates[i];
@@ -229,10 +230,10 @@ void workGridChunk(const RunContext& c, Chunk& chunk) {
     const std::size_t first = i % columns;
     const std::size_t count = std::min(end - i, columns - first);
     const float latitude = grid.latitudeOfRow(i / columns);
-    if (latitude > highestLatitude || latitude < lowestLatitude) {
+    if (latitude > field::highestLatitude || latitude < field::lowestLatitude) {
       for (const std::size_t rowEnd = i + count; i < rowEnd; ++i) {
         addRefusedRow(c, chunk, static_cast<std::int64_t>(i) + 1,
-                      rangeText("latitude", lowestLatitude, highestLatitude));
+                      rangeText("latitude", field::lowestLatitude, field::highestLatitude));
       }
       continue;
     }
@@ -243,14 +244,14 @@ void workGridChunk(const RunContext& c, Chunk& chunk) {
     circle.model = c.modelRow;
     circle.latitude = circle.longitude = std::numeric_limits<double>::quiet_NaN();
     c.model.circle(circle, std::span(c.pointLongitudes).subspan(first, count), evaluations);
-    PointOfInterest point = circle.place;
+    field::PointOfInterest point = circle.place;
     for (std::size_t k = 0; k < count; ++k, ++i) {
       engine::Row row;
       row.line = static_cast<std::int64_t>(i) + 1;
       const float longitude = c.columnLongitudes[first + k];
-      if (longitude > highestLongitude || longitude < lowestLongitude) {
+      if (longitude > field::highestLongitude || longitude < field::lowestLongitude) {
         addRefusedRow(c, chunk, row.line,
-                      rangeText("longitude", lowestLongitude, highestLongitude));
+                      rangeText("longitude", field::lowestLongitude, field::highestLongitude));
         continue;
       }
       point.longitude = c.pointLongitudes[first + k];
@@ -262,8 +263,8 @@ void workGridChunk(const RunContext& c, Chunk& chunk) {
 
 }  // namespace
 
-Result<> readFirstLineOf(Chunk& chunk, InputLayout& layout, bool& settled,
-                         const PointConventions& conventions) {
+base::Result<> readFirstLineOf(Chunk& chunk, InputLayout& layout, bool& settled,
+                               const PointConventions& conventions) {
   std::string_view text = chunk.text;
   for (std::int64_t line = chunk.firstLine; !settled && !text.empty(); ++line) {
     size_t end = text.find('\n');
@@ -272,7 +273,7 @@ Result<> readFirstLineOf(Chunk& chunk, InputLayout& layout, bool& settled,
     if (first.kind == FirstLine::Kind::skipped) continue;
     settled = true;
     if (first.kind == FirstLine::Kind::refused) {
-      return Error{*chunk.sourceName + ":" + std::to_string(line) + ": " + first.error};
+      return base::Error{*chunk.sourceName + ":" + std::to_string(line) + ": " + first.error};
     }
     if (first.kind == FirstLine::Kind::header) chunk.headerLine = line;
     layout = std::move(first.layout);
@@ -293,4 +294,4 @@ void workChunk(const RunContext& c, Chunk& chunk) {
   }
 }
 
-}  // namespace corvane
+}  // namespace corvane::commands

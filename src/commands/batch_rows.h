@@ -18,7 +18,7 @@
 #include "commands/output_row.h"
 #include "engine/model.h"
 
-namespace corvane {
+namespace corvane::commands {
 
 /// Work and result of one chunk.
 struct Chunk {
@@ -63,8 +63,8 @@ struct Chunk {
 /// the line) as the options ask for them.
 /// those named by --columns, in their order; the error names one that is
 /// none of them.
-Result<std::vector<engine::Column>> outputColumns(const BatchOptions& options,
-                                                  std::span<const std::string> carried);
+base::Result<std::vector<engine::Column>> outputColumns(const BatchOptions& options,
+                                                        std::span<const std::string> carried);
 
 /// What every chunk needs to be worked: the model file, the options and
 /// the generators' fixed parts.
@@ -86,14 +86,14 @@ struct RunContext {
   RunContext(const BatchOptions& o, engine::Model m) : options(o), model(std::move(m)) {
     // Checked on the command line for generated points; a file's are
     // settled by its header.
-    Result<std::vector<engine::Column>> chosen = outputColumns(o, {});
+    base::Result<std::vector<engine::Column>> chosen = outputColumns(o, {});
     if (chosen) columns = std::move(*chosen);
   }
 };
 
 /// Fixes what every point shares; the error is the message of the usage
 /// or model file error.
-Result<> prepare(RunContext& c, const std::string& modelFile);
+base::Result<> prepare(RunContext& c, const std::string& modelFile);
 /// The line --meta opens the output with, before any header:
 /// {"corvane":PROVENANCE} in JSON, "# corvane PROVENANCE" in CSV and TSV
 /// (a comment, which corvane-batch reads back as one), PROVENANCE
@@ -105,10 +105,10 @@ std::string metaLine(const RunContext& c);
 /// `settled` is false: sets the chunk's header line and the file's
 /// `layout`, and `settled` once it is found. A header that cannot be read
 /// refuses the file: the error says where and why.
-[[nodiscard]] Result<> readFirstLineOf(Chunk& chunk, InputLayout& layout, bool& settled,
-                                       const PointConventions& conventions);
+[[nodiscard]] base::Result<> readFirstLineOf(Chunk& chunk, InputLayout& layout, bool& settled,
+                                             const PointConventions& conventions);
 
 /// The chunk's rows into chunk.out, the messages into chunk.err.
 void workChunk(const RunContext& c, Chunk& chunk);
 
-}  // namespace corvane
+}  // namespace corvane::commands

@@ -25,7 +25,7 @@
 #include "field/typed_values.h"
 #include "modelfile/shipped_files.h"
 
-namespace corvane {
+namespace corvane::commands {
 
 namespace {
 
@@ -58,7 +58,7 @@ class ChunkSource {
 
   /// True when it gave a chunk, false at the end of the input; the error
   /// says why the input could not be read.
-  virtual Result<bool> next(Chunk& chunk) = 0;
+  virtual base::Result<bool> next(Chunk& chunk) = 0;
   /// Whether the last chunk was cut short because no more input was
   /// waiting (a pipe or a terminal that would block).
   virtual bool waiting() const { return false; }
@@ -72,7 +72,7 @@ class GeneratedSource : public ChunkSource {
  public:
   explicit GeneratedSource(std::size_t total) : total_(total) {}
 
-  Result<bool> next(Chunk& chunk) override {
+  base::Result<bool> next(Chunk& chunk) override {
     if (next_ >= total_) return false;
     chunk.first = next_;
     chunk.count = total_ - next_ < chunkPoints_ ? total_ - next_ : chunkPoints_;
@@ -109,14 +109,14 @@ class InputSource : public ChunkSource {
   }
   ~InputSource() override { closeFile(); }
 
-  Result<bool> next(Chunk& chunk) override {
+  base::Result<bool> next(Chunk& chunk) override {
     for (;;) {
       if (fd_ < 0) {
-        Result<bool> opened = openNext();
+        base::Result<bool> opened = openNext();
         if (!opened || !*opened) return opened;
       }
       waiting_ = false;
-      Result<bool> filled = fillChunk(chunk);
+      base::Result<bool> filled = fillChunk(chunk);
       if (!filled || *filled) return filled;
       closeFile();
     }
@@ -125,14 +125,14 @@ class InputSource : public ChunkSource {
 
  private:
   /// Opens the next file: false when there is none.
-  Result<bool> openNext() {
+  base::Result<bool> openNext() {
     if (current_ + 1 >= names_.size()) return false;
     ++current_;
     const std::string& name = names_[current_];
     fd_ = name == "-" ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) {
       int error = errno;
-      return Error{name + ": " + std::strerror(error), error};
+      return base::Error{name + ": " + std::strerror(error), error};
     }
     line_ = 1;
     seenData_ = false;
@@ -150,14 +150,14 @@ class InputSource : public ChunkSource {
 
   /// Reads until the pending bytes hold a chunk's worth of whole lines, or
   /// the file ends. False when the file has no more lines.
-  Result<bool> fillChunk(Chunk& chunk) {
+  base::Result<bool> fillChunk(Chunk& chunk) {
     while (!atEnd_ &&
            (pending_.size() < chunkBytes() || pending_.find('\n') == std::string::npos)) {
       if (pending_.find('\n') != std::string::npos && !inputWaiting()) {
         waiting_ = true;
         break;
       }
-      Result<> read = readMore();
+      base::Result<> read = readMore();
       if (!read) return read.error();
     }
     if (fileStart_ && pending_.starts_with("\xEF\xBB\xBF")) pending_.erase(0, 3);
@@ -170,7 +170,7 @@ class InputSource : public ChunkSource {
     chunk.sourceName = &displayNames_[current_];
     chunk.layout = &layouts_[current_];
     chunk.headerLine = 0;
-    Result<> header = findHeader(chunk);
+    base::Result<> header = findHeader(chunk);
     if (!header) return header.error();
     line_ += std::count(chunk.text.begin(), chunk.text.end(), '\n');
     if (!chunk.text.empty() && chunk.text.back() != '\n') ++line_;
@@ -190,7 +190,7 @@ class InputSource : public ChunkSource {
   /// longer than longestLine only two bytes more are kept, so that it is
   /// refused however the input arrives (a CR at the end is not counted)
   /// and memory stays bounded.
-  Result<> readMore() {
+  base::Result<> readMore() {
     size_t old = pending_.size();
     pending_.resize(old + chunkBytes());
     ssize_t got = ::read(fd_, pending_.data() + old, chunkBytes());
@@ -198,7 +198,7 @@ class InputSource : public ChunkSource {
     if (got < 0) {
       int error = errno;
       pending_.resize(old);
-      return Error{displayNames_[current_] + ": " + std::strerror(error), error};
+      return base::Error{displayNames_[current_] + ": " + std::strerror(error), error};
     }
     pending_.resize(old + static_cast<size_t>(got));
     if (got == 0) atEnd_ = true;
@@ -231,9 +231,9 @@ class InputSource : public ChunkSource {
     return cut;
   }
 
-  Result<> findHeader(Chunk& chunk) {
+  base::Result<> findHeader(Chunk& chunk) {
     if (seenData_) return {};
-    Result<> first = readFirstLineOf(chunk, layouts_[current_], seenData_, conventions_);
+    base::Result<> first = readFirstLineOf(chunk, layouts_[current_], seenData_, conventions_);
     if (first && seenData_) return settleColumns();
     return first;
   }
@@ -241,14 +241,14 @@ class InputSource : public ChunkSource {
   /// The output's columns, from the first file that has a line of data;
   /// the later files' carried columns matched to them. The error names a
   /// column asked for that the first file does not have.
-  Result<> settleColumns() {
+  base::Result<> settleColumns() {
     InputLayout& layout = layouts_[current_];
     if (columnsSettled_) {
       alignCarried(layout, carriedNames_);
       return {};
     }
     carriedNames_ = layout.carriedNames;
-    Result<std::vector<engine::Column>> columns = outputColumns(options_, carriedNames_);
+    base::Result<std::vector<engine::Column>> columns = outputColumns(options_, carriedNames_);
     if (!columns) return columns.error();
     columns_ = std::move(*columns);
     columnsSettled_ = true;
@@ -308,13 +308,13 @@ class Progress {
       double left = elapsed * (1.0 - fraction) / fraction;
       text += ", " + std::to_string(static_cast<long long>(left + 0.5)) + " s left";
     }
-    (void)writeAll(STDERR_FILENO, text);
+    (void)base::writeAll(STDERR_FILENO, text);
     onScreen_ = true;
   }
 
   /// Clears the line before other messages and at the end.
   void clear() {
-    if (onScreen_) (void)writeAll(STDERR_FILENO, "\r\x1b[K");
+    if (onScreen_) (void)base::writeAll(STDERR_FILENO, "\r\x1b[K");
     onScreen_ = false;
   }
 
@@ -343,7 +343,7 @@ class ChunkWriter {
     failed_ += chunk.failed;
     if (!chunk.err.empty()) {
       progress_.clear();
-      (void)writeAll(STDERR_FILENO, chunk.err);
+      (void)base::writeAll(STDERR_FILENO, chunk.err);
     }
     std::string_view out = chunk.out;
     // The text of each point starts with the blank line that parts it from
@@ -352,7 +352,7 @@ class ChunkWriter {
       out.remove_prefix(1);
       textStarted_ = true;
     }
-    Result<> written = writeAll(STDOUT_FILENO, out);
+    base::Result<> written = base::writeAll(STDOUT_FILENO, out);
     if (!written) {
       error_ = written.error();
       return false;
@@ -366,7 +366,7 @@ class ChunkWriter {
     return writeHeader();
   }
   std::size_t failed() const { return failed_; }
-  const Error& error() const { return error_; }
+  const base::Error& error() const { return error_; }
 
  private:
   bool writeHeader() {
@@ -379,7 +379,7 @@ class ChunkWriter {
       appendHeader(context_.options.style, context_.columns, header);
     }
     if (context_.options.meta) header.insert(0, metaLine(context_));
-    Result<> written = writeAll(STDOUT_FILENO, header);
+    base::Result<> written = base::writeAll(STDOUT_FILENO, header);
     if (!written) error_ = written.error();
     return written.ok();
   }
@@ -390,7 +390,7 @@ class ChunkWriter {
   Progress progress_;
   std::size_t points_ = 0;
   std::size_t failed_ = 0;
-  Error error_;
+  base::Error error_;
 };
 
 /// Chunks read on the calling thread, worked on `threads` workers, and
@@ -537,25 +537,25 @@ std::unique_ptr<ChunkSource> makeSource(RunContext& c) {
 }
 
 void reportFailure(const std::string& message) {
-  (void)writeAll(STDERR_FILENO, "corvane-batch: " + message + "\n");
+  (void)base::writeAll(STDERR_FILENO, "corvane-batch: " + message + "\n");
 }
 
 }  // namespace
 
 int runBatch(const BatchOptions& options) {
-  std::string modelFile = modelFileArgument(options.modelFile);
-  Result<engine::Model> model = engine::Model::open(modelFile);
+  std::string modelFile = modelfile::modelFileArgument(options.modelFile);
+  base::Result<engine::Model> model = engine::Model::open(modelFile);
   if (!model) {
     reportFailure(modelFile + ": " + model.error().message);
     return 2;
   }
   RunContext context(options, std::move(*model));
-  Result<> prepared = prepare(context, modelFile);
+  base::Result<> prepared = prepare(context, modelFile);
   if (!prepared) {
     reportFailure(prepared.error().message);
     return 2;
   }
-  if (!context.damageReport.empty()) (void)writeAll(STDERR_FILENO, context.damageReport);
+  if (!context.damageReport.empty()) (void)base::writeAll(STDERR_FILENO, context.damageReport);
   std::unique_ptr<ChunkSource> source = makeSource(context);
   ChunkWriter writer(context);
 
@@ -563,9 +563,9 @@ int runBatch(const BatchOptions& options) {
   std::vector<Chunk> early;
   bool more = true;
   // The first error reading the input ends the run.
-  std::optional<Error> readFailure;
+  std::optional<base::Error> readFailure;
   auto nextChunk = [&source, &readFailure](Chunk& chunk) {
-    Result<bool> got = source->next(chunk);
+    base::Result<bool> got = source->next(chunk);
     if (!got) readFailure = got.error();
     return got && *got;
   };
@@ -578,8 +578,7 @@ int runBatch(const BatchOptions& options) {
     if (more) early.push_back(std::move(chunk));
   }
   if (threads == 0) {
-    threads =
-        more ? std::min(Pipeline::workersForCores(engine::coreCount()), engine::mostThreads) : 1;
+    threads = more ? std::min(Pipeline::workersForCores(base::coreCount()), base::mostThreads) : 1;
     if (threads > 1) source->limitChunks(Pipeline::slotsFor(threads));
   }
 
@@ -616,4 +615,4 @@ int runBatch(const BatchOptions& options) {
   return writer.failed() > 0 ? 1 : 0;
 }
 
-}  // namespace corvane
+}  // namespace corvane::commands

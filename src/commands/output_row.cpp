@@ -9,7 +9,7 @@
 
 #include "text/shown_text.h"
 
-namespace corvane {
+namespace corvane::commands {
 
 namespace {
 
@@ -101,7 +101,7 @@ class RowWriter {
       put('"');
       // JSON is UTF-8: a name from a model file in another encoding
       // has its stray bytes replaced.
-      for (char c : validUtf8(text)) {
+      for (char c : text::validUtf8(text)) {
         if (c == '"' || c == '\\') {
           put('\\');
           put(c);
@@ -272,4 +272,4 @@ void appendRow(const OutputStyle& style, std::span<const engine::Column> columns
   appendRow(style, columns, row, out, places);
 }
 
-}  // namespace corvane
+}  // namespace corvane::commands

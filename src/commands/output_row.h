@@ -15,7 +15,7 @@
 
 #include "engine/columns.h"
 
-namespace corvane {
+namespace corvane::commands {
 
 /// text: a few lines a person reads for each point (commands/text_report.h);
 /// asc: one element of a grid as an ESRI ASCII grid (commands/ascii_grid.h).
@@ -64,4 +64,4 @@ void appendRow(const OutputStyle& style, std::span<const engine::Column> columns
 void appendRow(const OutputStyle& style, std::span<const engine::Column> columns,
                const engine::Row& row, std::string& out, PlaceTexts& places);
 
-}  // namespace corvane
+}  // namespace corvane::commands

@@ -6,7 +6,7 @@
 
 #include "engine/uncertainty.h"
 
-namespace corvane {
+namespace corvane::commands {
 
 namespace {
 
@@ -179,12 +179,12 @@ void appendTextReport(const OutputStyle& style, bool uncertainty, const engine::
   Lines lines(out, style.decimalComma);
   const bool comma = style.decimalComma;
   if (row.place != nullptr) {
-    const PointOfInterest& p = *row.place;
+    const field::PointOfInterest& p = *row.place;
     lines.line("Date", shortest(p.decimalDate, comma));
     std::string place =
         shortest(std::fabs(p.latitude), comma) + "\u00b0 " + (p.latitude < 0 ? "S" : "N") + ", " +
         shortest(std::fabs(p.longitude), comma) + "\u00b0 " + (p.longitude < 0 ? "W" : "E") + ", ";
-    place += p.coordinateSystem == CoordinateSystem::geocentric
+    place += p.coordinateSystem == field::CoordinateSystem::geocentric
                  ? shortest(p.elevationKm, comma) + " km from the centre (geocentric)"
                  : shortest(p.elevationKm, comma) + " km above the ellipsoid";
     lines.line("Place", place);
@@ -216,4 +216,4 @@ void appendTextReport(const OutputStyle& style, bool uncertainty, const engine::
   }
 }
 
-}  // namespace corvane
+}  // namespace corvane::commands

@@ -46,7 +46,7 @@ struct Row {
   std::int64_t line = 0;
   std::span<const std::string_view> carried;  // by Column::index
   std::string_view comment;
-  const PointOfInterest* place = nullptr;  // null when the line could not be read
+  const field::PointOfInterest* place = nullptr;  // null when the line could not be read
   /// The place in double as a published model takes it (NaN where it
   /// takes place's float), shown in place of the floats; null for a
   /// fixed-format file.
@@ -91,7 +91,7 @@ inline double exactPlace(const Row& row, std::size_t index) {
   return values[index];
 }
 
-template <float PointOfInterest::*field, std::size_t index>
+template <float field::PointOfInterest::*field, std::size_t index>
 std::optional<double> place(const Row& row) {
   if (row.place == nullptr) return std::nullopt;
   double exact = exactPlace(row, index);
@@ -126,10 +126,11 @@ std::optional<double> uncertainty(const Row& row) {
 inline constexpr std::array<Column, 31> columns = {{
     {"line", "", ColumnKind::line, nullptr},
     {"comment", "", ColumnKind::comment, nullptr},
-    {"date", "year", ColumnKind::place, column::place<&PointOfInterest::decimalDate, 0>, 0},
-    {"lat", "degrees", ColumnKind::place, column::place<&PointOfInterest::latitude, 1>, 1},
-    {"lon", "degrees", ColumnKind::place, column::place<&PointOfInterest::longitude, 2>, 2},
-    {"height_km", "km", ColumnKind::place, column::place<&PointOfInterest::elevationKm, 3>, 3},
+    {"date", "year", ColumnKind::place, column::place<&field::PointOfInterest::decimalDate, 0>, 0},
+    {"lat", "degrees", ColumnKind::place, column::place<&field::PointOfInterest::latitude, 1>, 1},
+    {"lon", "degrees", ColumnKind::place, column::place<&field::PointOfInterest::longitude, 2>, 2},
+    {"height_km", "km", ColumnKind::place, column::place<&field::PointOfInterest::elevationKm, 3>,
+     3},
     {"model", "", ColumnKind::model, nullptr},
     {"D", "degrees", ColumnKind::value, column::value<Quantity::D>},
     {"I", "degrees", ColumnKind::value, column::value<Quantity::I>},

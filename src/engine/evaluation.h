@@ -25,7 +25,7 @@
 namespace corvane::engine {
 
 struct Point {
-  PointOfInterest place;
+  field::PointOfInterest place;
   std::int32_t model = 0;  // the model's number in Model::models() from 1; 0: the one offered
   /// The decimal year as given, for a published model, which takes the
   /// date in double (place.decimalDate is the dialog's float); NaN: that
@@ -102,7 +102,7 @@ struct Evaluation {
   bool predicted = false;
   bool below = false;  // computed below the model's altitudes (Point::belowRange)
   Precision precision = Precision::single;
-  PointResult single;
+  field::PointResult single;
   std::array<double, quantityCount> precise{};  // NaN where undefined
   /// The uncertainty its model's makers publish; null when they publish
   /// none.

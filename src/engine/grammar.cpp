@@ -123,33 +123,33 @@ bool readZone(std::string_view text, std::size_t& at, double& toUtc) {
 }
 
 /// The day of a date of the Gregorian calendar of the years 0 to 9999.
-Result<sys_days> dayOf(int y, int m, int d) {
-  if (y < 0 || y > 9999) return Error{"year " + std::to_string(y) + " is not 0 to 9999"};
-  if (m < 1 || m > 12) return Error{"month " + std::to_string(m) + " does not exist"};
+base::Result<sys_days> dayOf(int y, int m, int d) {
+  if (y < 0 || y > 9999) return base::Error{"year " + std::to_string(y) + " is not 0 to 9999"};
+  if (m < 1 || m > 12) return base::Error{"month " + std::to_string(m) + " does not exist"};
   year_month_day date{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}};
   if (d < 1 || !date.ok()) {
     char yearMonth[16];
     std::snprintf(yearMonth, sizeof yearMonth, "%04d-%02d", y, m);
-    return Error{"day " + std::to_string(d) + " does not exist in " + yearMonth};
+    return base::Error{"day " + std::to_string(d) + " does not exist in " + yearMonth};
   }
   return sys_days{date};
 }
 
-Result<Date> readCalendarDate(std::string_view text) {
+base::Result<Date> readCalendarDate(std::string_view text) {
   std::size_t at = 0;
   int y = 0, m = 0, d = 0;
   if (!readDigits(text, at, 4, false, y) || !take(text, at, '-') ||
       !readDigits(text, at, 2, true, m) || !take(text, at, '-') ||
       !readDigits(text, at, 2, true, d)) {
-    return Error{dateForms};
+    return base::Error{dateForms};
   }
   double seconds = 0, toUtc = 0;
   if (takeEither(text, at, 'T', 't') &&
       (!readTimeOfDay(text, at, seconds) || !readZone(text, at, toUtc))) {
-    return Error{dateForms};
+    return base::Error{dateForms};
   }
-  if (at != text.size()) return Error{dateForms};
-  Result<sys_days> date = dayOf(y, m, d);
+  if (at != text.size()) return base::Error{dateForms};
+  base::Result<sys_days> date = dayOf(y, m, d);
   if (!date) return date.error();
   seconds += toUtc;
   double dayShift = std::floor(seconds / secondsPerDay);
@@ -168,14 +168,14 @@ double decimalYearAt(system_clock::time_point time) {
   return decimalYearOfDay(day, duration<double>(time - day).count());
 }
 
-bool isMissingDay(const Error& refusal) { return refusal.message != dateForms; }
+bool isMissingDay(const base::Error& refusal) { return refusal.message != dateForms; }
 
 namespace {
 
 /// A date, "now" the time `now` gives (asked only then: most dates are
 /// not "now", and the clock costs as much as the rest of a line).
 template <class Clock>
-Result<Date> readDateAt(std::string_view text, Clock now) {
+base::Result<Date> readDateAt(std::string_view text, Clock now) {
   text = trimmed(text);
   if (sameWord(text, "now")) {
     double exact = decimalYearAt(now());
@@ -184,17 +184,18 @@ Result<Date> readDateAt(std::string_view text, Clock now) {
   std::size_t dash = text.find('-');
   if (dash != std::string_view::npos && dash > 0) return readCalendarDate(text);
   Date date;
-  if (!readNumber(text, date.single) || !readNumber(text, date.exact)) return Error{dateForms};
+  if (!readNumber(text, date.single) || !readNumber(text, date.exact))
+    return base::Error{dateForms};
   return date;
 }
 
 }  // namespace
 
-Result<Date> readDate(std::string_view text) {
+base::Result<Date> readDate(std::string_view text) {
   return readDateAt(text, [] { return system_clock::now(); });
 }
 
-Result<Date> readDate(std::string_view text, system_clock::time_point now) {
+base::Result<Date> readDate(std::string_view text, system_clock::time_point now) {
   return readDateAt(text, [now] { return now; });
 }
 
@@ -291,7 +292,7 @@ bool readAngleBody(std::string_view text, Angle& angle) {
 
 }  // namespace
 
-Result<Angle> readAngle(std::string_view text, AngleKind kind) {
+base::Result<Angle> readAngle(std::string_view text, AngleKind kind) {
   text = trimmed(text);
   const char positive = kind == AngleKind::latitude ? 'n' : 'e';
   const char negative = kind == AngleKind::latitude ? 's' : 'w';
@@ -308,11 +309,11 @@ Result<Angle> readAngle(std::string_view text, AngleKind kind) {
   if (!text.empty() && letter(text.front())) text.remove_prefix(1);
   if (!text.empty() && letter(text.back())) text.remove_suffix(1);
   if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-    if (lettered) return Error{angleForms(kind) + " (a sign and a letter)"};
+    if (lettered) return base::Error{angleForms(kind) + " (a sign and a letter)"};
     angle.negative = text.front() == '-';
     text.remove_prefix(1);
   }
-  if (!readAngleBody(text, angle)) return Error{angleForms(kind)};
+  if (!readAngleBody(text, angle)) return base::Error{angleForms(kind)};
   return angle;
 }
 
@@ -331,7 +332,7 @@ std::optional<HeightUnit> readHeightUnit(std::string_view text) {
   return std::nullopt;
 }
 
-Result<Height> readHeight(std::string_view text, HeightUnit bareUnit) {
+base::Result<Height> readHeight(std::string_view text, HeightUnit bareUnit) {
   const char* const refused = "the height is not a number with an optional unit km, m, ft or mi";
   text = trimmed(text);
   std::size_t end = text.size();
@@ -341,12 +342,12 @@ Result<Height> readHeight(std::string_view text, HeightUnit bareUnit) {
   Height height{0, bareUnit};
   if (end < text.size()) {
     std::optional<HeightUnit> unit = readHeightUnit(text.substr(end));
-    if (!unit) return Error{refused};
+    if (!unit) return base::Error{refused};
     height.unit = *unit;
   }
   std::string_view number = trimmed(text.substr(0, end));
   if (!readNumber(number, height.value) || !readNumber(number, height.exact)) {
-    return Error{refused};
+    return base::Error{refused};
   }
   return height;
 }
@@ -357,10 +358,10 @@ float kilometres(const Height& height) {
     case HeightUnit::metres:
       return height.value / 1000.0f;
     case HeightUnit::feet:
-      elevationInKilometres('f', height.value, km);
+      field::elevationInKilometres('f', height.value, km);
       return km;
     case HeightUnit::miles:
-      elevationInKilometres('m', height.value, km);
+      field::elevationInKilometres('m', height.value, km);
       return km;
     case HeightUnit::kilometres:
       break;
@@ -382,13 +383,13 @@ double exactKilometres(const Height& height) {
   return height.exact;
 }
 
-Result<int> readCount(std::string_view text, int lowest, int highest) {
+base::Result<int> readCount(std::string_view text, int lowest, int highest) {
   int value = 0;
   const char* end = text.data() + text.size();
   std::from_chars_result r = std::from_chars(text.data(), end, value);
   if (text.empty() || r.ec != std::errc() || r.ptr != end || value < lowest || value > highest) {
-    return Error{std::string(text) + ": not a whole number from " + std::to_string(lowest) +
-                 " to " + std::to_string(highest)};
+    return base::Error{std::string(text) + ": not a whole number from " + std::to_string(lowest) +
+                       " to " + std::to_string(highest)};
   }
   return value;
 }
@@ -423,13 +424,13 @@ std::optional<OptionReader::Argument> OptionReader::next() {
   return std::nullopt;
 }
 
-Result<std::string> OptionReader::value() {
+base::Result<std::string> OptionReader::value() {
   if (attached_) {
     std::string text = std::move(*attached_);
     attached_.reset();
     return text;
   }
-  if (next_ >= arguments_.size()) return Error{option_ + " needs a value"};
+  if (next_ >= arguments_.size()) return base::Error{option_ + " needs a value"};
   return arguments_[next_++];
 }
 

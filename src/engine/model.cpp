@@ -25,29 +25,31 @@ std::string trimmed(std::string_view text) {
 /// (the last one may lack it). The dialog's reader takes any bytes, a line
 /// cut short padded with blanks whose fields read as zero; a point
 /// computed so would be a plausible wrong answer.
-Result<> checkModelDataLines(std::string_view bytes) {
-  const size_t width = modelLineWidth, stride = modelLineStride;
-  if (bytes.empty()) return Error{"the file is empty"};
+base::Result<> checkModelDataLines(std::string_view bytes) {
+  const size_t width = modelfile::modelLineWidth, stride = modelfile::modelLineStride;
+  if (bytes.empty()) return base::Error{"the file is empty"};
   size_t line = 1;
   for (size_t start = 0; start < bytes.size(); start += stride, ++line) {
     const std::string at = "line " + std::to_string(line) + ": ";
     std::string_view text = bytes.substr(start, width);
     if (size_t feed = text.find('\n'); feed != std::string_view::npos) {
       size_t length = feed > 0 && text[feed - 1] == '\r' ? feed - 1 : feed;
-      return Error{at + "the line is " + std::to_string(length) +
-                   " characters long where a model data file's lines are " + std::to_string(width) +
-                   (line == 1 ? ": neither a model data file nor a published COF or SHC file"
-                              : ": the lines after it would be read out of place")};
+      return base::Error{at + "the line is " + std::to_string(length) +
+                         " characters long where a model data file's lines are " +
+                         std::to_string(width) +
+                         (line == 1 ? ": neither a model data file nor a published COF or SHC file"
+                                    : ": the lines after it would be read out of place")};
     }
     if (text.size() < width) {
-      return Error{at + "the file ends inside this line, after " + std::to_string(text.size()) +
-                   " of its " + std::to_string(width) + " characters: it is cut short"};
+      return base::Error{at + "the file ends inside this line, after " +
+                         std::to_string(text.size()) + " of its " + std::to_string(width) +
+                         " characters: it is cut short"};
     }
     std::string_view end = bytes.substr(start + width, stride - width);
     const bool last = start + stride >= bytes.size();
     if (end != "\r\n" && !(last && (end.empty() || end == "\r"))) {
-      return Error{at + "no CR LF after its " + std::to_string(width) +
-                   " characters: the lines after it would be read out of place"};
+      return base::Error{at + "no CR LF after its " + std::to_string(width) +
+                         " characters: the lines after it would be read out of place"};
     }
   }
   return {};
@@ -76,14 +78,14 @@ Model::Model(std::shared_ptr<const published::PublishedModel> published)
 }
 
 Model::Model(std::shared_ptr<const LoadedModelFile> fixed) : fixed_(std::move(fixed)) {
-  const ModelCatalogue& catalogue = fixed_->catalogue();
+  const modelfile::ModelCatalogue& catalogue = fixed_->catalogue();
   for (std::int32_t r = 1; r <= catalogue.modelCount; ++r) {
-    const ModelEntry& row = catalogue.row(r);
+    const modelfile::ModelEntry& row = catalogue.row(r);
     // A row with rates is extrapolated from its epoch; one without is
     // interpolated over the years it covers, and predicts nothing.
     const double epoch = row.epoch;
     const double covered =
-        row.firstYear == row.lastYear ? row.firstYear + equalYearsSpan : row.lastYear;
+        row.firstYear == row.lastYear ? row.firstYear + modelfile::equalYearsSpan : row.lastYear;
     models_.push_back({trimmed(row.name),
                        epoch,
                        row.firstYear,
@@ -97,7 +99,7 @@ Model::Model(std::shared_ptr<const LoadedModelFile> fixed) : fixed_(std::move(fi
   }
 }
 
-Result<Model> Model::fromBytes(std::string bytes) {
+base::Result<Model> Model::fromBytes(std::string bytes) {
   std::string digest = sha256Hex(bytes);
   if (published::looksPublished(bytes)) {
     auto read = published::PublishedModel::read(bytes);
@@ -106,9 +108,9 @@ Result<Model> Model::fromBytes(std::string bytes) {
     model.sha256_ = std::move(digest);
     return model;
   }
-  if (Result<> lines = checkModelDataLines(bytes); !lines) return lines.error();
+  if (base::Result<> lines = checkModelDataLines(bytes); !lines) return lines.error();
   auto file = std::make_shared<LoadedModelFile>();
-  Result<> loaded = file->loadBytes(std::move(bytes));
+  base::Result<> loaded = file->loadBytes(std::move(bytes));
   if (!loaded) return loaded.error();
   Model model(std::move(file));
   model.sha256_ = std::move(digest);
@@ -138,12 +140,12 @@ Evaluation Model::evaluate(const Point& point) const {
 
 void Model::evaluate(std::span<const Point> points, std::span<Evaluation> out,
                      unsigned threads) const {
-  runInBlocks(points.size(), threads, [&](std::size_t begin, std::size_t end) {
+  base::runInBlocks(points.size(), threads, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) out[i] = evaluate(points[i]);
   });
 }
 
-void Model::circle(const PointOfInterest& base, std::int32_t model,
+void Model::circle(const field::PointOfInterest& base, std::int32_t model,
                    std::span<const float> longitudes, std::span<Evaluation> out,
                    double date) const {
   Point point{base, model, date};
@@ -159,8 +161,9 @@ void Model::circle(const Point& base, std::span<const float> longitudes,
   fixed_->evaluateCircle(base.place, base.model, longitudes, out);
 }
 
-void Model::series(const PointOfInterest& base, std::int32_t model, std::span<const float> dates,
-                   std::span<Evaluation> out, std::span<const double> exactDates) const {
+void Model::series(const field::PointOfInterest& base, std::int32_t model,
+                   std::span<const float> dates, std::span<Evaluation> out,
+                   std::span<const double> exactDates) const {
   series(Point{base, model}, dates, out, exactDates);
 }
 
@@ -174,13 +177,13 @@ void Model::series(const Point& base, std::span<const float> dates, std::span<Ev
   fixed_->evaluateSeries(base.place, base.model, dates, out);
 }
 
-std::vector<Evaluation> Model::grid(const Grid& grid, const PointOfInterest& base,
+std::vector<Evaluation> Model::grid(const Grid& grid, const field::PointOfInterest& base,
                                     std::int32_t model, unsigned threads) const {
   std::vector<Evaluation> out(grid.size());
   const std::size_t columns = grid.columns();
   std::vector<float> longitudes(columns);
   for (std::size_t c = 0; c < columns; ++c) longitudes[c] = grid.pointAt(base, c).longitude;
-  runInBlocks(out.size(), threads, [&](std::size_t begin, std::size_t end) {
+  base::runInBlocks(out.size(), threads, [&](std::size_t begin, std::size_t end) {
     // The block's stretch of each row it meets, along its circle.
     for (std::size_t i = begin; i < end;) {
       const std::size_t rowEnd = std::min(end, (i / columns + 1) * columns);
@@ -193,7 +196,7 @@ std::vector<Evaluation> Model::grid(const Grid& grid, const PointOfInterest& bas
   return out;
 }
 
-std::vector<Evaluation> Model::series(const GridAxis& dates, const PointOfInterest& base,
+std::vector<Evaluation> Model::series(const GridAxis& dates, const field::PointOfInterest& base,
                                       std::int32_t model, unsigned threads) const {
   return series(dates, Point{base, model}, threads);
 }
@@ -209,7 +212,7 @@ std::vector<Evaluation> Model::series(const GridAxis& dates, const Point& base,
   }
   Point place = base;
   place.place.dateEnteredDecimal = true;
-  runInBlocks(out.size(), threads, [&](std::size_t begin, std::size_t end) {
+  base::runInBlocks(out.size(), threads, [&](std::size_t begin, std::size_t end) {
     const std::size_t count = end - begin;
     series(place, std::span(values).subspan(begin, count), std::span(out).subspan(begin, count),
            std::span(exact).subspan(begin, count));
@@ -217,22 +220,24 @@ std::vector<Evaluation> Model::series(const GridAxis& dates, const Point& base,
   return out;
 }
 
-std::string Model::statusText(const Evaluation& evaluation, const PointOfInterest& place) const {
+std::string Model::statusText(const Evaluation& evaluation,
+                              const field::PointOfInterest& place) const {
   if (published_) return publishedStatusText(*published_, evaluation, place);
   return fixed_->statusText(evaluation, place);
 }
 
-Result<std::array<double, 3>> Model::dipole(float date, std::int32_t model) const {
+base::Result<std::array<double, 3>> Model::dipole(float date, std::int32_t model) const {
   if (published_) {
     Evaluation e;
     e.status = published_->covers(date) ? PointStatus::computed : PointStatus::dateOutsideFile;
     if (model != 0 && model != 1) e.status = PointStatus::noModel;
-    if (e.status != PointStatus::computed) return Error{statusText(e, PointOfInterest{})};
+    if (e.status != PointStatus::computed)
+      return base::Error{statusText(e, field::PointOfInterest{})};
     return published_->dipole(date);
   }
-  Result<LoadedModelFile::CoefficientsOfDate> dated = fixed_->coefficientsAt(date, model);
+  base::Result<LoadedModelFile::CoefficientsOfDate> dated = fixed_->coefficientsAt(date, model);
   if (!dated) return dated.error();
-  const CoefficientArray& c = dated->coefficients;
+  const modelfile::CoefficientArray& c = dated->coefficients;
   return std::array<double, 3>{c.at(1), c.at(2), c.at(3)};
 }
 

@@ -23,7 +23,7 @@
 #include "engine/evaluation.h"
 #include "engine/point_sets.h"
 
-namespace corvane::published {
+namespace corvane::engine::published {
 class PublishedModel;
 }
 
@@ -70,8 +70,8 @@ class Model {
   /// Reads the file at `path` (or the bytes of one, named `name` in
   /// messages) and every model's coefficients; the error says why it
   /// cannot be used. The kind of file is told from its content.
-  static Result<Model> open(const std::string& path);
-  static Result<Model> fromBytes(std::string bytes);
+  static base::Result<Model> open(const std::string& path);
+  static base::Result<Model> fromBytes(std::string bytes);
 
   ModelKind kind() const { return published_ ? ModelKind::published : ModelKind::fixedFormat; }
   /// The models in the order of the file; Point::model counts from 1.
@@ -99,8 +99,8 @@ class Model {
   /// tables are formed once; each longitude costs about a third of a point
   /// (fixed format), or O(degree) against a point's O(degree^2) (a
   /// published model: about 1/70 of a point of WMMHR2025).
-  void circle(const PointOfInterest& base, std::int32_t model, std::span<const float> longitudes,
-              std::span<Evaluation> out,
+  void circle(const field::PointOfInterest& base, std::int32_t model,
+              std::span<const float> longitudes, std::span<Evaluation> out,
               double date = std::numeric_limits<double>::quiet_NaN()) const;
   /// The same on the circle of `base`, whose date, latitude and height a
   /// published model takes as typed, in double (Point::date, latitude,
@@ -113,7 +113,7 @@ class Model {
   /// checks, its coefficients and the sums (a published model: a few
   /// multiplications). `exactDates`, when given, are the same dates as
   /// typed, which a published model takes in their place.
-  void series(const PointOfInterest& base, std::int32_t model, std::span<const float> dates,
+  void series(const field::PointOfInterest& base, std::int32_t model, std::span<const float> dates,
               std::span<Evaluation> out, std::span<const double> exactDates = {}) const;
   /// The same at a place a published model takes as typed, in double
   /// (Point::latitude, longitude, elevationKm; its date is not used).
@@ -122,23 +122,23 @@ class Model {
   /// Every point of the grid in the grid's order, each `base` (date,
   /// coordinate system, elevation) at the grid's place; computed a circle
   /// of latitude at a time.
-  std::vector<Evaluation> grid(const Grid& grid, const PointOfInterest& base, std::int32_t model,
-                               unsigned threads) const;
+  std::vector<Evaluation> grid(const Grid& grid, const field::PointOfInterest& base,
+                               std::int32_t model, unsigned threads) const;
   /// `base` at every date of the axis (decimal years), in order; computed
   /// as a series.
-  std::vector<Evaluation> series(const GridAxis& dates, const PointOfInterest& base,
+  std::vector<Evaluation> series(const GridAxis& dates, const field::PointOfInterest& base,
                                  std::int32_t model, unsigned threads) const;
   /// The same at a place a published model takes as typed (Point).
   std::vector<Evaluation> series(const GridAxis& dates, const Point& base, unsigned threads) const;
 
   /// Why the point was not computed, in words ("" when it was), with the
   /// ranges it had to lie in.
-  std::string statusText(const Evaluation& evaluation, const PointOfInterest& place) const;
+  std::string statusText(const Evaluation& evaluation, const field::PointOfInterest& place) const;
 
   /// g(1,0), g(1,1) and h(1,1) of model `model` at `date` in nT, the
   /// dipole the magnetic poles are sought from; an error when the model
   /// does not cover the date.
-  Result<std::array<double, 3>> dipole(float date, std::int32_t model) const;
+  base::Result<std::array<double, 3>> dipole(float date, std::int32_t model) const;
 
   /// The models whose coefficients cannot be read, with the first line at
   /// fault of each (only a fixed-format file loads with such a model).

@@ -36,10 +36,10 @@ float Grid::latitudeOfRow(std::size_t r) const {
   return latitudes.at(northward ? rows() - 1 - r : r);
 }
 
-PointOfInterest Grid::pointAt(const PointOfInterest& base, std::size_t i) const {
-  PointOfInterest point = base;
+field::PointOfInterest Grid::pointAt(const field::PointOfInterest& base, std::size_t i) const {
+  field::PointOfInterest point = base;
   point.latitude = latitudeOfRow(i / columns());
-  point.longitude = westernLongitude(longitudeOfColumn(i % columns()));
+  point.longitude = field::westernLongitude(longitudeOfColumn(i % columns()));
   point.locationEnteredDms = false;
   return point;
 }

@@ -45,7 +45,7 @@ struct Grid {
   /// `base` (date, coordinate system, elevation) placed at point i. The
   /// longitude is taken as the dialog takes a decimal one (above 180 it
   /// counts west).
-  PointOfInterest pointAt(const PointOfInterest& base, std::size_t i) const;
+  field::PointOfInterest pointAt(const field::PointOfInterest& base, std::size_t i) const;
 };
 
 }  // namespace corvane::engine

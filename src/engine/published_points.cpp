@@ -18,13 +18,14 @@ double dateOf(const Point& point) {
   return std::isnan(point.date) ? point.place.decimalDate : point.date;
 }
 
-bool geocentric(const PointOfInterest& place) {
-  return place.coordinateSystem == CoordinateSystem::geocentric;
+bool geocentric(const field::PointOfInterest& place) {
+  return place.coordinateSystem == field::CoordinateSystem::geocentric;
 }
 
 /// The heights a point may have: above the ellipsoid, or (geocentric)
 /// from the centre.
-std::array<double, 2> heightRange(const PublishedModel& model, const PointOfInterest& place) {
+std::array<double, 2> heightRange(const PublishedModel& model,
+                                  const field::PointOfInterest& place) {
   double offset = geocentric(place) ? published::referenceRadius : 0;
   return {model.lowestAltitude() + offset, model.highestAltitude() + offset};
 }
@@ -87,9 +88,9 @@ Evaluation evaluationOf(const FieldAndChange& field, bool predicted, bool below,
                v.dy,
                v.dz,
                v.df};
-  PointResult& s = e.single;
+  field::PointResult& s = e.single;
   auto angle = [](bool missing, double value) {
-    return missing ? notAvailable : static_cast<float>(value);
+    return missing ? field::notAvailable : static_cast<float>(value);
   };
   s.northComponent = static_cast<float>(v.x);
   s.eastComponent = static_cast<float>(v.y);
@@ -165,7 +166,7 @@ void publishedSeries(const PublishedModel& model, const ErrorModel* errors, cons
 }
 
 std::string publishedStatusText(const PublishedModel& model, const Evaluation& e,
-                                const PointOfInterest& place) {
+                                const field::PointOfInterest& place) {
   switch (e.status) {
     case PointStatus::computed:
       return "";

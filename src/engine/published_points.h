@@ -37,6 +37,6 @@ void publishedSeries(const published::PublishedModel& model, const ErrorModel* e
                      const Point& base, std::span<const double> dates, std::span<Evaluation> out);
 
 std::string publishedStatusText(const published::PublishedModel& model,
-                                const Evaluation& evaluation, const PointOfInterest& place);
+                                const Evaluation& evaluation, const field::PointOfInterest& place);
 
 }  // namespace corvane::engine

@@ -4,7 +4,7 @@
 
 #include "text/shown_text.h"
 
-namespace corvane::tool {
+namespace corvane::model_tool {
 
 namespace {
 
@@ -21,8 +21,8 @@ bool readHeader(const InputLine& line, ConvertedModel& model, Refusal& refusal) 
     return refuse(refusal, line.number, "the epoch must have at most 2 decimals");
   // The name as a run shows it: a control character would reach the
   // terminal in this program's messages.
-  for (char c : withControlsShown(line.words[1]))
-    if (c != '-' && model.name.size() < static_cast<size_t>(headerField::name.width))
+  for (char c : text::withControlsShown(line.words[1]))
+    if (c != '-' && model.name.size() < static_cast<size_t>(modelfile::headerField::name.width))
       model.name += c;
   model.headerLine = line.number;
   model.firstYear = model.epoch;
@@ -39,9 +39,9 @@ bool readPair(const InputLine& line, int n, int m, ConvertedModel& model, Refusa
   if (w.size() < 2 || !isWholeNumberWord(w[0]) || !isWholeNumberWord(w[1]))
     return refuse(refusal, line.number, "expected the line of " + pairName(n, m));
   int degree = smallWholeNumber(w[0]);
-  if (degree > maxModelDegree)
+  if (degree > modelfile::maxModelDegree)
     return refuse(refusal, line.number,
-                  "degree " + w[0] + " is above " + std::to_string(maxModelDegree) +
+                  "degree " + w[0] + " is above " + std::to_string(modelfile::maxModelDegree) +
                       ", the highest a model data file holds");
   if (degree != n || smallWholeNumber(w[1]) != m)
     return refuse(refusal, line.number,
@@ -103,4 +103,4 @@ bool readCofModel(const InputText& text, ConvertedModel& model, Refusal& refusal
   return true;
 }
 
-}  // namespace corvane::tool
+}  // namespace corvane::model_tool

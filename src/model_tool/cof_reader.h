@@ -12,8 +12,8 @@
 #include "model_tool/input_text.h"
 #include "model_tool/refusal.h"
 
-namespace corvane::tool {
+namespace corvane::model_tool {
 
 bool readCofModel(const InputText& text, ConvertedModel& model, Refusal& refusal);
 
-}  // namespace corvane::tool
+}  // namespace corvane::model_tool

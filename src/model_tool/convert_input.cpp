@@ -5,7 +5,7 @@
 #include "model_tool/input_format.h"
 #include "model_tool/shc_reader.h"
 
-namespace corvane::tool {
+namespace corvane::model_tool {
 
 bool convertInput(const std::string& bytes, const ToolOptions& options,
                   std::vector<ConvertedModel>& models, Refusal& refusal) {
@@ -34,4 +34,4 @@ bool convertInput(const std::string& bytes, const ToolOptions& options,
   return false;
 }
 
-}  // namespace corvane::tool
+}  // namespace corvane::model_tool

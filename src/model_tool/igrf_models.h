@@ -22,7 +22,7 @@
 #include "model_tool/refusal.h"
 #include "model_tool/shc_reader.h"
 
-namespace corvane::tool {
+namespace corvane::model_tool {
 
 /// The range of epochs, whole years; 0 picks the default: from 1945 (or
 /// the table's first epoch when later) to the table's last epoch.
@@ -36,4 +36,4 @@ constexpr int defaultFirstEpoch = 1945;
 bool selectIgrfModels(const ShcTable& table, EpochRange range, std::vector<ConvertedModel>& models,
                       Refusal& refusal);
 
-}  // namespace corvane::tool
+}  // namespace corvane::model_tool

@@ -2,7 +2,7 @@
 
 #include "model_tool/decimal_number.h"
 
-namespace corvane::tool {
+namespace corvane::model_tool {
 
 InputFormat detectInputFormat(const InputText& text) {
   for (const InputLine& line : text.lines) {
@@ -26,4 +26,4 @@ InputFormat detectInputFormat(const InputText& text) {
   return InputFormat::unknown;
 }
 
-}  // namespace corvane::tool
+}  // namespace corvane::model_tool

@@ -7,10 +7,10 @@
 
 #include "model_tool/input_text.h"
 
-namespace corvane::tool {
+namespace corvane::model_tool {
 
 enum class InputFormat { unknown, shcTable, cofFile };
 
 InputFormat detectInputFormat(const InputText& text);
 
-}  // namespace corvane::tool
+}  // namespace corvane::model_tool

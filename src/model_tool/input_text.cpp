@@ -1,6 +1,6 @@
 #include "model_tool/input_text.h"
 
-namespace corvane::tool {
+namespace corvane::model_tool {
 
 namespace {
 
@@ -52,4 +52,4 @@ int smallWholeNumber(std::string_view word) {
   return negative ? -value : value;
 }
 
-}  // namespace corvane::tool
+}  // namespace corvane::model_tool

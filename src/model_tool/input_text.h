@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace corvane::tool {
+namespace corvane::model_tool {
 
 struct InputLine {
   int number = 0;
@@ -30,4 +30,4 @@ bool isWholeNumberWord(std::string_view word);
 /// is small enough for a degree, an order or a count; otherwise -1000.
 int smallWholeNumber(std::string_view word);
 
-}  // namespace corvane::tool
+}  // namespace corvane::model_tool

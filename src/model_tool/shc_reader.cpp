@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace corvane::tool {
+namespace corvane::model_tool {
 
 namespace {
 
@@ -25,9 +25,10 @@ bool readSizes(const InputLine& line, ShcTable& table, int& epochCount, Refusal&
   epochCount = smallWholeNumber(w[2]);
   if (lowest != 1)
     return refuse(refusal, line.number, "the table must start at degree 1, not " + w[0]);
-  if (table.maxDegree < 1 || table.maxDegree > maxModelDegree)
+  if (table.maxDegree < 1 || table.maxDegree > modelfile::maxModelDegree)
     return refuse(refusal, line.number,
-                  "highest degree " + w[1] + " is outside 1 to " + std::to_string(maxModelDegree) +
+                  "highest degree " + w[1] + " is outside 1 to " +
+                      std::to_string(modelfile::maxModelDegree) +
                       ", the degrees a model data file holds");
   if (epochCount < 1 || epochCount > 100)
     return refuse(refusal, line.number, "number of epochs " + w[2] + " is outside 1 to 100");
@@ -62,7 +63,7 @@ bool readRow(const InputLine& line, int n, int m, ShcTable& table, Refusal& refu
     return refuse(refusal, line.number,
                   pairName(n, m) + " has " + std::to_string(w.size() - 2) + " values for the " +
                       std::to_string(epochCount) + " epochs: a coefficient is missing or extra");
-  int index = coefficientLineIndex(n, std::abs(m));
+  int index = modelfile::coefficientLineIndex(n, std::abs(m));
   for (size_t c = 0; c < epochCount; ++c) {
     DecimalNumber value;
     if (!parseDecimalNumber(w[c + 2], value))
@@ -76,9 +77,8 @@ bool readRow(const InputLine& line, int n, int m, ShcTable& table, Refusal& refu
 
 bool readRows(const InputText& text, size_t i, ShcTable& table, Refusal& refusal) {
   int lastLine = text.lines.empty() ? 1 : text.lines.back().number;
-  table.columns.assign(
-      table.epochs.size(),
-      std::vector<CoefficientPair>(static_cast<size_t>(coefficientLineCount(table.maxDegree))));
+  table.columns.assign(table.epochs.size(), std::vector<CoefficientPair>(static_cast<size_t>(
+                                                modelfile::coefficientLineCount(table.maxDegree))));
   for (int n = 1; n <= table.maxDegree; ++n) {
     for (int k = 0; k <= 2 * n; ++k) {
       int m = k == 0 ? 0 : (k % 2 == 1 ? (k + 1) / 2 : -(k / 2));
@@ -118,4 +118,4 @@ bool readShcTable(const InputText& text, ShcTable& table, Refusal& refusal) {
   return readRows(text, i + 1, table, refusal);
 }
 
-}  // namespace corvane::tool
+}  // namespace corvane::model_tool

@@ -14,7 +14,7 @@
 #include "model_tool/input_text.h"
 #include "model_tool/refusal.h"
 
-namespace corvane::tool {
+namespace corvane::model_tool {
 
 struct ShcTable {
   int maxDegree = 0;
@@ -26,4 +26,4 @@ struct ShcTable {
 
 bool readShcTable(const InputText& text, ShcTable& table, Refusal& refusal);
 
-}  // namespace corvane::tool
+}  // namespace corvane::model_tool

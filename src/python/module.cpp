@@ -190,18 +190,18 @@ Status makePlace(const DateInput& date, double latitude, double longitude, doubl
   lon.negative = longitude < 0;
   lon.degrees = static_cast<float>(std::fabs(longitude));
   lon.exact = std::fabs(longitude);
-  Result<float> checked = latitudeOf(lat);
+  base::Result<float> checked = commands::latitudeOf(lat);
   if (!checked) {
     if (reason != nullptr) *reason = checked.error().message;
     return Status::latitudeRange;
   }
-  checked = longitudeOf(lon);
+  checked = commands::longitudeOf(lon);
   if (!checked) {
     if (reason != nullptr) *reason = checked.error().message;
     return Status::longitudeRange;
   }
   engine::Height typedHeight{static_cast<float>(height), conventions.unit, height};
-  PointConventions pc{conventions.unit, conventions.geocentric};
+  commands::PointConventions pc{conventions.unit, conventions.geocentric};
   pc.belowRange = conventions.belowRange;
   std::int32_t model = point.model;
   point = *makePoint(typedDate, lat, lon, typedHeight, pc);
@@ -314,7 +314,7 @@ class Output {
   }
 
   /// `exact`: the place in double that a published model took, if any.
-  void set(std::size_t i, Status status, const PointOfInterest* place, const Evaluation* e,
+  void set(std::size_t i, Status status, const field::PointOfInterest* place, const Evaluation* e,
            const engine::Point* exact = nullptr) {
     status_[i] = static_cast<std::uint8_t>(status);
     model_[i] = static_cast<std::int16_t>(e != nullptr ? e->model : 0);
@@ -421,7 +421,7 @@ constexpr std::size_t pointsPerThread = 2048;
 unsigned threadsFor(std::size_t count, unsigned threads) {
   if (count < 2 * pointsPerThread) return 1;
   unsigned most = static_cast<unsigned>(count / pointsPerThread);
-  if (threads == 0) threads = engine::coreCount();
+  if (threads == 0) threads = base::coreCount();
   return threads < most ? threads : most;
 }
 
@@ -687,7 +687,7 @@ class PyModel {
     Status refused = makePlace(DateInput{DateForm::decimal, dates[0], 0}, latitude, longitude,
                                height, conventions, point, &reason);
     if (refused != Status::computed) throw py::value_error(refusalText(refused, reason));
-    const PointOfInterest& base = point.place;
+    const field::PointOfInterest& base = point.place;
     std::vector<py::ssize_t> shape = {static_cast<py::ssize_t>(axis.count())};
     Output out(shape, precise());
     py::array_t<double> dateAxis(shape[0]);
@@ -696,7 +696,7 @@ class PyModel {
     }
     // makePlace gave a place of a decimal date: each of the series is one.
     auto placeAt = [&](std::size_t i) {
-      PointOfInterest p = base;
+      field::PointOfInterest p = base;
       p.decimalDate = axis.at(i);
       return p;
     };
@@ -717,7 +717,7 @@ class PyModel {
                        std::vector<Evaluation> evaluations;
                        stretch(b, e, evaluations);
                        for (std::size_t i = b; i < e; ++i) {
-                         PointOfInterest p = placeAt(i);
+                         field::PointOfInterest p = placeAt(i);
                          out.set(i, statusOf(evaluations[i - b].status), &p, &evaluations[i - b],
                                  &point);
                        }
@@ -761,7 +761,7 @@ class PyModel {
     bool* found[2] = {northFound.mutable_data(), southFound.mutable_data()};
     std::int16_t* model = models.mutable_data();
     std::vector<std::string> errors(count);
-    map::FieldSource field(model_);
+    chart::FieldSource field(model_);
     runInterruptibly(
         count, threadsFor(count * pointsPerThread / 8, 0), 1, [&](std::size_t b, std::size_t e) {
           for (std::size_t i = b; i < e; ++i) {
@@ -792,7 +792,7 @@ class PyModel {
   }
 
  private:
-  static void polesAt(const map::FieldSource& field, const DateInput& date, double height,
+  static void polesAt(const chart::FieldSource& field, const DateInput& date, double height,
                       const Conventions& conventions, std::size_t i, double* const* out,
                       bool* const* found, std::int16_t* model, std::string& error) {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -802,19 +802,19 @@ class PyModel {
     engine::Point point;
     std::string reason;
     Status s = makePlace(date, 0, 0, height, conventions, point, &reason);
-    const PointOfInterest& place = point.place;
+    const field::PointOfInterest& place = point.place;
     if (s != Status::computed) {
       error = refusalText(s, reason);
       return;
     }
     out[0][i] = place.decimalDate;
-    Result<map::DatedModel> dated = field.prepare(place.decimalDate, place.elevationKm);
+    base::Result<chart::DatedModel> dated = field.prepare(place.decimalDate, place.elevationKm);
     if (!dated) {
       error = dated.error().message;
       return;
     }
-    map::Poles poles = map::findPoles(field, *dated);
-    const map::DipPole* dips[2] = {&poles.northDip, &poles.southDip};
+    chart::Poles poles = chart::findPoles(field, *dated);
+    const chart::DipPole* dips[2] = {&poles.northDip, &poles.southDip};
     for (std::size_t p = 0; p < 2; ++p) {
       out[1 + 3 * p][i] = dips[p]->where.latitude;
       out[2 + 3 * p][i] = dips[p]->where.longitude;
@@ -830,7 +830,7 @@ class PyModel {
 
   /// The file read once, as Model::open reads it: its bytes are the model.
   static std::string read(const std::string& path) {
-    Result<std::string> bytes = readWholeFile(path, engine::modelFileLimit);
+    base::Result<std::string> bytes = base::readWholeFile(path, engine::modelFileLimit);
     if (!bytes) {
       if (bytes.error().number != 0) {
         errno = bytes.error().number;
@@ -843,7 +843,7 @@ class PyModel {
   }
 
   static engine::Model fromBytes(const std::string& bytes, const std::string& name) {
-    Result<engine::Model> m = engine::Model::fromBytes(bytes);
+    base::Result<engine::Model> m = engine::Model::fromBytes(bytes);
     if (!m) throw py::value_error(name + ": " + m.error().message);
     return std::move(*m);
   }
@@ -873,7 +873,7 @@ class PyModel {
     for (std::size_t i = begin; i < end;) {
       const std::size_t rowEnd = std::min(end, (i / columns + 1) * columns);
       const float latitude = grid.latitudeOfRow(i / columns);
-      if (latitude > highestLatitude || latitude < lowestLatitude) {
+      if (latitude > field::highestLatitude || latitude < field::lowestLatitude) {
         for (; i < rowEnd; ++i) out.set(i, Status::latitudeRange, nullptr, nullptr);
         continue;
       }
@@ -889,11 +889,11 @@ class PyModel {
       model_.circle(circle, longitudes, evaluations);
       for (std::size_t k = 0; i < rowEnd; ++i, ++k) {
         const float longitude = grid.longitudeOfColumn(i % columns);
-        if (longitude > highestLongitude || longitude < lowestLongitude) {
+        if (longitude > field::highestLongitude || longitude < field::lowestLongitude) {
           out.set(i, Status::longitudeRange, nullptr, nullptr);
           continue;
         }
-        PointOfInterest place = grid.pointAt(base.place, i);
+        field::PointOfInterest place = grid.pointAt(base.place, i);
         out.set(i, statusOf(evaluations[k].status), &place, &evaluations[k]);
       }
     }
@@ -929,15 +929,15 @@ PYBIND11_MODULE(_corvane, m) {
   m.attr("VALUE_COLUMNS") = values;
   m.attr("VERSION") = CORVANE_VERSION;
   py::list shipped;
-  for (const ShippedName& s : shippedPublishedFiles) {
+  for (const modelfile::ShippedName& s : modelfile::shippedPublishedFiles) {
     shipped.append(py::make_tuple(std::string(s.name), std::string(s.file)));
   }
   m.attr("SHIPPED") = shipped;
-  m.def("core_count", &engine::coreCount);
+  m.def("core_count", &base::coreCount);
   m.def(
       "parse_date",
       [](const std::string& text) -> py::object {
-        Result<engine::Date> date = engine::readDate(text);
+        base::Result<engine::Date> date = engine::readDate(text);
         if (date) return py::float_(date->exact);
         // A day the calendar does not have: a point refused, not the call.
         if (engine::isMissingDay(date.error())) return py::make_tuple(date.error().message);

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstring>
 
-namespace corvane {
+namespace corvane::report {
 
 namespace {
 
@@ -263,4 +263,4 @@ std::string rightAligned(std::string_view text, int width) {
   return aligned;
 }
 
-}  // namespace corvane
+}  // namespace corvane::report

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace corvane {
+namespace corvane::text {
 
 namespace {
 
@@ -162,4 +162,4 @@ bool parseIntegerField(std::string_view field, std::int32_t& value) {
   return true;
 }
 
-}  // namespace corvane
+}  // namespace corvane::text

@@ -53,9 +53,10 @@ TEST(BatchPublished, TheDefaultIsThePublishedIgrf14) {
 }
 
 TEST(BatchPublished, ValuesAreTheEnginesDoublesAndReadBackExactly) {
-  Result<engine::Model> model = engine::Model::open(sourcePath("data/published/WMMHR2025.COF"));
+  base::Result<engine::Model> model =
+      engine::Model::open(sourcePath("data/published/WMMHR2025.COF"));
   ASSERT_TRUE(model.ok());
-  PointOfInterest p;
+  field::PointOfInterest p;
   p.decimalDate = 2027.123456f;
   p.dateEnteredDecimal = true;
   p.elevationKm = 0.5f;

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <functional>
 
-namespace corvane::map {
+namespace corvane::chart {
 namespace {
 
-ValueGrid gridOf(int columns, int rows, const std::function<double(int, int)>& value,
-                 bool circular = false) {
-  ValueGrid g;
+chart::ValueGrid gridOf(int columns, int rows, const std::function<double(int, int)>& value,
+                        bool circular = false) {
+  chart::ValueGrid g;
   g.columns = columns;
   g.rows = rows;
   g.circular = circular;
@@ -21,7 +21,7 @@ ValueGrid gridOf(int columns, int rows, const std::function<double(int, int)>& v
 }
 
 // Shoelace area of a closed ring (first point repeated at the end).
-double ringArea(const std::vector<GridPoint>& ring) {
+double ringArea(const std::vector<chart::GridPoint>& ring) {
   double sum = 0;
   for (size_t i = 0; i + 1 < ring.size(); ++i) {
     sum += ring[i].column * ring[i + 1].row - ring[i + 1].column * ring[i].row;
@@ -31,7 +31,8 @@ double ringArea(const std::vector<GridPoint>& ring) {
 
 // Even-odd area of a set of disjoint or nested rings, from a fine sample
 // of points: an independent check of what a renderer fills.
-double evenOddArea(const std::vector<std::vector<GridPoint>>& rings, double width, double height) {
+double evenOddArea(const std::vector<std::vector<chart::GridPoint>>& rings, double width,
+                   double height) {
   const int n = 400;
   int inside = 0;
   for (int i = 0; i < n; ++i) {
@@ -40,8 +41,8 @@ double evenOddArea(const std::vector<std::vector<GridPoint>>& rings, double widt
       bool in = false;
       for (const auto& ring : rings) {
         for (size_t k = 0; k + 1 < ring.size(); ++k) {
-          const GridPoint& a = ring[k];
-          const GridPoint& b = ring[k + 1];
+          const chart::GridPoint& a = ring[k];
+          const chart::GridPoint& b = ring[k + 1];
           if ((a.row > y) != (b.row > y) &&
               x < a.column + (y - a.row) * (b.column - a.column) / (b.row - a.row)) {
             in = !in;
@@ -90,8 +91,8 @@ TEST(Contour, SuperlevelRingsCoverExactlyTheRegionAtOrAboveTheLevel) {
   };
   for (const RegionCase& k : cases) {
     SCOPED_TRACE(k.name);
-    ValueGrid g = gridOf(6, 4, k.value);
-    LevelLines lines = traceLevel(g, k.level, nullptr);
+    chart::ValueGrid g = gridOf(6, 4, k.value);
+    chart::LevelLines lines = traceLevel(g, k.level, nullptr);
     auto rings = superlevelRings(g, lines, nullptr);
     EXPECT_NEAR(evenOddArea(rings, 5, 3), k.area, 0.05);
     for (const auto& ring : rings) {
@@ -108,19 +109,19 @@ TEST(Contour, SuperlevelRingsCoverExactlyTheRegionAtOrAboveTheLevel) {
 }
 
 TEST(Contour, LineOfARampCrossesTheGridWhereTheValueEqualsTheLevel) {
-  ValueGrid g = gridOf(6, 4, [](int c, int) { return 10.0 * c; });
-  LevelLines lines = traceLevel(g, 25, nullptr);
+  chart::ValueGrid g = gridOf(6, 4, [](int c, int) { return 10.0 * c; });
+  chart::LevelLines lines = traceLevel(g, 25, nullptr);
   ASSERT_EQ(lines.lines.size(), 1u);
-  const ContourLine& line = lines.lines[0];
+  const chart::ContourLine& line = lines.lines[0];
   EXPECT_FALSE(line.closed);
   ASSERT_EQ(line.points.size(), 4u);  // one crossing on each row
-  for (const GridPoint& p : line.points) EXPECT_DOUBLE_EQ(p.column, 2.5);
+  for (const chart::GridPoint& p : line.points) EXPECT_DOUBLE_EQ(p.column, 2.5);
 }
 
 TEST(Contour, ClosedLineRoundAPeakHasTheHigherValuesInside) {
   // A cone: 10 at (3, 3) falling by 1 per unit of distance.
-  ValueGrid g = gridOf(7, 7, [](int c, int r) { return 10 - std::hypot(c - 3.0, r - 3.0); });
-  LevelLines lines = traceLevel(g, 8, nullptr);
+  chart::ValueGrid g = gridOf(7, 7, [](int c, int r) { return 10 - std::hypot(c - 3.0, r - 3.0); });
+  chart::LevelLines lines = traceLevel(g, 8, nullptr);
   ASSERT_EQ(lines.lines.size(), 1u);
   EXPECT_TRUE(lines.lines[0].closed);
   auto rings = superlevelRings(g, lines, nullptr);
@@ -133,9 +134,9 @@ TEST(Contour, ClosedLineRoundAPeakHasTheHigherValuesInside) {
 TEST(Contour, SaddleLinesDoNotCross) {
   // High corners (0,0) and (1,1), low (1,0) and (0,1); the centre, their
   // mean 0.5, is above 0.4 and below 0.6.
-  ValueGrid g = gridOf(2, 2, [](int c, int r) { return c == r ? 1.0 : 0.0; });
+  chart::ValueGrid g = gridOf(2, 2, [](int c, int r) { return c == r ? 1.0 : 0.0; });
   for (double level : {0.4, 0.6}) {
-    LevelLines lines = traceLevel(g, level, nullptr);
+    chart::LevelLines lines = traceLevel(g, level, nullptr);
     ASSERT_EQ(lines.lines.size(), 2u);
     auto rings = superlevelRings(g, lines, nullptr);
     // Level 0.4: the high corners joined through the middle, everything
@@ -148,7 +149,7 @@ TEST(Contour, SaddleLinesDoNotCross) {
 
 // Angles rising eastward through the jump from +180 to -180:
 // columns 150, 170, -170, -150, -130.
-ValueGrid wrappingRamp() {
+chart::ValueGrid wrappingRamp() {
   return gridOf(
       5, 3,
       [](int c, int) {
@@ -159,7 +160,7 @@ ValueGrid wrappingRamp() {
 }
 
 TEST(Contour, NoLineWhereTheAnglesJumpFromPlusToMinus180) {
-  ValueGrid g = wrappingRamp();
+  chart::ValueGrid g = wrappingRamp();
   struct Expected {
     double level;
     double column;  // where its line runs; -1 for no line
@@ -168,59 +169,59 @@ TEST(Contour, NoLineWhereTheAnglesJumpFromPlusToMinus180) {
                            {0, -1},    {90, -1},   {-90, -1},   {170.5, 1.025}};
   for (const Expected& e : rows) {
     SCOPED_TRACE(e.level);
-    LevelLines lines = traceLevel(g, e.level, nullptr);
+    chart::LevelLines lines = traceLevel(g, e.level, nullptr);
     if (e.column < 0) {
       EXPECT_TRUE(lines.lines.empty());
       continue;
     }
     ASSERT_EQ(lines.lines.size(), 1u);
-    for (const GridPoint& p : lines.lines[0].points) EXPECT_NEAR(p.column, e.column, 1e-12);
+    for (const chart::GridPoint& p : lines.lines[0].points) EXPECT_NEAR(p.column, e.column, 1e-12);
   }
 }
 
 TEST(Contour, BandsOfWrappingAnglesEndAt180) {
-  ValueGrid g = wrappingRamp();
-  LevelLines wrap = traceLevel(g, 180, nullptr);
+  chart::ValueGrid g = wrappingRamp();
+  chart::LevelLines wrap = traceLevel(g, 180, nullptr);
   // At or above 160: from column 0.5 to the jump at 1.5; at or above
   // -160: from 2.5 to the east edge, and from the west edge to the jump.
-  LevelLines high = traceLevel(g, 160, nullptr);
+  chart::LevelLines high = traceLevel(g, 160, nullptr);
   EXPECT_NEAR(evenOddArea(superlevelRings(g, high, &wrap), 4, 2), 1.0 * 2, 0.02);
-  LevelLines low = traceLevel(g, -160, nullptr);
+  chart::LevelLines low = traceLevel(g, -160, nullptr);
   EXPECT_NEAR(evenOddArea(superlevelRings(g, low, &wrap), 4, 2), (1.5 + 1.5) * 2, 0.02);
 }
 
 TEST(Contour, LinesThatTurnRoundAPoleEndAtThePolePoint) {
   // The angle of each node seen from (2.5, 2.5), counter-clockwise from
   // the east as the rows go up: every level has one line from the pole.
-  ValueGrid g = gridOf(
+  chart::ValueGrid g = gridOf(
       6, 6,
       [](int c, int r) { return std::atan2(2.5 - r, c - 2.5) * 180 / 3.14159265358979323846; },
       true);
-  const GridPoint pole{2.4, 2.6};
-  PolePoint at = [&](int c, int r) {
+  const chart::GridPoint pole{2.4, 2.6};
+  chart::PolePoint at = [&](int c, int r) {
     EXPECT_EQ(c, 2);
     EXPECT_EQ(r, 2);
     return pole;
   };
   for (double level : {0.0, 45.0, 90.0, -90.0, 180.0, -135.0}) {
     SCOPED_TRACE(level);
-    LevelLines lines = traceLevel(g, level, at);
+    chart::LevelLines lines = traceLevel(g, level, at);
     ASSERT_EQ(lines.lines.size(), 1u);
-    const ContourLine& line = lines.lines[0];
+    const chart::ContourLine& line = lines.lines[0];
     EXPECT_FALSE(line.closed);
-    const GridPoint& end =
+    const chart::GridPoint& end =
         line.points.front().column == pole.column ? line.points.front() : line.points.back();
     EXPECT_EQ(end.column, pole.column);
     EXPECT_EQ(end.row, pole.row);
   }
   // The half at or above 0 (north of the pole's row), closed through the
   // pole by the line of 180: half the grid, give or take the pole's shift.
-  LevelLines wrap = traceLevel(g, 180, at);
-  LevelLines zero = traceLevel(g, 0, at);
+  chart::LevelLines wrap = traceLevel(g, 180, at);
+  chart::LevelLines zero = traceLevel(g, 0, at);
   EXPECT_NEAR(evenOddArea(superlevelRings(g, zero, &wrap), 5, 5), 12.5, 0.6);
 }
 
-void expectSameLines(const LevelLines& a, const LevelLines& b) {
+void expectSameLines(const chart::LevelLines& a, const chart::LevelLines& b) {
   ASSERT_EQ(a.lines.size(), b.lines.size());
   EXPECT_EQ(a.first, b.first);
   EXPECT_EQ(a.last, b.last);
@@ -237,7 +238,7 @@ void expectSameLines(const LevelLines& a, const LevelLines& b) {
 TEST(Contour, TracingTheCrossedCellsGivesTheLinesOfEveryCell) {
   struct Case {
     const char* name;
-    ValueGrid grid;
+    chart::ValueGrid grid;
     std::vector<double> levels;  // in no order, with a repeat
   };
   const double pi = 3.14159265358979323846;
@@ -271,7 +272,7 @@ TEST(Contour, TracingTheCrossedCellsGivesTheLinesOfEveryCell) {
     int withLines = 0;
     for (size_t i = 0; i < k.levels.size(); ++i) {
       SCOPED_TRACE(k.levels[i]);
-      LevelLines every = traceLevel(k.grid, k.levels[i], nullptr);
+      chart::LevelLines every = traceLevel(k.grid, k.levels[i], nullptr);
       withLines += every.lines.empty() ? 0 : 1;
       expectSameLines(traceLevel(k.grid, cells[i], k.levels[i], nullptr), every);
       // Each cell once, row by row.
@@ -282,4 +283,4 @@ TEST(Contour, TracingTheCrossedCellsGivesTheLinesOfEveryCell) {
 }
 
 }  // namespace
-}  // namespace corvane::map
+}  // namespace corvane::chart

@@ -7,7 +7,7 @@
 
 #include "chart/elements.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 namespace {
 
 // 0 to 100 in a scrambled order (37 is prime to 101), with values missing.
@@ -22,27 +22,29 @@ std::vector<double> scrambledHundred() {
 
 TEST(LevelRange, TheWholeRangeOrTheBulkOfTheValues) {
   struct Case {
-    Element element;
+    chart::Element element;
     double low, high;
   };
   // A trimmed element spans 2 % to 98 % of the sorted values: of 0 to 100,
   // 2 and 98; the others every value.
-  const Case cases[] = {
-      {Element::dD, 2, 98}, {Element::dI, 2, 98}, {Element::F, 0, 100}, {Element::D, 0, 100}};
+  const Case cases[] = {{chart::Element::dD, 2, 98},
+                        {chart::Element::dI, 2, 98},
+                        {chart::Element::F, 0, 100},
+                        {chart::Element::D, 0, 100}};
   for (const Case& k : cases) {
     SCOPED_TRACE(elementInfo(k.element).code);
-    ValueRange range = levelRange(elementInfo(k.element), scrambledHundred());
+    chart::ValueRange range = levelRange(elementInfo(k.element), scrambledHundred());
     EXPECT_EQ(range.low, k.low);
     EXPECT_EQ(range.high, k.high);
   }
 }
 
 TEST(LevelRange, NoValuesGiveAnEmptyRange) {
-  EXPECT_TRUE(levelRange(elementInfo(Element::dD), {NAN, NAN}).empty());
-  ValueRange one = levelRange(elementInfo(Element::dD), {NAN, 7});
+  EXPECT_TRUE(levelRange(elementInfo(chart::Element::dD), {NAN, NAN}).empty());
+  chart::ValueRange one = levelRange(elementInfo(chart::Element::dD), {NAN, 7});
   EXPECT_EQ(one.low, 7);
   EXPECT_EQ(one.high, 7);
 }
 
 }  // namespace
-}  // namespace corvane::map
+}  // namespace corvane::chart

@@ -15,10 +15,10 @@ ProgramRun runMap(const std::vector<std::string>& arguments) {
 
 engine::Evaluation dialogPoint(const engine::Model& models, float date, float height,
                                float latitude, float longitude) {
-  PointOfInterest point;
+  field::PointOfInterest point;
   point.decimalDate = date;
   point.dateEnteredDecimal = true;
-  point.coordinateSystem = CoordinateSystem::geodetic;
+  point.coordinateSystem = field::CoordinateSystem::geodetic;
   point.elevationEntered = height;
   point.elevationUnits = 'k';
   point.elevationKm = height;
@@ -31,7 +31,7 @@ const engine::Model& shippedModels(const std::string& name) {
   static std::map<std::string, std::unique_ptr<engine::Model>> loaded;
   auto& slot = loaded[name];
   if (!slot) {
-    Result<engine::Model> model = engine::Model::open(sourcePath("data/" + name));
+    base::Result<engine::Model> model = engine::Model::open(sourcePath("data/" + name));
     if (!model) throw std::runtime_error(model.error().message);
     slot = std::make_unique<engine::Model>(std::move(*model));
   }

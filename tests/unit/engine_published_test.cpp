@@ -18,16 +18,16 @@ namespace corvane::engine {
 namespace {
 
 Model opened(const std::string& relative) {
-  Result<Model> model = Model::open(testing::sourcePath(relative));
+  base::Result<Model> model = Model::open(testing::sourcePath(relative));
   if (!model) throw std::runtime_error(relative + ": " + model.error().message);
   return std::move(*model);
 }
 
-PointOfInterest place(float date, float latitude, float longitude, float height) {
-  PointOfInterest p;
+field::PointOfInterest place(float date, float latitude, float longitude, float height) {
+  field::PointOfInterest p;
   p.decimalDate = date;
   p.dateEnteredDecimal = true;
-  p.coordinateSystem = CoordinateSystem::geodetic;
+  p.coordinateSystem = field::CoordinateSystem::geodetic;
   p.elevationKm = height;
   p.latitude = latitude;
   p.longitude = longitude;
@@ -112,8 +112,8 @@ TEST(EnginePublished, GeocentricPointsTakeTheDistanceFromTheCentre) {
   auto direct = published::PublishedModel::read(
       testing::readFile(testing::sourcePath("data/published/IGRF14.shc")));
   ASSERT_TRUE(direct.ok());
-  PointOfInterest p = place(1990.5f, 30, 60, 6871.2f);
-  p.coordinateSystem = CoordinateSystem::geocentric;
+  field::PointOfInterest p = place(1990.5f, 30, 60, 6871.2f);
+  p.coordinateSystem = field::CoordinateSystem::geocentric;
   Evaluation e = model.evaluate({p, 0});
   ASSERT_EQ(e.status, PointStatus::computed);
   published::FieldAndChange v =
@@ -125,13 +125,13 @@ TEST(EnginePublished, GeocentricPointsTakeTheDistanceFromTheCentre) {
 TEST(EnginePublished, PointsOutsideTheModelAreRefusedWithTheirReason) {
   Model model = opened("data/published/WMM2025.COF");
   struct Case {
-    PointOfInterest place;
+    field::PointOfInterest place;
     std::int32_t number;
     PointStatus status;
     const char* text;
   };
-  PointOfInterest far = place(2026, 0, 0, 6371.2f + 900);
-  far.coordinateSystem = CoordinateSystem::geocentric;
+  field::PointOfInterest far = place(2026, 0, 0, 6371.2f + 900);
+  far.coordinateSystem = field::CoordinateSystem::geocentric;
   const Case cases[] = {
       {place(2024.9f, 0, 0, 0), 0, PointStatus::dateOutsideFile,
        "date outside the years of WMM2025, 2025 to 2030"},
@@ -170,7 +170,7 @@ TEST(EnginePublished, GridIsItsPoints) {
   Grid grid;
   grid.latitudes = {90, -90, 22.5};
   grid.longitudes = {-180, 180, 40};
-  PointOfInterest base = place(2028.5f, 0, 0, 3);
+  field::PointOfInterest base = place(2028.5f, 0, 0, 3);
   std::vector<Evaluation> nodes = model.grid(grid, base, 0, 3);
   ASSERT_EQ(nodes.size(), grid.size());
   for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -178,7 +178,7 @@ TEST(EnginePublished, GridIsItsPoints) {
     ASSERT_EQ(nodes[i].status, PointStatus::computed);
     EXPECT_LE(relativeGap(nodes[i], alone), 1e-9) << i;
   }
-  PointOfInterest late = place(2031, 0, 0, 3);
+  field::PointOfInterest late = place(2031, 0, 0, 3);
   for (const Evaluation& e : model.grid(grid, late, 0, 2))
     EXPECT_EQ(e.status, PointStatus::dateOutsideFile);
 }
@@ -186,7 +186,7 @@ TEST(EnginePublished, GridIsItsPoints) {
 TEST(EnginePublished, SeriesIsItsPointsWithTheDatesInDouble) {
   Model model = opened("data/published/IGRF14.shc");
   GridAxis dates{1899, 2031, 0.1};
-  PointOfInterest base = place(1900, -33.9f, 18.4f, 1.5f);
+  field::PointOfInterest base = place(1900, -33.9f, 18.4f, 1.5f);
   std::vector<Evaluation> series = model.series(dates, base, 0, 4);
   ASSERT_EQ(series.size(), dates.count());
   for (std::size_t i = 0; i < series.size(); ++i) {
@@ -206,7 +206,7 @@ TEST(EnginePublished, SeriesIsItsPointsWithTheDatesInDouble) {
 TEST(EnginePublished, DipoleIsTheFirstDegreeAtTheDate) {
   Model model = opened("data/published/IGRF14.shc");
   // (DGRF2015 + DGRF2020) / 2 of the table.
-  Result<std::array<double, 3>> dipole = model.dipole(2017.5f, 1);
+  base::Result<std::array<double, 3>> dipole = model.dipole(2017.5f, 1);
   ASSERT_TRUE(dipole.ok());
   EXPECT_NEAR((*dipole)[0], (-29441.46 + -29403.41) / 2, 1e-9);
   EXPECT_NEAR((*dipole)[1], (-1501.77 + -1451.37) / 2, 1e-9);
@@ -216,7 +216,8 @@ TEST(EnginePublished, DipoleIsTheFirstDegreeAtTheDate) {
 }
 
 TEST(EnginePublished, DamagedPublishedFilesAreRefusedWithTheirLine) {
-  Result<Model> model = Model::fromBytes("2025.0 TEST 01/01/2025\n1 0 1 0 0 0\n1 1 1 x 0 0\n");
+  base::Result<Model> model =
+      Model::fromBytes("2025.0 TEST 01/01/2025\n1 0 1 0 0 0\n1 1 1 x 0 0\n");
   ASSERT_FALSE(model.ok());
   EXPECT_EQ(model.error().message, "line 3: h 'x' is not a decimal number");
 }
@@ -240,7 +241,8 @@ std::string cofOfDegree(int degree) {
   return text + std::string(48, '9') + "\n" + std::string(48, '9') + "\n";
 }
 
-Point below(double height, bool allowed, CoordinateSystem system = CoordinateSystem::geodetic) {
+Point below(double height, bool allowed,
+            field::CoordinateSystem system = field::CoordinateSystem::geodetic) {
   Point point{place(2026.5f, 40, -30, static_cast<float>(height)), 0};
   point.place.coordinateSystem = system;
   point.elevationKm = height;
@@ -252,7 +254,7 @@ Point below(double height, bool allowed, CoordinateSystem system = CoordinateSys
 // model of degree 16 holds crustal terms.
 TEST(EnginePublished, BelowTheHeightsOnlyUpToDegreeFifteen) {
   for (int degree : {15, 16}) {
-    Result<Model> model = Model::fromBytes(cofOfDegree(degree));
+    base::Result<Model> model = Model::fromBytes(cofOfDegree(degree));
     ASSERT_TRUE(model.ok()) << model.error().message;
     Evaluation e = model->evaluate(below(-5, true));
     if (degree == 15) {
@@ -277,7 +279,7 @@ TEST(EnginePublished, BelowTheHeightsFromTheCentre) {
                                     {radius - 1.5, true},
                                     {radius - 12.001, false},
                                     {radius - 0.5, true}}) {
-    Evaluation e = model.evaluate(below(distance, true, CoordinateSystem::geocentric));
+    Evaluation e = model.evaluate(below(distance, true, field::CoordinateSystem::geocentric));
     EXPECT_EQ(e.status == PointStatus::computed, computed) << distance;
     EXPECT_EQ(e.flags().below, computed && distance < radius - 1) << distance;
   }

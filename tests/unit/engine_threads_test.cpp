@@ -22,7 +22,7 @@ TEST(RunInBlocks, EachIndexExactlyOnce) {
     for (unsigned threads : {0u, 1u, 3u, 8u, 64u}) {
       std::vector<std::atomic<int>> seen(count);
       std::atomic<int> blocks = 0;
-      runInBlocks(count, threads, [&](std::size_t begin, std::size_t end) {
+      base::runInBlocks(count, threads, [&](std::size_t begin, std::size_t end) {
         ++blocks;
         for (std::size_t i = begin; i < end; ++i) ++seen[i];
       });
@@ -31,7 +31,7 @@ TEST(RunInBlocks, EachIndexExactlyOnce) {
       }
       // No more blocks than threads (every core, at most the cap, for 0),
       // nor than indices (one block for none).
-      unsigned most = threads == 0 ? mostThreads : threads;
+      unsigned most = threads == 0 ? base::mostThreads : threads;
       EXPECT_LE(blocks, static_cast<int>(count == 0 ? 1 : std::min<std::size_t>(count, most)));
     }
   }
@@ -40,7 +40,7 @@ TEST(RunInBlocks, EachIndexExactlyOnce) {
 TEST(RunInBlocks, TheCallingThreadTakesTheFirstBlock) {
   std::vector<std::size_t> firstBegin;
   const auto caller = std::this_thread::get_id();
-  runInBlocks(100, 4, [&](std::size_t begin, std::size_t) {
+  base::runInBlocks(100, 4, [&](std::size_t begin, std::size_t) {
     if (std::this_thread::get_id() == caller) firstBegin.push_back(begin);
   });
   ASSERT_FALSE(firstBegin.empty());
@@ -66,7 +66,7 @@ TEST(RunInBlocks, WithoutThreadsTheCallerDoesEveryBlock) {
     const std::size_t count = 1000;
     std::vector<int> seen(count, 0);
     int blocks = 0;
-    runInBlocks(count, 8, [&](std::size_t begin, std::size_t end) {
+    base::runInBlocks(count, 8, [&](std::size_t begin, std::size_t end) {
       ++blocks;
       for (std::size_t i = begin; i < end; ++i) ++seen[i];
     });
@@ -81,7 +81,7 @@ TEST(RunInBlocks, WithoutThreadsTheCallerDoesEveryBlock) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "an index was not done exactly once, in 8 blocks";
 }
 
-TEST(RunInBlocks, CoresAreCounted) { EXPECT_GE(coreCount(), 1u); }
+TEST(RunInBlocks, CoresAreCounted) { EXPECT_GE(base::coreCount(), 1u); }
 
 }  // namespace
 }  // namespace corvane::engine

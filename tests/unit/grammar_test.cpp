@@ -55,7 +55,7 @@ TEST(Grammar, CalendarDatesAndDateTimes) {
       {"2024-12-31T23:00Z", 2024.0 + (365.0 + 23.0 / 24.0) / 366.0},
   };
   for (const DateCase& c : cases) {
-    Result<Date> date = readDate(c.text);
+    base::Result<Date> date = readDate(c.text);
     ASSERT_TRUE(date.ok()) << c.text << ": " << date.error().message;
     EXPECT_NEAR(date->exact, c.year, 1e-9) << c.text;
     EXPECT_EQ(date->single, static_cast<float>(date->exact)) << c.text;
@@ -64,7 +64,7 @@ TEST(Grammar, CalendarDatesAndDateTimes) {
 
 TEST(Grammar, DecimalYearsAreReadToTheNearestValue) {
   for (const char* text : {"2026.5", "2027", "+2026.25", "-5", "1e3", " 2026.1 "}) {
-    Result<Date> date = readDate(text);
+    base::Result<Date> date = readDate(text);
     ASSERT_TRUE(date.ok()) << text;
     std::string number(text);
     EXPECT_EQ(date->single, std::strtof(number.c_str(), nullptr)) << text;
@@ -104,7 +104,7 @@ TEST(Grammar, DatesRefused) {
       {"2026.5.1", "the date is not"},
   };
   for (const Refusal& r : refusals) {
-    Result<Date> date = readDate(r.text);
+    base::Result<Date> date = readDate(r.text);
     ASSERT_FALSE(date.ok()) << r.text;
     EXPECT_EQ(date.error().message.rfind(r.reason, 0), 0u)
         << r.text << ": " << date.error().message;
@@ -126,7 +126,7 @@ TEST(Grammar, NowIsTheClock) {
   // behind it across a second's turn: a second either side allows for it.
   using std::chrono::system_clock;
   std::time_t before = system_clock::to_time_t(system_clock::now()) - 1;
-  Result<Date> date = readDate("now");
+  base::Result<Date> date = readDate("now");
   std::time_t after = system_clock::to_time_t(system_clock::now()) + 1;
   ASSERT_TRUE(date.ok());
   EXPECT_GE(date->exact, decimalYearByLibrary(before));
@@ -135,7 +135,7 @@ TEST(Grammar, NowIsTheClock) {
 
   // A fixed clock: 2026-07-01T12:00:00Z.
   auto noon = std::chrono::sys_days{std::chrono::year{2026} / 7 / 1} + std::chrono::hours{12};
-  Result<Date> fixed = readDate("now", noon);
+  base::Result<Date> fixed = readDate("now", noon);
   ASSERT_TRUE(fixed.ok());
   EXPECT_NEAR(fixed->exact, 2026.0 + 181.5 / 365.0, 1e-9);
   EXPECT_NEAR(decimalYearAt(noon), decimalYearByLibrary(std::chrono::system_clock::to_time_t(noon)),
@@ -193,7 +193,7 @@ TEST(Grammar, AngleForms) {
       {"4:59:59.5", lat, false, true, 4, 59, 59.5f},
   };
   for (const AngleCase& c : cases) {
-    Result<Angle> angle = readAngle(c.text, c.kind);
+    base::Result<Angle> angle = readAngle(c.text, c.kind);
     ASSERT_TRUE(angle.ok()) << c.text << ": " << angle.error().message;
     EXPECT_EQ(angle->negative, c.negative) << c.text;
     EXPECT_EQ(angle->dms, c.dms) << c.text;
@@ -219,7 +219,7 @@ TEST(Grammar, AnglesRefused) {
       {"12x", lat},    {"--12", lat},
   };
   for (const Refusal& r : refusals) {
-    Result<Angle> angle = readAngle(r.text, r.kind);
+    base::Result<Angle> angle = readAngle(r.text, r.kind);
     EXPECT_FALSE(angle.ok()) << r.text;
     if (!angle.ok()) {
       const char* start = r.kind == lat ? "the latitude is not" : "the longitude is not";
@@ -253,14 +253,14 @@ TEST(Grammar, HeightsAndUnits) {
       {"1e3m", km, 1e3f, m, 1.0f},
   };
   for (const Case& c : cases) {
-    Result<Height> height = readHeight(c.text, c.bare);
+    base::Result<Height> height = readHeight(c.text, c.bare);
     ASSERT_TRUE(height.ok()) << c.text;
     EXPECT_EQ(height->value, c.value) << c.text;
     EXPECT_EQ(height->unit, c.unit) << c.text;
     EXPECT_EQ(kilometres(*height), c.km) << c.text;
   }
   for (const char* text : {"", "km", "5furlongs", "10 k m", "ten", "nan", "inf m", "10 km km"}) {
-    Result<Height> height = readHeight(text, km);
+    base::Result<Height> height = readHeight(text, km);
     EXPECT_FALSE(height.ok()) << text;
     if (!height.ok()) {
       EXPECT_EQ(height.error().message.rfind("the height is not", 0), 0u);
@@ -273,7 +273,7 @@ TEST(Grammar, Counts) {
   EXPECT_EQ(readCount("64", 1, 64).value(), 64);
   EXPECT_EQ(readCount("1", 1, 64).value(), 1);
   for (const char* text : {"0", "65", "", "4x", "x", "-1", "1.5", " 4"}) {
-    Result<int> count = readCount(text, 1, 64);
+    base::Result<int> count = readCount(text, 1, 64);
     ASSERT_FALSE(count.ok()) << text;
     EXPECT_EQ(count.error().message, std::string(text) + ": not a whole number from 1 to 64");
   }
@@ -295,7 +295,7 @@ std::vector<std::string> readAll(const std::vector<std::string>& arguments,
       read.push_back(a->text + (reader.valueLeft() ? "!" : ""));
       continue;
     }
-    Result<std::string> value = reader.value();
+    base::Result<std::string> value = reader.value();
     read.push_back(a->text + "=" + (value.ok() ? *value : "(" + value.error().message + ")"));
   }
   return read;

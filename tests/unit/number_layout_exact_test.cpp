@@ -53,7 +53,7 @@ void expectSameLayouts(float value, int decimals) {
     std::string expected = static_cast<int>(text.size()) > width
                                ? std::string(width, '*')
                                : std::string(width - text.size(), ' ') + text;
-    ASSERT_EQ(formatFixed(value, width, decimals), expected)
+    ASSERT_EQ(report::formatFixed(value, width, decimals), expected)
         << std::hexfloat << value << " in " << width << " with " << decimals << " decimals";
   }
 }
@@ -128,7 +128,7 @@ TEST(FormatFixedExact, MatchesTheFullExpansionOfTheLargestFloatsInAWideField) {
       for (int decimals = 1; decimals <= 3; ++decimals) {
         std::string text = referenceText(signedValue, decimals);
         ASSERT_LE(static_cast<int>(text.size()), width);
-        EXPECT_EQ(formatFixed(signedValue, width, decimals),
+        EXPECT_EQ(report::formatFixed(signedValue, width, decimals),
                   std::string(width - text.size(), ' ') + text)
             << signedValue << " with " << decimals << " decimals";
       }

@@ -61,7 +61,7 @@ TEST(FormatFixed, LaysOutRoundedValuesRightAligned) {
       {std::numeric_limits<float>::quiet_NaN(), 5, 1, "*****"},
   };
   for (const FixedCase& c : cases) {
-    EXPECT_EQ(formatFixed(c.value, c.width, c.decimals), c.expected)
+    EXPECT_EQ(report::formatFixed(c.value, c.width, c.decimals), c.expected)
         << c.value << " in " << c.width << " with " << c.decimals << " decimals";
   }
 }
@@ -78,7 +78,8 @@ TEST(FormatInteger, RightAlignsOrFillsWithAsterisks) {
       {0, 4, "   0"},     {100, 2, "**"},
       {-10, 2, "**"},     {std::numeric_limits<std::int32_t>::min(), 11, "-2147483648"},
   };
-  for (const Case& c : cases) EXPECT_EQ(formatInteger(c.value, c.width), c.expected) << c.value;
+  for (const Case& c : cases)
+    EXPECT_EQ(report::formatInteger(c.value, c.width), c.expected) << c.value;
 }
 
 TEST(FormatTruncated, TruncatesTowardZero) {
@@ -98,14 +99,14 @@ TEST(FormatTruncated, TruncatesTowardZero) {
       {std::numeric_limits<float>::quiet_NaN(), 6, "******"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(formatTruncated(c.value, c.width), c.expected) << c.value;
+    EXPECT_EQ(report::formatTruncated(c.value, c.width), c.expected) << c.value;
   }
 }
 
 TEST(RightAligned, PadsOnTheLeftAndNeverCuts) {
-  EXPECT_EQ(rightAligned("k", 2), " k");
-  EXPECT_EQ(rightAligned("EXAMPLE1", 20), "            EXAMPLE1");
-  EXPECT_EQ(rightAligned("abc", 2), "abc");
+  EXPECT_EQ(report::rightAligned("k", 2), " k");
+  EXPECT_EQ(report::rightAligned("EXAMPLE1", 20), "            EXAMPLE1");
+  EXPECT_EQ(report::rightAligned("abc", 2), "abc");
 }
 
 }  // namespace

@@ -28,13 +28,14 @@ TEST(PlaceTexts, RowsReadTheSameAsRowsLaidOutAlone) {
                              {2027.5f, 12.25f, -75.5f, 0.0f},
                              {2027.5f, std::numeric_limits<float>::infinity(), 0.5f, 0.0f},
                              {2027.5f, 1e30f, 0.5f, 0.0f}};
-  for (OutputFormat format : {OutputFormat::csv, OutputFormat::tsv, OutputFormat::json}) {
-    const OutputStyle style{format, -1};
+  for (commands::OutputFormat format :
+       {commands::OutputFormat::csv, commands::OutputFormat::tsv, commands::OutputFormat::json}) {
+    const commands::OutputStyle style{format, -1};
     const std::vector<engine::Column> columns = engine::runColumns(false, {});
-    PlaceTexts kept;
+    commands::PlaceTexts kept;
     std::string together, alone;
     for (const auto& place : places) {
-      PointOfInterest point;
+      field::PointOfInterest point;
       point.decimalDate = place[0];
       point.latitude = place[1];
       point.longitude = place[2];

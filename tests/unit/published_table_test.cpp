@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace corvane::published {
+namespace corvane::engine::published {
 namespace {
 
 const std::string cof =
@@ -333,4 +333,4 @@ TEST(PublishedTable, EveryCutOfAFileIsRefusedOrHoldsEveryValue) {
 }
 
 }  // namespace
-}  // namespace corvane::published
+}  // namespace corvane::engine::published

@@ -15,8 +15,8 @@
 namespace corvane::engine {
 namespace {
 
-constexpr CoordinateSystem geodetic = CoordinateSystem::geodetic;
-constexpr CoordinateSystem geocentric = CoordinateSystem::geocentric;
+constexpr field::CoordinateSystem geodetic = field::CoordinateSystem::geodetic;
+constexpr field::CoordinateSystem geocentric = field::CoordinateSystem::geocentric;
 
 const char* const modelFiles[] = {
     "data/igrf14.dat",           "data/igrf14-1900.dat",        "data/wmm2025.dat",
@@ -45,7 +45,7 @@ std::vector<float> datesOf(const Model& model) {
 }
 
 // Heights below, within and above the files' altitudes; distances likewise.
-std::vector<float> elevationsOf(CoordinateSystem system) {
+std::vector<float> elevationsOf(field::CoordinateSystem system) {
   if (system == geodetic) return {-5.0f, 0.0f, 350.0f, 1500.0f};
   return {6000.0f, 6371.2f, 6700.0f};
 }
@@ -59,8 +59,9 @@ struct Outcomes {
 
 // The date as either form of entry leaves it: decimal, or a calendar date
 // whose year is checked against the file's years.
-PointOfInterest basePoint(float date, bool decimal, CoordinateSystem system, float elevation) {
-  PointOfInterest p;
+field::PointOfInterest basePoint(float date, bool decimal, field::CoordinateSystem system,
+                                 float elevation) {
+  field::PointOfInterest p;
   p.decimalDate = date;
   p.dateEnteredDecimal = decimal;
   p.dateYear = static_cast<float>(static_cast<int>(date));
@@ -71,7 +72,7 @@ PointOfInterest basePoint(float date, bool decimal, CoordinateSystem system, flo
   return p;
 }
 
-std::string describe(const char* file, const PointOfInterest& p) {
+std::string describe(const char* file, const field::PointOfInterest& p) {
   return std::string(file) + " date " + std::to_string(p.decimalDate) +
          (p.dateEnteredDecimal ? " decimal" : " calendar") +
          (p.coordinateSystem == geodetic ? " geodetic " : " geocentric ") +
@@ -87,22 +88,22 @@ TEST(SharedWork, CircleOfLatitudeGivesEachPointsEvaluation) {
   for (int i = 0; i < 10; ++i) longitudes.push_back(-180.0f + 37.1f * static_cast<float>(i));
   longitudes.push_back(300.0f);
   for (const char* file : modelFiles) {
-    const Result<Model> opened = Model::open(testing::sourcePath(file));
+    const base::Result<Model> opened = Model::open(testing::sourcePath(file));
     ASSERT_TRUE(opened.ok()) << file;
     const Model& models = *opened;
     std::vector<Evaluation> row(longitudes.size());
     Outcomes outcomes;
     for (float date : datesOf(models))
       for (bool decimal : {true, false})
-        for (CoordinateSystem system : {geodetic, geocentric})
+        for (field::CoordinateSystem system : {geodetic, geocentric})
           for (float elevation : elevationsOf(system))
             for (float latitude : latitudes)
               for (std::int32_t model : {0, 1}) {
-                PointOfInterest base = basePoint(date, decimal, system, elevation);
+                field::PointOfInterest base = basePoint(date, decimal, system, elevation);
                 base.latitude = latitude;
                 models.circle(base, model, longitudes, row);
                 for (std::size_t i = 0; i < longitudes.size(); ++i) {
-                  PointOfInterest point = base;
+                  field::PointOfInterest point = base;
                   point.longitude = longitudes[i];
                   ASSERT_TRUE(sameEvaluation(row[i], models.evaluate({point, model})))
                       << describe(file, point) << " model " << model;
@@ -117,23 +118,23 @@ TEST(SharedWork, CircleOfLatitudeGivesEachPointsEvaluation) {
 TEST(SharedWork, SeriesAtOnePlaceGivesEachDatesEvaluation) {
   const float places[][2] = {{-90.0f, 0.0f}, {-12.5f, 200.0f}, {51.5f, -0.1f}, {90.0f, -180.0f}};
   for (const char* file : modelFiles) {
-    const Result<Model> opened = Model::open(testing::sourcePath(file));
+    const base::Result<Model> opened = Model::open(testing::sourcePath(file));
     ASSERT_TRUE(opened.ok()) << file;
     const Model& models = *opened;
     const std::vector<float> dates = datesOf(models);
     std::vector<Evaluation> series(dates.size());
     Outcomes outcomes;
     for (bool decimal : {true, false})
-      for (CoordinateSystem system : {geodetic, geocentric})
+      for (field::CoordinateSystem system : {geodetic, geocentric})
         for (float elevation : elevationsOf(system))
           for (const auto& place : places)
             for (std::int32_t model : {0, 1}) {
-              PointOfInterest base = basePoint(dates.front(), decimal, system, elevation);
+              field::PointOfInterest base = basePoint(dates.front(), decimal, system, elevation);
               base.latitude = place[0];
               base.longitude = place[1];
               models.series(base, model, dates, series);
               for (std::size_t i = 0; i < dates.size(); ++i) {
-                PointOfInterest point = base;
+                field::PointOfInterest point = base;
                 point.decimalDate = dates[i];
                 ASSERT_TRUE(sameEvaluation(series[i], models.evaluate({point, model})))
                     << describe(file, point) << " model " << model;
@@ -149,16 +150,16 @@ TEST(SharedWork, SeriesAtOnePlaceGivesEachDatesEvaluation) {
 // rows in the middle, a row is longer than the circle's blocks of 256
 // longitudes, and each point is still its own evaluation.
 TEST(SharedWork, GridsAndSeriesOnThreadsGiveEachPointsEvaluation) {
-  const Result<Model> opened = Model::open(testing::sourcePath("data/igrf14.dat"));
+  const base::Result<Model> opened = Model::open(testing::sourcePath("data/igrf14.dat"));
   ASSERT_TRUE(opened.ok());
   const Model& models = *opened;
-  PointOfInterest base = basePoint(1987.3f, true, geodetic, 120.0f);
+  field::PointOfInterest base = basePoint(1987.3f, true, geodetic, 120.0f);
   const Grid grid{{90, -90, 22.5}, {-180, 360, 0.87}};
   for (unsigned threads : {1u, 3u, 7u}) {
     const std::vector<Evaluation> nodes = models.grid(grid, base, 0, threads);
     ASSERT_EQ(nodes.size(), grid.size());
     for (std::size_t i = 0; i < grid.size(); ++i) {
-      const PointOfInterest point = grid.pointAt(base, i);
+      const field::PointOfInterest point = grid.pointAt(base, i);
       ASSERT_TRUE(sameEvaluation(nodes[i], models.evaluate({point, 0})))
           << describe("grid", point) << " threads " << threads;
     }
@@ -172,7 +173,7 @@ TEST(SharedWork, GridsAndSeriesOnThreadsGiveEachPointsEvaluation) {
     ASSERT_EQ(series.size(), dates.count());
     Outcomes outcomes;
     for (std::size_t i = 0; i < dates.count(); ++i) {
-      PointOfInterest point = base;
+      field::PointOfInterest point = base;
       point.decimalDate = dates.at(i);
       point.dateEnteredDecimal = true;
       ASSERT_TRUE(sameEvaluation(series[i], models.evaluate({point, 0})))
@@ -237,9 +238,9 @@ TEST(SharedWork, EverySetAPointNeedsMustRead) {
   };
   const std::vector<float> longitudes = {-120.0f, 0.0f, 33.0f};
   for (const Case& c : cases) {
-    const Result<Model> opened = Model::fromBytes(testing::modelFileBytes(c.lines));
+    const base::Result<Model> opened = Model::fromBytes(testing::modelFileBytes(c.lines));
     ASSERT_TRUE(opened.ok()) << c.what;
-    PointOfInterest base = basePoint(c.date, true, geodetic, 10.0f);
+    field::PointOfInterest base = basePoint(c.date, true, geodetic, 10.0f);
     base.latitude = 45.0f;
     EXPECT_EQ(opened->evaluate({base, 0}).status, c.status) << c.what;
     std::vector<Evaluation> out(longitudes.size());

@@ -28,15 +28,15 @@ TEST(TextReport, DegreesAndWholeMinutes) {
       {179.999, "180\u00b0 00\u2032 E", "180\u00b0 00\u2032"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(degreesMinutes(c.degrees, "E", "W"), c.sided) << c.degrees;
-    EXPECT_EQ(degreesMinutes(c.degrees, "", ""), c.signed_) << c.degrees;
+    EXPECT_EQ(commands::degreesMinutes(c.degrees, "E", "W"), c.sided) << c.degrees;
+    EXPECT_EQ(commands::degreesMinutes(c.degrees, "", ""), c.signed_) << c.degrees;
   }
 }
 
 // A weak field whose changes round to zero: no sign and no side for them,
 // the caution of H below 6000 nT, a decimal comma where asked.
 TEST(TextReport, ChangesThatRoundToZero) {
-  PointOfInterest place;
+  field::PointOfInterest place;
   place.decimalDate = 2026.5f;
   place.latitude = -66.5f;
   place.longitude = 140.25f;
@@ -63,7 +63,7 @@ TEST(TextReport, ChangesThatRoundToZero) {
                   "Inclination I   80\u00b0 30\u2032    changing 0.0\u2032 a year\n"},
         std::pair{true, ""}}) {
     std::string out;
-    OutputStyle style;
+    commands::OutputStyle style;
     style.decimalComma = comma;
     appendTextReport(style, false, row, &info, out);
     if (!comma) {
@@ -89,7 +89,7 @@ TEST(TextReport, ChangesThatRoundToZero) {
 
 // A declination that turns east by less than a minute a year turns east.
 TEST(TextReport, ASmallChangeKeepsItsSide) {
-  PointOfInterest place;
+  field::PointOfInterest place;
   engine::Evaluation e;
   e.model = 1;
   e.precision = engine::Precision::precise;
@@ -100,7 +100,7 @@ TEST(TextReport, ASmallChangeKeepsItsSide) {
     row.place = &place;
     row.evaluation = &e;
     std::string out;
-    appendTextReport(OutputStyle{}, false, row, nullptr, out);
+    appendTextReport(commands::OutputStyle{}, false, row, nullptr, out);
     EXPECT_NE(out.find(std::string("3\u00b0 00\u2032 E  ") + expected + "\n"), std::string::npos)
         << out;
   }
@@ -109,13 +109,13 @@ TEST(TextReport, ASmallChangeKeepsItsSide) {
 // On the equator and the prime meridian the place is north and east, as
 // a zero angle has no other side.
 TEST(TextReport, TheEquatorAndThePrimeMeridian) {
-  PointOfInterest place;
+  field::PointOfInterest place;
   place.decimalDate = 2026;
   engine::Row row;
   row.place = &place;
   row.error = "refused";
   std::string out;
-  appendTextReport(OutputStyle{}, false, row, nullptr, out);
+  appendTextReport(commands::OutputStyle{}, false, row, nullptr, out);
   EXPECT_EQ(out,
             "\nDate          2026\nPlace         0\u00b0 N, 0\u00b0 E, 0 km above the "
             "ellipsoid\nError         refused\n");

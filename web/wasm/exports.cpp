@@ -52,9 +52,8 @@
 extern "C" __attribute__((import_module("corvane"), import_name("out_of_memory"))) void
 corvaneOutOfMemory();
 
+namespace corvane::wasm {
 namespace {
-
-using namespace corvane;
 
 struct Handle {
   engine::Model model;
@@ -63,8 +62,8 @@ struct Handle {
 
 std::string lastText;
 std::string lastError;
-std::vector<map::Ring> coastline;
-std::optional<map::View> lastView;
+std::vector<chart::Ring> coastline;
+std::optional<chart::View> lastView;
 
 [[maybe_unused]] const std::new_handler previousHandler = std::set_new_handler(corvaneOutOfMemory);
 
@@ -111,7 +110,7 @@ CORVANE_EXPORT(corvane_version) const char* corvaneVersion() { return giveText(C
 /// null when it cannot be used (corvane_error says why).
 CORVANE_EXPORT(corvane_open)
 Handle* corvaneOpen(const char* bytes, std::size_t size, const char* name, std::size_t nameSize) {
-  Result<engine::Model> model = engine::Model::fromBytes(std::string(bytes, size));
+  base::Result<engine::Model> model = engine::Model::fromBytes(std::string(bytes, size));
   if (!model) {
     lastError = model.error().message;
     return nullptr;
@@ -127,7 +126,7 @@ CORVANE_EXPORT(corvane_close) void corvaneClose(Handle* handle) { delete handle;
 /// "degree","rateDegree","epochs":[...],"predictedFrom"}...]}
 /// (engine::ModelInfo).
 CORVANE_EXPORT(corvane_describe) const char* corvaneDescribe(const Handle* handle) {
-  std::string out = "{\"sha256\":" + jsonString(handle->model.sha256()) + ",\"years\":[";
+  std::string out = "{\"sha256\":" + text::jsonString(handle->model.sha256()) + ",\"years\":[";
   std::array<double, 2> years = handle->model.years();
   appendJsonNumber(years[0], out);
   out += ',';
@@ -138,7 +137,7 @@ CORVANE_EXPORT(corvane_describe) const char* corvaneDescribe(const Handle* handl
     if (!first) out += ',';
     first = false;
     out += "{\"name\":";
-    out += jsonString(m.name);
+    out += text::jsonString(m.name);
     for (auto [key, value] : {std::pair{"epoch", m.epoch},
                               {"firstYear", m.firstYear},
                               {"lastYear", m.lastYear},
@@ -168,7 +167,7 @@ CORVANE_EXPORT(corvane_describe) const char* corvaneDescribe(const Handle* handl
 /// published model takes it so); NaN when it is refused (the error says
 /// why).
 CORVANE_EXPORT(corvane_read_date) double corvaneReadDate(const char* text, std::size_t size) {
-  Result<engine::Date> date = engine::readDate(std::string_view(text, size));
+  base::Result<engine::Date> date = engine::readDate(std::string_view(text, size));
   if (!date) {
     lastError = date.error().message;
     return NAN;
@@ -195,7 +194,7 @@ CORVANE_EXPORT(corvane_field)
 int corvaneField(const Handle* handle, std::size_t count, const double* dates,
                  const double* latitudes, const double* longitudes, const double* heights, int unit,
                  int geocentric, int belowRange, int model, double* values, std::uint8_t* flags) {
-  PointConventions conventions;
+  commands::PointConventions conventions;
   conventions.geocentric = geocentric != 0;
   conventions.belowRange = belowRange != 0;
   std::string reasons;
@@ -211,7 +210,7 @@ int corvaneField(const Handle* handle, std::size_t count, const double* dates,
     engine::Date date{static_cast<float>(dates[i]), dates[i]};
     engine::Height height{static_cast<float>(heights[i]), static_cast<engine::HeightUnit>(unit),
                           heights[i]};
-    Result<engine::Point> place =
+    base::Result<engine::Point> place =
         makePoint(date, angle(latitudes[i]), angle(longitudes[i]), height, conventions);
     engine::Evaluation e;
     bool computed = false;
@@ -260,51 +259,52 @@ int corvaneField(const Handle* handle, std::size_t count, const double* dates,
 CORVANE_EXPORT(corvane_batch)
 int corvaneBatch(const Handle* handle, const char* arguments, std::size_t argumentsSize,
                  const char* lines, std::size_t linesSize) {
-  BatchOptions options;
+  commands::BatchOptions options;
   lastError.clear();
   giveText("");
-  Result<CommandAction> action =
+  base::Result<commands::CommandAction> action =
       readBatchCommandLine(splitArguments(arguments, argumentsSize), options);
-  if (!action || *action != CommandAction::run || !options.modelFile.empty() ||
+  if (!action || *action != commands::CommandAction::run || !options.modelFile.empty() ||
       !options.inputs.empty()) {
     lastError = action ? "arguments not taken here" : action.error().message;
     return 2;
   }
-  RunContext context(options, handle->model);
-  Result<> prepared = prepare(context, handle->name);
+  commands::RunContext context(options, handle->model);
+  base::Result<> prepared = prepare(context, handle->name);
   if (!prepared) {
     lastError = prepared.error().message;
     return 2;
   }
-  Chunk chunk;
+  commands::Chunk chunk;
   static const std::string inputName = "input";
   chunk.sourceName = &inputName;
-  InputLayout layout;
-  if (options.source == PointSource::input) {
+  commands::InputLayout layout;
+  if (options.source == commands::PointSource::input) {
     chunk.text.assign(lines, linesSize);
     chunk.firstLine = 1;
     chunk.layout = &layout;
     bool settled = false;
-    Result<> first = readFirstLineOf(chunk, layout, settled, options.conventions);
+    base::Result<> first = readFirstLineOf(chunk, layout, settled, options.conventions);
     if (!first) {
       lastError = first.error().message;
       return 2;
     }
-    Result<std::vector<engine::Column>> columns = outputColumns(options, layout.carriedNames);
+    base::Result<std::vector<engine::Column>> columns = outputColumns(options, layout.carriedNames);
     if (!columns) {
       lastError = columns.error().message;
       return 2;
     }
     context.columns = std::move(*columns);
   } else {
-    chunk.count = options.source == PointSource::grid ? options.grid.size() : options.dates.count();
+    chunk.count =
+        options.source == commands::PointSource::grid ? options.grid.size() : options.dates.count();
   }
   if (chunk.count > mostRows) {
     lastError = "more than " + std::to_string(mostRows) + " points";
     return 2;
   }
-  if (options.style.format == OutputFormat::asc) {
-    appendAsciiGridHeader(options.grid, chunk.out);
+  if (options.style.format == commands::OutputFormat::asc) {
+    commands::appendAsciiGridHeader(options.grid, chunk.out);
   } else {
     appendHeader(options.style, context.columns, chunk.out);
   }
@@ -313,7 +313,8 @@ int corvaneBatch(const Handle* handle, const char* arguments, std::size_t argume
   lastError = context.damageReport + chunk.err;
   // As corvane-batch writes it: the first point's text without the blank
   // line before it.
-  if (options.style.format == OutputFormat::text && !chunk.out.empty()) chunk.out.erase(0, 1);
+  if (options.style.format == commands::OutputFormat::text && !chunk.out.empty())
+    chunk.out.erase(0, 1);
   giveText(std::move(chunk.out));
   return chunk.failed > 0 ? 1 : 0;
 }
@@ -338,8 +339,8 @@ int corvaneCheck(const Handle* handle, const char* const* texts, const std::size
     lineSize += sizes[i];
     if (sizes[i] > sizes[longest]) longest = i;
   }
-  if (lineSize > longestLine) {
-    lastError = "longer than the " + std::to_string(longestLine) + " bytes a line holds";
+  if (lineSize > commands::longestLine) {
+    lastError = "longer than the " + std::to_string(commands::longestLine) + " bytes a line holds";
     return static_cast<int>(longest) + 1;
   }
   enum Fault { none, date, latitude, longitude, height, file };
@@ -358,8 +359,8 @@ int corvaneCheck(const Handle* handle, const char* const* texts, const std::size
       return false;
     }
     typed = *read;
-    Result<engine::Point> point =
-        makePoint(typedDate, typedLatitude, typedLongitude, typedHeight, {});
+    base::Result<engine::Point> point =
+        commands::makePoint(typedDate, typedLatitude, typedLongitude, typedHeight, {});
     if (!point) {
       lastError = point.error().message;
       return false;
@@ -398,13 +399,13 @@ int corvaneCheck(const Handle* handle, const char* const* texts, const std::size
 CORVANE_EXPORT(corvane_degrees_minutes)
 const char* corvaneDegreesMinutes(double angle, char positive, char negative) {
   if (!(std::fabs(angle) <= 360)) return nullptr;
-  DegreeSplit split = splitDegrees(static_cast<float>(angle));
-  TextLine minutes;
+  field::DegreeSplit split = field::splitDegrees(static_cast<float>(angle));
+  report::TextLine minutes;
   minutes.appendFixed(std::fabs(split.minutes), 4, 1);  // at most 60.0
   // The report's layout has no digit before the point below one minute.
   std::string_view shownMinutes = minutes.view();
   shownMinutes.remove_prefix(shownMinutes.find_first_not_of(' '));
-  TextLine text;
+  report::TextLine text;
   text.append(std::to_string(std::abs(split.degrees))).append("\u00b0 ");
   if (shownMinutes.front() == '.') text.append("0");
   text.append(shownMinutes).append("' ");
@@ -420,15 +421,15 @@ CORVANE_EXPORT(corvane_facts) const char* corvaneFacts() {
   for (const engine::Column& column : engine::columns) {
     if (out.back() != '[') out += ',';
     out += "{\"name\":";
-    out += jsonString(column.name);
+    out += text::jsonString(column.name);
     out += ",\"unit\":";
-    out += jsonString(column.unit);
+    out += text::jsonString(column.unit);
     out += '}';
   }
   out += "],\"blackout\":";
-  appendJsonNumber(blackoutIntensity, out);
+  appendJsonNumber(field::blackoutIntensity, out);
   out += ",\"caution\":";
-  appendJsonNumber(cautionIntensity, out);
+  appendJsonNumber(field::cautionIntensity, out);
   out += '}';
   return giveText(std::move(out));
 }
@@ -436,7 +437,7 @@ CORVANE_EXPORT(corvane_facts) const char* corvaneFacts() {
 /// The land outlines of the charts, the text of data/coastline.txt; 0 when
 /// it is not in that file's layout.
 CORVANE_EXPORT(corvane_coastline) int corvaneCoastline(const char* text, std::size_t size) {
-  Result<std::vector<map::Ring>> read = map::parseCoastline(std::string_view(text, size));
+  base::Result<std::vector<chart::Ring>> read = chart::parseCoastline(std::string_view(text, size));
   if (!read) return 0;
   coastline = std::move(*read);
   return 1;
@@ -450,8 +451,8 @@ CORVANE_EXPORT(corvane_coastline) int corvaneCoastline(const char* text, std::si
 /// error says why).
 CORVANE_EXPORT(corvane_map)
 int corvaneMap(const Handle* handle, const char* arguments, std::size_t argumentsSize) {
-  map::MapOptions options;
-  Result<> read = map::parseOptions(splitArguments(arguments, argumentsSize), options);
+  commands::MapOptions options;
+  base::Result<> read = commands::parseOptions(splitArguments(arguments, argumentsSize), options);
   lastError = read ? "" : read.error().message;
   giveText("");
   if (lastError.empty() &&
@@ -463,56 +464,56 @@ int corvaneMap(const Handle* handle, const char* arguments, std::size_t argument
     lastError = "the land outlines are not given yet (chartSvg gives them)";
   }
   if (!lastError.empty()) return 2;
-  map::FieldSource field(handle->model);
+  chart::FieldSource field(handle->model);
   if (options.poles) {
     std::vector<float> dates =
-        options.series ? map::seriesDates(*options.series) : std::vector<float>{*options.date};
+        options.series ? commands::seriesDates(*options.series) : std::vector<float>{*options.date};
     // As corvane-map prints them: JSON for each date, a table of a
     // series, or the block of one date.
-    std::vector<map::TrackPoint> series;
+    std::vector<chart::TrackPoint> series;
     std::string out;
     bool found = true;
     for (float date : dates) {
-      Result<map::DatedModel> dated = field.prepare(date, options.height);
+      base::Result<chart::DatedModel> dated = field.prepare(date, options.height);
       if (!dated) {
         lastError = dated.error().message;
         return 2;
       }
-      const map::TrackPoint& at = series.emplace_back(date, map::findPoles(field, *dated));
-      found = found && map::complete(at.poles);
+      const chart::TrackPoint& at = series.emplace_back(date, chart::findPoles(field, *dated));
+      found = found && chart::complete(at.poles);
       if (options.json) {
-        out += map::poleJson(*dated, at.poles);
+        out += chart::poleJson(*dated, at.poles);
       } else {
-        out = map::poleBlock(*dated, handle->name, at.poles);
+        out = chart::poleBlock(*dated, handle->name, at.poles);
       }
     }
-    if (options.series && !options.json) out = map::poleTable(series);
+    if (options.series && !options.json) out = chart::poleTable(series);
     if (!found) lastError = "a dip pole was not found";
     giveText(std::move(out));
     return found ? 0 : 1;
   }
-  Result<map::DatedModel> dated = field.prepare(*options.date, options.height);
+  base::Result<chart::DatedModel> dated = field.prepare(*options.date, options.height);
   if (!dated) {
     lastError = dated.error().message;
     return 2;
   }
-  map::ChartRequest request;
+  chart::ChartRequest request;
   request.element = options.element;
   request.view = options.view;
   request.interval = options.interval;
   request.resolution = options.resolution;
   request.modelFileName = handle->name;
-  map::View view(options.view, options.resolution);
-  Result<map::ChartField> chart = map::computeChart(request, view, field, *dated);
+  chart::View view(options.view, options.resolution);
+  base::Result<chart::ChartField> chart = chart::computeChart(request, view, field, *dated);
   if (!chart) {
     lastError = chart.error().message;
     return 2;
   }
-  const std::vector<map::Ring> borders;
-  const std::vector<map::TrackPoint> track;
+  const std::vector<chart::Ring> borders;
+  const std::vector<chart::TrackPoint> track;
   std::string text =
-      options.geojson ? map::chartGeoJson(request, view, *chart, *dated)
-                      : map::chartSvg(request, view, *chart, *dated, {coastline, borders, track});
+      options.geojson ? chart::chartGeoJson(request, view, *chart, *dated)
+                      : chart::chartSvg(request, view, *chart, *dated, {coastline, borders, track});
   lastView = view;
   giveText(std::move(text));
   return 0;
@@ -523,7 +524,7 @@ int corvaneMap(const Handle* handle, const char* arguments, std::size_t argument
 /// the map.
 CORVANE_EXPORT(corvane_chart_place) int corvaneChartPlace(double x, double y, double* place) {
   if (!lastView) return 0;
-  map::GeoPoint p = lastView->unproject({x, y});
+  chart::GeoPoint p = lastView->unproject({x, y});
   if (!std::isfinite(p.latitude) || !std::isfinite(p.longitude) ||
       !lastView->contains(p.latitude, p.longitude)) {
     return 0;
@@ -538,8 +539,10 @@ CORVANE_EXPORT(corvane_chart_place) int corvaneChartPlace(double x, double y, do
 CORVANE_EXPORT(corvane_chart_point)
 int corvaneChartPoint(double latitude, double longitude, double* point) {
   if (!lastView || !lastView->contains(latitude, longitude)) return 0;
-  map::ChartPoint p = lastView->project(latitude, longitude);
+  chart::ChartPoint p = lastView->project(latitude, longitude);
   point[0] = p.x;
   point[1] = p.y;
   return 1;
 }
+
+}  // namespace corvane::wasm

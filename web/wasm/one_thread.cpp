@@ -5,11 +5,11 @@
 
 #include "base/threads.h"
 
-namespace corvane::engine {
+namespace corvane::base {
 
 void runInBlocks(std::size_t count, unsigned,
                  const std::function<void(std::size_t begin, std::size_t end)>& work) {
   work(0, count);
 }
 
-}  // namespace corvane::engine
+}  // namespace corvane::base

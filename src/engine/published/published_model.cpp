@@ -7,7 +7,7 @@
 
 #include "engine/published/portable_math.h"
 
-namespace corvane::published {
+namespace corvane::engine::published {
 
 namespace {
 
@@ -138,7 +138,7 @@ FieldAndChange PublishedSeries::at(double date) const {
   return v;
 }
 
-Result<PublishedModel> PublishedModel::read(std::string_view bytes) {
+base::Result<PublishedModel> PublishedModel::read(std::string_view bytes) {
   auto table = readPublishedTable(bytes);
   if (!table) return table.error();
   return PublishedModel(std::move(*table));
@@ -261,4 +261,4 @@ PublishedSeries PublishedModel::series(const GeocentricPlace& place, double long
   return series;
 }
 
-}  // namespace corvane::published
+}  // namespace corvane::engine::published

@@ -6,7 +6,7 @@
 
 #include "modelfile/line_layout.h"
 
-namespace corvane::published {
+namespace corvane::engine::published {
 
 GaussSet::GaussSet(int maxDegree)
     : degree(maxDegree), g(size(maxDegree), 0.0), h(size(maxDegree), 0.0) {}
@@ -119,8 +119,8 @@ bool isNumber(std::string_view word, double& value) {
   return error == std::errc() && std::isfinite(value);
 }
 
-Error problem(int line, const std::string& message) {
-  return Error{"line " + std::to_string(line) + ": " + message, 0};
+base::Error problem(int line, const std::string& message) {
+  return base::Error{"line " + std::to_string(line) + ": " + message, 0};
 }
 
 std::string pairName(int n, int m) {
@@ -134,7 +134,8 @@ int orderRank(int m) { return m > 0 ? 2 * m - 1 : -2 * m; }
 
 /// Why the row (n, m) of a line is not the one expected: repeated, out of
 /// order, or a sign that rows are missing.
-Error misplacedRow(int line, int n, int m, int wantN, int wantM, int previousN, int previousM) {
+base::Error misplacedRow(int line, int n, int m, int wantN, int wantM, int previousN,
+                         int previousM) {
   if (n == previousN && m == previousM) return problem(line, pairName(n, m) + " is repeated");
   bool later = n > wantN || (n == wantN && orderRank(m) > orderRank(wantM));
   if (later)
@@ -144,7 +145,7 @@ Error misplacedRow(int line, int n, int m, int wantN, int wantM, int previousN, 
                            " comes next: the rows are out of order");
 }
 
-Result<double> numberOf(const Line& line, size_t word, const char* what) {
+base::Result<double> numberOf(const Line& line, size_t word, const char* what) {
   double value = 0;
   if (!isNumber(line.words[word], value))
     return problem(line.number,
@@ -166,7 +167,7 @@ bool isName(std::string_view word) {
   return false;
 }
 
-Result<PublishedTable> readCof(std::string_view bytes) {
+base::Result<PublishedTable> readCof(std::string_view bytes) {
   PublishedTable table;
   table.layout = Layout::cof;
   Lines lines(bytes);
@@ -245,7 +246,7 @@ Result<PublishedTable> readCof(std::string_view bytes) {
   return table;
 }
 
-Result<void> readShcParameters(const Line& line, PublishedTable& table, int& epochCount) {
+base::Result<void> readShcParameters(const Line& line, PublishedTable& table, int& epochCount) {
   int lowest = 0;
   if (line.words.size() < 3 || !isWhole(line.words[0], lowest) ||
       !isWhole(line.words[1], table.degree) || !isWhole(line.words[2], epochCount))
@@ -263,7 +264,7 @@ Result<void> readShcParameters(const Line& line, PublishedTable& table, int& epo
   return {};
 }
 
-Result<void> readShcEpochs(const Line& line, PublishedTable& table, int epochCount) {
+base::Result<void> readShcEpochs(const Line& line, PublishedTable& table, int epochCount) {
   table.epochsLine = line.number;
   if (line.words.size() != static_cast<size_t>(epochCount))
     return problem(line.number, std::to_string(line.words.size()) +
@@ -284,7 +285,8 @@ Result<void> readShcEpochs(const Line& line, PublishedTable& table, int epochCou
 /// parameter line states, before any memory is given to them: a row is at
 /// least its 2 + epochs words of one character, a blank between them and
 /// its line end.
-Result<void> checkShcRowsFit(int parameterLine, const PublishedTable& table, size_t remaining) {
+base::Result<void> checkShcRowsFit(int parameterLine, const PublishedTable& table,
+                                   size_t remaining) {
   const std::int64_t epochs = static_cast<std::int64_t>(table.epochs.size());
   const std::int64_t rows = static_cast<std::int64_t>(table.degree) * (table.degree + 2);
   const std::int64_t least = rows * (2 * epochs + 4) - 1;
@@ -300,7 +302,7 @@ Result<void> checkShcRowsFit(int parameterLine, const PublishedTable& table, siz
 // The order of the k-th row of a degree: 0, 1, -1, 2, -2, ...
 int shcOrder(int k) { return k == 0 ? 0 : (k % 2 == 1 ? (k + 1) / 2 : -(k / 2)); }
 
-Result<void> readShcRows(Lines& lines, PublishedTable& table) {
+base::Result<void> readShcRows(Lines& lines, PublishedTable& table) {
   size_t epochs = table.epochs.size();
   table.sets.assign(epochs, GaussSet(table.degree));
   int previousN = 0, previousM = 0;
@@ -353,7 +355,7 @@ Result<void> readShcRows(Lines& lines, PublishedTable& table) {
   return {};
 }
 
-Result<PublishedTable> readShc(std::string_view bytes) {
+base::Result<PublishedTable> readShc(std::string_view bytes) {
   PublishedTable table;
   table.layout = Layout::shc;
   Lines lines(bytes);
@@ -409,7 +411,7 @@ Kind kindOf(std::string_view bytes, bool& sure) {
 /// Whether the first line of the bytes is one of a model data file: its 80
 /// characters, then its line end or the end of the file.
 bool startsAsModelDataFile(std::string_view bytes) {
-  const size_t width = modelLineWidth;
+  const size_t width = modelfile::modelLineWidth;
   return bytes.size() >= width && bytes.substr(0, width).find('\n') == std::string_view::npos;
 }
 
@@ -422,7 +424,7 @@ Kind layoutOf(std::string_view bytes) {
 
 }  // namespace
 
-Result<PublishedTable> readPublishedTable(std::string_view bytes) {
+base::Result<PublishedTable> readPublishedTable(std::string_view bytes) {
   switch (layoutOf(bytes)) {
     case Kind::cof:
       return readCof(bytes);
@@ -438,4 +440,4 @@ Result<PublishedTable> readPublishedTable(std::string_view bytes) {
 
 bool looksPublished(std::string_view bytes) { return layoutOf(bytes) != Kind::unknown; }
 
-}  // namespace corvane::published
+}  // namespace corvane::engine::published

@@ -23,7 +23,7 @@
 
 #include "base/result.h"
 
-namespace corvane::published {
+namespace corvane::engine::published {
 
 enum class Layout { cof, shc };
 
@@ -65,11 +65,11 @@ struct PublishedTable {
   std::vector<GaussSet> sets;
 };
 
-Result<PublishedTable> readPublishedTable(std::string_view bytes);
+base::Result<PublishedTable> readPublishedTable(std::string_view bytes);
 
 /// Whether the bytes look like one of the two layouts (by their first line
 /// that is neither blank nor a comment), so that a caller can tell a
 /// published file from a model data file before reading it.
 bool looksPublished(std::string_view bytes);
 
-}  // namespace corvane::published
+}  // namespace corvane::engine::published

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace corvane::published {
+namespace corvane::engine::published {
 
 namespace {
 
@@ -135,4 +135,4 @@ SphericalVector OrderSums::at(double cosLon, double sinLon) const {
   return {n * unscale + zonalNorth_, e * unscale, -down[0] * unscale};
 }
 
-}  // namespace corvane::published
+}  // namespace corvane::engine::published
