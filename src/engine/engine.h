@@ -19,8 +19,9 @@
 ///     use, 0 for the one the dialog offers for the date (engine/evaluation.h);
 ///     for a published model also the decimal year as typed, in double
 ///     (Point::date);
-///     or a grid of latitudes and longitudes, or a series of dates, at one
-///     place otherwise fixed (engine/point_sets.h).
+///     or a grid of latitudes and longitudes, walked a stretch of a row at
+///     a time and handed back in order (engine/grid_walk.h), or a series
+///     of dates, at one place otherwise fixed (engine/point_sets.h).
 ///   - a number of threads, 0 for every core; at most mostThreads
 ///     (base/threads.h).
 ///
@@ -63,5 +64,6 @@
 #include "base/threads.h"
 #include "engine/columns.h"
 #include "engine/evaluation.h"
+#include "engine/grid_walk.h"
 #include "engine/model.h"
 #include "engine/point_sets.h"

@@ -174,25 +174,6 @@ void Model::series(const Point& base, std::span<const float> dates, std::span<Ev
   fixed_->evaluateSeries(base.place, base.model, dates, out);
 }
 
-std::vector<Evaluation> Model::grid(const Grid& grid, const PointOfInterest& base,
-                                    std::int32_t model, unsigned threads) const {
-  std::vector<Evaluation> out(grid.size());
-  const std::size_t columns = grid.columns();
-  std::vector<float> longitudes(columns);
-  for (std::size_t c = 0; c < columns; ++c) longitudes[c] = grid.pointAt(base, c).longitude;
-  runInBlocks(out.size(), threads, [&](std::size_t begin, std::size_t end) {
-    // The block's stretch of each row it meets, along its circle.
-    for (std::size_t i = begin; i < end;) {
-      const std::size_t rowEnd = std::min(end, (i / columns + 1) * columns);
-      const std::size_t count = rowEnd - i;
-      circle(grid.pointAt(base, i), model, std::span(longitudes).subspan(i % columns, count),
-             std::span(out).subspan(i, count));
-      i = rowEnd;
-    }
-  });
-  return out;
-}
-
 std::vector<Evaluation> Model::series(const GridAxis& dates, const PointOfInterest& base,
                                       std::int32_t model, unsigned threads) const {
   return series(dates, Point{base, model}, threads);

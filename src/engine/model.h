@@ -119,11 +119,6 @@ class Model {
   /// (Point::latitude, longitude, elevationKm; its date is not used).
   void series(const Point& base, std::span<const float> dates, std::span<Evaluation> out,
               std::span<const double> exactDates = {}) const;
-  /// Every point of the grid in the grid's order, each `base` (date,
-  /// coordinate system, elevation) at the grid's place; computed a circle
-  /// of latitude at a time.
-  std::vector<Evaluation> grid(const Grid& grid, const PointOfInterest& base, std::int32_t model,
-                               unsigned threads) const;
   /// `base` at every date of the axis (decimal years), in order; computed
   /// as a series.
   std::vector<Evaluation> series(const GridAxis& dates, const PointOfInterest& base,
