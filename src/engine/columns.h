@@ -50,7 +50,7 @@ struct Row {
   /// The place in double as a published model takes it (NaN where it
   /// takes place's float), shown in place of the floats; null for a
   /// fixed-format file.
-  const Point* exact = nullptr;
+  const PointRecord* exact = nullptr;
   /// Date, latitude, longitude and height as typed, shown when the place
   /// could not be read.
   std::array<std::string_view, 4> typed;
