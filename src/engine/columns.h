@@ -3,7 +3,7 @@
 /// The output columns, stated once: their names, units and what each is
 /// read from. The CSV and TSV headers, the rows, the JSON keys and the
 /// usage text are all made from this table, and a test holds the manual
-/// page and the README to it.
+/// page and doc/corvane-batch.md to it.
 ///
 /// A row is one point asked for: its line (or its number in a generated
 /// set), the comment typed with it, the place when it could be read (and
