@@ -115,7 +115,9 @@ bool evaluateNodes(Element element, const View& view, const FieldSource& source,
     engine::Grid grid;
     grid.latitudes = {box.north, box.south, (box.north - box.south) / (view.rows() - 1)};
     grid.longitudes = {box.west, box.east, (box.east - box.west) / (view.columns() - 1)};
-    const engine::GridWalk walk(source.model(), grid, {base, model.row});
+    const engine::GridWalk walk(
+        source.model(), grid,
+        engine::Point::of(model.date, CoordinateSystem::geodetic, 0, 0, model.height, model.row));
     std::vector<char> finite(engine::GridWalk::window(threads), 1);
     bool all = true;
     walk.run(
@@ -129,7 +131,7 @@ bool evaluateNodes(Element element, const View& view, const FieldSource& source,
         });
     return all;
   }
-  std::vector<engine::Point> requests;
+  std::vector<engine::PointRecord> requests;
   requests.reserve(count);
   for (int r = 0; r < view.rows(); ++r) {
     for (int c = 0; c < view.columns(); ++c) {

@@ -1,7 +1,6 @@
 #include "engine/grid_walk.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "base/threads.h"
 #include "field/typed_values.h"
@@ -13,9 +12,11 @@ GridWalk::GridWalk(const Model& model, const Grid& grid, const Point& base)
   const std::size_t columns = grid_.columns();
   columnLongitudes_.reserve(columns);
   pointLongitudes_.reserve(columns);
+  longitudes_.reserve(columns);
   for (std::size_t c = 0; c < columns; ++c) {
     columnLongitudes_.push_back(grid_.longitudeOfColumn(c));
-    pointLongitudes_.push_back(grid_.pointAt(base_.place, c).longitude);
+    pointLongitudes_.push_back(westernLongitude(columnLongitudes_.back()));
+    longitudes_.push_back(pointLongitudes_.back());
   }
 }
 
@@ -29,21 +30,14 @@ bool GridWalk::longitudeRefused(std::size_t column) const {
   return !(longitude >= lowestLongitude && longitude <= highestLongitude);
 }
 
-PointOfInterest GridWalk::place(std::size_t i) const { return grid_.pointAt(base_.place, i); }
-
-Point GridWalk::rowPoint(std::size_t row) const {
-  Point point = base_;
-  point.place = grid_.pointAt(base_.place, row * grid_.columns());
-  // The nodes are the grid's floats; the date and height as typed.
-  point.latitude = point.longitude = std::numeric_limits<double>::quiet_NaN();
-  return point;
-}
-
 void GridWalk::compute(std::size_t row, std::size_t firstColumn, std::span<Evaluation> out) const {
   if (latitudeRefused(row)) return;
   const std::size_t count = std::min(out.size(), grid_.columns() - firstColumn);
-  model_.circle(rowPoint(row), std::span(pointLongitudes_).subspan(firstColumn, count),
-                out.first(count));
+  Point circle = base_;
+  circle.single.latitude = grid_.latitudeOfRow(row);
+  circle.latitude = circle.single.latitude;
+  model_.circle(circle, std::span(longitudes_).subspan(firstColumn, count), out.first(count),
+                std::span(pointLongitudes_).subspan(firstColumn, count));
 }
 
 std::size_t GridWalk::window(unsigned threads) {

@@ -6,11 +6,9 @@
 /// latitude's work is shared by the longitudes of the stretch. Every front
 /// end that walks a grid walks it here: the nodes are the grid's floats
 /// (a longitude above 180 counting west, as the dialog takes it), the
-/// date and height those of `base` (for a published model as typed, in
-/// double), and a node is computed exactly as Model::evaluate computes it
-/// alone. A row whose latitude lies outside -90 to 90, and a column whose
-/// longitude lies outside -180 to 360, are refused: nothing is computed
-/// there.
+/// date and height those of `base`, and a node is computed exactly as
+/// Model::evaluate computes it alone. A row whose latitude lies outside -90 to 90, and a column
+/// whose longitude lies outside -180 to 360, are refused: nothing is computed there.
 ///
 /// run() spreads the stretches over threads and hands them back in the
 /// grid's order, a few at a time, so that a walk holds the evaluations of
@@ -48,18 +46,13 @@ class GridWalk {
 
   /// `base`: the date, coordinate system and height of every node, and
   /// the model (0: the one offered for the date); its latitude and
-  /// longitude are not used.
+  /// longitude are not used. The nodes are the grid's floats (Grid), which
+  /// a published model takes as they are, in double.
   GridWalk(const Model& model, const Grid& grid, const Point& base);
 
   const Grid& grid() const { return grid_; }
   bool latitudeRefused(std::size_t row) const;
   bool longitudeRefused(std::size_t column) const;
-  /// Node i as the dialog holds a point typed in decimal degrees.
-  PointOfInterest place(std::size_t i) const;
-  /// The nodes of `row` as a published model takes them: place of column
-  /// 0, the date and height of `base`, latitude and longitude the grid's
-  /// floats.
-  Point rowPoint(std::size_t row) const;
 
   /// out[k] = the node (row, firstColumn + k), for as many as out holds,
   /// within the row; nothing on a refused row. A front end that splits
@@ -84,6 +77,7 @@ class GridWalk {
   Point base_;
   std::vector<float> columnLongitudes_;  // as given
   std::vector<float> pointLongitudes_;   // as the points take them
+  std::vector<double> longitudes_;       // the same, in double
 };
 
 }  // namespace corvane::engine

@@ -149,7 +149,7 @@ constexpr std::int64_t endSecond = 253402300800;
 struct Conventions {
   engine::HeightUnit unit = engine::HeightUnit::kilometres;
   bool geocentric = false;
-  bool belowRange = false;  // engine::Point::belowRange
+  bool belowRange = false;  // engine::PointRecord::belowRange
   std::int32_t model = 0;
 };
 
@@ -174,7 +174,7 @@ Status dateOf(const DateInput& date, engine::Date& out) {
 /// decimal (the date kept in double too, for a published model), or the
 /// refusal of one of them, and its reason.
 Status makePlace(const DateInput& date, double latitude, double longitude, double height,
-                 const Conventions& conventions, engine::Point& point,
+                 const Conventions& conventions, engine::PointRecord& point,
                  std::string* reason = nullptr) {
   point.model = conventions.model;
   engine::Date typedDate;
@@ -315,7 +315,7 @@ class Output {
 
   /// `exact`: the place in double that a published model took, if any.
   void set(std::size_t i, Status status, const PointOfInterest* place, const Evaluation* e,
-           const engine::Point* exact = nullptr) {
+           const engine::PointRecord* exact = nullptr) {
     status_[i] = static_cast<std::uint8_t>(status);
     model_[i] = static_cast<std::int16_t>(e != nullptr ? e->model : 0);
     const Evaluation* computed = status == Status::computed ? e : nullptr;
@@ -580,7 +580,7 @@ class PyModel {
     runInterruptibly(
         count, threadsFor(count, threads), pointChunk, [&](std::size_t b, std::size_t e) {
           for (std::size_t i = b; i < e; ++i) {
-            engine::Point point;
+            engine::PointRecord point;
             Status s = makePlace(in.date(i), in.lat.at<double>(in.shape, i),
                                  in.lon.at<double>(in.shape, i), in.height.at<double>(in.shape, i),
                                  conventions, point);
@@ -594,7 +594,7 @@ class PyModel {
         });
     for (std::size_t i = 0; i < count; ++i) {
       if (out.status(i) == Status::computed) continue;
-      engine::Point point;
+      engine::PointRecord point;
       std::string reason;
       Status s =
           makePlace(in.date(i), in.lat.at<double>(in.shape, i), in.lon.at<double>(in.shape, i),
@@ -616,7 +616,7 @@ class PyModel {
                   std::int32_t model) const {
     Conventions conventions = conventionsOf(unit, geocentric, belowRange, model);
     DateInput date{isCalendar ? DateForm::seconds : DateForm::decimal, decimal, calendar};
-    engine::Point p;
+    engine::PointRecord p;
     std::string reason;
     std::vector<py::ssize_t> shape = {1};
     Output out(shape, precise(), false);
@@ -646,7 +646,7 @@ class PyModel {
       throw py::value_error("a grid of more than " + std::to_string(static_cast<long>(mostPoints)) +
                             " points");
     }
-    engine::Point base;
+    engine::PointRecord base;
     DateInput d{std::isnan(decimal) ? DateForm::seconds : DateForm::decimal, decimal, calendar};
     std::string reason;
     Status refused = makePlace(d, 0, 0, height, conventions, base, &reason);
@@ -659,11 +659,12 @@ class PyModel {
     for (std::size_t c = 0; c < grid.columns(); ++c) {
       lonAxis.mutable_at(c) = grid.longitudeOfColumn(c);
     }
-    walkInterruptibly(engine::GridWalk(model_, grid, base), threadsFor(grid.size(), threads), out);
+    walkInterruptibly(engine::GridWalk(model_, grid, engine::pointOf(base)), base.place,
+                      threadsFor(grid.size(), threads), out);
     for (std::size_t i = 0; i < grid.size(); ++i) {
       Status s = out.status(i);
       if (s == Status::computed) continue;
-      engine::Point point = base;
+      engine::PointRecord point = base;
       point.place = grid.pointAt(base.place, i);
       std::string why = s == Status::latitudeRange || s == Status::longitudeRange
                             ? refusalText(s)
@@ -681,7 +682,7 @@ class PyModel {
     Conventions conventions = conventionsOf(unit, geocentric, belowRange, model);
     engine::GridAxis axis{dates[0], dates[1], dates[2]};
     checkAxis(axis, "dates");
-    engine::Point point;
+    engine::PointRecord point;
     std::string reason;
     Status refused = makePlace(DateInput{DateForm::decimal, dates[0], 0}, latitude, longitude,
                                height, conventions, point, &reason);
@@ -798,7 +799,7 @@ class PyModel {
     for (std::size_t c = 0; c < poleColumns; ++c) out[c][i] = nan;
     found[0][i] = found[1][i] = false;
     model[i] = 0;
-    engine::Point point;
+    engine::PointRecord point;
     std::string reason;
     Status s = makePlace(date, 0, 0, height, conventions, point, &reason);
     const PointOfInterest& place = point.place;
@@ -861,12 +862,14 @@ class PyModel {
     return c;
   }
 
-  /// Every node of the walk into `out`, with corvane-batch's refusals of
-  /// latitudes and longitudes outside their ranges. The interpreter's lock
-  /// is released while the walk runs and taken back every signalInterval,
-  /// between stretches, to run the signal handlers; when one raises
-  /// (KeyboardInterrupt from Ctrl-C) the walk stops and it is raised here.
-  static void walkInterruptibly(const engine::GridWalk& walk, unsigned threads, Output& out) {
+  /// Every node of the walk into `out`, `base` placed at each, with
+  /// corvane-batch's refusals of latitudes and longitudes outside their
+  /// ranges. The interpreter's lock is released while the walk runs and
+  /// taken back every signalInterval, between stretches, to run the
+  /// signal handlers; when one raises (KeyboardInterrupt from Ctrl-C) the
+  /// walk stops and it is raised here.
+  static void walkInterruptibly(const engine::GridWalk& walk, const PointOfInterest& base,
+                                unsigned threads, Output& out) {
     bool interrupted = false;
     {
       py::gil_scoped_release unlocked;
@@ -881,7 +884,7 @@ class PyModel {
               } else if (walk.longitudeRefused(s.firstColumn + k)) {
                 out.set(i, Status::longitudeRange, nullptr, nullptr);
               } else {
-                PointOfInterest place = walk.place(i);
+                PointOfInterest place = walk.grid().pointAt(base, i);
                 out.set(i, statusOf(s.evaluations[k].status), &place, &s.evaluations[k]);
               }
             }

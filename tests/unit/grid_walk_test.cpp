@@ -26,12 +26,15 @@ Model opened(const std::string& relative) {
 }
 
 Point base(float date, float height) {
-  Point p;
-  p.place.decimalDate = date;
-  p.place.dateEnteredDecimal = true;
-  p.place.elevationKm = height;
-  p.date = date;
-  p.elevationKm = height;
+  return Point::of(date, CoordinateSystem::geodetic, 0, 0, height);
+}
+
+// The node as a point of its own: the grid's floats.
+Point node(const Point& base, const Grid& grid, std::size_t i) {
+  Point p = base;
+  const PointOfInterest place = grid.pointAt(PointOfInterest{}, i);
+  p.latitude = p.single.latitude = place.latitude;
+  p.longitude = p.single.longitude = place.longitude;
   return p;
 }
 
@@ -112,9 +115,7 @@ TEST(GridWalk, EachNodeIsItsOwnEvaluationInTheGridsOrder) {
     EXPECT_FALSE(w.slotsShared) << threads;
     for (std::size_t i = 0; i < grid.size(); ++i) {
       ASSERT_EQ(w.seen[i], 1) << i;
-      const PointOfInterest place = grid.pointAt(at.place, i);
-      EXPECT_EQ(walker.place(i).longitude, place.longitude);
-      ASSERT_TRUE(sameSingle(w.nodes[i], model.evaluate({place, 0})))
+      ASSERT_TRUE(sameSingle(w.nodes[i], model.evaluate(node(at, grid, i))))
           << "node " << i << " on " << threads << " threads";
     }
   }
@@ -128,14 +129,12 @@ TEST(GridWalk, APublishedModelTakesTheDateAndHeightInDouble) {
   at.date = 2028.3;
   const Walked w = walk(GridWalk(model, grid, at), 2);
   for (std::size_t i = 0; i < grid.size(); ++i) {
-    Point alone = at;
-    alone.place = grid.pointAt(at.place, i);
     ASSERT_EQ(w.nodes[i].status, PointStatus::computed);
-    EXPECT_LE(relativeGap(w.nodes[i], model.evaluate(alone)), 1e-9) << i;
+    EXPECT_LE(relativeGap(w.nodes[i], model.evaluate(node(at, grid, i))), 1e-9) << i;
   }
   // Beyond the file's years by the double, not by its float (2030.0f).
   at.date = 2030.0000001;
-  at.place.decimalDate = 2030;
+  at.single.date = 2030;
   for (const Evaluation& e : walk(GridWalk(model, grid, at), 2).nodes)
     EXPECT_EQ(e.status, PointStatus::dateOutsideFile);
 }
