@@ -151,7 +151,7 @@ constexpr std::int64_t endSecond = 253402300800;
 struct Conventions {
   engine::HeightUnit unit = engine::HeightUnit::kilometres;
   bool geocentric = false;
-  bool belowRange = false;  // engine::Point::belowRange
+  bool belowRange = false;  // engine::PointRecord::belowRange
   std::int32_t model = 0;
 };
 
@@ -178,7 +178,7 @@ Status dateOf(const DateInput& date, engine::Date& out) {
 /// decimal (the date kept in double too, for a published model), or the
 /// refusal of one of them, and its reason.
 Status makePlace(const DateInput& date, double latitude, double longitude, double height,
-                 const Conventions& conventions, engine::Point& point,
+                 const Conventions& conventions, engine::PointRecord& point,
                  std::string* reason = nullptr) {
   point.model = conventions.model;
   engine::Date typedDate;
@@ -319,7 +319,7 @@ class Output {
 
   /// `exact`: the place in double that a published model took, if any.
   void set(std::size_t i, Status status, const PointOfInterest* place, const Evaluation* e,
-           const engine::Point* exact = nullptr) {
+           const engine::PointRecord* exact = nullptr) {
     status_[i] = static_cast<std::uint8_t>(status);
     model_[i] = static_cast<std::int16_t>(e != nullptr ? e->model : 0);
     const Evaluation* computed = status == Status::computed ? e : nullptr;
@@ -593,7 +593,7 @@ class PyModel {
     runInterruptibly(
         count, threadsFor(count, threads), pointChunk, [&](std::size_t b, std::size_t e) {
           for (std::size_t i = b; i < e; ++i) {
-            engine::Point point;
+            engine::PointRecord point;
             Status s = makePlace(in.date(i), in.lat.at<double>(in.shape, i),
                                  in.lon.at<double>(in.shape, i), in.height.at<double>(in.shape, i),
                                  conventions, point);
@@ -607,7 +607,7 @@ class PyModel {
         });
     for (std::size_t i = 0; i < count; ++i) {
       if (out.status(i) == Status::computed) continue;
-      engine::Point point;
+      engine::PointRecord point;
       std::string reason;
       Status s =
           makePlace(in.date(i), in.lat.at<double>(in.shape, i), in.lon.at<double>(in.shape, i),
@@ -629,7 +629,7 @@ class PyModel {
                   std::int32_t model) const {
     Conventions conventions = conventionsOf(unit, geocentric, belowRange, model);
     DateInput date{isCalendar ? DateForm::seconds : DateForm::decimal, decimal, calendar};
-    engine::Point p;
+    engine::PointRecord p;
     std::string reason;
     std::vector<py::ssize_t> shape = {1};
     Output out(shape, precise(), false);
@@ -659,7 +659,7 @@ class PyModel {
       throw py::value_error("a grid of more than " + std::to_string(static_cast<long>(mostPoints)) +
                             " points");
     }
-    engine::Point base;
+    engine::PointRecord base;
     DateInput d{std::isnan(decimal) ? DateForm::seconds : DateForm::decimal, decimal, calendar};
     std::string reason;
     Status refused = makePlace(d, 0, 0, height, conventions, base, &reason);
@@ -677,7 +677,7 @@ class PyModel {
     for (std::size_t i = 0; i < grid.size(); ++i) {
       Status s = out.status(i);
       if (s == Status::computed) continue;
-      engine::Point point = base;
+      engine::PointRecord point = base;
       point.place = grid.pointAt(base.place, i);
       std::string why = s == Status::latitudeRange || s == Status::longitudeRange
                             ? refusalText(s)
@@ -695,7 +695,7 @@ class PyModel {
     Conventions conventions = conventionsOf(unit, geocentric, belowRange, model);
     engine::GridAxis axis{dates[0], dates[1], dates[2]};
     checkAxis(axis, "dates");
-    engine::Point point;
+    engine::PointRecord point;
     std::string reason;
     Status refused = makePlace(DateInput{DateForm::decimal, dates[0], 0}, latitude, longitude,
                                height, conventions, point, &reason);
@@ -807,7 +807,7 @@ class PyModel {
     for (std::size_t c = 0; c < poleColumns; ++c) out[c][i] = nan;
     found[0][i] = found[1][i] = false;
     model[i] = 0;
-    engine::Point point;
+    engine::PointRecord point;
     std::string reason;
     Status s = makePlace(date, 0, 0, height, conventions, point, &reason);
     const PointOfInterest& place = point.place;
@@ -873,7 +873,7 @@ class PyModel {
   /// Points begin to end of the grid, a stretch of a row at a time along
   /// its circle of latitude, with corvane-batch's refusals of latitudes
   /// and longitudes outside their ranges.
-  void gridBlock(const engine::Grid& grid, const engine::Point& base, std::size_t begin,
+  void gridBlock(const engine::Grid& grid, const engine::PointRecord& base, std::size_t begin,
                  std::size_t end, Output& out) const {
     const std::size_t columns = grid.columns();
     std::vector<float> longitudes;
@@ -891,7 +891,7 @@ class PyModel {
       }
       evaluations.resize(longitudes.size());
       // The nodes are the grid's floats; the date and height as typed.
-      engine::Point circle = base;
+      engine::PointRecord circle = base;
       circle.place = grid.pointAt(base.place, i);
       circle.latitude = circle.longitude = std::numeric_limits<double>::quiet_NaN();
       model_.circle(circle, longitudes, evaluations);
