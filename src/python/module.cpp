@@ -129,14 +129,16 @@ std::vector<std::size_t> quantitiesOf(const std::vector<const engine::Column*>& 
 }
 
 /// A date given from Python: a decimal year (a number, or a date string
-/// read by the grammar), or a calendar date and time as seconds from
-/// 1970-01-01 UTC (a datetime), notATime for none.
+/// read by the grammar), or a calendar date and time as ticks from
+/// 1970-01-01 UTC (a datetime, or numpy.datetime64 read in its own unit,
+/// without a conversion of the array), notATime for none.
 enum class DateForm { decimal, seconds };
 
 struct DateInput {
   DateForm form = DateForm::decimal;
   double decimal = 0;
   std::int64_t calendar = 0;
+  std::int64_t perSecond = 1;  // ticks a second: 1 to 10^18 (numpy's s to as)
 };
 
 constexpr std::int64_t notATime = std::numeric_limits<std::int64_t>::min();
@@ -157,11 +159,13 @@ struct Conventions {
 /// or a calendar date and time of seconds from 1970.
 Status dateOf(const DateInput& date, engine::Date& out) {
   if (date.form == DateForm::seconds) {
-    if (date.calendar == notATime || date.calendar < firstSecond || date.calendar >= endSecond) {
-      return Status::badDate;
-    }
-    double exact =
-        engine::decimalYearAt(std::chrono::sys_seconds{std::chrono::seconds{date.calendar}});
+    if (date.calendar == notATime) return Status::badDate;
+    // Whole seconds, the earlier one of a fraction (before 1970 too): a
+    // date is read to the second, as corvane-batch reads it.
+    std::int64_t seconds = date.calendar / date.perSecond;
+    if (date.calendar % date.perSecond < 0) --seconds;
+    if (seconds < firstSecond || seconds >= endSecond) return Status::badDate;
+    double exact = engine::decimalYearAt(std::chrono::sys_seconds{std::chrono::seconds{seconds}});
     out = {static_cast<float>(exact), exact};
     return Status::computed;
   }
@@ -393,7 +397,20 @@ class Output {
 struct Inputs {
   std::vector<py::ssize_t> shape;
   bool hasDecimal = false, hasCalendar = false;
+  std::int64_t perSecond = 1;
   StridedInput decimal, calendar, lat, lon, height;
+
+  /// The dates, of `shape` once it is set: decimal years and calendar
+  /// ticks (`perSecond` a second), either None.
+  void takeDates(const py::object& decimals, const py::object& calendars,
+                 std::int64_t ticksPerSecond) {
+    if (ticksPerSecond < 1) throw py::value_error("date: internal unit of the wrong size");
+    hasDecimal = !decimals.is_none();
+    hasCalendar = !calendars.is_none();
+    perSecond = ticksPerSecond;
+    if (hasDecimal) decimal = stridedInput(decimals.cast<py::array>(), shape, "date", 'f');
+    if (hasCalendar) calendar = stridedInput(calendars.cast<py::array>(), shape, "date", 'i');
+  }
 
   DateInput date(std::size_t i) const {
     DateInput d;
@@ -401,6 +418,7 @@ struct Inputs {
     if (hasCalendar && (!hasDecimal || std::isnan(d.decimal))) {
       d.form = DateForm::seconds;
       d.calendar = calendar.at<std::int64_t>(shape, i);
+      d.perSecond = perSecond;
     }
     return d;
   }
@@ -555,22 +573,17 @@ class PyModel {
 
   /// Points of the broadcast shape. `decimal` holds decimal years (NaN
   /// where `calendar` holds the date instead), `calendar` (optional)
-  /// calendar dates, as seconds from 1970. Gives
+  /// calendar dates, as ticks from 1970 (`perSecond` a second). Gives
   /// the arrays of the result, and the flat index and reason of the first
   /// point not computed ("" when all were).
   py::tuple evaluate(std::vector<py::ssize_t> shape, const py::object& decimal,
-                     const py::object& calendar, const py::array& lat, const py::array& lon,
-                     const py::array& height, const std::string& unit, bool geocentric,
-                     bool belowRange, std::int32_t model, unsigned threads) const {
+                     const py::object& calendar, std::int64_t perSecond, const py::array& lat,
+                     const py::array& lon, const py::array& height, const std::string& unit,
+                     bool geocentric, bool belowRange, std::int32_t model, unsigned threads) const {
     Conventions conventions = conventionsOf(unit, geocentric, belowRange, model);
     Inputs in;
     in.shape = std::move(shape);
-    in.hasDecimal = !decimal.is_none();
-    in.hasCalendar = !calendar.is_none();
-    if (in.hasDecimal) in.decimal = stridedInput(decimal.cast<py::array>(), in.shape, "date", 'f');
-    if (in.hasCalendar) {
-      in.calendar = stridedInput(calendar.cast<py::array>(), in.shape, "date", 'i');
-    }
+    in.takeDates(decimal, calendar, perSecond);
     in.lat = stridedInput(lat, in.shape, "lat", 'f');
     in.lon = stridedInput(lon, in.shape, "lon", 'f');
     in.height = stridedInput(height, in.shape, "height", 'f');
@@ -743,12 +756,7 @@ class PyModel {
     if (!decimal.is_none()) count = static_cast<std::size_t>(decimal.cast<py::array>().size());
     if (!calendar.is_none()) count = static_cast<std::size_t>(calendar.cast<py::array>().size());
     in.shape = {static_cast<py::ssize_t>(count)};
-    in.hasDecimal = !decimal.is_none();
-    in.hasCalendar = !calendar.is_none();
-    if (in.hasDecimal) in.decimal = stridedInput(decimal.cast<py::array>(), in.shape, "date", 'f');
-    if (in.hasCalendar) {
-      in.calendar = stridedInput(calendar.cast<py::array>(), in.shape, "date", 'i');
-    }
+    in.takeDates(decimal, calendar, 1);
     constexpr std::size_t columns = poleColumns;
     std::vector<py::array_t<double>> arrays;
     std::vector<double*> out;
