@@ -270,10 +270,10 @@ base::Result<float> longitudeOf(const Angle& longitude) {
                                field::isLongitudeEnd});
 }
 
-base::Result<engine::Point> makePoint(const engine::Date& date, const Angle& latitude,
-                                      const Angle& longitude, const engine::Height& height,
-                                      const PointConventions& conventions) {
-  engine::Point exact;
+base::Result<engine::PointRecord> makePoint(const engine::Date& date, const Angle& latitude,
+                                            const Angle& longitude, const engine::Height& height,
+                                            const PointConventions& conventions) {
+  engine::PointRecord exact;
   field::PointOfInterest& point = exact.place;
   point.dateEnteredDecimal = true;
   point.decimalDate = date.single;
@@ -511,7 +511,8 @@ const LineFields& LineReader::read(std::string_view line, const InputLayout& lay
     }
     height = *typed;
   }
-  base::Result<engine::Point> point = makePoint(*date, *latitude, *longitude, height, conventions);
+  base::Result<engine::PointRecord> point =
+      makePoint(*date, *latitude, *longitude, height, conventions);
   if (!point) {
     f.error = point.error().message;
     return f;
