@@ -126,7 +126,7 @@ bool evaluateNodes(Element element, const View& view, const FieldSource& source,
     });
     return std::find(finite.begin(), finite.end(), 0) == finite.end();
   }
-  std::vector<engine::Point> requests;
+  std::vector<engine::PointRecord> requests;
   requests.reserve(count);
   for (int r = 0; r < view.rows(); ++r) {
     for (int c = 0; c < view.columns(); ++c) {

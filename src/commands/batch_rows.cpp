@@ -62,7 +62,7 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
   if (o.source == PointSource::series || o.source == PointSource::point) {
     engine::Date date;
     date.single = static_cast<float>(o.dates.first);
-    Result<engine::Point> base =
+    Result<engine::PointRecord> base =
         makePoint(date, o.atLatitude, o.atLongitude, o.height, o.conventions);
     if (!base) return Error{"--at: " + base.error().message};
     c.base = *base;
@@ -74,7 +74,7 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
     const double first = std::min(dates.first, dates.last);
     const double last = std::max(dates.first, dates.last);
     if (last < years[0] || first > years[1]) {
-      engine::Point probe = c.base;
+      engine::PointRecord probe = c.base;
       probe.place.decimalDate = static_cast<float>(o.dates.first);
       probe.date = o.exactDates.first;
       engine::Evaluation e = c.model.evaluate(probe);
@@ -82,7 +82,7 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
                    c.model.statusText(e, probe.place)};
     }
     // So is one whose height is outside the file's heights at any date.
-    engine::Point probe = c.base;
+    engine::PointRecord probe = c.base;
     probe.date = std::clamp(dates.first, years[0], years[1]);
     probe.place.decimalDate = static_cast<float>(probe.date);
     engine::Evaluation e = c.model.evaluate(probe);
@@ -91,13 +91,13 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
                    c.model.statusText(e, probe.place)};
     }
   } else if (o.source == PointSource::grid) {
-    Result<engine::Point> base =
+    Result<engine::PointRecord> base =
         makePoint(o.gridDate, engine::Angle{}, engine::Angle{}, o.height, o.conventions);
     if (!base) return Error{"--date: " + base.error().message};
     c.base = *base;
     // Every node has the grid's date and height: one that the model file
     // cannot take refuses the grid once, not at each node.
-    engine::Point probe = c.base;
+    engine::PointRecord probe = c.base;
     probe.model = c.modelRow;
     engine::Evaluation e = c.model.evaluate(probe);
     if (e.status != engine::PointStatus::computed && e.status != engine::PointStatus::unreadable) {
@@ -183,7 +183,7 @@ void workInputChunk(const RunContext& c, Chunk& chunk) {
     row.typed = {fields.date, fields.latitude, fields.longitude, fields.height};
     row.error = fields.error;
     if (fields.kind == LineKind::point) {
-      engine::Point point = fields.point;
+      engine::PointRecord point = fields.point;
       point.model = c.modelRow;
       if (c.model.kind() == engine::ModelKind::published) row.exact = &point;
       addRow(c, chunk, row, &point.place, c.model.evaluate(point));
@@ -202,11 +202,11 @@ void workSeriesChunk(const RunContext& c, Chunk& chunk) {
     exactDates[i] = c.options.exactDates.exactAt(chunk.first + i);
   }
   std::vector<engine::Evaluation> evaluations(chunk.count);
-  engine::Point base = c.base;
+  engine::PointRecord base = c.base;
   base.model = c.modelRow;
   c.model.series(base, dates, evaluations, exactDates);
   PointOfInterest point = c.base.place;
-  engine::Point exact = c.base;
+  engine::PointRecord exact = c.base;
   for (std::size_t i = 0; i < chunk.count; ++i) {
     point.decimalDate = dates[i];
     exact.date = exactDates[i];
@@ -238,7 +238,7 @@ void workGridChunk(const RunContext& c, Chunk& chunk) {
     }
     evaluations.resize(count);
     // The nodes are the grid's floats; the date and height as typed.
-    engine::Point circle = c.base;
+    engine::PointRecord circle = c.base;
     circle.place = grid.pointAt(c.base.place, i);
     circle.model = c.modelRow;
     circle.latitude = circle.longitude = std::numeric_limits<double>::quiet_NaN();

@@ -87,7 +87,7 @@ TEST(EnginePublished, ValuesAreThePublishedModelsInDouble) {
   auto direct = published::PublishedModel::read(
       testing::readFile(testing::sourcePath("data/published/WMMHR2025.COF")));
   ASSERT_TRUE(direct.ok());
-  Point point{place(2027.25f, 40, -105.25f, 0.5f), 0};
+  PointRecord point{place(2027.25f, 40, -105.25f, 0.5f), 0};
   point.date = 2027.123456789;  // as typed, not its float
   Evaluation e = model.evaluate(point);
   ASSERT_EQ(e.status, PointStatus::computed);
@@ -190,7 +190,7 @@ TEST(EnginePublished, SeriesIsItsPointsWithTheDatesInDouble) {
   std::vector<Evaluation> series = model.series(dates, base, 0, 4);
   ASSERT_EQ(series.size(), dates.count());
   for (std::size_t i = 0; i < series.size(); ++i) {
-    Point point{base, 0};
+    PointRecord point{base, 0};
     point.date = dates.exactAt(i);
     Evaluation alone = model.evaluate(point);
     ASSERT_EQ(series[i].status, alone.status) << point.date;
@@ -240,8 +240,9 @@ std::string cofOfDegree(int degree) {
   return text + std::string(48, '9') + "\n" + std::string(48, '9') + "\n";
 }
 
-Point below(double height, bool allowed, CoordinateSystem system = CoordinateSystem::geodetic) {
-  Point point{place(2026.5f, 40, -30, static_cast<float>(height)), 0};
+PointRecord below(double height, bool allowed,
+                  CoordinateSystem system = CoordinateSystem::geodetic) {
+  PointRecord point{place(2026.5f, 40, -30, static_cast<float>(height)), 0};
   point.place.coordinateSystem = system;
   point.elevationKm = height;
   point.belowRange = allowed;
