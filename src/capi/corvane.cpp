@@ -108,26 +108,16 @@ std::string badPoint(double date, double latitude, double longitude, double heig
   return "";
 }
 
-/// The engine's point for the C arrays' one: a fixed-format file takes the
-/// doubles rounded to single precision, a published model the doubles.
-/// A longitude above 180 counts west, as corvane-batch reads one.
+/// The engine's point for the C arrays' one: a fixed-format file takes
+/// the doubles rounded to single precision, a published model the
+/// doubles. A longitude above 180 counts west, as corvane-batch reads one:
+/// its float is rounded first and 360 then taken off.
 Point enginePoint(double date, double latitude, double longitude, double height, bool geodetic) {
-  Point point;
-  corvane::PointOfInterest& place = point.place;
-  place.dateEnteredDecimal = true;
-  place.decimalDate = static_cast<float>(date);
-  place.coordinateSystem =
-      geodetic ? corvane::CoordinateSystem::geodetic : corvane::CoordinateSystem::geocentric;
-  place.latitude = static_cast<float>(latitude);
+  Point point = Point::of(
+      date, geodetic ? corvane::CoordinateSystem::geodetic : corvane::CoordinateSystem::geocentric,
+      latitude, longitude > 180 ? longitude - 360 : longitude, height);
   const float single = static_cast<float>(longitude);
-  place.longitude = single > 180.0f ? single - 360.0f : single;
-  place.elevationEntered = static_cast<float>(height);
-  place.elevationUnits = 'k';
-  place.elevationKm = static_cast<float>(height);
-  point.date = date;
-  point.latitude = latitude;
-  point.longitude = longitude > 180 ? longitude - 360 : longitude;
-  point.elevationKm = height;
+  point.single.longitude = single > 180.0f ? single - 360.0f : single;
   return point;
 }
 
@@ -217,7 +207,7 @@ int corvane_evaluate(const corvane_model* model, size_t count, const double* dat
           values[i * CORVANE_VALUES + q] = e.value(quantities[q]).value_or(NAN);
         }
         if (e.status != PointStatus::computed) {
-          note(i, [&] { return model->model.statusText(e, points[k].place); });
+          note(i, [&] { return model->model.statusText(e, points[k]); });
         }
       }
     }

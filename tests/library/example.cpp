@@ -33,24 +33,12 @@ int main(int argc, char** argv) {
     double date, latitude, longitude, height;
     int geodetic;
     if (!(fields >> date >> latitude >> longitude >> height >> geodetic)) continue;
-    // The decimal year, degrees and km in double for a published model,
-    // rounded to single precision for a fixed-format file, a longitude
-    // above 180 counted west as the dialog holds it.
+    // A longitude above 180 counted west, as the engine takes it.
     if (longitude > 180) longitude -= 360;
-    Point point;
-    point.place.dateEnteredDecimal = true;
-    point.place.decimalDate = static_cast<float>(date);
-    point.place.coordinateSystem =
-        geodetic != 0 ? corvane::CoordinateSystem::geodetic : corvane::CoordinateSystem::geocentric;
-    point.place.latitude = static_cast<float>(latitude);
-    point.place.longitude = static_cast<float>(longitude);
-    point.place.elevationEntered = point.place.elevationKm = static_cast<float>(height);
-    point.place.elevationUnits = 'k';
-    point.date = date;
-    point.latitude = latitude;
-    point.longitude = longitude;
-    point.elevationKm = height;
-    points.push_back(point);
+    points.push_back(Point::of(
+        date,
+        geodetic != 0 ? corvane::CoordinateSystem::geodetic : corvane::CoordinateSystem::geocentric,
+        latitude, longitude, height));
   }
   std::vector<Evaluation> out(points.size());
   model->evaluate(points, out, 0);
