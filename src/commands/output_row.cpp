@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 
+#include "text/shortest_number.h"
 #include "text/shown_text.h"
 
 namespace corvane {
@@ -50,7 +51,7 @@ class RowText {
     char* start = room(longestNumber);
     char* end = start + longestNumber;
     std::to_chars_result r =
-        decimals < 0 ? std::to_chars(start, end, value, std::chars_format::fixed)
+        decimals < 0 ? shortestFixed(start, end, value)
                      : std::to_chars(start, end, value, std::chars_format::fixed, decimals);
     if (decimalComma_) std::replace(start, r.ptr, '.', ',');
     next_ = r.ptr;

@@ -4,7 +4,8 @@
 /// header line, TSV with a header line, or one JSON object per line, the
 /// columns those of engine/columns.h. The numbers are the engine's floats
 /// in their shortest form that reads back to the same float
-/// (std::to_chars), or rounded to a number of decimals when asked.
+/// (text/shortest_number.h), or rounded to a number of decimals when
+/// asked.
 
 #include <array>
 #include <cstddef>
