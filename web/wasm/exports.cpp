@@ -295,7 +295,7 @@ int corvaneBatch(const Handle* handle, const char* arguments, std::size_t argume
       lastError = columns.error().message;
       return 2;
     }
-    context.columns = std::move(*columns);
+    context.setColumns(std::move(*columns));
   } else {
     chunk.count = options.source == PointSource::grid ? options.grid.size() : options.dates.count();
   }
