@@ -14,10 +14,10 @@
 #include "base/io.h"
 #include "chart/chart.h"
 #include "chart/coastline.h"
-#include "chart/field_source.h"
 #include "chart/geojson.h"
 #include "chart/pole_report.h"
 #include "commands/map_options.h"
+#include "engine/field_source.h"
 #include "engine/grammar.h"
 #include "modelfile/shipped_files.h"
 
@@ -63,13 +63,13 @@ std::string dateText(float date) {
 }
 
 /// The poles at each date; the error says why a date cannot be used.
-base::Result<> polesOverDates(const chart::FieldSource& field, const std::vector<float>& dates,
+base::Result<> polesOverDates(const engine::FieldSource& field, const std::vector<float>& dates,
                               float height, std::vector<chart::TrackPoint>& out,
-                              std::vector<chart::DatedModel>& models) {
+                              std::vector<engine::DatedModel>& models) {
   for (float date : dates) {
-    base::Result<chart::DatedModel> model = field.prepare(date, height);
+    base::Result<engine::DatedModel> model = field.prepare(date, height);
     if (!model) return base::Error{model.error().message + " (" + dateText(date) + ")"};
-    out.push_back({date, findPoles(field, *model)});
+    out.push_back({date, engine::findPoles(field, *model)});
     models.push_back(*model);
   }
   return {};
@@ -82,36 +82,37 @@ base::Result<> writeOutput(const std::string& path, const std::string& text) {
   return base::writeNewFile(path, text, true);
 }
 
-int printPoles(const commands::MapOptions& options, const chart::FieldSource& field,
+int printPoles(const commands::MapOptions& options, const engine::FieldSource& field,
                const std::string& fileName) {
   std::vector<float> dates = options.series ? seriesDates(*options.series)
                                             : std::vector<float>{options.date.value_or(now())};
   std::vector<chart::TrackPoint> series;
-  std::vector<chart::DatedModel> models;
+  std::vector<engine::DatedModel> models;
   base::Result<> found = polesOverDates(field, dates, options.height, series, models);
   if (!found) return failure(found.error().message, exitUsage);
   std::string text;
   bool allFound = true;  // and every position a number
   for (size_t i = 0; i < series.size(); ++i) {
-    const chart::Poles& p = series[i].poles;
-    allFound = allFound && complete(p);
-    if (options.json) text += poleJson(models[i], p);
+    const engine::Poles& p = series[i].poles;
+    allFound = allFound && engine::complete(p);
+    if (options.json) text += chart::poleJson(models[i], p);
   }
   if (!options.json) {
-    text = options.series ? poleTable(series) : poleBlock(models[0], fileName, series[0].poles);
+    text =
+        options.series ? poleTable(series) : chart::poleBlock(models[0], fileName, series[0].poles);
   }
   base::Result<> written = writeOutput(options.output, text);
   if (!written) return failure("cannot write the output: " + written.error().message, exitFailed);
   return allFound ? exitDone : failure("a dip pole was not found", exitFailed);
 }
 
-int drawChartCommand(const commands::MapOptions& options, const chart::FieldSource& field,
+int drawChartCommand(const commands::MapOptions& options, const engine::FieldSource& field,
                      const std::string& fileName) {
   // "Now" is read once: the title names its day, which a decimal year
   // alone does not show a reader.
   std::chrono::system_clock::time_point clock = std::chrono::system_clock::now();
   float date = options.date.value_or(static_cast<float>(engine::decimalYearAt(clock)));
-  base::Result<chart::DatedModel> model = field.prepare(date, options.height);
+  base::Result<engine::DatedModel> model = field.prepare(date, options.height);
   if (!model) return failure(model.error().message + " (" + dateText(date) + ")", exitUsage);
 
   std::vector<chart::Ring> coastline, borders;
@@ -141,7 +142,7 @@ int drawChartCommand(const commands::MapOptions& options, const chart::FieldSour
                          " dates: name them with --series",
                      exitUsage);
     }
-    std::vector<chart::DatedModel> models;
+    std::vector<engine::DatedModel> models;
     base::Result<> found =
         polesOverDates(field, seriesDates(series), options.height, track, models);
     if (!found) return failure(found.error().message, exitUsage);
@@ -179,7 +180,7 @@ int run(int argc, char** argv) {
   std::string fileName = modelfile::modelFileArgument(options.modelFile);
   base::Result<engine::Model> model = engine::Model::open(fileName);
   if (!model) return failure(fileName + ": " + model.error().message, exitUsage);
-  chart::FieldSource field(std::move(*model));
+  engine::FieldSource field(std::move(*model));
   return options.poles ? printPoles(options, field, fileName)
                        : drawChartCommand(options, field, fileName);
 }

@@ -32,6 +32,7 @@ TEST(PlaceTexts, RowsReadTheSameAsRowsLaidOutAlone) {
        {commands::OutputFormat::csv, commands::OutputFormat::tsv, commands::OutputFormat::json}) {
     const commands::OutputStyle style{format, -1};
     const std::vector<engine::Column> columns = engine::runColumns(false, {});
+    const commands::RowPlan plan(style, columns);
     commands::PlaceTexts kept;
     std::string together, alone;
     for (const auto& place : places) {
@@ -45,8 +46,8 @@ TEST(PlaceTexts, RowsReadTheSameAsRowsLaidOutAlone) {
       row.place = &point;
       row.error = "refused";
       std::string one, fresh;
-      appendRow(style, columns, row, one, kept);
-      appendRow(style, columns, row, fresh);
+      plan.append(row, one, kept);
+      plan.append(row, fresh);
       EXPECT_EQ(one, fresh);
       together += one;
       alone += fresh;

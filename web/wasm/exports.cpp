@@ -294,7 +294,7 @@ int corvaneBatch(const Handle* handle, const char* arguments, std::size_t argume
       lastError = columns.error().message;
       return 2;
     }
-    context.columns = std::move(*columns);
+    context.setColumns(std::move(*columns));
   } else {
     chunk.count =
         options.source == commands::PointSource::grid ? options.grid.size() : options.dates.count();
@@ -464,7 +464,7 @@ int corvaneMap(const Handle* handle, const char* arguments, std::size_t argument
     lastError = "the land outlines are not given yet (chartSvg gives them)";
   }
   if (!lastError.empty()) return 2;
-  chart::FieldSource field(handle->model);
+  engine::FieldSource field(handle->model);
   if (options.poles) {
     std::vector<float> dates =
         options.series ? commands::seriesDates(*options.series) : std::vector<float>{*options.date};
@@ -474,13 +474,13 @@ int corvaneMap(const Handle* handle, const char* arguments, std::size_t argument
     std::string out;
     bool found = true;
     for (float date : dates) {
-      base::Result<chart::DatedModel> dated = field.prepare(date, options.height);
+      base::Result<engine::DatedModel> dated = field.prepare(date, options.height);
       if (!dated) {
         lastError = dated.error().message;
         return 2;
       }
-      const chart::TrackPoint& at = series.emplace_back(date, chart::findPoles(field, *dated));
-      found = found && chart::complete(at.poles);
+      const chart::TrackPoint& at = series.emplace_back(date, engine::findPoles(field, *dated));
+      found = found && engine::complete(at.poles);
       if (options.json) {
         out += chart::poleJson(*dated, at.poles);
       } else {
@@ -492,7 +492,7 @@ int corvaneMap(const Handle* handle, const char* arguments, std::size_t argument
     giveText(std::move(out));
     return found ? 0 : 1;
   }
-  base::Result<chart::DatedModel> dated = field.prepare(*options.date, options.height);
+  base::Result<engine::DatedModel> dated = field.prepare(*options.date, options.height);
   if (!dated) {
     lastError = dated.error().message;
     return 2;

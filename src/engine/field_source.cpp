@@ -1,6 +1,6 @@
-#include "chart/field_source.h"
+#include "engine/field_source.h"
 
-namespace corvane::chart {
+namespace corvane::engine {
 
 field::PointOfInterest FieldSource::pointAt(const DatedModel& model, float latitude,
                                             float longitude) {
@@ -21,8 +21,8 @@ base::Result<DatedModel> FieldSource::prepare(float date, float height) const {
   model.date = date;
   model.height = height;
   field::PointOfInterest probe = pointAt(model, 0, 0);
-  engine::Evaluation e = model_.evaluate({probe, 0});
-  if (e.status != engine::PointStatus::computed) return base::Error{model_.statusText(e, probe)};
+  Evaluation e = model_.evaluate({probe, 0});
+  if (e.status != PointStatus::computed) return base::Error{model_.statusText(e, probe)};
   model.row = e.model;
   model.name = model_.models()[static_cast<size_t>(model.row - 1)].name;
   model.sha256 = model_.sha256();
@@ -39,4 +39,4 @@ field::PointResult FieldSource::evaluate(const DatedModel& model, float latitude
   return model_.evaluate({pointAt(model, latitude, longitude), model.row}).single;
 }
 
-}  // namespace corvane::chart
+}  // namespace corvane::engine
