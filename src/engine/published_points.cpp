@@ -1,8 +1,10 @@
 #include "engine/published_points.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace corvane::engine {
 
@@ -134,8 +136,45 @@ Evaluation evaluatePublished(const PublishedModel& model, const ErrorModel* erro
   double date = dateOf(point);
   PointStatus status = statusOf(model, point, heightOf(point), date);
   if (status != PointStatus::computed) return refused(status);
-  FieldAndChange field = model.circle(date, placeOf(point)).at(longitudeOf(point));
+  const published::PlacedPoint placed =
+      published::placedPoint(date, placeOf(point), longitudeOf(point));
+  FieldAndChange field;
+  published::PointWork work;
+  model.at({&placed, 1}, {&field, 1}, work, 1);
   return evaluationOf(field, model.predicts(date), belowOf(model, point, heightOf(point)), errors);
+}
+
+void publishedPoints(const PublishedModel& model, const ErrorModel* errors,
+                     std::span<const Point> points, std::span<Evaluation> out) {
+  // A stretch of points at a time: the room it needs stays small.
+  constexpr std::size_t stretch = 1024;
+  std::vector<published::PlacedPoint> placed;
+  std::vector<std::size_t> where;
+  std::vector<FieldAndChange> fields;
+  published::PointWork work;
+  for (std::size_t first = 0; first < points.size(); first += stretch) {
+    const std::size_t end = std::min(points.size(), first + stretch);
+    placed.clear();
+    where.clear();
+    for (std::size_t i = first; i < end; ++i) {
+      const Point& point = points[i];
+      const double date = dateOf(point);
+      const PointStatus status = statusOf(model, point, heightOf(point), date);
+      if (status != PointStatus::computed) {
+        out[i] = refused(status);
+        continue;
+      }
+      placed.push_back(published::placedPoint(date, placeOf(point), longitudeOf(point)));
+      where.push_back(i);
+    }
+    fields.resize(placed.size());
+    model.at(placed, fields, work, published::pointLanes());
+    for (std::size_t k = 0; k < where.size(); ++k) {
+      const Point& point = points[where[k]];
+      out[where[k]] = evaluationOf(fields[k], model.predicts(placed[k].date),
+                                   belowOf(model, point, heightOf(point)), errors);
+    }
+  }
 }
 
 void publishedCircle(const PublishedModel& model, const ErrorModel* errors, const Point& base,
