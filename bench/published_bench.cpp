@@ -50,17 +50,8 @@ double bestOf(int runs, Run run) {
 }
 
 corvane::engine::Point pointOf(const Place& p) {
-  corvane::engine::Point point;
-  point.place.decimalDate = static_cast<float>(p.date);
-  point.place.dateEnteredDecimal = true;
-  point.place.latitude = static_cast<float>(p.latitude);
-  point.place.longitude = static_cast<float>(p.longitude);
-  point.place.elevationKm = static_cast<float>(p.height);
-  point.date = p.date;
-  point.latitude = p.latitude;
-  point.longitude = p.longitude;
-  point.elevationKm = p.height;
-  return point;
+  return corvane::engine::Point::of(p.date, corvane::CoordinateSystem::geodetic, p.latitude,
+                                    p.longitude, p.height);
 }
 
 double sink = 0;

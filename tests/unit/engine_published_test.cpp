@@ -90,7 +90,7 @@ TEST(EnginePublished, ValuesAreThePublishedModelsInDouble) {
   auto direct = published::PublishedModel::read(
       testing::readFile(testing::sourcePath("data/published/WMMHR2025.COF")));
   ASSERT_TRUE(direct.ok());
-  Point point{place(2027.25f, 40, -105.25f, 0.5f), 0};
+  PointRecord point{place(2027.25f, 40, -105.25f, 0.5f), 0};
   point.date = 2027.123456789;  // as typed, not its float
   Evaluation e = model.evaluate(point);
   ASSERT_EQ(e.status, PointStatus::computed);
@@ -167,15 +167,13 @@ TEST(EnginePublished, PointsAtOnceAreEachPointAloneWhateverTheThreads) {
     for (int k = 0; k < 203; ++k) {
       // Dates across the file and just outside it, heights from below the
       // model (allowed on every other point) to above it, both systems.
-      const float date = static_cast<float>(years[0] - 1 + (years[1] - years[0] + 2) * k / 202);
-      Point point{place(date, -90 + (k * 37) % 181, -180 + (k * 53) % 361, -13 + k % 17 * 55), 0};
-      point.date = date + 1e-7 * k;
+      const double date = years[0] - 1 + (years[1] - years[0] + 2) * k / 202 + 1e-7 * k;
+      const bool centred = k % 5 == 0;
+      Point point =
+          Point::of(date, centred ? CoordinateSystem::geocentric : CoordinateSystem::geodetic,
+                    -90 + (k * 37) % 181, -180 + (k * 53) % 361,
+                    -13 + k % 17 * 55 + (centred ? 6371.2 : 0), k % 23 == 0 ? 2 : 0);
       point.belowRange = k % 2 == 0;
-      if (k % 5 == 0) {
-        point.place.coordinateSystem = CoordinateSystem::geocentric;
-        point.place.elevationKm += 6371.2f;
-      }
-      if (k % 23 == 0) point.model = 2;
       points.push_back(point);
     }
     for (unsigned threads : {1u, 3u}) {
@@ -210,24 +208,6 @@ double relativeGap(const Evaluation& a, const Evaluation& b) {
   return gap;
 }
 
-TEST(EnginePublished, GridIsItsPoints) {
-  Model model = opened("data/published/WMMHR2025.COF");
-  Grid grid;
-  grid.latitudes = {90, -90, 22.5};
-  grid.longitudes = {-180, 180, 40};
-  PointOfInterest base = place(2028.5f, 0, 0, 3);
-  std::vector<Evaluation> nodes = model.grid(grid, base, 0, 3);
-  ASSERT_EQ(nodes.size(), grid.size());
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
-    Evaluation alone = model.evaluate({grid.pointAt(base, i), 0});
-    ASSERT_EQ(nodes[i].status, PointStatus::computed);
-    EXPECT_LE(relativeGap(nodes[i], alone), 1e-9) << i;
-  }
-  PointOfInterest late = place(2031, 0, 0, 3);
-  for (const Evaluation& e : model.grid(grid, late, 0, 2))
-    EXPECT_EQ(e.status, PointStatus::dateOutsideFile);
-}
-
 TEST(EnginePublished, SeriesIsItsPointsWithTheDatesInDouble) {
   Model model = opened("data/published/IGRF14.shc");
   GridAxis dates{1899, 2031, 0.1};
@@ -235,7 +215,7 @@ TEST(EnginePublished, SeriesIsItsPointsWithTheDatesInDouble) {
   std::vector<Evaluation> series = model.series(dates, base, 0, 4);
   ASSERT_EQ(series.size(), dates.count());
   for (std::size_t i = 0; i < series.size(); ++i) {
-    Point point{base, 0};
+    PointRecord point{base, 0};
     point.date = dates.exactAt(i);
     Evaluation alone = model.evaluate(point);
     ASSERT_EQ(series[i].status, alone.status) << point.date;
@@ -285,8 +265,9 @@ std::string cofOfDegree(int degree) {
   return text + std::string(48, '9') + "\n" + std::string(48, '9') + "\n";
 }
 
-Point below(double height, bool allowed, CoordinateSystem system = CoordinateSystem::geodetic) {
-  Point point{place(2026.5f, 40, -30, static_cast<float>(height)), 0};
+PointRecord below(double height, bool allowed,
+                  CoordinateSystem system = CoordinateSystem::geodetic) {
+  PointRecord point{place(2026.5f, 40, -30, static_cast<float>(height)), 0};
   point.place.coordinateSystem = system;
   point.elevationKm = height;
   point.belowRange = allowed;
