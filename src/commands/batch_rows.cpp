@@ -103,10 +103,7 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
     if (e.status != engine::PointStatus::computed && e.status != engine::PointStatus::unreadable) {
       return Error{"--grid: " + c.model.statusText(e, probe.place)};
     }
-    for (std::size_t column = 0; column < o.grid.columns(); ++column) {
-      c.columnLongitudes.push_back(o.grid.longitudeOfColumn(column));
-      c.pointLongitudes.push_back(o.grid.pointAt(c.base.place, column).longitude);
-    }
+    c.grid.emplace(c.model, o.grid, engine::pointOf(probe));
   }
   return {};
 }
@@ -221,15 +218,14 @@ void workSeriesChunk(const RunContext& c, Chunk& chunk) {
 /// of latitude; a latitude or longitude outside the dialog's ranges gives
 /// a refused row.
 void workGridChunk(const RunContext& c, Chunk& chunk) {
-  const engine::Grid& grid = c.options.grid;
-  const std::size_t columns = c.columnLongitudes.size();
+  const engine::GridWalk& grid = *c.grid;
+  const std::size_t columns = grid.grid().columns();
   const std::size_t end = chunk.first + chunk.count;
   std::vector<engine::Evaluation> evaluations;
   for (std::size_t i = chunk.first; i < end;) {
-    const std::size_t first = i % columns;
+    const std::size_t r = i / columns, first = i % columns;
     const std::size_t count = std::min(end - i, columns - first);
-    const float latitude = grid.latitudeOfRow(i / columns);
-    if (latitude > highestLatitude || latitude < lowestLatitude) {
+    if (grid.latitudeRefused(r)) {
       for (const std::size_t rowEnd = i + count; i < rowEnd; ++i) {
         addRefusedRow(c, chunk, static_cast<std::int64_t>(i) + 1,
                       rangeText("latitude", lowestLatitude, highestLatitude));
@@ -237,23 +233,19 @@ void workGridChunk(const RunContext& c, Chunk& chunk) {
       continue;
     }
     evaluations.resize(count);
+    grid.compute(r, first, evaluations);
     // The nodes are the grid's floats; the date and height as typed.
     engine::PointRecord circle = c.base;
-    circle.place = grid.pointAt(c.base.place, i);
-    circle.model = c.modelRow;
     circle.latitude = circle.longitude = std::numeric_limits<double>::quiet_NaN();
-    c.model.circle(circle, std::span(c.pointLongitudes).subspan(first, count), evaluations);
-    PointOfInterest point = circle.place;
     for (std::size_t k = 0; k < count; ++k, ++i) {
       engine::Row row;
       row.line = static_cast<std::int64_t>(i) + 1;
-      const float longitude = c.columnLongitudes[first + k];
-      if (longitude > highestLongitude || longitude < lowestLongitude) {
+      if (grid.longitudeRefused(first + k)) {
         addRefusedRow(c, chunk, row.line,
                       rangeText("longitude", lowestLongitude, highestLongitude));
         continue;
       }
-      point.longitude = c.pointLongitudes[first + k];
+      const PointOfInterest point = grid.grid().pointAt(c.base.place, i);
       if (c.model.kind() == engine::ModelKind::published) row.exact = &circle;
       addRow(c, chunk, row, &point, evaluations[k]);
     }
