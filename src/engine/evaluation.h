@@ -111,6 +111,9 @@ struct Evaluation {
   /// The value, or nothing where it is undefined, where any value is not
   /// finite (or not computed).
   std::optional<double> value(Quantity q) const;
+  /// Every value at once, in Quantity's order, NaN where value() gives
+  /// nothing: the fourteen at the cost of one value().
+  std::array<double, quantityCount> values() const;
   Flags flags() const;
 };
 
