@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The README's shell examples that run a built program, run as written in
+# The shell examples of the README and doc/ that run a built program, run as written in
 # the layout the README assumes (the build tree as build/, the source
 # tree's data/ beside it): every program they name exists in the build
 # tree, and every command ends with status 0, except corvane itself (it
@@ -57,7 +57,7 @@ while IFS= read -r command; do
   [ $code = 0 ] || complain "exit status $code from: $command"$'\n'"$(head -5 "$work/err")"
   ran=$((ran + 1))
 done < <(awk '/^```sh$/ { inside = 1; next } /^```/ { inside = 0 } inside && /\.\/build\//' \
-  "$source/README.md" | sed 's/[[:space:]]*#.*$//')
+  "$source/README.md" "$source"/doc/*.md | sed 's/[[:space:]]*#.*$//')
 [ "$ran" -gt 0 ] || complain "no command found"
 echo "$ran README commands ran"
 exit $status

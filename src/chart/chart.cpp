@@ -13,6 +13,7 @@
 #include "chart/chart_parts.h"
 #include "chart/levels.h"
 #include "chart/svg.h"
+#include "engine/grid_walk.h"
 #include "engine/point_sets.h"
 #include "engine/provenance.h"
 #include "field/compass_zones.h"
@@ -99,9 +100,9 @@ bool storeNodes(Element element, const View& view, std::span<const engine::Evalu
 }
 
 /// The field at every node of the view into `field`: a grid of latitudes
-/// and longitudes for a cylindrical view, a circle of latitude at a time
-/// (each thread evaluating one row at a time, so that the evaluations of
-/// the whole grid are never held), the nodes of the plane for a cap.
+/// and longitudes for a cylindrical view, walked a stretch of a circle of
+/// latitude at a time (engine/grid_walk.h), the nodes of the plane for a
+/// cap.
 bool evaluateNodes(Element element, const View& view, const FieldSource& source,
                    const DatedModel& model, unsigned threads, ChartField& field) {
   PointOfInterest base = FieldSource::pointAt(model, 0, 0);
@@ -114,19 +115,23 @@ bool evaluateNodes(Element element, const View& view, const FieldSource& source,
     engine::Grid grid;
     grid.latitudes = {box.north, box.south, (box.north - box.south) / (view.rows() - 1)};
     grid.longitudes = {box.west, box.east, (box.east - box.west) / (view.columns() - 1)};
-    std::vector<float> longitudes(columns);
-    for (std::size_t c = 0; c < columns; ++c) longitudes[c] = grid.pointAt(base, c).longitude;
-    std::vector<char> finite(static_cast<std::size_t>(view.rows()), 1);
-    engine::runInBlocks(finite.size(), threads, [&](std::size_t begin, std::size_t end) {
-      std::vector<engine::Evaluation> row(columns);
-      for (std::size_t r = begin; r < end; ++r) {
-        source.model().circle(grid.pointAt(base, r * columns), model.row, longitudes, row);
-        finite[r] = storeNodes(element, view, row, r * columns, field);
-      }
-    });
-    return std::find(finite.begin(), finite.end(), 0) == finite.end();
+    const engine::GridWalk walk(
+        source.model(), grid,
+        engine::Point::of(model.date, CoordinateSystem::geodetic, 0, 0, model.height, model.row));
+    std::vector<char> finite(engine::GridWalk::window(threads), 1);
+    bool all = true;
+    walk.run(
+        threads,
+        [&](const engine::GridStretch& s) {
+          finite[s.slot] = storeNodes(element, view, s.evaluations, s.first, field);
+        },
+        [&](const engine::GridStretch& s) {
+          all = all && finite[s.slot];
+          return true;
+        });
+    return all;
   }
-  std::vector<engine::Point> requests;
+  std::vector<engine::PointRecord> requests;
   requests.reserve(count);
   for (int r = 0; r < view.rows(); ++r) {
     for (int c = 0; c < view.columns(); ++c) {

@@ -62,7 +62,7 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
   if (o.source == PointSource::series || o.source == PointSource::point) {
     engine::Date date;
     date.single = static_cast<float>(o.dates.first);
-    Result<engine::Point> base =
+    Result<engine::PointRecord> base =
         makePoint(date, o.atLatitude, o.atLongitude, o.height, o.conventions);
     if (!base) return Error{"--at: " + base.error().message};
     c.base = *base;
@@ -74,7 +74,7 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
     const double first = std::min(dates.first, dates.last);
     const double last = std::max(dates.first, dates.last);
     if (last < years[0] || first > years[1]) {
-      engine::Point probe = c.base;
+      engine::PointRecord probe = c.base;
       probe.place.decimalDate = static_cast<float>(o.dates.first);
       probe.date = o.exactDates.first;
       engine::Evaluation e = c.model.evaluate(probe);
@@ -82,7 +82,7 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
                    c.model.statusText(e, probe.place)};
     }
     // So is one whose height is outside the file's heights at any date.
-    engine::Point probe = c.base;
+    engine::PointRecord probe = c.base;
     probe.date = std::clamp(dates.first, years[0], years[1]);
     probe.place.decimalDate = static_cast<float>(probe.date);
     engine::Evaluation e = c.model.evaluate(probe);
@@ -91,22 +91,19 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
                    c.model.statusText(e, probe.place)};
     }
   } else if (o.source == PointSource::grid) {
-    Result<engine::Point> base =
+    Result<engine::PointRecord> base =
         makePoint(o.gridDate, engine::Angle{}, engine::Angle{}, o.height, o.conventions);
     if (!base) return Error{"--date: " + base.error().message};
     c.base = *base;
     // Every node has the grid's date and height: one that the model file
     // cannot take refuses the grid once, not at each node.
-    engine::Point probe = c.base;
+    engine::PointRecord probe = c.base;
     probe.model = c.modelRow;
     engine::Evaluation e = c.model.evaluate(probe);
     if (e.status != engine::PointStatus::computed && e.status != engine::PointStatus::unreadable) {
       return Error{"--grid: " + c.model.statusText(e, probe.place)};
     }
-    for (std::size_t column = 0; column < o.grid.columns(); ++column) {
-      c.columnLongitudes.push_back(o.grid.longitudeOfColumn(column));
-      c.pointLongitudes.push_back(o.grid.pointAt(c.base.place, column).longitude);
-    }
+    c.grid.emplace(c.model, o.grid, engine::pointOf(probe));
   }
   return {};
 }
@@ -183,7 +180,7 @@ void workInputChunk(const RunContext& c, Chunk& chunk) {
     row.typed = {fields.date, fields.latitude, fields.longitude, fields.height};
     row.error = fields.error;
     if (fields.kind == LineKind::point) {
-      engine::Point point = fields.point;
+      engine::PointRecord point = fields.point;
       point.model = c.modelRow;
       if (c.model.kind() == engine::ModelKind::published) row.exact = &point;
       addRow(c, chunk, row, &point.place, c.model.evaluate(point));
@@ -202,11 +199,11 @@ void workSeriesChunk(const RunContext& c, Chunk& chunk) {
     exactDates[i] = c.options.exactDates.exactAt(chunk.first + i);
   }
   std::vector<engine::Evaluation> evaluations(chunk.count);
-  engine::Point base = c.base;
+  engine::PointRecord base = c.base;
   base.model = c.modelRow;
   c.model.series(base, dates, evaluations, exactDates);
   PointOfInterest point = c.base.place;
-  engine::Point exact = c.base;
+  engine::PointRecord exact = c.base;
   for (std::size_t i = 0; i < chunk.count; ++i) {
     point.decimalDate = dates[i];
     exact.date = exactDates[i];
@@ -221,15 +218,14 @@ void workSeriesChunk(const RunContext& c, Chunk& chunk) {
 /// of latitude; a latitude or longitude outside the dialog's ranges gives
 /// a refused row.
 void workGridChunk(const RunContext& c, Chunk& chunk) {
-  const engine::Grid& grid = c.options.grid;
-  const std::size_t columns = c.columnLongitudes.size();
+  const engine::GridWalk& grid = *c.grid;
+  const std::size_t columns = grid.grid().columns();
   const std::size_t end = chunk.first + chunk.count;
   std::vector<engine::Evaluation> evaluations;
   for (std::size_t i = chunk.first; i < end;) {
-    const std::size_t first = i % columns;
+    const std::size_t r = i / columns, first = i % columns;
     const std::size_t count = std::min(end - i, columns - first);
-    const float latitude = grid.latitudeOfRow(i / columns);
-    if (latitude > highestLatitude || latitude < lowestLatitude) {
+    if (grid.latitudeRefused(r)) {
       for (const std::size_t rowEnd = i + count; i < rowEnd; ++i) {
         addRefusedRow(c, chunk, static_cast<std::int64_t>(i) + 1,
                       rangeText("latitude", lowestLatitude, highestLatitude));
@@ -237,23 +233,19 @@ void workGridChunk(const RunContext& c, Chunk& chunk) {
       continue;
     }
     evaluations.resize(count);
+    grid.compute(r, first, evaluations);
     // The nodes are the grid's floats; the date and height as typed.
-    engine::Point circle = c.base;
-    circle.place = grid.pointAt(c.base.place, i);
-    circle.model = c.modelRow;
+    engine::PointRecord circle = c.base;
     circle.latitude = circle.longitude = std::numeric_limits<double>::quiet_NaN();
-    c.model.circle(circle, std::span(c.pointLongitudes).subspan(first, count), evaluations);
-    PointOfInterest point = circle.place;
     for (std::size_t k = 0; k < count; ++k, ++i) {
       engine::Row row;
       row.line = static_cast<std::int64_t>(i) + 1;
-      const float longitude = c.columnLongitudes[first + k];
-      if (longitude > highestLongitude || longitude < lowestLongitude) {
+      if (grid.longitudeRefused(first + k)) {
         addRefusedRow(c, chunk, row.line,
                       rangeText("longitude", lowestLongitude, highestLongitude));
         continue;
       }
-      point.longitude = c.pointLongitudes[first + k];
+      const PointOfInterest point = grid.grid().pointAt(c.base.place, i);
       if (c.model.kind() == engine::ModelKind::published) row.exact = &circle;
       addRow(c, chunk, row, &point, evaluations[k]);
     }

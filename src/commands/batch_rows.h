@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "base/result.h"
 #include "commands/batch_run.h"
 #include "commands/output_row.h"
+#include "engine/grid_walk.h"
 #include "engine/model.h"
 
 namespace corvane {
@@ -72,16 +74,15 @@ struct RunContext {
   const BatchOptions& options;
   engine::Model model;
   std::int32_t modelRow = 0;
-  engine::Point base;  // series and grid: all but what varies, model 0
+  engine::PointRecord base;  // series and grid: all but what varies, model 0
   std::string generatorName;
   /// The models that cannot be read, one message a line, told once at the
   /// start; their points are refused without a message of their own.
   std::string damageReport;
   /// The output's columns, fixed before the first row is worked.
   std::vector<engine::Column> columns;
-  // Grid: each column's longitude as given, and as the point takes it.
-  std::vector<float> columnLongitudes;
-  std::vector<float> pointLongitudes;
+  /// Grid: its nodes, set by prepare.
+  std::optional<engine::GridWalk> grid;
 
   RunContext(const BatchOptions& o, engine::Model m) : options(o), model(std::move(m)) {
     // Checked on the command line for generated points; a file's are

@@ -265,10 +265,10 @@ Result<float> longitudeOf(const Angle& longitude) {
   return makeAngle(longitude, {"longitude", lowestLongitude, highestLongitude, isLongitudeEnd});
 }
 
-Result<engine::Point> makePoint(const engine::Date& date, const Angle& latitude,
-                                const Angle& longitude, const engine::Height& height,
-                                const PointConventions& conventions) {
-  engine::Point exact;
+Result<engine::PointRecord> makePoint(const engine::Date& date, const Angle& latitude,
+                                      const Angle& longitude, const engine::Height& height,
+                                      const PointConventions& conventions) {
+  engine::PointRecord exact;
   PointOfInterest& point = exact.place;
   point.dateEnteredDecimal = true;
   point.decimalDate = date.single;
@@ -504,7 +504,7 @@ const LineFields& LineReader::read(std::string_view line, const InputLayout& lay
     }
     height = *typed;
   }
-  Result<engine::Point> point = makePoint(*date, *latitude, *longitude, height, conventions);
+  Result<engine::PointRecord> point = makePoint(*date, *latitude, *longitude, height, conventions);
   if (!point) {
     f.error = point.error().message;
     return f;

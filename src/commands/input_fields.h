@@ -57,7 +57,7 @@ struct PointConventions {
   /// The numbers of DATE, LAT, LON and HEIGHT have a decimal comma, which
   /// then never separates fields.
   bool decimalComma = false;
-  bool belowRange = false;  // --below-range (engine::Point::belowRange)
+  bool belowRange = false;  // --below-range (engine::PointRecord::belowRange)
 };
 
 /// The decimal degrees of a latitude or longitude, with the dialog's
@@ -67,10 +67,10 @@ Result<float> longitudeOf(const engine::Angle& longitude);
 
 /// The point of these typed values, with the dialog's checks of latitude,
 /// longitude, minutes and seconds; the date and place also in double as
-/// typed (engine::Point), for a published model.
-Result<engine::Point> makePoint(const engine::Date& date, const engine::Angle& latitude,
-                                const engine::Angle& longitude, const engine::Height& height,
-                                const PointConventions& conventions);
+/// typed (engine::PointRecord), for a published model.
+Result<engine::PointRecord> makePoint(const engine::Date& date, const engine::Angle& latitude,
+                                      const engine::Angle& longitude, const engine::Height& height,
+                                      const PointConventions& conventions);
 
 /// The separator of lines without a header: blanks, tabs or one comma.
 constexpr char mixed = 0;
@@ -117,7 +117,7 @@ enum class LineKind { skipped, point, refused };
 struct LineFields {
   LineKind kind = LineKind::skipped;
   std::string error;
-  engine::Point point;                                 // model 0
+  engine::PointRecord point;                           // model 0
   std::string_view date, latitude, longitude, height;  // as typed
   std::vector<std::string_view> carried;               // in the layout's order
   std::string_view comment;

@@ -3,7 +3,7 @@
 /// The output columns, stated once: their names, units and what each is
 /// read from. The CSV and TSV headers, the rows, the JSON keys and the
 /// usage text are all made from this table, and a test holds the manual
-/// page and the README to it.
+/// page and doc/corvane-batch.md to it.
 ///
 /// A row is one point asked for: its line (or its number in a generated
 /// set), the comment typed with it, the place when it could be read (and
@@ -50,7 +50,7 @@ struct Row {
   /// The place in double as a published model takes it (NaN where it
   /// takes place's float), shown in place of the floats; null for a
   /// fixed-format file.
-  const Point* exact = nullptr;
+  const PointRecord* exact = nullptr;
   /// Date, latitude, longitude and height as typed, shown when the place
   /// could not be read.
   std::array<std::string_view, 4> typed;

@@ -13,14 +13,19 @@
 ///     SHC (IGRF14.shc, 1900 to 2030), read as published at any degree
 ///     (engine/published/), one model per file; a damaged published file
 ///     is refused with its line ("line 12: ...").
-///   - points: a date and place as the dialog holds them (single-precision
-///     decimal year, geodetic or geocentric latitude and longitude in
-///     degrees, height or distance from the centre in km) and the model to
-///     use, 0 for the one the dialog offers for the date (engine/evaluation.h);
-///     for a published model also the decimal year as typed, in double
-///     (Point::date);
-///     or a grid of latitudes and longitudes, or a series of dates, at one
-///     place otherwise fixed (engine/point_sets.h).
+///   - points (engine/evaluation.h: Point): the date as a decimal year,
+///     the place geodetic (latitude, height above the WGS 84 ellipsoid) or
+///     geocentric (spherical latitude, distance from the centre), in
+///     degrees and km, in double; the model to use, 0 for the one the file
+///     offers for the date; whether a height below the model's range is
+///     allowed. A fixed-format file takes the point's floats instead, the
+///     dialog's values of the same text (Point::single). Three calls
+///     (Model::evaluate, circle, series): points, one at a time or many
+///     with threads; a circle of latitude, one point at many longitudes; a
+///     series, one place at many dates. The spans are the caller's and are
+///     checked by assert in debug builds. A grid of latitudes and
+///     longitudes is walked a stretch of a row at a time, on threads, and
+///     handed back in its order (engine/grid_walk.h).
 ///   - a number of threads, 0 for every core; at most mostThreads
 ///     (base/threads.h).
 ///
@@ -63,5 +68,6 @@
 #include "base/threads.h"
 #include "engine/columns.h"
 #include "engine/evaluation.h"
+#include "engine/grid_walk.h"
 #include "engine/model.h"
 #include "engine/point_sets.h"

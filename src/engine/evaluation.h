@@ -2,9 +2,8 @@
 
 /// What the engine is asked and what it answers for one point.
 ///
-/// A Point is a date and place as the dialog holds them once typed in
-/// (single-precision decimal year, degrees and km, with the calendar date
-/// and the units the user chose), and the model to use. An Evaluation is
+/// A Point is a date and place in double with the dialog's floats of the
+/// same values beside them, and the model to use. An Evaluation is
 /// the fourteen values of the field at the point, how the point fared
 /// (PointStatus) and the flags a reader of the numbers must know.
 ///
@@ -24,24 +23,71 @@
 
 namespace corvane::engine {
 
+/// A point as the engine takes it: the date as a decimal year, the place
+/// (geodetic: latitude and height above the WGS 84 ellipsoid; geocentric:
+/// spherical latitude and distance from the centre), in double, and the
+/// model to use. A published model computes from these doubles.
+///
+/// A fixed-format file computes from `single`, the dialog's floats of the
+/// same values. Where the values were typed they are read from the decimal
+/// digits (engine/grammar.h) and put through the dialog's own arithmetic
+/// (minutes and seconds, units of height); a float rounded from the double
+/// would be rounded twice and could differ from the dialog's in its last
+/// bit. Point::of fills them from the doubles, for values that were never
+/// text (numbers from Python or JavaScript, the nodes of a grid computed in
+/// double), where rounding once is the dialog's own reading.
 struct Point {
-  PointOfInterest place;
-  std::int32_t model = 0;  // the model's number in Model::models() from 1; 0: the one offered
-  /// The decimal year as given, for a published model, which takes the
-  /// date in double (place.decimalDate is the dialog's float); NaN: that
-  /// float. A fixed-format file ignores it.
-  double date = std::numeric_limits<double>::quiet_NaN();
-  /// The latitude, longitude (degrees) and height or distance from the
-  /// centre (km) as typed, in double, which a published model takes in
-  /// place of place's floats; NaN: those floats.
-  double latitude = std::numeric_limits<double>::quiet_NaN();
-  double longitude = std::numeric_limits<double>::quiet_NaN();
-  double elevationKm = std::numeric_limits<double>::quiet_NaN();
+  double date = 0;
+  CoordinateSystem system = CoordinateSystem::geodetic;
+  double latitude = 0;     // degrees, positive north
+  double longitude = 0;    // degrees, positive east
+  double height = 0;       // km
+  std::int32_t model = 0;  // its number in Model::models() from 1; 0: the one offered for the date
   /// Below range allowed: a published model of degree belowRangeDegree or
   /// less computes heights from belowRangeKm up to its lowest altitude
   /// (an instrument at sea), flagged `below`.
   bool belowRange = false;
+
+  struct Single {
+    float date = 0;
+    float latitude = 0;
+    float longitude = 0;
+    float height = 0;
+  };
+  Single single;
+
+  /// The point of values that were never text, `single` each double
+  /// rounded once.
+  static Point of(double date, CoordinateSystem system, double latitude, double longitude,
+                  double height, std::int32_t model = 0) {
+    return {date,
+            system,
+            latitude,
+            longitude,
+            height,
+            model,
+            false,
+            {static_cast<float>(date), static_cast<float>(latitude), static_cast<float>(longitude),
+             static_cast<float>(height)}};
+  }
 };
+
+/// The dialog's record of a point: its PointOfInterest, the model, and the
+/// typed doubles where NaN stands for the floats. Model's record forms
+/// take it while their callers move to Point.
+struct PointRecord {
+  PointOfInterest place;
+  std::int32_t model = 0;
+  double date = std::numeric_limits<double>::quiet_NaN();
+  double latitude = std::numeric_limits<double>::quiet_NaN();
+  double longitude = std::numeric_limits<double>::quiet_NaN();
+  double elevationKm = std::numeric_limits<double>::quiet_NaN();
+  bool belowRange = false;
+};
+
+/// A record's values in double, NaN standing for its floats; its floats
+/// are the point's `single`.
+Point pointOf(const PointRecord& record);
 
 constexpr double belowRangeKm = -12;
 constexpr int belowRangeDegree = 15;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "field/typed_values.h"
+#include "text/decimal.h"
 
 namespace corvane::engine {
 
@@ -184,7 +185,7 @@ Result<Date> readDateAt(std::string_view text, Clock now) {
   std::size_t dash = text.find('-');
   if (dash != std::string_view::npos && dash > 0) return readCalendarDate(text);
   Date date;
-  if (!readNumber(text, date.single) || !readNumber(text, date.exact)) return Error{dateForms};
+  if (!readDecimal(text, date.single, date.exact)) return Error{dateForms};
   return date;
 }
 
@@ -244,8 +245,7 @@ bool readPart(std::string_view text, std::size_t& at, float& value, double& exac
   }
   whole = !point;
   if (!digit) return false;
-  return std::from_chars(text.data() + start, text.data() + at, value).ec == std::errc() &&
-         std::from_chars(text.data() + start, text.data() + at, exact).ec == std::errc();
+  return readDecimal(text.substr(start, at - start), value, exact);
 }
 
 std::string angleForms(AngleKind kind) {
@@ -345,7 +345,7 @@ Result<Height> readHeight(std::string_view text, HeightUnit bareUnit) {
     height.unit = *unit;
   }
   std::string_view number = trimmed(text.substr(0, end));
-  if (!readNumber(number, height.value) || !readNumber(number, height.exact)) {
+  if (!readDecimal(number, height.value, height.exact)) {
     return Error{refused};
   }
   return height;

@@ -7,8 +7,9 @@
 /// file or a range of latitudes; the callers do, where they know the range.
 ///
 /// Dates:
-///   - a decimal year, "2026.5", read to the nearest float as the dialog
-///     reads it (and to the nearest double apart);
+///   - a decimal year, "2026.5", its digits read once and rounded from
+///     them to the nearest float, as the dialog reads it, and to the nearest
+///     double (text/decimal.h);
 ///   - a calendar date "2026-07-01" (month and day of one or two digits),
 ///     optionally with a UTC time and a zone as in ISO 8601:
 ///     "2026-07-01T12:00Z", "2026-07-01T12:00:00.5+02:00" (no zone: UTC);
@@ -23,6 +24,7 @@
 ///   fraction and the others whole, minutes and seconds below 60; a sign at
 ///   the start or a hemisphere letter (N S for latitudes, E W for
 ///   longitudes, either case) at the start or the end, not both.
+/// The numbers of angles and heights are read the same way, once each.
 /// Heights: a number and an optional unit km, m, ft or mi, either case, with
 ///   blanks between them or not ("10km", "10 km"); a bare number is in the
 ///   unit the caller gives.

@@ -1,6 +1,7 @@
 #include "engine/model.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "base/threads.h"
@@ -131,12 +132,104 @@ std::array<double, 2> Model::years() const {
   return {fixed_->catalogue().earliestYear, fixed_->catalogue().latestYear};
 }
 
+namespace {
+
+/// The dialog's record of a point from its floats, as a fixed-format file
+/// reads it.
+PointOfInterest dialogPoint(const Point& point) {
+  PointOfInterest place;
+  place.decimalDate = point.single.date;
+  place.dateEnteredDecimal = true;
+  place.coordinateSystem = point.system;
+  place.elevationKm = point.single.height;
+  place.latitude = point.single.latitude;
+  place.longitude = point.single.longitude;
+  return place;
+}
+
+/// The floats of `values` a fixed-format file takes, a block at a time:
+/// `singles` when given, else each value rounded once.
+template <typename Work>
+void inSingleBlocks(std::span<const double> values, std::span<const float> singles, Work work) {
+  if (!singles.empty()) {
+    work(std::size_t{0}, singles);
+    return;
+  }
+  constexpr std::size_t block = 256;
+  std::array<float, block> rounded;
+  for (std::size_t begin = 0; begin < values.size(); begin += block) {
+    const std::size_t count = std::min(block, values.size() - begin);
+    for (std::size_t i = 0; i < count; ++i) rounded[i] = static_cast<float>(values[begin + i]);
+    work(begin, std::span<const float>(rounded.data(), count));
+  }
+}
+
+}  // namespace
+
+Point pointOf(const PointRecord& record) {
+  auto typed = [](double exact, float single) { return std::isnan(exact) ? single : exact; };
+  const PointOfInterest& p = record.place;
+  Point point{typed(record.date, p.decimalDate),
+              p.coordinateSystem,
+              typed(record.latitude, p.latitude),
+              typed(record.longitude, p.longitude),
+              typed(record.elevationKm, p.elevationKm),
+              record.model,
+              record.belowRange,
+              {p.decimalDate, p.latitude, p.longitude, p.elevationKm}};
+  return point;
+}
+
 Evaluation Model::evaluate(const Point& point) const {
+  assert(point.model >= 0);
   if (published_) return evaluatePublished(*published_, errors_, point);
-  return fixed_->evaluate(point.place, point.model);
+  return fixed_->evaluate(dialogPoint(point), point.model);
 }
 
 void Model::evaluate(std::span<const Point> points, std::span<Evaluation> out,
+                     unsigned threads) const {
+  assert(out.size() >= points.size());
+  runInBlocks(points.size(), threads, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) out[i] = evaluate(points[i]);
+  });
+}
+
+void Model::circle(const Point& base, std::span<const double> longitudes, std::span<Evaluation> out,
+                   std::span<const float> singleLongitudes) const {
+  assert(base.model >= 0);
+  assert(out.size() >= longitudes.size());
+  assert(singleLongitudes.empty() || singleLongitudes.size() == longitudes.size());
+  if (published_) {
+    publishedCircle(*published_, errors_, base, longitudes, out);
+    return;
+  }
+  const PointOfInterest place = dialogPoint(base);
+  inSingleBlocks(longitudes, singleLongitudes, [&](std::size_t begin, std::span<const float> l) {
+    fixed_->evaluateCircle(place, base.model, l, out.subspan(begin, l.size()));
+  });
+}
+
+void Model::series(const Point& base, std::span<const double> dates, std::span<Evaluation> out,
+                   std::span<const float> singleDates) const {
+  assert(base.model >= 0);
+  assert(out.size() >= dates.size());
+  assert(singleDates.empty() || singleDates.size() == dates.size());
+  if (published_) {
+    publishedSeries(*published_, errors_, base, dates, out);
+    return;
+  }
+  const PointOfInterest place = dialogPoint(base);
+  inSingleBlocks(dates, singleDates, [&](std::size_t begin, std::span<const float> d) {
+    fixed_->evaluateSeries(place, base.model, d, out.subspan(begin, d.size()));
+  });
+}
+
+Evaluation Model::evaluate(const PointRecord& point) const {
+  if (published_) return evaluatePublished(*published_, errors_, pointOf(point));
+  return fixed_->evaluate(point.place, point.model);
+}
+
+void Model::evaluate(std::span<const PointRecord> points, std::span<Evaluation> out,
                      unsigned threads) const {
   runInBlocks(points.size(), threads, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) out[i] = evaluate(points[i]);
@@ -146,14 +239,15 @@ void Model::evaluate(std::span<const Point> points, std::span<Evaluation> out,
 void Model::circle(const PointOfInterest& base, std::int32_t model,
                    std::span<const float> longitudes, std::span<Evaluation> out,
                    double date) const {
-  Point point{base, model, date};
+  PointRecord point{base, model, date};
   circle(point, longitudes, out);
 }
 
-void Model::circle(const Point& base, std::span<const float> longitudes,
+void Model::circle(const PointRecord& base, std::span<const float> longitudes,
                    std::span<Evaluation> out) const {
   if (published_) {
-    publishedCircle(*published_, errors_, base, longitudes, out);
+    std::vector<double> asGiven(longitudes.begin(), longitudes.end());
+    publishedCircle(*published_, errors_, pointOf(base), asGiven, out);
     return;
   }
   fixed_->evaluateCircle(base.place, base.model, longitudes, out);
@@ -161,44 +255,26 @@ void Model::circle(const Point& base, std::span<const float> longitudes,
 
 void Model::series(const PointOfInterest& base, std::int32_t model, std::span<const float> dates,
                    std::span<Evaluation> out, std::span<const double> exactDates) const {
-  series(Point{base, model}, dates, out, exactDates);
+  series(PointRecord{base, model}, dates, out, exactDates);
 }
 
-void Model::series(const Point& base, std::span<const float> dates, std::span<Evaluation> out,
+void Model::series(const PointRecord& base, std::span<const float> dates, std::span<Evaluation> out,
                    std::span<const double> exactDates) const {
   if (published_) {
     std::vector<double> asGiven(dates.begin(), dates.end());
-    publishedSeries(*published_, errors_, base, exactDates.empty() ? asGiven : exactDates, out);
+    publishedSeries(*published_, errors_, pointOf(base), exactDates.empty() ? asGiven : exactDates,
+                    out);
     return;
   }
   fixed_->evaluateSeries(base.place, base.model, dates, out);
 }
 
-std::vector<Evaluation> Model::grid(const Grid& grid, const PointOfInterest& base,
-                                    std::int32_t model, unsigned threads) const {
-  std::vector<Evaluation> out(grid.size());
-  const std::size_t columns = grid.columns();
-  std::vector<float> longitudes(columns);
-  for (std::size_t c = 0; c < columns; ++c) longitudes[c] = grid.pointAt(base, c).longitude;
-  runInBlocks(out.size(), threads, [&](std::size_t begin, std::size_t end) {
-    // The block's stretch of each row it meets, along its circle.
-    for (std::size_t i = begin; i < end;) {
-      const std::size_t rowEnd = std::min(end, (i / columns + 1) * columns);
-      const std::size_t count = rowEnd - i;
-      circle(grid.pointAt(base, i), model, std::span(longitudes).subspan(i % columns, count),
-             std::span(out).subspan(i, count));
-      i = rowEnd;
-    }
-  });
-  return out;
-}
-
 std::vector<Evaluation> Model::series(const GridAxis& dates, const PointOfInterest& base,
                                       std::int32_t model, unsigned threads) const {
-  return series(dates, Point{base, model}, threads);
+  return series(dates, PointRecord{base, model}, threads);
 }
 
-std::vector<Evaluation> Model::series(const GridAxis& dates, const Point& base,
+std::vector<Evaluation> Model::series(const GridAxis& dates, const PointRecord& base,
                                       unsigned threads) const {
   std::vector<Evaluation> out(dates.count());
   std::vector<float> values(out.size());
@@ -207,7 +283,7 @@ std::vector<Evaluation> Model::series(const GridAxis& dates, const Point& base,
     values[i] = dates.at(i);
     exact[i] = dates.exactAt(i);
   }
-  Point place = base;
+  PointRecord place = base;
   place.place.dateEnteredDecimal = true;
   runInBlocks(out.size(), threads, [&](std::size_t begin, std::size_t end) {
     const std::size_t count = end - begin;
@@ -217,8 +293,13 @@ std::vector<Evaluation> Model::series(const GridAxis& dates, const Point& base,
   return out;
 }
 
+std::string Model::statusText(const Evaluation& evaluation, const Point& point) const {
+  if (published_) return publishedStatusText(*published_, evaluation, point.system);
+  return fixed_->statusText(evaluation, dialogPoint(point));
+}
+
 std::string Model::statusText(const Evaluation& evaluation, const PointOfInterest& place) const {
-  if (published_) return publishedStatusText(*published_, evaluation, place);
+  if (published_) return publishedStatusText(*published_, evaluation, place.coordinateSystem);
   return fixed_->statusText(evaluation, place);
 }
 

@@ -83,56 +83,64 @@ class Model {
   /// the last one's last.
   std::array<double, 2> years() const;
 
+  /// The three ways to evaluate. Each result is the one the point gives
+  /// alone, whatever the threads and however the work is shared; a point
+  /// the model cannot take is refused with its status (Evaluation). Spans
+  /// are the caller's: `out` holds at least as many as the points, dates
+  /// or longitudes asked for, checked by assert in debug builds, as is a
+  /// model number not below 0 (one above the models is refused: noModel).
+  ///
   /// One point. Costs, for a fixed-format file, one synthesis of the
   /// chosen model at the date and one a year later (some microseconds at
   /// degree 13); for a published model one synthesis of the field and one
   /// of its change, O(degree^2) (tens of microseconds at degree 133).
   Evaluation evaluate(const Point& point) const;
-  /// out[i] = evaluate(points[i]); out holds at least as many. threads 0
-  /// means one per core (base/threads.h); the results do not depend on
-  /// the number of threads.
-  void evaluate(std::span<const Point> points, std::span<Evaluation> out, unsigned threads) const;
-  /// The points of one circle of latitude: `base` (date, coordinate
-  /// system, elevation, latitude) at each of the longitudes; out[i] is
-  /// evaluate({base at longitudes[i], model, date}) and out holds at least
-  /// as many. The checks, the coefficients at the date and the latitude's
-  /// tables are formed once; each longitude costs about a third of a point
-  /// (fixed format), or O(degree) against a point's O(degree^2) (a
-  /// published model: about 1/70 of a point of WMMHR2025).
+  /// out[i] = evaluate(points[i]). threads 0 means one per core
+  /// (base/threads.h).
+  void evaluate(std::span<const Point> points, std::span<Evaluation> out,
+                unsigned threads = 1) const;
+  /// One circle of latitude: out[i] = evaluate(base at longitudes[i]);
+  /// base.longitude is not used. `singleLongitudes`, when given, are the
+  /// dialog's floats of the same longitudes, which a fixed-format file
+  /// takes; else it takes each longitude rounded once (Point::of). The
+  /// checks, the coefficients at the date and the latitude's tables are
+  /// formed once; each longitude costs about a third of a point (fixed
+  /// format), or O(degree) against a point's O(degree^2) (a published
+  /// model: about 1/70 of a point of WMMHR2025). A grid is a circle per
+  /// row.
+  void circle(const Point& base, std::span<const double> longitudes, std::span<Evaluation> out,
+              std::span<const float> singleLongitudes = {}) const;
+  /// One place: out[i] = evaluate(base at dates[i]); base.date is not
+  /// used, and `singleDates` are to the dates what singleLongitudes are
+  /// to a circle's longitudes. The place's tables are formed once; each
+  /// date costs its checks, its coefficients and the sums (a published
+  /// model: a few multiplications).
+  void series(const Point& base, std::span<const double> dates, std::span<Evaluation> out,
+              std::span<const float> singleDates = {}) const;
+
+  /// The record forms, which callers leave for the calls above: the
+  /// fixed-format path reads the record's PointOfInterest as before, a
+  /// published model its doubles (NaN: the floats).
+  Evaluation evaluate(const PointRecord& point) const;
+  void evaluate(std::span<const PointRecord> points, std::span<Evaluation> out,
+                unsigned threads) const;
   void circle(const PointOfInterest& base, std::int32_t model, std::span<const float> longitudes,
               std::span<Evaluation> out,
               double date = std::numeric_limits<double>::quiet_NaN()) const;
-  /// The same on the circle of `base`, whose date, latitude and height a
-  /// published model takes as typed, in double (Point::date, latitude,
-  /// elevationKm; its longitude is not used).
-  void circle(const Point& base, std::span<const float> longitudes,
+  void circle(const PointRecord& base, std::span<const float> longitudes,
               std::span<Evaluation> out) const;
-  /// The points of one place: `base` at each of the decimal dates (only
-  /// its decimalDate replaced); out[i] = evaluate({base at dates[i],
-  /// model}). The place's tables are formed once; each date costs its
-  /// checks, its coefficients and the sums (a published model: a few
-  /// multiplications). `exactDates`, when given, are the same dates as
-  /// typed, which a published model takes in their place.
   void series(const PointOfInterest& base, std::int32_t model, std::span<const float> dates,
               std::span<Evaluation> out, std::span<const double> exactDates = {}) const;
-  /// The same at a place a published model takes as typed, in double
-  /// (Point::latitude, longitude, elevationKm; its date is not used).
-  void series(const Point& base, std::span<const float> dates, std::span<Evaluation> out,
+  void series(const PointRecord& base, std::span<const float> dates, std::span<Evaluation> out,
               std::span<const double> exactDates = {}) const;
-  /// Every point of the grid in the grid's order, each `base` (date,
-  /// coordinate system, elevation) at the grid's place; computed a circle
-  /// of latitude at a time.
-  std::vector<Evaluation> grid(const Grid& grid, const PointOfInterest& base, std::int32_t model,
-                               unsigned threads) const;
-  /// `base` at every date of the axis (decimal years), in order; computed
-  /// as a series.
   std::vector<Evaluation> series(const GridAxis& dates, const PointOfInterest& base,
                                  std::int32_t model, unsigned threads) const;
-  /// The same at a place a published model takes as typed (Point).
-  std::vector<Evaluation> series(const GridAxis& dates, const Point& base, unsigned threads) const;
+  std::vector<Evaluation> series(const GridAxis& dates, const PointRecord& base,
+                                 unsigned threads) const;
 
   /// Why the point was not computed, in words ("" when it was), with the
   /// ranges it had to lie in.
+  std::string statusText(const Evaluation& evaluation, const Point& point) const;
   std::string statusText(const Evaluation& evaluation, const PointOfInterest& place) const;
 
   /// g(1,0), g(1,1) and h(1,1) of model `model` at `date` in nT, the

@@ -14,51 +14,39 @@ using published::PublishedModel;
 
 constexpr double undefined = std::numeric_limits<double>::quiet_NaN();
 
-double dateOf(const Point& point) {
-  return std::isnan(point.date) ? point.place.decimalDate : point.date;
-}
-
-bool geocentric(const PointOfInterest& place) {
-  return place.coordinateSystem == CoordinateSystem::geocentric;
-}
+bool geocentric(CoordinateSystem system) { return system == CoordinateSystem::geocentric; }
 
 /// The heights a point may have: above the ellipsoid, or (geocentric)
 /// from the centre.
-std::array<double, 2> heightRange(const PublishedModel& model, const PointOfInterest& place) {
-  double offset = geocentric(place) ? published::referenceRadius : 0;
+std::array<double, 2> heightRange(const PublishedModel& model, CoordinateSystem system) {
+  double offset = geocentric(system) ? published::referenceRadius : 0;
   return {model.lowestAltitude() + offset, model.highestAltitude() + offset};
 }
 
 bool crustal(const PublishedModel& model) { return model.fieldDegree() > belowRangeDegree; }
 
 /// Whether the point lies below the model's altitudes, where it allows.
-bool belowOf(const PublishedModel& model, const Point& point, double height) {
-  double offset = geocentric(point.place) ? published::referenceRadius : 0;
-  return point.belowRange && height >= belowRangeKm + offset &&
-         height < model.lowestAltitude() + offset;
+bool belowOf(const PublishedModel& model, const Point& point) {
+  double offset = geocentric(point.system) ? published::referenceRadius : 0;
+  return point.belowRange && point.height >= belowRangeKm + offset &&
+         point.height < model.lowestAltitude() + offset;
 }
 
-PointStatus statusOf(const PublishedModel& model, const Point& point, double height, double date) {
+PointStatus statusOf(const PublishedModel& model, const Point& point, double date) {
   if (!model.covers(date)) return PointStatus::dateOutsideFile;
-  std::array<double, 2> heights = heightRange(model, point.place);
-  if (belowOf(model, point, height)) {
+  std::array<double, 2> heights = heightRange(model, point.system);
+  if (belowOf(model, point)) {
     if (crustal(model)) return PointStatus::depthNotSupported;
-  } else if (!(height >= heights[0] && height <= heights[1])) {
+  } else if (!(point.height >= heights[0] && point.height <= heights[1])) {
     return PointStatus::elevationOutsideFile;
   }
   if (point.model != 0 && point.model != 1) return PointStatus::noModel;
   return PointStatus::computed;
 }
 
-/// The place as typed where the point has it in double, else its floats.
-double typed(double exact, float single) { return std::isnan(exact) ? single : exact; }
-double heightOf(const Point& point) { return typed(point.elevationKm, point.place.elevationKm); }
-double longitudeOf(const Point& point) { return typed(point.longitude, point.place.longitude); }
-
 GeocentricPlace placeOf(const Point& point) {
-  double latitude = typed(point.latitude, point.place.latitude);
-  return geocentric(point.place) ? published::sphericalPlace(latitude, heightOf(point))
-                                 : published::geocentricPlace(latitude, heightOf(point));
+  return geocentric(point.system) ? published::sphericalPlace(point.latitude, point.height)
+                                  : published::geocentricPlace(point.latitude, point.height);
 }
 
 /// The values in both forms: double, NaN where an angle is undefined, and
@@ -131,33 +119,31 @@ ModelInfo publishedInfo(const PublishedModel& model) {
 
 Evaluation evaluatePublished(const PublishedModel& model, const ErrorModel* errors,
                              const Point& point) {
-  double date = dateOf(point);
-  PointStatus status = statusOf(model, point, heightOf(point), date);
+  PointStatus status = statusOf(model, point, point.date);
   if (status != PointStatus::computed) return refused(status);
-  FieldAndChange field = model.circle(date, placeOf(point)).at(longitudeOf(point));
-  return evaluationOf(field, model.predicts(date), belowOf(model, point, heightOf(point)), errors);
+  FieldAndChange field = model.circle(point.date, placeOf(point)).at(point.longitude);
+  return evaluationOf(field, model.predicts(point.date), belowOf(model, point), errors);
 }
 
 void publishedCircle(const PublishedModel& model, const ErrorModel* errors, const Point& base,
-                     std::span<const float> longitudes, std::span<Evaluation> out) {
-  double date = dateOf(base);
-  PointStatus status = statusOf(model, base, heightOf(base), date);
+                     std::span<const double> longitudes, std::span<Evaluation> out) {
+  PointStatus status = statusOf(model, base, base.date);
   if (status != PointStatus::computed) {
     for (std::size_t i = 0; i < longitudes.size(); ++i) out[i] = refused(status);
     return;
   }
-  bool predicted = model.predicts(date), below = belowOf(model, base, heightOf(base));
-  published::PublishedCircle circle = model.circle(date, placeOf(base));
+  bool predicted = model.predicts(base.date), below = belowOf(model, base);
+  published::PublishedCircle circle = model.circle(base.date, placeOf(base));
   for (std::size_t i = 0; i < longitudes.size(); ++i)
     out[i] = evaluationOf(circle.at(longitudes[i]), predicted, below, errors);
 }
 
 void publishedSeries(const PublishedModel& model, const ErrorModel* errors, const Point& base,
                      std::span<const double> dates, std::span<Evaluation> out) {
-  published::PublishedSeries series = model.series(placeOf(base), longitudeOf(base));
-  bool below = belowOf(model, base, heightOf(base));
+  published::PublishedSeries series = model.series(placeOf(base), base.longitude);
+  bool below = belowOf(model, base);
   for (std::size_t i = 0; i < dates.size(); ++i) {
-    PointStatus status = statusOf(model, base, heightOf(base), dates[i]);
+    PointStatus status = statusOf(model, base, dates[i]);
     out[i] = status == PointStatus::computed
                  ? evaluationOf(series.at(dates[i]), model.predicts(dates[i]), below, errors)
                  : refused(status);
@@ -165,7 +151,7 @@ void publishedSeries(const PublishedModel& model, const ErrorModel* errors, cons
 }
 
 std::string publishedStatusText(const PublishedModel& model, const Evaluation& e,
-                                const PointOfInterest& place) {
+                                CoordinateSystem system) {
   switch (e.status) {
     case PointStatus::computed:
       return "";
@@ -173,10 +159,10 @@ std::string publishedStatusText(const PublishedModel& model, const Evaluation& e
       return "date outside the years of " + model.name() + ", " + shortest(model.firstYear()) +
              " to " + shortest(model.lastYear());
     case PointStatus::elevationOutsideFile: {
-      std::array<double, 2> heights = heightRange(model, place);
-      return std::string(geocentric(place) ? "distance from the centre" : "height") + " outside " +
+      std::array<double, 2> heights = heightRange(model, system);
+      return std::string(geocentric(system) ? "distance from the centre" : "height") + " outside " +
              shortest(heights[0]) + " to " + shortest(heights[1]) + " km, the " +
-             (geocentric(place) ? "distances" : "heights") + " of " + model.name();
+             (geocentric(system) ? "distances" : "heights") + " of " + model.name();
     }
     case PointStatus::depthNotSupported:
       return "depth not supported by a crustal model: " + model.name() + " holds degrees above " +

@@ -29,7 +29,7 @@ Evaluation evaluatePublished(const published::PublishedModel& model, const Error
 
 /// out[i]: `base` at longitudes[i], along one PublishedCircle.
 void publishedCircle(const published::PublishedModel& model, const ErrorModel* errors,
-                     const Point& base, std::span<const float> longitudes,
+                     const Point& base, std::span<const double> longitudes,
                      std::span<Evaluation> out);
 
 /// out[i]: `base` at dates[i], from one PublishedSeries.
@@ -37,6 +37,6 @@ void publishedSeries(const published::PublishedModel& model, const ErrorModel* e
                      const Point& base, std::span<const double> dates, std::span<Evaluation> out);
 
 std::string publishedStatusText(const published::PublishedModel& model,
-                                const Evaluation& evaluation, const PointOfInterest& place);
+                                const Evaluation& evaluation, CoordinateSystem system);
 
 }  // namespace corvane::engine

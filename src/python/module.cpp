@@ -129,14 +129,16 @@ std::vector<std::size_t> quantitiesOf(const std::vector<const engine::Column*>& 
 }
 
 /// A date given from Python: a decimal year (a number, or a date string
-/// read by the grammar), or a calendar date and time as seconds from
-/// 1970-01-01 UTC (a datetime), notATime for none.
+/// read by the grammar), or a calendar date and time as ticks from
+/// 1970-01-01 UTC (a datetime, or numpy.datetime64 read in its own unit,
+/// without a conversion of the array), notATime for none.
 enum class DateForm { decimal, seconds };
 
 struct DateInput {
   DateForm form = DateForm::decimal;
   double decimal = 0;
   std::int64_t calendar = 0;
+  std::int64_t perSecond = 1;  // ticks a second: 1 to 10^18 (numpy's s to as)
 };
 
 constexpr std::int64_t notATime = std::numeric_limits<std::int64_t>::min();
@@ -149,7 +151,7 @@ constexpr std::int64_t endSecond = 253402300800;
 struct Conventions {
   engine::HeightUnit unit = engine::HeightUnit::kilometres;
   bool geocentric = false;
-  bool belowRange = false;  // engine::Point::belowRange
+  bool belowRange = false;  // engine::PointRecord::belowRange
   std::int32_t model = 0;
 };
 
@@ -157,11 +159,13 @@ struct Conventions {
 /// or a calendar date and time of seconds from 1970.
 Status dateOf(const DateInput& date, engine::Date& out) {
   if (date.form == DateForm::seconds) {
-    if (date.calendar == notATime || date.calendar < firstSecond || date.calendar >= endSecond) {
-      return Status::badDate;
-    }
-    double exact =
-        engine::decimalYearAt(std::chrono::sys_seconds{std::chrono::seconds{date.calendar}});
+    if (date.calendar == notATime) return Status::badDate;
+    // Whole seconds, the earlier one of a fraction (before 1970 too): a
+    // date is read to the second, as corvane-batch reads it.
+    std::int64_t seconds = date.calendar / date.perSecond;
+    if (date.calendar % date.perSecond < 0) --seconds;
+    if (seconds < firstSecond || seconds >= endSecond) return Status::badDate;
+    double exact = engine::decimalYearAt(std::chrono::sys_seconds{std::chrono::seconds{seconds}});
     out = {static_cast<float>(exact), exact};
     return Status::computed;
   }
@@ -174,7 +178,7 @@ Status dateOf(const DateInput& date, engine::Date& out) {
 /// decimal (the date kept in double too, for a published model), or the
 /// refusal of one of them, and its reason.
 Status makePlace(const DateInput& date, double latitude, double longitude, double height,
-                 const Conventions& conventions, engine::Point& point,
+                 const Conventions& conventions, engine::PointRecord& point,
                  std::string* reason = nullptr) {
   point.model = conventions.model;
   engine::Date typedDate;
@@ -315,7 +319,7 @@ class Output {
 
   /// `exact`: the place in double that a published model took, if any.
   void set(std::size_t i, Status status, const PointOfInterest* place, const Evaluation* e,
-           const engine::Point* exact = nullptr) {
+           const engine::PointRecord* exact = nullptr) {
     status_[i] = static_cast<std::uint8_t>(status);
     model_[i] = static_cast<std::int16_t>(e != nullptr ? e->model : 0);
     const Evaluation* computed = status == Status::computed ? e : nullptr;
@@ -393,7 +397,20 @@ class Output {
 struct Inputs {
   std::vector<py::ssize_t> shape;
   bool hasDecimal = false, hasCalendar = false;
+  std::int64_t perSecond = 1;
   StridedInput decimal, calendar, lat, lon, height;
+
+  /// The dates, of `shape` once it is set: decimal years and calendar
+  /// ticks (`perSecond` a second), either None.
+  void takeDates(const py::object& decimals, const py::object& calendars,
+                 std::int64_t ticksPerSecond) {
+    if (ticksPerSecond < 1) throw py::value_error("date: internal unit of the wrong size");
+    hasDecimal = !decimals.is_none();
+    hasCalendar = !calendars.is_none();
+    perSecond = ticksPerSecond;
+    if (hasDecimal) decimal = stridedInput(decimals.cast<py::array>(), shape, "date", 'f');
+    if (hasCalendar) calendar = stridedInput(calendars.cast<py::array>(), shape, "date", 'i');
+  }
 
   DateInput date(std::size_t i) const {
     DateInput d;
@@ -401,6 +418,7 @@ struct Inputs {
     if (hasCalendar && (!hasDecimal || std::isnan(d.decimal))) {
       d.form = DateForm::seconds;
       d.calendar = calendar.at<std::int64_t>(shape, i);
+      d.perSecond = perSecond;
     }
     return d;
   }
@@ -426,10 +444,10 @@ unsigned threadsFor(std::size_t count, unsigned threads) {
 }
 
 /// The indices a thread takes at a time: points (at most some milliseconds
-/// at degree 133), and nodes of a grid or dates of a series, which share
-/// the work of their stretch.
+/// at degree 133), and dates of a series, which share the work of their
+/// stretch.
 constexpr std::size_t pointChunk = 256;
-constexpr std::size_t nodeChunk = 4096;
+constexpr std::size_t dateChunk = 4096;
 
 /// How long the calling thread computes before it runs the interpreter's
 /// signal handlers again: with chunks of a few milliseconds, Ctrl-C stops
@@ -555,22 +573,17 @@ class PyModel {
 
   /// Points of the broadcast shape. `decimal` holds decimal years (NaN
   /// where `calendar` holds the date instead), `calendar` (optional)
-  /// calendar dates, as seconds from 1970. Gives
+  /// calendar dates, as ticks from 1970 (`perSecond` a second). Gives
   /// the arrays of the result, and the flat index and reason of the first
   /// point not computed ("" when all were).
   py::tuple evaluate(std::vector<py::ssize_t> shape, const py::object& decimal,
-                     const py::object& calendar, const py::array& lat, const py::array& lon,
-                     const py::array& height, const std::string& unit, bool geocentric,
-                     bool belowRange, std::int32_t model, unsigned threads) const {
+                     const py::object& calendar, std::int64_t perSecond, const py::array& lat,
+                     const py::array& lon, const py::array& height, const std::string& unit,
+                     bool geocentric, bool belowRange, std::int32_t model, unsigned threads) const {
     Conventions conventions = conventionsOf(unit, geocentric, belowRange, model);
     Inputs in;
     in.shape = std::move(shape);
-    in.hasDecimal = !decimal.is_none();
-    in.hasCalendar = !calendar.is_none();
-    if (in.hasDecimal) in.decimal = stridedInput(decimal.cast<py::array>(), in.shape, "date", 'f');
-    if (in.hasCalendar) {
-      in.calendar = stridedInput(calendar.cast<py::array>(), in.shape, "date", 'i');
-    }
+    in.takeDates(decimal, calendar, perSecond);
     in.lat = stridedInput(lat, in.shape, "lat", 'f');
     in.lon = stridedInput(lon, in.shape, "lon", 'f');
     in.height = stridedInput(height, in.shape, "height", 'f');
@@ -580,7 +593,7 @@ class PyModel {
     runInterruptibly(
         count, threadsFor(count, threads), pointChunk, [&](std::size_t b, std::size_t e) {
           for (std::size_t i = b; i < e; ++i) {
-            engine::Point point;
+            engine::PointRecord point;
             Status s = makePlace(in.date(i), in.lat.at<double>(in.shape, i),
                                  in.lon.at<double>(in.shape, i), in.height.at<double>(in.shape, i),
                                  conventions, point);
@@ -594,7 +607,7 @@ class PyModel {
         });
     for (std::size_t i = 0; i < count; ++i) {
       if (out.status(i) == Status::computed) continue;
-      engine::Point point;
+      engine::PointRecord point;
       std::string reason;
       Status s =
           makePlace(in.date(i), in.lat.at<double>(in.shape, i), in.lon.at<double>(in.shape, i),
@@ -616,7 +629,7 @@ class PyModel {
                   std::int32_t model) const {
     Conventions conventions = conventionsOf(unit, geocentric, belowRange, model);
     DateInput date{isCalendar ? DateForm::seconds : DateForm::decimal, decimal, calendar};
-    engine::Point p;
+    engine::PointRecord p;
     std::string reason;
     std::vector<py::ssize_t> shape = {1};
     Output out(shape, precise(), false);
@@ -646,7 +659,7 @@ class PyModel {
       throw py::value_error("a grid of more than " + std::to_string(static_cast<long>(mostPoints)) +
                             " points");
     }
-    engine::Point base;
+    engine::PointRecord base;
     DateInput d{std::isnan(decimal) ? DateForm::seconds : DateForm::decimal, decimal, calendar};
     std::string reason;
     Status refused = makePlace(d, 0, 0, height, conventions, base, &reason);
@@ -659,12 +672,12 @@ class PyModel {
     for (std::size_t c = 0; c < grid.columns(); ++c) {
       lonAxis.mutable_at(c) = grid.longitudeOfColumn(c);
     }
-    runInterruptibly(grid.size(), threadsFor(grid.size(), threads), nodeChunk,
-                     [&](std::size_t b, std::size_t e) { gridBlock(grid, base, b, e, out); });
+    walkInterruptibly(engine::GridWalk(model_, grid, engine::pointOf(base)), base.place,
+                      threadsFor(grid.size(), threads), out);
     for (std::size_t i = 0; i < grid.size(); ++i) {
       Status s = out.status(i);
       if (s == Status::computed) continue;
-      engine::Point point = base;
+      engine::PointRecord point = base;
       point.place = grid.pointAt(base.place, i);
       std::string why = s == Status::latitudeRange || s == Status::longitudeRange
                             ? refusalText(s)
@@ -682,7 +695,7 @@ class PyModel {
     Conventions conventions = conventionsOf(unit, geocentric, belowRange, model);
     engine::GridAxis axis{dates[0], dates[1], dates[2]};
     checkAxis(axis, "dates");
-    engine::Point point;
+    engine::PointRecord point;
     std::string reason;
     Status refused = makePlace(DateInput{DateForm::decimal, dates[0], 0}, latitude, longitude,
                                height, conventions, point, &reason);
@@ -712,7 +725,7 @@ class PyModel {
       evaluations.resize(typed.size());
       model_.series(point, typed, evaluations, exact);
     };
-    runInterruptibly(axis.count(), threadsFor(axis.count(), threads), nodeChunk,
+    runInterruptibly(axis.count(), threadsFor(axis.count(), threads), dateChunk,
                      [&](std::size_t b, std::size_t e) {
                        std::vector<Evaluation> evaluations;
                        stretch(b, e, evaluations);
@@ -743,12 +756,7 @@ class PyModel {
     if (!decimal.is_none()) count = static_cast<std::size_t>(decimal.cast<py::array>().size());
     if (!calendar.is_none()) count = static_cast<std::size_t>(calendar.cast<py::array>().size());
     in.shape = {static_cast<py::ssize_t>(count)};
-    in.hasDecimal = !decimal.is_none();
-    in.hasCalendar = !calendar.is_none();
-    if (in.hasDecimal) in.decimal = stridedInput(decimal.cast<py::array>(), in.shape, "date", 'f');
-    if (in.hasCalendar) {
-      in.calendar = stridedInput(calendar.cast<py::array>(), in.shape, "date", 'i');
-    }
+    in.takeDates(decimal, calendar, 1);
     constexpr std::size_t columns = poleColumns;
     std::vector<py::array_t<double>> arrays;
     std::vector<double*> out;
@@ -799,7 +807,7 @@ class PyModel {
     for (std::size_t c = 0; c < poleColumns; ++c) out[c][i] = nan;
     found[0][i] = found[1][i] = false;
     model[i] = 0;
-    engine::Point point;
+    engine::PointRecord point;
     std::string reason;
     Status s = makePlace(date, 0, 0, height, conventions, point, &reason);
     const PointOfInterest& place = point.place;
@@ -862,41 +870,42 @@ class PyModel {
     return c;
   }
 
-  /// Points begin to end of the grid, a stretch of a row at a time along
-  /// its circle of latitude, with corvane-batch's refusals of latitudes
-  /// and longitudes outside their ranges.
-  void gridBlock(const engine::Grid& grid, const engine::Point& base, std::size_t begin,
-                 std::size_t end, Output& out) const {
-    const std::size_t columns = grid.columns();
-    std::vector<float> longitudes;
-    std::vector<Evaluation> evaluations;
-    for (std::size_t i = begin; i < end;) {
-      const std::size_t rowEnd = std::min(end, (i / columns + 1) * columns);
-      const float latitude = grid.latitudeOfRow(i / columns);
-      if (latitude > highestLatitude || latitude < lowestLatitude) {
-        for (; i < rowEnd; ++i) out.set(i, Status::latitudeRange, nullptr, nullptr);
-        continue;
-      }
-      longitudes.clear();
-      for (std::size_t k = i; k < rowEnd; ++k) {
-        longitudes.push_back(grid.pointAt(base.place, k).longitude);
-      }
-      evaluations.resize(longitudes.size());
-      // The nodes are the grid's floats; the date and height as typed.
-      engine::Point circle = base;
-      circle.place = grid.pointAt(base.place, i);
-      circle.latitude = circle.longitude = std::numeric_limits<double>::quiet_NaN();
-      model_.circle(circle, longitudes, evaluations);
-      for (std::size_t k = 0; i < rowEnd; ++i, ++k) {
-        const float longitude = grid.longitudeOfColumn(i % columns);
-        if (longitude > highestLongitude || longitude < lowestLongitude) {
-          out.set(i, Status::longitudeRange, nullptr, nullptr);
-          continue;
-        }
-        PointOfInterest place = grid.pointAt(base.place, i);
-        out.set(i, statusOf(evaluations[k].status), &place, &evaluations[k]);
-      }
+  /// Every node of the walk into `out`, `base` placed at each, with
+  /// corvane-batch's refusals of latitudes and longitudes outside their
+  /// ranges. The interpreter's lock is released while the walk runs and
+  /// taken back every signalInterval, between stretches, to run the
+  /// signal handlers; when one raises (KeyboardInterrupt from Ctrl-C) the
+  /// walk stops and it is raised here.
+  static void walkInterruptibly(const engine::GridWalk& walk, const PointOfInterest& base,
+                                unsigned threads, Output& out) {
+    bool interrupted = false;
+    {
+      py::gil_scoped_release unlocked;
+      auto checked = std::chrono::steady_clock::now();
+      walk.run(
+          threads,
+          [&](const engine::GridStretch& s) {
+            for (std::size_t k = 0; k < s.evaluations.size(); ++k) {
+              const std::size_t i = s.first + k;
+              if (s.latitudeRefused) {
+                out.set(i, Status::latitudeRange, nullptr, nullptr);
+              } else if (walk.longitudeRefused(s.firstColumn + k)) {
+                out.set(i, Status::longitudeRange, nullptr, nullptr);
+              } else {
+                PointOfInterest place = walk.grid().pointAt(base, i);
+                out.set(i, statusOf(s.evaluations[k].status), &place, &s.evaluations[k]);
+              }
+            }
+          },
+          [&](const engine::GridStretch&) {
+            if (std::chrono::steady_clock::now() - checked < signalInterval) return true;
+            py::gil_scoped_acquire locked;
+            interrupted = PyErr_CheckSignals() != 0;
+            checked = std::chrono::steady_clock::now();
+            return !interrupted;
+          });
     }
+    if (interrupted) throw py::error_already_set();
   }
 
   static void checkAxis(const engine::GridAxis& axis, const char* what) {

@@ -1,7 +1,7 @@
 #pragma once
 
 /// The numbers shown after "error #:" when a file cannot be used, for the
-/// model data file and the output file alike; the README's table of error
+/// model data file and the output file alike; doc/corvane.md's table of error
 /// numbers lists the same ones. 0 means the file was opened.
 
 #include <cstdint>

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "text/decimal.h"
+
 namespace corvane {
 
 namespace {
@@ -24,11 +26,6 @@ struct RealParts {
 
 /// Up to 19 digits fit 64 bits.
 constexpr int accumulatedDigits = 19;
-constexpr std::uint64_t exactFloatLimit = std::uint64_t{1} << 24;
-/// 10^k is a float exactly up to k = 10 (5^10 < 2^24).
-constexpr float exactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
-                                      1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-constexpr long exactPowerLimit = 10;
 
 // The exponent after its letter: an optionally signed run of digits, blanks
 // anywhere. The magnitude is clamped so that huge exponents give infinity
@@ -99,18 +96,14 @@ std::string mantissaText(std::string_view field) {
   return text;
 }
 
-// One correctly rounded conversion from the decimal digits to float. When
-// the digits and the power of ten are both floats exactly, one
-// multiplication or division rounds once and gives that same float;
-// otherwise the digits go through the library's conversion.
+// One correctly rounded conversion from the decimal digits to float: the
+// quick way where it can (text/decimal.h), else the digits go through the
+// library's conversion.
 float toFloat(std::string_view field, const RealParts& parts, long powerOfTen) {
-  bool exactDigits = parts.digitCount <= accumulatedDigits && parts.digits <= exactFloatLimit;
-  if (exactDigits && powerOfTen >= -exactPowerLimit && powerOfTen <= exactPowerLimit) {
-    float digits = static_cast<float>(parts.digits);
-    float value = powerOfTen >= 0 ? digits * exactPowersOfTen[powerOfTen]
-                                  : digits / exactPowersOfTen[-powerOfTen];
-    return parts.negative ? -value : value;
-  }
+  const DecimalDigits number{parts.negative, parts.digits, powerOfTen,
+                             parts.digitCount <= accumulatedDigits};
+  float value = 0;
+  if (roundQuickly(number, value)) return value;
   std::string canonical = mantissaText(field) + "e" + std::to_string(parts.exponent);
   return std::strtof(canonical.c_str(), nullptr);
 }

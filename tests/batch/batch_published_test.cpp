@@ -61,7 +61,7 @@ TEST(BatchPublished, ValuesAreTheEnginesDoublesAndReadBackExactly) {
   p.elevationKm = 0.5f;
   p.latitude = 40;
   p.longitude = -105.25f;
-  engine::Point request{p, 0};
+  engine::PointRecord request{p, 0};
   request.date = 2027.123456;
   engine::Evaluation e = model->evaluate(request);
   ProgramRun run = batch({"-m", "wmmhr2025"}, point);

@@ -1,6 +1,6 @@
 // The output columns of corvane-batch are stated once, in the engine's
 // table; the header lines, the JSON keys and the usage text of the real
-// program, the manual page and the README all give the same columns in the
+// program, the manual page and doc/corvane-batch.md all give the same columns in the
 // same order, with the same units for the values.
 
 #include <gtest/gtest.h>
@@ -57,7 +57,7 @@ void expectUnits(const Listing& listing, const std::string& where) {
 
 // "The columns: `line`, `date` (the decimal year used), ... `gv` (degrees)."
 Listing readmeListing() {
-  std::string readme = readFile(sourcePath("README.md"));
+  std::string readme = readFile(sourcePath("doc/corvane-batch.md"));
   size_t start = readme.find("The columns: ");
   size_t end = readme.find(".\n", start);
   EXPECT_NE(end, std::string::npos);
@@ -203,7 +203,7 @@ TEST(OutputColumns, TheReadmeAndTheManualPageListTheTable) {
   expectUnits(man, "manual page");
 }
 
-// Every output gives the README's columns up to gv; --uncertainty the
+// Every output gives the documented columns up to gv; --uncertainty the
 // rest after them.
 TEST(OutputColumns, TheProgramGivesTheReadmesColumns) {
   const std::vector<std::string> readme = readmeListing().names;

@@ -140,25 +140,27 @@ def test_wrong_keywords_are_refused_with_their_name(model, keywords, error, word
 
 
 @pytest.mark.parametrize(
-    "decimal, calendar, lat, error",
+    "decimal, calendar, per_second, lat, error",
     [
-        (np.zeros(3), None, np.zeros(3, np.float32), TypeError),
-        (np.zeros(3), None, np.zeros(3, ">f8"), TypeError),
-        (np.zeros(3, np.int64), None, np.zeros(3), TypeError),
-        (None, np.zeros(3, np.int32), np.zeros(3), TypeError),
-        (None, np.zeros(3), np.zeros(3), TypeError),
-        (np.zeros(3), None, np.zeros(2), ValueError),
-        (np.zeros(3), None, np.zeros((1, 3)), ValueError),
-        (np.zeros(3), np.zeros(4, np.int64), np.zeros(3), ValueError),
+        (np.zeros(3), None, 1, np.zeros(3, np.float32), TypeError),
+        (np.zeros(3), None, 1, np.zeros(3, ">f8"), TypeError),
+        (np.zeros(3, np.int64), None, 1, np.zeros(3), TypeError),
+        (None, np.zeros(3, np.int32), 1, np.zeros(3), TypeError),
+        (None, np.zeros(3), 1, np.zeros(3), TypeError),
+        (np.zeros(3), None, 1, np.zeros(2), ValueError),
+        (np.zeros(3), None, 1, np.zeros((1, 3)), ValueError),
+        (np.zeros(3), np.zeros(4, np.int64), 1, np.zeros(3), ValueError),
+        (None, np.zeros(3, np.int64), 0, np.zeros(3), ValueError),
     ],
 )
-def test_the_compiled_half_takes_only_the_arrays_it_can_read(model, decimal, calendar, lat,
-                                                              error):
+def test_the_compiled_half_takes_only_the_arrays_it_can_read(model, decimal, calendar,
+                                                              per_second, lat, error):
     # What corvane/__init__.py gives it: float64 and int64 of the native
-    # byte order, of the broadcast shape.
-    with pytest.raises(error, match="internal array of the wrong"):
-        model._core.evaluate([3], decimal, calendar, lat, np.zeros(3), np.zeros(3), "km", False,
-                             False, 0, 1)
+    # byte order, of the broadcast shape, and a whole number of ticks a
+    # second.
+    with pytest.raises(error, match="internal (array|unit) of the wrong"):
+        model._core.evaluate([3], decimal, calendar, per_second, lat, np.zeros(3), np.zeros(3),
+                             "km", False, False, 0, 1)
 
 
 def test_shapes_that_do_not_broadcast_are_named(model):

@@ -16,8 +16,8 @@
 namespace corvane::engine {
 namespace {
 
-Point pointAt(double date, double latitude, double longitude, double height) {
-  Point point;
+PointRecord pointAt(double date, double latitude, double longitude, double height) {
+  PointRecord point;
   point.place.decimalDate = static_cast<float>(date);
   point.place.dateEnteredDecimal = true;
   point.place.coordinateSystem = CoordinateSystem::geodetic;
@@ -48,7 +48,7 @@ bool sameValues(const std::vector<double>& a, const std::vector<double>& b) {
 TEST(EngineCutFile, EveryCutIsRefusedOrGivesTheWholeFilesValues) {
   struct Case {
     const char* file;
-    std::vector<Point> points;
+    std::vector<PointRecord> points;
   };
   const Case cases[] = {
       {"tests/fixtures/tiny.cof", {pointAt(2026.5, 40, -105, 0), pointAt(2029, -60, 140, 300)}},
@@ -62,7 +62,7 @@ TEST(EngineCutFile, EveryCutIsRefusedOrGivesTheWholeFilesValues) {
     Result<Model> full = Model::fromBytes(whole);
     ASSERT_TRUE(full.ok()) << c.file << ": " << full.error().message;
     std::vector<std::vector<double>> expected;
-    for (const Point& point : c.points) {
+    for (const PointRecord& point : c.points) {
       Evaluation e = full->evaluate(point);
       ASSERT_EQ(e.status, PointStatus::computed) << c.file;
       expected.push_back(valuesOf(e));
@@ -163,7 +163,7 @@ TEST(EngineCutFile, ModelInfoGivesTheEpochsAndWhereThePredictionStarts) {
     const auto number = static_cast<std::int32_t>(c.row + 1);
     for (double date : {c.predictedFrom, c.predictedFrom + 0.25}) {
       if (date > info.lastYear) continue;
-      Point point = pointAt(date, 40, -105, 0);
+      PointRecord point = pointAt(date, 40, -105, 0);
       point.model = number;
       Evaluation e = model.evaluate(point);
       ASSERT_EQ(e.status, PointStatus::computed) << date;

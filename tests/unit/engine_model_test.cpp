@@ -238,7 +238,7 @@ TEST(LoadedModelFile, CoefficientsAtADate) {
 TEST(PointSets, ThreadsGiveTheResultsOfOneThreadInOrder) {
   Result<Model> models = Model::open(testing::sourcePath("data/igrf14.dat"));
   ASSERT_TRUE(models.ok());
-  std::vector<Point> requests;
+  std::vector<PointRecord> requests;
   for (const PointOfInterest& point : randomPoints(1940.0f, 2031.0f, 5000)) {
     requests.push_back({point, 0});
   }

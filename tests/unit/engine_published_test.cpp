@@ -87,7 +87,7 @@ TEST(EnginePublished, ValuesAreThePublishedModelsInDouble) {
   auto direct = published::PublishedModel::read(
       testing::readFile(testing::sourcePath("data/published/WMMHR2025.COF")));
   ASSERT_TRUE(direct.ok());
-  Point point{place(2027.25f, 40, -105.25f, 0.5f), 0};
+  PointRecord point{place(2027.25f, 40, -105.25f, 0.5f), 0};
   point.date = 2027.123456789;  // as typed, not its float
   Evaluation e = model.evaluate(point);
   ASSERT_EQ(e.status, PointStatus::computed);
@@ -165,24 +165,6 @@ double relativeGap(const Evaluation& a, const Evaluation& b) {
   return gap;
 }
 
-TEST(EnginePublished, GridIsItsPoints) {
-  Model model = opened("data/published/WMMHR2025.COF");
-  Grid grid;
-  grid.latitudes = {90, -90, 22.5};
-  grid.longitudes = {-180, 180, 40};
-  PointOfInterest base = place(2028.5f, 0, 0, 3);
-  std::vector<Evaluation> nodes = model.grid(grid, base, 0, 3);
-  ASSERT_EQ(nodes.size(), grid.size());
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
-    Evaluation alone = model.evaluate({grid.pointAt(base, i), 0});
-    ASSERT_EQ(nodes[i].status, PointStatus::computed);
-    EXPECT_LE(relativeGap(nodes[i], alone), 1e-9) << i;
-  }
-  PointOfInterest late = place(2031, 0, 0, 3);
-  for (const Evaluation& e : model.grid(grid, late, 0, 2))
-    EXPECT_EQ(e.status, PointStatus::dateOutsideFile);
-}
-
 TEST(EnginePublished, SeriesIsItsPointsWithTheDatesInDouble) {
   Model model = opened("data/published/IGRF14.shc");
   GridAxis dates{1899, 2031, 0.1};
@@ -190,7 +172,7 @@ TEST(EnginePublished, SeriesIsItsPointsWithTheDatesInDouble) {
   std::vector<Evaluation> series = model.series(dates, base, 0, 4);
   ASSERT_EQ(series.size(), dates.count());
   for (std::size_t i = 0; i < series.size(); ++i) {
-    Point point{base, 0};
+    PointRecord point{base, 0};
     point.date = dates.exactAt(i);
     Evaluation alone = model.evaluate(point);
     ASSERT_EQ(series[i].status, alone.status) << point.date;
@@ -240,8 +222,9 @@ std::string cofOfDegree(int degree) {
   return text + std::string(48, '9') + "\n" + std::string(48, '9') + "\n";
 }
 
-Point below(double height, bool allowed, CoordinateSystem system = CoordinateSystem::geodetic) {
-  Point point{place(2026.5f, 40, -30, static_cast<float>(height)), 0};
+PointRecord below(double height, bool allowed,
+                  CoordinateSystem system = CoordinateSystem::geodetic) {
+  PointRecord point{place(2026.5f, 40, -30, static_cast<float>(height)), 0};
   point.place.coordinateSystem = system;
   point.elevationKm = height;
   point.belowRange = allowed;

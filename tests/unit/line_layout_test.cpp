@@ -1,4 +1,4 @@
-// The line layout the programs use is the one the README documents: each
+// The line layout the programs use is the one doc/corvane.md documents: each
 // row of its two column tables ("| 13-20 | epoch | real, 2 implied
 // decimals |") against the field of line_layout.h it describes.
 
@@ -22,10 +22,10 @@ struct DocumentedField {
   std::string row;
 };
 
-// The rows of the tables in the README's section on the model data file
+// The rows of the tables in doc/corvane.md's section on the model data file
 // that name a field: a column range and a kind.
 std::vector<std::vector<DocumentedField>> documentedTables() {
-  const std::string readme = testing::readFile(testing::sourcePath("README.md"));
+  const std::string readme = testing::readFile(testing::sourcePath("doc/corvane.md"));
   const std::size_t start = readme.find("## Model data file format\n");
   const std::string section =
       start == std::string::npos ? "" : readme.substr(start, readme.find("\n## ", start) - start);
@@ -69,7 +69,7 @@ void expectDocumented(const std::vector<LineField>& fields,
   }
 }
 
-TEST(LineLayout, IsTheLayoutTheReadmeDocuments) {
+TEST(LineLayout, IsTheLayoutTheDocumentGives) {
   const std::vector<std::vector<DocumentedField>> tables = documentedTables();
   ASSERT_EQ(tables.size(), 2u);
   expectDocumented({headerField::name, headerField::epoch, headerField::mainDegree,

@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "text/decimal.h"
+
 namespace corvane::wasm {
 
 namespace {
@@ -72,55 +74,13 @@ bool nonzeroMantissa(std::string_view text) {
   return false;
 }
 
-/// The powers of ten that a float (to 10^10) or a double (to 10^22)
-/// holds exactly.
-template <typename Real>
-constexpr int exactPowers = sizeof(Real) == sizeof(float) ? 10 : 22;
-
-/// A short decimal the quick way: when its digits make a whole number
-/// that Real holds exactly (at most 2^24 or 2^53) and its power of ten is
-/// one Real holds exactly too, one multiplication or division of the two
-/// rounds once, which is the correct rounding (Clinger's fast path).
-/// False for any other text, which the C library then reads.
+/// A short decimal the quick way (text/decimal.h); false for any other
+/// text, which the C library then reads.
 template <typename Real>
 bool readShort(std::string_view text, Real& value) {
-  constexpr std::uint64_t largest = std::uint64_t{1} << std::numeric_limits<Real>::digits;
-  bool negative = !text.empty() && text[0] == '-';
-  if (negative) text.remove_prefix(1);
-  std::uint64_t digits = 0;
-  int scale = 0;  // the power of ten of the last digit
-  bool point = false;
-  std::size_t i = 0;
-  for (; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '.') {
-      point = true;
-      continue;
-    }
-    if (!isDigit(c)) break;
-    if (digits >= largest / 10 + 1) return false;
-    digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-    if (point) --scale;
-  }
-  if (digits > largest) return false;
-  if (i < text.size()) {
-    int exponent = 0;
-    std::size_t j = i + 1;
-    bool negativeExponent = j < text.size() && text[j] == '-';
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-    for (; j < text.size(); ++j) {
-      if (exponent > 1000) return false;
-      exponent = exponent * 10 + (text[j] - '0');
-    }
-    scale += negativeExponent ? -exponent : exponent;
-  }
-  if (scale < -exactPowers<Real> || scale > exactPowers<Real>) return false;
-  Real power = 1;
-  for (int k = 0; k < (scale < 0 ? -scale : scale); ++k) power *= 10;
-  Real whole = static_cast<Real>(digits);
-  value = scale < 0 ? whole / power : whole * power;
-  if (negative) value = -value;
-  return true;
+  DecimalDigits number;
+  scanDecimal(text, number);
+  return roundQuickly(number, value);
 }
 
 template <typename Real, Real (*convert)(const char*, char**)>

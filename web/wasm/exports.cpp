@@ -269,7 +269,7 @@ void corvaneField(const Handle* handle, std::size_t count, const double* dates,
     engine::Date date{static_cast<float>(dates[i]), dates[i]};
     engine::Height height{static_cast<float>(heights[i]), static_cast<engine::HeightUnit>(unit),
                           heights[i]};
-    Result<engine::Point> place =
+    Result<engine::PointRecord> place =
         makePoint(date, angle(latitudes[i]), angle(longitudes[i]), height, conventions);
     if (!place) {
       reasons += place.error().message;
@@ -386,7 +386,7 @@ int corvaneCheck(const Handle* handle, const char* const* texts, const std::size
   engine::Angle typedLongitude;
   engine::Height typedHeight;
   typedHeight.unit = bareUnit;
-  engine::Point place;
+  engine::PointRecord place;
   // Each field read, then the point of the fields read so far made (the
   // others at zero), so that a range is blamed on the field that has it.
   auto made = [&](auto read, auto& typed) {
@@ -395,7 +395,7 @@ int corvaneCheck(const Handle* handle, const char* const* texts, const std::size
       return false;
     }
     typed = *read;
-    Result<engine::Point> point =
+    Result<engine::PointRecord> point =
         makePoint(typedDate, typedLatitude, typedLongitude, typedHeight, {});
     if (!point) {
       lastError = point.error().message;

@@ -256,7 +256,7 @@ def _date_of_object(d, name):
     if isinstance(d, _datetime.date):
         return _np.nan, (_datetime.datetime(d.year, d.month, d.day) - _UNIX) // _SECOND
     if isinstance(d, _np.datetime64):
-        return _np.nan, int(d.astype("datetime64[s]").astype(_np.int64))
+        return _np.nan, int(_seconds(*_instants(_np.asarray(d))))
     if isinstance(d, _numbers_abc.Real) and not isinstance(d, (bool, _np.bool_)):
         # NaN marks a date held in seconds: a number that is not one stands
         # as infinity, refused the same way (not_a_number).
@@ -268,30 +268,76 @@ def _date_of_object(d, name):
     )
 
 
+# The units of numpy.datetime64 the engine reads where they lie, and their
+# ticks a second.
+_TICKS = {"s": 1, "ms": 10**3, "us": 10**6, "ns": 10**9, "ps": 10**12, "fs": 10**15,
+          "as": 10**18}
+# The units coarser than a second, and the first and end of the years a
+# date may have (0 to 9999).
+_COARSE = frozenset(["Y", "M", "W", "D", "h", "m"])
+_YEARS = _np.array(["0000-01-01", "10000-01-01"], dtype="datetime64[s]")
+
+
+def _instants(a):
+    """numpy.datetime64 as the engine reads them: (ticks from 1970 UTC as
+    int64, NaT the least one; ticks a second). A unit of a second or finer
+    is read as it lies, with no pass over the array; a coarser one (days,
+    months) becomes seconds, its dates outside the years 0 to 9999 NaT
+    first, which in seconds could overflow into a plausible date."""
+    unit, count = _np.datetime_data(a.dtype)
+    if count == 1 and unit in _TICKS:
+        return a.view(_np.int64), _TICKS[unit]
+    if unit in _COARSE:
+        first, end = _YEARS.astype(a.dtype)
+        a = _np.where((a >= first) & (a < end), a, _np.datetime64("NaT"))
+    return a.astype("datetime64[s]").view(_np.int64), 1
+
+
+def _seconds(ticks, per_second):
+    """Calendar ticks as whole seconds (floored), NaT kept."""
+    ticks = _np.asarray(ticks, dtype=_np.int64)
+    if per_second == 1:
+        return ticks
+    return _np.where(ticks == _NOT_A_TIME, ticks, ticks // per_second)
+
+
+def _utc(value):
+    """A pandas Series, Index or array of time-zone-aware datetimes as
+    numpy.datetime64 of the same instants in UTC (its unit, NaT kept), in
+    one vectorised pass rather than an object a date; any other value as
+    it is."""
+    if getattr(getattr(value, "dtype", None), "tz", None) is None:
+        return value
+    import pandas as pd
+
+    return pd.DatetimeIndex(value).tz_convert(None).to_numpy()
+
+
 def _dates(value, name="date"):
-    """The dates as the engine takes them: (decimal years or None, seconds
-    from 1970 or None), a date in the second where the first is NaN."""
+    """The dates as the engine takes them: (decimal years or None, calendar
+    dates as ticks from 1970 or None, the ticks a second), a date in the
+    second where the first is NaN."""
     if isinstance(value, (str, _datetime.date, _np.datetime64)):
         decimal, calendar = _date_of_object(value, name)
-        return _np.asarray(decimal), _np.asarray(calendar, dtype=_np.int64)
-    a = _np.asarray(value)
+        return _np.asarray(decimal), _np.asarray(calendar, dtype=_np.int64), 1
+    a = _np.asarray(_utc(value))
     kind = a.dtype.kind
     if kind == "M":
-        return None, a.astype("datetime64[s]").view(_np.int64)
+        return (None,) + _instants(a)
     if kind in "iuf":
-        return a.astype(_np.float64, copy=False), None
+        return a.astype(_np.float64, copy=False), None, 1
     if kind in "US":
         unique, inverse = _np.unique(a.ravel(), return_inverse=True)
         pairs = [_date_of_object(u.item(), name) for u in unique]
         decimal = _np.array([p[0] for p in pairs], dtype=_np.float64)[inverse]
         calendar = _np.array([p[1] for p in pairs], dtype=_np.int64)[inverse]
-        return decimal.reshape(a.shape), calendar.reshape(a.shape)
+        return decimal.reshape(a.shape), calendar.reshape(a.shape), 1
     if kind == "O":
         decimal = _np.empty(a.shape, _np.float64)
         calendar = _np.empty(a.shape, _np.int64)
         for index, d in _np.ndenumerate(a):
             decimal[index], calendar[index] = _date_of_object(d, name)
-        return decimal, calendar
+        return decimal, calendar, 1
     raise TypeError(
         f"{name} must be decimal years, numpy.datetime64, datetime.date(time) or "
         f"strings, not an array of {a.dtype}"
@@ -756,7 +802,7 @@ class Model:
                             below_range=below_range, model=model, threads=threads, errors=errors)
             return _dask.field(self, date, lat, lon, height, keywords)
         index = _pandas_index(zip(("date", "lat", "lon", "height"), (date, lat, lon, height)))
-        decimal, calendar = _dates(date)
+        decimal, calendar, per_second = _dates(date)
         lat = _numbers(lat, "lat")
         lon = _numbers(lon, "lon")
         height = _numbers(height, "height")
@@ -781,6 +827,7 @@ class Model:
             list(shape),
             views[0],
             views[1],
+            per_second,
             views[2],
             views[3],
             views[4],
@@ -906,8 +953,10 @@ class Model:
         Returns a Poles of the dates' shape; a date the file does not cover
         gives NaN (errors="nan") or a ValueError (errors="raise")."""
         index = _pandas_index([("date", date)])
-        decimal, calendar = _dates(date)
+        decimal, calendar, per_second = _dates(date)
         shape = (decimal if decimal is not None else calendar).shape
+        if calendar is not None:
+            calendar = _seconds(calendar, per_second)
         flat = [None if a is None else _np.ravel(a) for a in (decimal, calendar)]
         if not isinstance(height_unit, str):
             raise TypeError(f"height_unit must be a string, not {height_unit!r}")
@@ -940,14 +989,14 @@ class Model:
         (first, last, step) in degrees, the rows from north to south. The
         Field has shape (rows, columns) and coords "lat" and "lon"; its
         points share the work of their rows. Arguments as for field()."""
-        decimal, calendar = _dates(date)
+        decimal, calendar, per_second = _dates(date)
         if (decimal if decimal is not None else calendar).ndim != 0:
             raise TypeError("grid takes one date")
         refused = _date_refusal(date)
         if refused is not None:
             raise ValueError(f"date: {refused}")
         d = float(decimal) if decimal is not None else _np.nan
-        c = int(calendar) if calendar is not None else 0
+        c = int(_seconds(calendar, per_second)) if calendar is not None else 0
         arrays, first, lats, lons = self._core.grid(
             d,
             c,
