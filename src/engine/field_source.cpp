@@ -1,6 +1,6 @@
-#include "chart/field_source.h"
+#include "engine/field_source.h"
 
-namespace corvane::map {
+namespace corvane::engine {
 
 PointOfInterest FieldSource::pointAt(const DatedModel& model, float latitude, float longitude) {
   PointOfInterest point;
@@ -20,8 +20,8 @@ Result<DatedModel> FieldSource::prepare(float date, float height) const {
   model.date = date;
   model.height = height;
   PointOfInterest probe = pointAt(model, 0, 0);
-  engine::Evaluation e = model_.evaluate({probe, 0});
-  if (e.status != engine::PointStatus::computed) return Error{model_.statusText(e, probe)};
+  Evaluation e = model_.evaluate({probe, 0});
+  if (e.status != PointStatus::computed) return Error{model_.statusText(e, probe)};
   model.row = e.model;
   model.name = model_.models()[static_cast<size_t>(model.row - 1)].name;
   model.sha256 = model_.sha256();
@@ -37,4 +37,4 @@ PointResult FieldSource::evaluate(const DatedModel& model, float latitude, float
   return model_.evaluate({pointAt(model, latitude, longitude), model.row}).single;
 }
 
-}  // namespace corvane::map
+}  // namespace corvane::engine
