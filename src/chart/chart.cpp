@@ -16,6 +16,7 @@
 #include "engine/point_sets.h"
 #include "engine/provenance.h"
 #include "field/compass_zones.h"
+#include "field/typed_values.h"
 
 namespace corvane::map {
 
@@ -104,7 +105,7 @@ bool storeNodes(Element element, const View& view, std::span<const engine::Evalu
 /// the whole grid are never held), the nodes of the plane for a cap.
 bool evaluateNodes(Element element, const View& view, const FieldSource& source,
                    const DatedModel& model, unsigned threads, ChartField& field) {
-  PointOfInterest base = FieldSource::pointAt(model, 0, 0);
+  const engine::Point base = FieldSource::pointAt(model, 0, 0);
   const auto columns = static_cast<std::size_t>(view.columns());
   const std::size_t count = columns * static_cast<std::size_t>(view.rows());
   field.values.values.assign(count, 0);
@@ -114,27 +115,30 @@ bool evaluateNodes(Element element, const View& view, const FieldSource& source,
     engine::Grid grid;
     grid.latitudes = {box.north, box.south, (box.north - box.south) / (view.rows() - 1)};
     grid.longitudes = {box.west, box.east, (box.east - box.west) / (view.columns() - 1)};
-    std::vector<float> longitudes(columns);
-    for (std::size_t c = 0; c < columns; ++c) longitudes[c] = grid.pointAt(base, c).longitude;
+    std::vector<float> singles(columns);
+    for (std::size_t c = 0; c < columns; ++c)
+      singles[c] = westernLongitude(grid.longitudeOfColumn(c));
+    const std::vector<double> longitudes(singles.begin(), singles.end());
     std::vector<char> finite(static_cast<std::size_t>(view.rows()), 1);
     engine::runInBlocks(finite.size(), threads, [&](std::size_t begin, std::size_t end) {
       std::vector<engine::Evaluation> row(columns);
       for (std::size_t r = begin; r < end; ++r) {
-        source.model().circle(grid.pointAt(base, r * columns), model.row, longitudes, row);
+        engine::Point circle = base;
+        circle.single.latitude = grid.latitudeOfRow(r);
+        circle.latitude = circle.single.latitude;
+        source.model().circle(circle, longitudes, row, singles);
         finite[r] = storeNodes(element, view, row, r * columns, field);
       }
     });
     return std::find(finite.begin(), finite.end(), 0) == finite.end();
   }
-  std::vector<engine::PointRecord> requests;
+  std::vector<engine::Point> requests;
   requests.reserve(count);
   for (int r = 0; r < view.rows(); ++r) {
     for (int c = 0; c < view.columns(); ++c) {
       GeoPoint node = view.node(c, r);
-      PointOfInterest point = base;
-      point.latitude = static_cast<float>(node.latitude);
-      point.longitude = static_cast<float>(node.longitude);
-      requests.push_back({point, model.row});
+      requests.push_back(FieldSource::pointAt(model, static_cast<float>(node.latitude),
+                                              static_cast<float>(node.longitude)));
     }
   }
   std::vector<engine::Evaluation> results(requests.size());

@@ -210,7 +210,7 @@ void appendRow(const OutputStyle& style, std::span<const engine::Column> columns
       case ColumnKind::place:
       case ColumnKind::value: {
         std::optional<double> value = column.number(row);
-        if (column.kind == ColumnKind::place && row.place == nullptr) {
+        if (column.kind == ColumnKind::place && row.point == nullptr) {
           textOrEmpty(row.typed[column.index]);
         } else if (!value) {
           w.empty();
@@ -222,7 +222,7 @@ void appendRow(const OutputStyle& style, std::span<const engine::Column> columns
         } else {
           // The value the field was computed from: a published model's
           // double, or the dialog's float.
-          const bool precise = !std::isnan(engine::column::exactPlace(row, column.index));
+          const bool precise = row.exact[column.index];
           const double number = precise ? *value : static_cast<float>(*value);
           std::string_view kept = places.find(column.index, number, precise);
           if (!kept.empty()) {

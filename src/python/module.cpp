@@ -151,7 +151,7 @@ constexpr std::int64_t endSecond = 253402300800;
 struct Conventions {
   engine::HeightUnit unit = engine::HeightUnit::kilometres;
   bool geocentric = false;
-  bool belowRange = false;  // engine::PointRecord::belowRange
+  bool belowRange = false;  // engine::Point::belowRange
   std::int32_t model = 0;
 };
 
@@ -178,7 +178,7 @@ Status dateOf(const DateInput& date, engine::Date& out) {
 /// decimal (the date kept in double too, for a published model), or the
 /// refusal of one of them, and its reason.
 Status makePlace(const DateInput& date, double latitude, double longitude, double height,
-                 const Conventions& conventions, engine::PointRecord& point,
+                 const Conventions& conventions, engine::Point& point,
                  std::string* reason = nullptr) {
   point.model = conventions.model;
   engine::Date typedDate;
@@ -317,15 +317,13 @@ class Output {
     modelArray_ = m;
   }
 
-  /// `exact`: the place in double that a published model took, if any.
-  void set(std::size_t i, Status status, const PointOfInterest* place, const Evaluation* e,
-           const engine::PointRecord* exact = nullptr) {
+  void set(std::size_t i, Status status, const engine::Point* point, const Evaluation* e) {
     status_[i] = static_cast<std::uint8_t>(status);
     model_[i] = static_cast<std::int16_t>(e != nullptr ? e->model : 0);
     const Evaluation* computed = status == Status::computed ? e : nullptr;
     engine::Row row;
-    row.place = place;
-    row.exact = precise_ ? exact : nullptr;
+    row.point = point;
+    row.exact = {precise_, precise_, precise_, precise_};
     row.evaluation = computed;
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     engine::Flags flags = computed != nullptr ? computed->flags() : engine::Flags{};
@@ -593,7 +591,7 @@ class PyModel {
     runInterruptibly(
         count, threadsFor(count, threads), pointChunk, [&](std::size_t b, std::size_t e) {
           for (std::size_t i = b; i < e; ++i) {
-            engine::PointRecord point;
+            engine::Point point;
             Status s = makePlace(in.date(i), in.lat.at<double>(in.shape, i),
                                  in.lon.at<double>(in.shape, i), in.height.at<double>(in.shape, i),
                                  conventions, point);
@@ -602,19 +600,18 @@ class PyModel {
               continue;
             }
             Evaluation ev = model_.evaluate(point);
-            out.set(i, statusOf(ev.status), &point.place, &ev, &point);
+            out.set(i, statusOf(ev.status), &point, &ev);
           }
         });
     for (std::size_t i = 0; i < count; ++i) {
       if (out.status(i) == Status::computed) continue;
-      engine::PointRecord point;
+      engine::Point point;
       std::string reason;
       Status s =
           makePlace(in.date(i), in.lat.at<double>(in.shape, i), in.lon.at<double>(in.shape, i),
                     in.height.at<double>(in.shape, i), conventions, point, &reason);
-      std::string why = s != Status::computed
-                            ? refusalText(s, reason)
-                            : model_.statusText(model_.evaluate(point), point.place);
+      std::string why = s != Status::computed ? refusalText(s, reason)
+                                              : model_.statusText(model_.evaluate(point), point);
       return py::make_tuple(out.dict(), py::make_tuple(i, why));
     }
     return py::make_tuple(out.dict(), py::none());
@@ -629,7 +626,7 @@ class PyModel {
                   std::int32_t model) const {
     Conventions conventions = conventionsOf(unit, geocentric, belowRange, model);
     DateInput date{isCalendar ? DateForm::seconds : DateForm::decimal, decimal, calendar};
-    engine::PointRecord p;
+    engine::Point p;
     std::string reason;
     std::vector<py::ssize_t> shape = {1};
     Output out(shape, precise(), false);
@@ -640,8 +637,8 @@ class PyModel {
       why = py::str(refusalText(s, reason));
     } else {
       Evaluation e = model_.evaluate(p);
-      out.set(0, statusOf(e.status), &p.place, &e, &p);
-      if (e.status != PointStatus::computed) why = py::str(model_.statusText(e, p.place));
+      out.set(0, statusOf(e.status), &p, &e);
+      if (e.status != PointStatus::computed) why = py::str(model_.statusText(e, p));
     }
     return out.point(why);
   }
@@ -659,7 +656,7 @@ class PyModel {
       throw py::value_error("a grid of more than " + std::to_string(static_cast<long>(mostPoints)) +
                             " points");
     }
-    engine::PointRecord base;
+    engine::Point base;
     DateInput d{std::isnan(decimal) ? DateForm::seconds : DateForm::decimal, decimal, calendar};
     std::string reason;
     Status refused = makePlace(d, 0, 0, height, conventions, base, &reason);
@@ -677,11 +674,10 @@ class PyModel {
     for (std::size_t i = 0; i < grid.size(); ++i) {
       Status s = out.status(i);
       if (s == Status::computed) continue;
-      engine::PointRecord point = base;
-      point.place = grid.pointAt(base.place, i);
+      const engine::Point point = nodeOf(grid, base, i);
       std::string why = s == Status::latitudeRange || s == Status::longitudeRange
                             ? refusalText(s)
-                            : model_.statusText(model_.evaluate(point), point.place);
+                            : model_.statusText(model_.evaluate(point), point);
       return py::make_tuple(out.dict(), py::make_tuple(i, why), latAxis, lonAxis);
     }
     return py::make_tuple(out.dict(), py::none(), latAxis, lonAxis);
@@ -695,44 +691,42 @@ class PyModel {
     Conventions conventions = conventionsOf(unit, geocentric, belowRange, model);
     engine::GridAxis axis{dates[0], dates[1], dates[2]};
     checkAxis(axis, "dates");
-    engine::PointRecord point;
+    engine::Point point;
     std::string reason;
     Status refused = makePlace(DateInput{DateForm::decimal, dates[0], 0}, latitude, longitude,
                                height, conventions, point, &reason);
     if (refused != Status::computed) throw py::value_error(refusalText(refused, reason));
-    const PointOfInterest& base = point.place;
     std::vector<py::ssize_t> shape = {static_cast<py::ssize_t>(axis.count())};
     Output out(shape, precise());
     py::array_t<double> dateAxis(shape[0]);
     for (std::size_t i = 0; i < axis.count(); ++i) {
       dateAxis.mutable_at(i) = precise() ? axis.exactAt(i) : axis.at(i);
     }
-    // makePlace gave a place of a decimal date: each of the series is one.
-    auto placeAt = [&](std::size_t i) {
-      PointOfInterest p = base;
-      p.decimalDate = axis.at(i);
+    auto pointAt = [&](std::size_t i) {
+      engine::Point p = point;
+      p.date = axis.exactAt(i);
+      p.single.date = axis.at(i);
       return p;
     };
     // The engine's series a stretch of dates at a time, as Model::series
     // splits it among its threads.
     auto stretch = [&](std::size_t b, std::size_t e, std::vector<Evaluation>& evaluations) {
-      std::vector<float> typed;
+      std::vector<float> singles;
       std::vector<double> exact;
       for (std::size_t i = b; i < e; ++i) {
-        typed.push_back(axis.at(i));
+        singles.push_back(axis.at(i));
         exact.push_back(axis.exactAt(i));
       }
-      evaluations.resize(typed.size());
-      model_.series(point, typed, evaluations, exact);
+      evaluations.resize(singles.size());
+      model_.series(point, exact, evaluations, singles);
     };
     runInterruptibly(axis.count(), threadsFor(axis.count(), threads), nodeChunk,
                      [&](std::size_t b, std::size_t e) {
                        std::vector<Evaluation> evaluations;
                        stretch(b, e, evaluations);
                        for (std::size_t i = b; i < e; ++i) {
-                         PointOfInterest p = placeAt(i);
-                         out.set(i, statusOf(evaluations[i - b].status), &p, &evaluations[i - b],
-                                 &point);
+                         const engine::Point p = pointAt(i);
+                         out.set(i, statusOf(evaluations[i - b].status), &p, &evaluations[i - b]);
                        }
                      });
     for (std::size_t i = 0; i < axis.count(); ++i) {
@@ -740,7 +734,7 @@ class PyModel {
       std::vector<Evaluation> evaluation;
       stretch(i, i + 1, evaluation);
       return py::make_tuple(
-          out.dict(), py::make_tuple(i, model_.statusText(evaluation[0], placeAt(i))), dateAxis);
+          out.dict(), py::make_tuple(i, model_.statusText(evaluation[0], pointAt(i))), dateAxis);
     }
     return py::make_tuple(out.dict(), py::none(), dateAxis);
   }
@@ -807,16 +801,15 @@ class PyModel {
     for (std::size_t c = 0; c < poleColumns; ++c) out[c][i] = nan;
     found[0][i] = found[1][i] = false;
     model[i] = 0;
-    engine::PointRecord point;
+    engine::Point point;
     std::string reason;
     Status s = makePlace(date, 0, 0, height, conventions, point, &reason);
-    const PointOfInterest& place = point.place;
     if (s != Status::computed) {
       error = refusalText(s, reason);
       return;
     }
-    out[0][i] = place.decimalDate;
-    Result<map::DatedModel> dated = field.prepare(place.decimalDate, place.elevationKm);
+    out[0][i] = point.single.date;
+    Result<map::DatedModel> dated = field.prepare(point.single.date, point.single.height);
     if (!dated) {
       error = dated.error().message;
       return;
@@ -873,10 +866,22 @@ class PyModel {
   /// Points begin to end of the grid, a stretch of a row at a time along
   /// its circle of latitude, with corvane-batch's refusals of latitudes
   /// and longitudes outside their ranges.
-  void gridBlock(const engine::Grid& grid, const engine::PointRecord& base, std::size_t begin,
+  /// Node i of the grid: `base` at the grid's floats, which a published
+  /// model takes as they are.
+  static engine::Point nodeOf(const engine::Grid& grid, const engine::Point& base, std::size_t i) {
+    engine::Point node = base;
+    node.single.latitude = grid.latitudeOfRow(i / grid.columns());
+    node.single.longitude = westernLongitude(grid.longitudeOfColumn(i % grid.columns()));
+    node.latitude = node.single.latitude;
+    node.longitude = node.single.longitude;
+    return node;
+  }
+
+  void gridBlock(const engine::Grid& grid, const engine::Point& base, std::size_t begin,
                  std::size_t end, Output& out) const {
     const std::size_t columns = grid.columns();
-    std::vector<float> longitudes;
+    std::vector<float> singles;
+    std::vector<double> longitudes;
     std::vector<Evaluation> evaluations;
     for (std::size_t i = begin; i < end;) {
       const std::size_t rowEnd = std::min(end, (i / columns + 1) * columns);
@@ -885,24 +890,22 @@ class PyModel {
         for (; i < rowEnd; ++i) out.set(i, Status::latitudeRange, nullptr, nullptr);
         continue;
       }
-      longitudes.clear();
+      singles.clear();
       for (std::size_t k = i; k < rowEnd; ++k) {
-        longitudes.push_back(grid.pointAt(base.place, k).longitude);
+        singles.push_back(westernLongitude(grid.longitudeOfColumn(k % columns)));
       }
+      longitudes.assign(singles.begin(), singles.end());
       evaluations.resize(longitudes.size());
       // The nodes are the grid's floats; the date and height as typed.
-      engine::PointRecord circle = base;
-      circle.place = grid.pointAt(base.place, i);
-      circle.latitude = circle.longitude = std::numeric_limits<double>::quiet_NaN();
-      model_.circle(circle, longitudes, evaluations);
+      model_.circle(nodeOf(grid, base, i), longitudes, evaluations, singles);
       for (std::size_t k = 0; i < rowEnd; ++i, ++k) {
         const float longitude = grid.longitudeOfColumn(i % columns);
         if (longitude > highestLongitude || longitude < lowestLongitude) {
           out.set(i, Status::longitudeRange, nullptr, nullptr);
           continue;
         }
-        PointOfInterest place = grid.pointAt(base.place, i);
-        out.set(i, statusOf(evaluations[k].status), &place, &evaluations[k]);
+        const engine::Point node = nodeOf(grid, base, i);
+        out.set(i, statusOf(evaluations[k].status), &node, &evaluations[k]);
       }
     }
   }

@@ -211,7 +211,7 @@ int corvaneField(const Handle* handle, std::size_t count, const double* dates,
     engine::Date date{static_cast<float>(dates[i]), dates[i]};
     engine::Height height{static_cast<float>(heights[i]), static_cast<engine::HeightUnit>(unit),
                           heights[i]};
-    Result<engine::PointRecord> place =
+    Result<engine::Point> place =
         makePoint(date, angle(latitudes[i]), angle(longitudes[i]), height, conventions);
     engine::Evaluation e;
     bool computed = false;
@@ -223,7 +223,7 @@ int corvaneField(const Handle* handle, std::size_t count, const double* dates,
       e = handle->model.evaluate(*place);
       computed = e.status == engine::PointStatus::computed;
       if (!computed) {
-        reasons += handle->model.statusText(e, place->place);
+        reasons += handle->model.statusText(e, *place);
         reasons += '\n';
       }
     }
@@ -349,7 +349,7 @@ int corvaneCheck(const Handle* handle, const char* const* texts, const std::size
   engine::Angle typedLongitude;
   engine::Height typedHeight;
   typedHeight.unit = bareUnit;
-  engine::PointRecord place;
+  engine::Point place;
   // Each field read, then the point of the fields read so far made (the
   // others at zero), so that a range is blamed on the field that has it.
   auto made = [&](auto read, auto& typed) {
@@ -358,7 +358,7 @@ int corvaneCheck(const Handle* handle, const char* const* texts, const std::size
       return false;
     }
     typed = *read;
-    Result<engine::PointRecord> point =
+    Result<engine::Point> point =
         makePoint(typedDate, typedLatitude, typedLongitude, typedHeight, {});
     if (!point) {
       lastError = point.error().message;
@@ -377,7 +377,7 @@ int corvaneCheck(const Handle* handle, const char* const* texts, const std::size
   if (!made(engine::readHeight(fields[3], bareUnit), typedHeight)) return height;
   place.model = model;
   engine::Evaluation e = handle->model.evaluate(place);
-  lastError = handle->model.statusText(e, place.place);
+  lastError = handle->model.statusText(e, place);
   switch (e.status) {
     case engine::PointStatus::computed:
       return none;
