@@ -1,18 +1,27 @@
-# Run by CPack once the files are staged: the files a Debian package has
-# beside the programs, which a plain install does not need. The copyright
-# file, the changelog compressed with gzip -9n, and lintian's override for
-# corvane itself (a static PIE, which lintian takes for a shared library
-# without dependencies).
-set(root "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
-set(doc "${root}/share/doc/${CPACK_PACKAGE_NAME}")
-file(MAKE_DIRECTORY "${doc}" "${root}/share/lintian/overrides")
-file(COPY_FILE "${CPACK_CORVANE_PACKAGE_DIR}/copyright" "${doc}/copyright")
-file(COPY_FILE "${CPACK_CORVANE_PACKAGE_DIR}/changelog" "${doc}/changelog")
-execute_process(COMMAND gzip -9nf "${doc}/changelog" RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "gzip -9nf ${doc}/changelog failed")
-endif()
-file(COPY_FILE "${CPACK_CORVANE_PACKAGE_DIR}/lintian-overrides"
-  "${root}/share/lintian/overrides/${CPACK_PACKAGE_NAME}")
-file(CHMOD "${doc}/copyright" "${doc}/changelog.gz" "${root}/share/lintian/overrides/${CPACK_PACKAGE_NAME}"
-  PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+# Run by CPack once the files are staged, one folder a component: the
+# files each Debian package has beside its own, which a plain install does
+# not need. The copyright file, the changelog compressed with gzip -9n,
+# and lintian's overrides where a package has some (package/lintian-*).
+set(package_of_Unspecified "${CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME}")
+set(package_of_library "${CPACK_DEBIAN_LIBRARY_PACKAGE_NAME}")
+set(package_of_development "${CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME}")
+foreach(component IN LISTS CPACK_COMPONENTS_ALL)
+  set(package "${package_of_${component}}")
+  set(root "${CPACK_TEMPORARY_DIRECTORY}/${component}${CPACK_PACKAGING_INSTALL_PREFIX}")
+  set(doc "${root}/share/doc/${package}")
+  file(MAKE_DIRECTORY "${doc}")
+  file(COPY_FILE "${CPACK_CORVANE_PACKAGE_DIR}/copyright" "${doc}/copyright")
+  file(COPY_FILE "${CPACK_CORVANE_PACKAGE_DIR}/changelog" "${doc}/changelog")
+  execute_process(COMMAND gzip -9nf "${doc}/changelog" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "gzip -9nf ${doc}/changelog failed")
+  endif()
+  set(files "${doc}/copyright" "${doc}/changelog.gz")
+  set(overrides "${CPACK_CORVANE_PACKAGE_DIR}/lintian-${component}")
+  if(EXISTS "${overrides}")
+    file(MAKE_DIRECTORY "${root}/share/lintian/overrides")
+    file(COPY_FILE "${overrides}" "${root}/share/lintian/overrides/${package}")
+    list(APPEND files "${root}/share/lintian/overrides/${package}")
+  endif()
+  file(CHMOD ${files} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endforeach()

@@ -30,10 +30,23 @@ mv "$work/staged" "$work/prefix"
 prefix=$work/prefix
 share=$prefix/share/corvane
 
+version=$(sed -n 's/^project(corvane VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+# The engine's headers are those engine/engine.h includes, whichever they
+# are (the library test builds on them), under include/corvane/ in their
+# folders; every other file is listed.
 expected_files="bin/corvane
 bin/corvane-batch
 bin/corvane-map
 bin/corvane-model
+include/corvane/corvane.h
+include/corvane/engine/engine.h
+$libdir/cmake/Corvane/CorvaneConfig.cmake
+$libdir/cmake/Corvane/CorvaneConfigVersion.cmake
+$libdir/cmake/Corvane/CorvaneTargets-BUILD_TYPE.cmake
+$libdir/cmake/Corvane/CorvaneTargets.cmake
+$libdir/libcorvane.so.$version
+$libdir/pkgconfig/corvane.pc
 share/corvane/SOURCES.md
 share/corvane/borders-110m.txt
 share/corvane/borders-50m.txt
@@ -49,8 +62,19 @@ share/man/man1/corvane-batch.1.gz
 share/man/man1/corvane-map.1.gz
 share/man/man1/corvane-model.1.gz
 share/man/man1/corvane.1.gz"
-installed_files=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
-[ "$installed_files" = "$expected_files" ] || fail "installed files:"$'\n'"$installed_files"
+installed_names() {
+  awk '!/^include\/corvane\/.*\// || $0 == "include/corvane/engine/engine.h"' |
+    sed 's|/CorvaneTargets-[a-z]*\.cmake$|/CorvaneTargets-BUILD_TYPE.cmake|' | LC_ALL=C sort
+}
+installed_files=$(cd "$prefix" && find . -type f | sed 's|^\./||' | installed_names)
+[ "$installed_files" = "$(LC_ALL=C sort <<<"$expected_files")" ] || fail "installed files:"$'\n'"$installed_files"
+# The library's links: the name a program is linked with, and the
+# SONAME it then looks for.
+[ "$(readlink "$prefix/$libdir/libcorvane.so")" = "libcorvane.so.${version%%.*}" ] &&
+  [ "$(readlink "$prefix/$libdir/libcorvane.so.${version%%.*}")" = "libcorvane.so.$version" ] ||
+  fail "the links of libcorvane.so: $(ls -l "$prefix/$libdir")"
+readelf -d "$prefix/$libdir/libcorvane.so.$version" |
+  grep -q "(SONAME) *Library soname: \[libcorvane.so.${version%%.*}\]" || fail "libcorvane's SONAME"
 for file in igrf14.dat igrf14-1900.dat wmm2025.dat published/SOURCES.md coastline.txt; do
   cmp "$source/data/$file" "$share/$(basename "$file")"
 done
@@ -70,7 +94,6 @@ done
 mkdir "$work/elsewhere"
 cd "$work/elsewhere"
 
-version=$(sed -n 's/^project(corvane VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
 for program in "$prefix"/bin/*; do
   [ "$("$program" --version)" = "$(basename "$program") $version" ] || fail "$program --version"
 done
@@ -144,28 +167,60 @@ if have man "the installed manual pages" man-db; then
     fail "man corvane-model not found under the prefix"
 fi
 
-# The Debian package: the same files under /usr, and its programs run.
+# The Debian packages: corvane (the programs and their files),
+# libcorvane2 (the shared library) and libcorvane-dev (what a program
+# built on it needs), together the same files under /usr and each
+# package's own; the programs run, and a program is built and run on the
+# packaged library.
 if have dpkg-deb "the Debian package" dpkg && have dpkg-shlibdeps "the Debian package" dpkg-dev; then
   cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
     fail "cpack: $(cat "$work/cpack.log")"
-  deb=$(echo "$work"/package/corvane_*.deb)
-  [ -f "$deb" ] || fail "no package in $work/package"
-  packaged_files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' |
-    LC_ALL=C sort)
-  package_only="share/doc/corvane/changelog.gz
-share/doc/corvane/copyright
-share/lintian/overrides/corvane"
-  [ "$packaged_files" = "$(printf '%s\n%s\n' "$expected_files" "$package_only" | LC_ALL=C sort)" ] ||
-    fail "packaged files:"$'\n'"$packaged_files"
-  dpkg-deb -x "$deb" "$work/root"
+  library=libcorvane${version%%.*}
+  debs=$(cd "$work/package" && ls ./*.deb | sed 's|^\./||' | paste -sd' ')
+  [ "$debs" = "corvane_${version}_amd64.deb libcorvane-dev_${version}_amd64.deb ${library}_${version}_amd64.deb" ] ||
+    fail "packages made: $debs"
+  # packaged PACKAGE: its files and links, named as above.
+  packaged() {
+    dpkg-deb -c "$work/package/$1_${version}_amd64.deb" | awk '$1 !~ /^d/ {print $6}' |
+      sed 's|^\./usr/||' | installed_names
+  }
+  own() {
+    printf 'share/doc/%s/changelog.gz\nshare/doc/%s/copyright\n' "$1" "$1"
+    [ "${2:-}" = no-overrides ] || printf 'share/lintian/overrides/%s\n' "$1"
+  }
+  [ "$(packaged corvane)" = "$( (grep -v -e '^include/' -e "^$libdir/" <<<"$expected_files"
+    own corvane) | LC_ALL=C sort)" ] || fail "corvane's files:"$'\n'"$(packaged corvane)"
+  [ "$(packaged "$library")" = "$( (printf '%s\n' "$libdir/libcorvane.so.${version%%.*}" \
+    "$libdir/libcorvane.so.$version"
+    own "$library") | LC_ALL=C sort)" ] || fail "$library's files:"$'\n'"$(packaged "$library")"
+  [ "$(packaged libcorvane-dev)" = "$( (grep -e '^include/' -e "^$libdir/" <<<"$expected_files" |
+    grep -v "^$libdir/libcorvane.so.$version$"
+    echo "$libdir/libcorvane.so"
+    own libcorvane-dev no-overrides) | LC_ALL=C sort)" ] ||
+    fail "libcorvane-dev's files:"$'\n'"$(packaged libcorvane-dev)"
+  dpkg-deb -I "$work/package/${library}_${version}_amd64.deb" shlibs >"$work/shlibs"
+  [ "$(cat "$work/shlibs")" = "libcorvane ${version%%.*} $library (= $version)" ] ||
+    fail "$library's shlibs: $(cat "$work/shlibs")"
+  for deb in "$work"/package/*.deb; do
+    dpkg-deb -x "$deb" "$work/root"
+  done
   zgrep -q '^corvane /usr/share/corvane/igrf14.dat$' "$work/root/usr/share/man/man1/corvane.1.gz" ||
     fail "the packaged corvane(1) does not name /usr/share/corvane"
   # Debian's checks of a package: not an error nor a warning.
   if have lintian "the package's checks" lintian; then
-    lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+    lintian --fail-on error,warning "$work"/package/*.deb >"$work/lintian.log" 2>&1 ||
       fail "lintian: $(cat "$work/lintian.log")"
   fi
   "$work/root/usr/bin/corvane-model" --check "$work/root/usr/share/corvane/wmm2025.dat" >/dev/null
+  # A C program on the packaged library, by its pkg-config file.
+  # shellcheck disable=SC2046 # the flags are words
+  ${CC:-cc} -o "$work/example" "$source/tests/library/example.c" \
+    $(PKG_CONFIG_PATH=$work/root/usr/$libdir/pkgconfig pkg-config --cflags --libs corvane) -lm
+  LD_LIBRARY_PATH=$work/root/usr/$libdir "$work/example" "$share/igrf14.dat" \
+    <<<"2027 40 -105.25 0.5 1" >"$work/example.out" ||
+    fail "a program on the packaged library: $(cat "$work/example.out")"
+  [ "$(cut -d' ' -f4 "$work/example.out")" = 20771.8125 ] ||
+    fail "a program on the packaged library: $(cat "$work/example.out")"
 fi
 echo "installed, moved and run from $prefix"
 if [ ${#skipped[@]} -gt 0 ]; then

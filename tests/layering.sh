@@ -16,6 +16,7 @@ allowed() {
     modelfile) echo "base text" ;;
     field) echo "base text modelfile" ;;
     engine) echo "base text modelfile field" ;;
+    capi) echo "base engine" ;;
     report) echo "base text console modelfile field" ;;
     chart) echo "base text modelfile field engine" ;;
     commands) echo "base text modelfile field engine chart" ;;

@@ -13,10 +13,10 @@
 #include "chart/chart_parts.h"
 #include "chart/levels.h"
 #include "chart/svg.h"
+#include "engine/grid_walk.h"
 #include "engine/point_sets.h"
 #include "engine/provenance.h"
 #include "field/compass_zones.h"
-#include "field/typed_values.h"
 
 namespace corvane::map {
 
@@ -100,12 +100,11 @@ bool storeNodes(Element element, const View& view, std::span<const engine::Evalu
 }
 
 /// The field at every node of the view into `field`: a grid of latitudes
-/// and longitudes for a cylindrical view, a circle of latitude at a time
-/// (each thread evaluating one row at a time, so that the evaluations of
-/// the whole grid are never held), the nodes of the plane for a cap.
+/// and longitudes for a cylindrical view, walked a stretch of a circle of
+/// latitude at a time (engine/grid_walk.h), the nodes of the plane for a
+/// cap.
 bool evaluateNodes(Element element, const View& view, const FieldSource& source,
                    const DatedModel& model, unsigned threads, ChartField& field) {
-  const engine::Point base = FieldSource::pointAt(model, 0, 0);
   const auto columns = static_cast<std::size_t>(view.columns());
   const std::size_t count = columns * static_cast<std::size_t>(view.rows());
   field.values.values.assign(count, 0);
@@ -115,22 +114,19 @@ bool evaluateNodes(Element element, const View& view, const FieldSource& source,
     engine::Grid grid;
     grid.latitudes = {box.north, box.south, (box.north - box.south) / (view.rows() - 1)};
     grid.longitudes = {box.west, box.east, (box.east - box.west) / (view.columns() - 1)};
-    std::vector<float> singles(columns);
-    for (std::size_t c = 0; c < columns; ++c)
-      singles[c] = westernLongitude(grid.longitudeOfColumn(c));
-    const std::vector<double> longitudes(singles.begin(), singles.end());
-    std::vector<char> finite(static_cast<std::size_t>(view.rows()), 1);
-    engine::runInBlocks(finite.size(), threads, [&](std::size_t begin, std::size_t end) {
-      std::vector<engine::Evaluation> row(columns);
-      for (std::size_t r = begin; r < end; ++r) {
-        engine::Point circle = base;
-        circle.single.latitude = grid.latitudeOfRow(r);
-        circle.latitude = circle.single.latitude;
-        source.model().circle(circle, longitudes, row, singles);
-        finite[r] = storeNodes(element, view, row, r * columns, field);
-      }
-    });
-    return std::find(finite.begin(), finite.end(), 0) == finite.end();
+    const engine::GridWalk walk(source.model(), grid, FieldSource::pointAt(model, 0, 0));
+    std::vector<char> finite(engine::GridWalk::window(threads), 1);
+    bool all = true;
+    walk.run(
+        threads,
+        [&](const engine::GridStretch& s) {
+          finite[s.slot] = storeNodes(element, view, s.evaluations, s.first, field);
+        },
+        [&](const engine::GridStretch& s) {
+          all = all && finite[s.slot];
+          return true;
+        });
+    return all;
   }
   std::vector<engine::Point> requests;
   requests.reserve(count);

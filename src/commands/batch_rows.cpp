@@ -103,10 +103,7 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
     if (e.status != engine::PointStatus::computed && e.status != engine::PointStatus::unreadable) {
       return Error{"--grid: " + c.model.statusText(e, probe)};
     }
-    for (std::size_t column = 0; column < o.grid.columns(); ++column) {
-      c.columnLongitudes.push_back(o.grid.longitudeOfColumn(column));
-      c.pointLongitudes.push_back(westernLongitude(o.grid.longitudeOfColumn(column)));
-    }
+    c.grid.emplace(c.model, o.grid, probe);
   }
   return {};
 }
@@ -226,15 +223,14 @@ void workSeriesChunk(const RunContext& c, Chunk& chunk) {
 /// of latitude; a latitude or longitude outside the dialog's ranges gives
 /// a refused row.
 void workGridChunk(const RunContext& c, Chunk& chunk) {
-  const engine::Grid& grid = c.options.grid;
-  const std::size_t columns = c.columnLongitudes.size();
+  const engine::GridWalk& grid = *c.grid;
+  const std::size_t columns = grid.grid().columns();
   const std::size_t end = chunk.first + chunk.count;
   std::vector<engine::Evaluation> evaluations;
   for (std::size_t i = chunk.first; i < end;) {
-    const std::size_t first = i % columns;
+    const std::size_t r = i / columns, first = i % columns;
     const std::size_t count = std::min(end - i, columns - first);
-    const float latitude = grid.latitudeOfRow(i / columns);
-    if (latitude > highestLatitude || latitude < lowestLatitude) {
+    if (grid.latitudeRefused(r)) {
       for (const std::size_t rowEnd = i + count; i < rowEnd; ++i) {
         addRefusedRow(c, chunk, static_cast<std::int64_t>(i) + 1,
                       rangeText("latitude", lowestLatitude, highestLatitude));
@@ -242,28 +238,20 @@ void workGridChunk(const RunContext& c, Chunk& chunk) {
       continue;
     }
     evaluations.resize(count);
+    grid.compute(r, first, evaluations);
     // The nodes are the grid's floats, which a published model takes as
     // they are; the date and height as typed.
-    const std::span<const float> singles = std::span(c.pointLongitudes).subspan(first, count);
-    const std::vector<double> longitudes(singles.begin(), singles.end());
-    engine::Point point = c.base;
-    point.model = c.modelRow;
-    point.single.latitude = latitude;
-    point.latitude = latitude;
-    c.model.circle(point, longitudes, evaluations, singles);
     std::array<bool, 4> exact = shownExact(c);
     exact[1] = exact[2] = false;
     for (std::size_t k = 0; k < count; ++k, ++i) {
       engine::Row row;
       row.line = static_cast<std::int64_t>(i) + 1;
-      const float longitude = c.columnLongitudes[first + k];
-      if (longitude > highestLongitude || longitude < lowestLongitude) {
+      if (grid.longitudeRefused(first + k)) {
         addRefusedRow(c, chunk, row.line,
                       rangeText("longitude", lowestLongitude, highestLongitude));
         continue;
       }
-      point.single.longitude = singles[k];
-      point.longitude = singles[k];
+      const engine::Point point = grid.node(i);
       row.exact = exact;
       addRow(c, chunk, row, &point, evaluations[k]);
     }

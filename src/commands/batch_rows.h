@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "base/result.h"
 #include "commands/batch_run.h"
 #include "commands/output_row.h"
+#include "engine/grid_walk.h"
 #include "engine/model.h"
 
 namespace corvane {
@@ -79,9 +81,8 @@ struct RunContext {
   std::string damageReport;
   /// The output's columns, fixed before the first row is worked.
   std::vector<engine::Column> columns;
-  // Grid: each column's longitude as given, and as the point takes it.
-  std::vector<float> columnLongitudes;
-  std::vector<float> pointLongitudes;
+  /// Grid: its nodes, set by prepare.
+  std::optional<engine::GridWalk> grid;
 
   RunContext(const BatchOptions& o, engine::Model m) : options(o), model(std::move(m)) {
     // Checked on the command line for generated points; a file's are

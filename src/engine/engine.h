@@ -23,7 +23,9 @@
 ///     (Model::evaluate, circle, series): points, one at a time or many
 ///     with threads; a circle of latitude, one point at many longitudes; a
 ///     series, one place at many dates. The spans are the caller's and are
-///     checked by assert in debug builds.
+///     checked by assert in debug builds. A grid of latitudes and
+///     longitudes is walked a stretch of a row at a time, on threads, and
+///     handed back in its order (engine/grid_walk.h).
 ///   - a number of threads, 0 for every core; at most mostThreads
 ///     (base/threads.h).
 ///
@@ -66,5 +68,6 @@
 #include "base/threads.h"
 #include "engine/columns.h"
 #include "engine/evaluation.h"
+#include "engine/grid_walk.h"
 #include "engine/model.h"
 #include "engine/point_sets.h"

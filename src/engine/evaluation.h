@@ -85,6 +85,10 @@ struct PointRecord {
   bool belowRange = false;
 };
 
+/// A record's values in double, NaN standing for its floats; its floats
+/// are the point's `single`.
+Point pointOf(const PointRecord& record);
+
 constexpr double belowRangeKm = -12;
 constexpr int belowRangeDegree = 15;
 

@@ -147,21 +147,6 @@ PointOfInterest dialogPoint(const Point& point) {
   return place;
 }
 
-/// A record's values in double, NaN standing for its floats.
-Point pointOf(const PointRecord& record) {
-  auto typed = [](double exact, float single) { return std::isnan(exact) ? single : exact; };
-  const PointOfInterest& p = record.place;
-  Point point{typed(record.date, p.decimalDate),
-              p.coordinateSystem,
-              typed(record.latitude, p.latitude),
-              typed(record.longitude, p.longitude),
-              typed(record.elevationKm, p.elevationKm),
-              record.model,
-              record.belowRange,
-              {p.decimalDate, p.latitude, p.longitude, p.elevationKm}};
-  return point;
-}
-
 /// The floats of `values` a fixed-format file takes, a block at a time:
 /// `singles` when given, else each value rounded once.
 template <typename Work>
@@ -180,6 +165,20 @@ void inSingleBlocks(std::span<const double> values, std::span<const float> singl
 }
 
 }  // namespace
+
+Point pointOf(const PointRecord& record) {
+  auto typed = [](double exact, float single) { return std::isnan(exact) ? single : exact; };
+  const PointOfInterest& p = record.place;
+  Point point{typed(record.date, p.decimalDate),
+              p.coordinateSystem,
+              typed(record.latitude, p.latitude),
+              typed(record.longitude, p.longitude),
+              typed(record.elevationKm, p.elevationKm),
+              record.model,
+              record.belowRange,
+              {p.decimalDate, p.latitude, p.longitude, p.elevationKm}};
+  return point;
+}
 
 Evaluation Model::evaluate(const Point& point) const {
   assert(point.model >= 0);
@@ -268,25 +267,6 @@ void Model::series(const PointRecord& base, std::span<const float> dates, std::s
     return;
   }
   fixed_->evaluateSeries(base.place, base.model, dates, out);
-}
-
-std::vector<Evaluation> Model::grid(const Grid& grid, const PointOfInterest& base,
-                                    std::int32_t model, unsigned threads) const {
-  std::vector<Evaluation> out(grid.size());
-  const std::size_t columns = grid.columns();
-  std::vector<float> longitudes(columns);
-  for (std::size_t c = 0; c < columns; ++c) longitudes[c] = grid.pointAt(base, c).longitude;
-  runInBlocks(out.size(), threads, [&](std::size_t begin, std::size_t end) {
-    // The block's stretch of each row it meets, along its circle.
-    for (std::size_t i = begin; i < end;) {
-      const std::size_t rowEnd = std::min(end, (i / columns + 1) * columns);
-      const std::size_t count = rowEnd - i;
-      circle(grid.pointAt(base, i), model, std::span(longitudes).subspan(i % columns, count),
-             std::span(out).subspan(i, count));
-      i = rowEnd;
-    }
-  });
-  return out;
 }
 
 std::vector<Evaluation> Model::series(const GridAxis& dates, const PointOfInterest& base,

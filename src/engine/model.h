@@ -133,11 +133,6 @@ class Model {
               std::span<Evaluation> out, std::span<const double> exactDates = {}) const;
   void series(const PointRecord& base, std::span<const float> dates, std::span<Evaluation> out,
               std::span<const double> exactDates = {}) const;
-  /// Every point of the grid in the grid's order, each `base` (date,
-  /// coordinate system, elevation) at the grid's place; computed a circle
-  /// of latitude at a time.
-  std::vector<Evaluation> grid(const Grid& grid, const PointOfInterest& base, std::int32_t model,
-                               unsigned threads) const;
   std::vector<Evaluation> series(const GridAxis& dates, const PointOfInterest& base,
                                  std::int32_t model, unsigned threads) const;
   std::vector<Evaluation> series(const GridAxis& dates, const PointRecord& base,

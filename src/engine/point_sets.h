@@ -2,9 +2,9 @@
 
 /// The regular point sets the engine evaluates at once: an axis of evenly
 /// spaced values (the dates of a series, the latitudes or longitudes of a
-/// grid), and a grid of latitudes and longitudes. Model::grid and
-/// Model::series compute every point exactly as Model::evaluate computes
-/// it alone.
+/// grid), and a grid of latitudes and longitudes. GridWalk
+/// (engine/grid_walk.h) and Model::series compute every point exactly as
+/// Model::evaluate computes it alone.
 
 #include <cstddef>
 #include <cstdint>

@@ -442,10 +442,10 @@ unsigned threadsFor(std::size_t count, unsigned threads) {
 }
 
 /// The indices a thread takes at a time: points (at most some milliseconds
-/// at degree 133), and nodes of a grid or dates of a series, which share
-/// the work of their stretch.
+/// at degree 133), and dates of a series, which share the work of their
+/// stretch.
 constexpr std::size_t pointChunk = 256;
-constexpr std::size_t nodeChunk = 4096;
+constexpr std::size_t dateChunk = 4096;
 
 /// How long the calling thread computes before it runs the interpreter's
 /// signal handlers again: with chunks of a few milliseconds, Ctrl-C stops
@@ -669,12 +669,12 @@ class PyModel {
     for (std::size_t c = 0; c < grid.columns(); ++c) {
       lonAxis.mutable_at(c) = grid.longitudeOfColumn(c);
     }
-    runInterruptibly(grid.size(), threadsFor(grid.size(), threads), nodeChunk,
-                     [&](std::size_t b, std::size_t e) { gridBlock(grid, base, b, e, out); });
+    const engine::GridWalk walk(model_, grid, base);
+    walkInterruptibly(walk, threadsFor(grid.size(), threads), out);
     for (std::size_t i = 0; i < grid.size(); ++i) {
       Status s = out.status(i);
       if (s == Status::computed) continue;
-      const engine::Point point = nodeOf(grid, base, i);
+      const engine::Point point = walk.node(i);
       std::string why = s == Status::latitudeRange || s == Status::longitudeRange
                             ? refusalText(s)
                             : model_.statusText(model_.evaluate(point), point);
@@ -720,7 +720,7 @@ class PyModel {
       evaluations.resize(singles.size());
       model_.series(point, exact, evaluations, singles);
     };
-    runInterruptibly(axis.count(), threadsFor(axis.count(), threads), nodeChunk,
+    runInterruptibly(axis.count(), threadsFor(axis.count(), threads), dateChunk,
                      [&](std::size_t b, std::size_t e) {
                        std::vector<Evaluation> evaluations;
                        stretch(b, e, evaluations);
@@ -863,51 +863,41 @@ class PyModel {
     return c;
   }
 
-  /// Points begin to end of the grid, a stretch of a row at a time along
-  /// its circle of latitude, with corvane-batch's refusals of latitudes
-  /// and longitudes outside their ranges.
-  /// Node i of the grid: `base` at the grid's floats, which a published
-  /// model takes as they are.
-  static engine::Point nodeOf(const engine::Grid& grid, const engine::Point& base, std::size_t i) {
-    engine::Point node = base;
-    node.single.latitude = grid.latitudeOfRow(i / grid.columns());
-    node.single.longitude = westernLongitude(grid.longitudeOfColumn(i % grid.columns()));
-    node.latitude = node.single.latitude;
-    node.longitude = node.single.longitude;
-    return node;
-  }
-
-  void gridBlock(const engine::Grid& grid, const engine::Point& base, std::size_t begin,
-                 std::size_t end, Output& out) const {
-    const std::size_t columns = grid.columns();
-    std::vector<float> singles;
-    std::vector<double> longitudes;
-    std::vector<Evaluation> evaluations;
-    for (std::size_t i = begin; i < end;) {
-      const std::size_t rowEnd = std::min(end, (i / columns + 1) * columns);
-      const float latitude = grid.latitudeOfRow(i / columns);
-      if (latitude > highestLatitude || latitude < lowestLatitude) {
-        for (; i < rowEnd; ++i) out.set(i, Status::latitudeRange, nullptr, nullptr);
-        continue;
-      }
-      singles.clear();
-      for (std::size_t k = i; k < rowEnd; ++k) {
-        singles.push_back(westernLongitude(grid.longitudeOfColumn(k % columns)));
-      }
-      longitudes.assign(singles.begin(), singles.end());
-      evaluations.resize(longitudes.size());
-      // The nodes are the grid's floats; the date and height as typed.
-      model_.circle(nodeOf(grid, base, i), longitudes, evaluations, singles);
-      for (std::size_t k = 0; i < rowEnd; ++i, ++k) {
-        const float longitude = grid.longitudeOfColumn(i % columns);
-        if (longitude > highestLongitude || longitude < lowestLongitude) {
-          out.set(i, Status::longitudeRange, nullptr, nullptr);
-          continue;
-        }
-        const engine::Point node = nodeOf(grid, base, i);
-        out.set(i, statusOf(evaluations[k].status), &node, &evaluations[k]);
-      }
+  /// Every node of the walk into `out`, `base` placed at each, with
+  /// corvane-batch's refusals of latitudes and longitudes outside their
+  /// ranges. The interpreter's lock is released while the walk runs and
+  /// taken back every signalInterval, between stretches, to run the
+  /// signal handlers; when one raises (KeyboardInterrupt from Ctrl-C) the
+  /// walk stops and it is raised here.
+  static void walkInterruptibly(const engine::GridWalk& walk, unsigned threads, Output& out) {
+    bool interrupted = false;
+    {
+      py::gil_scoped_release unlocked;
+      auto checked = std::chrono::steady_clock::now();
+      walk.run(
+          threads,
+          [&](const engine::GridStretch& s) {
+            for (std::size_t k = 0; k < s.evaluations.size(); ++k) {
+              const std::size_t i = s.first + k;
+              if (s.latitudeRefused) {
+                out.set(i, Status::latitudeRange, nullptr, nullptr);
+              } else if (walk.longitudeRefused(s.firstColumn + k)) {
+                out.set(i, Status::longitudeRange, nullptr, nullptr);
+              } else {
+                const engine::Point node = walk.node(i);
+                out.set(i, statusOf(s.evaluations[k].status), &node, &s.evaluations[k]);
+              }
+            }
+          },
+          [&](const engine::GridStretch&) {
+            if (std::chrono::steady_clock::now() - checked < signalInterval) return true;
+            py::gil_scoped_acquire locked;
+            interrupted = PyErr_CheckSignals() != 0;
+            checked = std::chrono::steady_clock::now();
+            return !interrupted;
+          });
     }
+    if (interrupted) throw py::error_already_set();
   }
 
   static void checkAxis(const engine::GridAxis& axis, const char* what) {

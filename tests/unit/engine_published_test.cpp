@@ -165,24 +165,6 @@ double relativeGap(const Evaluation& a, const Evaluation& b) {
   return gap;
 }
 
-TEST(EnginePublished, GridIsItsPoints) {
-  Model model = opened("data/published/WMMHR2025.COF");
-  Grid grid;
-  grid.latitudes = {90, -90, 22.5};
-  grid.longitudes = {-180, 180, 40};
-  PointOfInterest base = place(2028.5f, 0, 0, 3);
-  std::vector<Evaluation> nodes = model.grid(grid, base, 0, 3);
-  ASSERT_EQ(nodes.size(), grid.size());
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
-    Evaluation alone = model.evaluate({grid.pointAt(base, i), 0});
-    ASSERT_EQ(nodes[i].status, PointStatus::computed);
-    EXPECT_LE(relativeGap(nodes[i], alone), 1e-9) << i;
-  }
-  PointOfInterest late = place(2031, 0, 0, 3);
-  for (const Evaluation& e : model.grid(grid, late, 0, 2))
-    EXPECT_EQ(e.status, PointStatus::dateOutsideFile);
-}
-
 TEST(EnginePublished, SeriesIsItsPointsWithTheDatesInDouble) {
   Model model = opened("data/published/IGRF14.shc");
   GridAxis dates{1899, 2031, 0.1};

@@ -1,5 +1,6 @@
 // runInBlocks hands each index to exactly one block, whatever the number
-// of threads, so results written by index do not depend on it.
+// of threads, so results written by index do not depend on it; runInOrder
+// hands each item back once, in order.
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -82,6 +84,76 @@ TEST(RunInBlocks, WithoutThreadsTheCallerDoesEveryBlock) {
 }
 
 TEST(RunInBlocks, CoresAreCounted) { EXPECT_GE(coreCount(), 1u); }
+
+// Items worked once each, delivered in order on the calling thread, never
+// more than the window ahead of the one delivered.
+TEST(RunInOrder, DeliversEachItemOnceInOrderWithinTheWindow) {
+  for (std::size_t count : {0u, 1u, 5u, 300u}) {
+    for (unsigned threads : {0u, 1u, 3u, 8u}) {
+      for (std::size_t window : {1u, 2u, 7u}) {
+        std::vector<std::atomic<int>> worked(count);
+        std::vector<std::size_t> order;
+        std::atomic<std::size_t> delivered = 0;
+        std::atomic<bool> ahead = false, wrongSlot = false;
+        const auto caller = std::this_thread::get_id();
+        bool whole = runInOrder(
+            count, threads, window,
+            [&](std::size_t item, std::size_t slot) {
+              if (item >= delivered + window) ahead = true;
+              if (slot != item % window) wrongSlot = true;
+              ++worked[item];
+            },
+            [&](std::size_t item, std::size_t slot) {
+              EXPECT_EQ(std::this_thread::get_id(), caller);
+              EXPECT_EQ(worked[item], 1) << "delivered before or without its work";
+              EXPECT_EQ(slot, item % window);
+              order.push_back(item);
+              ++delivered;
+              return true;
+            });
+        EXPECT_TRUE(whole);
+        ASSERT_EQ(order.size(), count);
+        for (std::size_t i = 0; i < count; ++i) {
+          EXPECT_EQ(order[i], i);
+          EXPECT_EQ(worked[i], 1);
+        }
+        EXPECT_FALSE(ahead) << count << " " << threads << " " << window;
+        EXPECT_FALSE(wrongSlot);
+      }
+    }
+  }
+}
+
+TEST(RunInOrder, FalseFromDeliverStopsAfterTheItemsUnderWay) {
+  std::atomic<std::size_t> worked = 0;
+  std::size_t delivered = 0;
+  bool whole = runInOrder(
+      1000, 4, 8, [&](std::size_t, std::size_t) { ++worked; },
+      [&](std::size_t item, std::size_t) {
+        ++delivered;
+        return item < 9;
+      });
+  EXPECT_FALSE(whole);
+  EXPECT_EQ(delivered, 10u);
+  EXPECT_LE(worked, 10u + 8u);
+}
+
+TEST(RunInOrder, AnExceptionOfTheWorkIsThrownToTheCaller) {
+  for (unsigned threads : {1u, 4u}) {
+    std::size_t delivered = 0;
+    EXPECT_THROW(runInOrder(
+                     100, threads, 4,
+                     [](std::size_t item, std::size_t) {
+                       if (item == 42) throw std::runtime_error("item 42");
+                     },
+                     [&](std::size_t, std::size_t) {
+                       ++delivered;
+                       return true;
+                     }),
+                 std::runtime_error);
+    EXPECT_LE(delivered, 42u);
+  }
+}
 
 }  // namespace
 }  // namespace corvane::engine

@@ -145,24 +145,12 @@ TEST(SharedWork, SeriesAtOnePlaceGivesEachDatesEvaluation) {
   }
 }
 
-// A grid and a series on several threads: the blocks of the threads cut
-// rows in the middle, a row is longer than the circle's blocks of 256
-// longitudes, and each point is still its own evaluation.
-TEST(SharedWork, GridsAndSeriesOnThreadsGiveEachPointsEvaluation) {
+// A series on several threads: each date is still its own evaluation.
+TEST(SharedWork, SeriesOnThreadsGiveEachPointsEvaluation) {
   const Result<Model> opened = Model::open(testing::sourcePath("data/igrf14.dat"));
   ASSERT_TRUE(opened.ok());
   const Model& models = *opened;
   PointOfInterest base = basePoint(1987.3f, true, geodetic, 120.0f);
-  const Grid grid{{90, -90, 22.5}, {-180, 360, 0.87}};
-  for (unsigned threads : {1u, 3u, 7u}) {
-    const std::vector<Evaluation> nodes = models.grid(grid, base, 0, threads);
-    ASSERT_EQ(nodes.size(), grid.size());
-    for (std::size_t i = 0; i < grid.size(); ++i) {
-      const PointOfInterest point = grid.pointAt(base, i);
-      ASSERT_TRUE(sameEvaluation(nodes[i], models.evaluate({point, 0})))
-          << describe("grid", point) << " threads " << threads;
-    }
-  }
   base.latitude = -33.9f;
   base.longitude = 18.4f;
   base.dateEnteredDecimal = false;

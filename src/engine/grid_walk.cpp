@@ -1,0 +1,86 @@
+#include "engine/grid_walk.h"
+
+#include <algorithm>
+
+#include "base/threads.h"
+#include "field/typed_values.h"
+
+namespace corvane::engine {
+
+GridWalk::GridWalk(const Model& model, const Grid& grid, const Point& base)
+    : model_(model), grid_(grid), base_(base) {
+  const std::size_t columns = grid_.columns();
+  columnLongitudes_.reserve(columns);
+  pointLongitudes_.reserve(columns);
+  longitudes_.reserve(columns);
+  for (std::size_t c = 0; c < columns; ++c) {
+    columnLongitudes_.push_back(grid_.longitudeOfColumn(c));
+    pointLongitudes_.push_back(westernLongitude(columnLongitudes_.back()));
+    longitudes_.push_back(pointLongitudes_.back());
+  }
+}
+
+Point GridWalk::node(std::size_t i) const {
+  Point node = base_;
+  node.single.latitude = grid_.latitudeOfRow(i / grid_.columns());
+  node.single.longitude = pointLongitudes_[i % grid_.columns()];
+  node.latitude = node.single.latitude;
+  node.longitude = node.single.longitude;
+  return node;
+}
+
+bool GridWalk::latitudeRefused(std::size_t row) const {
+  const float latitude = grid_.latitudeOfRow(row);
+  return !(latitude >= lowestLatitude && latitude <= highestLatitude);
+}
+
+bool GridWalk::longitudeRefused(std::size_t column) const {
+  const float longitude = columnLongitudes_[column];
+  return !(longitude >= lowestLongitude && longitude <= highestLongitude);
+}
+
+void GridWalk::compute(std::size_t row, std::size_t firstColumn, std::span<Evaluation> out) const {
+  if (latitudeRefused(row)) return;
+  const std::size_t count = std::min(out.size(), grid_.columns() - firstColumn);
+  Point circle = base_;
+  circle.single.latitude = grid_.latitudeOfRow(row);
+  circle.latitude = circle.single.latitude;
+  model_.circle(circle, std::span(longitudes_).subspan(firstColumn, count), out.first(count),
+                std::span(pointLongitudes_).subspan(firstColumn, count));
+}
+
+std::size_t GridWalk::window(unsigned threads) {
+  if (threads == 0) threads = std::min(coreCount(), mostThreads);
+  // Two each: one being worked while the one before waits its turn.
+  return 2 * static_cast<std::size_t>(threads);
+}
+
+bool GridWalk::run(unsigned threads, const std::function<void(const GridStretch&)>& work,
+                   const std::function<bool(const GridStretch&)>& deliver) const {
+  const std::size_t columns = grid_.columns();
+  if (columns == 0) return true;
+  const std::size_t perRow = (columns + stretchNodes - 1) / stretchNodes;
+  const std::size_t window = GridWalk::window(threads);
+  std::vector<std::vector<Evaluation>> buffers(window);
+  auto stretch = [&](std::size_t item, std::size_t slot) {
+    GridStretch s;
+    s.row = item / perRow;
+    s.firstColumn = item % perRow * stretchNodes;
+    s.first = s.row * columns + s.firstColumn;
+    s.latitudeRefused = latitudeRefused(s.row);
+    s.evaluations = std::span<const Evaluation>(buffers[slot]);
+    s.slot = slot;
+    return s;
+  };
+  return runInOrder(
+      grid_.rows() * perRow, threads, window,
+      [&](std::size_t item, std::size_t slot) {
+        const std::size_t row = item / perRow, first = item % perRow * stretchNodes;
+        buffers[slot].resize(std::min(stretchNodes, columns - first));
+        compute(row, first, buffers[slot]);
+        work(stretch(item, slot));
+      },
+      [&](std::size_t item, std::size_t slot) { return deliver(stretch(item, slot)); });
+}
+
+}  // namespace corvane::engine
