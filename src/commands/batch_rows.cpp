@@ -135,7 +135,7 @@ void addRow(const RunContext& c, Chunk& chunk, engine::Row& row, const engine::P
                                          : nullptr;
     appendTextReport(c.options.style, c.options.uncertainty, row, model, chunk.out);
   } else {
-    appendRow(c.options.style, c.columns, row, chunk.out, chunk.places);
+    c.plan.append(row, chunk.out, chunk.places);
   }
   ++chunk.points;
   // A value too large to hold is left empty and flagged, and the point

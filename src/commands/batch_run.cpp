@@ -90,16 +90,16 @@ class GeneratedSource : public ChunkSource {
 /// chunks of whole lines, a byte-order mark at a file's start skipped.
 /// The first line of a file that is neither blank nor a comment tells its
 /// layout (readFirstLine); the first file's carried columns are the
-/// output's, set in `columns` before its first row. When no more input is
+/// output's, set in the run's context before its first row. When no more input is
 /// waiting, the lines read so far make a chunk at once, so that a program
 /// that writes a line and waits for its row gets it.
 class InputSource : public ChunkSource {
  public:
-  InputSource(const BatchOptions& options, std::vector<engine::Column>& columns)
+  InputSource(const BatchOptions& options, RunContext& context)
       : options_(options),
         names_(options.inputs),
         conventions_(options.conventions),
-        columns_(columns) {
+        context_(context) {
     if (names_.empty()) names_.push_back("-");
     for (const std::string& name : names_) {
       displayNames_.push_back(name == "-" ? "stdin" : name);
@@ -250,7 +250,7 @@ class InputSource : public ChunkSource {
     carriedNames_ = layout.carriedNames;
     Result<std::vector<engine::Column>> columns = outputColumns(options_, carriedNames_);
     if (!columns) return columns.error();
-    columns_ = std::move(*columns);
+    context_.setColumns(std::move(*columns));
     columnsSettled_ = true;
     return {};
   }
@@ -272,7 +272,7 @@ class InputSource : public ChunkSource {
   std::vector<std::string> names_;
   std::vector<std::string> displayNames_;
   const PointConventions& conventions_;
-  std::vector<engine::Column>& columns_;
+  RunContext& context_;
   std::vector<InputLayout> layouts_;  // by file
   std::vector<std::string> carriedNames_;
   bool columnsSettled_ = false;
@@ -533,7 +533,7 @@ std::unique_ptr<ChunkSource> makeSource(RunContext& c) {
     return std::make_unique<GeneratedSource>(o.dates.count());
   }
   if (o.source == PointSource::grid) return std::make_unique<GeneratedSource>(o.grid.size());
-  return std::make_unique<InputSource>(o, c.columns);
+  return std::make_unique<InputSource>(o, c);
 }
 
 void reportFailure(const std::string& message) {

@@ -63,6 +63,12 @@ struct Row {
 /// standard: in every output; uncertainty: only where asked for.
 enum class ColumnSet { standard, uncertainty };
 
+/// What a value column holds: the value Column::index names (a Quantity),
+/// the grid variation, or the uncertainty of the value Column::index
+/// names. A row's layout compiled once per run reads it in place of
+/// Column::number.
+enum class ValueSource { quantity, gridVariation, uncertainty };
+
 struct Column {
   std::string_view name;
   std::string_view unit;  // "" for a name, a count or words
@@ -70,9 +76,10 @@ struct Column {
   /// The number of a place or value column, or nothing where it is empty.
   std::optional<double> (*number)(const Row&);
   /// A place column's field in Row::typed, a carried column's in
-  /// Row::carried.
+  /// Row::carried, a value column's Quantity.
   std::size_t index = 0;
   ColumnSet set = ColumnSet::standard;
+  ValueSource source = ValueSource::quantity;
 };
 
 namespace column {
@@ -119,6 +126,22 @@ std::optional<double> uncertainty(const Row& row) {
   return errorOf(*row.evaluation->errors, q, *h);
 }
 
+template <Quantity q>
+constexpr Column valueColumn(std::string_view name, std::string_view unit) {
+  return {name, unit, ColumnKind::value, value<q>, static_cast<std::size_t>(q)};
+}
+
+template <Quantity q>
+constexpr Column uncertaintyColumn(std::string_view name, std::string_view unit) {
+  return {name,
+          unit,
+          ColumnKind::value,
+          uncertainty<q>,
+          static_cast<std::size_t>(q),
+          ColumnSet::uncertainty,
+          ValueSource::uncertainty};
+}
+
 }  // namespace column
 
 inline constexpr std::array<Column, 31> columns = {{
@@ -129,33 +152,32 @@ inline constexpr std::array<Column, 31> columns = {{
     {"lon", "degrees", ColumnKind::place, column::place<2>, 2},
     {"height_km", "km", ColumnKind::place, column::place<3>, 3},
     {"model", "", ColumnKind::model, nullptr},
-    {"D", "degrees", ColumnKind::value, column::value<Quantity::D>},
-    {"I", "degrees", ColumnKind::value, column::value<Quantity::I>},
-    {"H", "nT", ColumnKind::value, column::value<Quantity::H>},
-    {"X", "nT", ColumnKind::value, column::value<Quantity::X>},
-    {"Y", "nT", ColumnKind::value, column::value<Quantity::Y>},
-    {"Z", "nT", ColumnKind::value, column::value<Quantity::Z>},
-    {"F", "nT", ColumnKind::value, column::value<Quantity::F>},
-    {"dD", "minutes of arc a year", ColumnKind::value, column::value<Quantity::dD>},
-    {"dI", "minutes of arc a year", ColumnKind::value, column::value<Quantity::dI>},
-    {"dH", "nT a year", ColumnKind::value, column::value<Quantity::dH>},
-    {"dX", "nT a year", ColumnKind::value, column::value<Quantity::dX>},
-    {"dY", "nT a year", ColumnKind::value, column::value<Quantity::dY>},
-    {"dZ", "nT a year", ColumnKind::value, column::value<Quantity::dZ>},
-    {"dF", "nT a year", ColumnKind::value, column::value<Quantity::dF>},
+    column::valueColumn<Quantity::D>("D", "degrees"),
+    column::valueColumn<Quantity::I>("I", "degrees"),
+    column::valueColumn<Quantity::H>("H", "nT"),
+    column::valueColumn<Quantity::X>("X", "nT"),
+    column::valueColumn<Quantity::Y>("Y", "nT"),
+    column::valueColumn<Quantity::Z>("Z", "nT"),
+    column::valueColumn<Quantity::F>("F", "nT"),
+    column::valueColumn<Quantity::dD>("dD", "minutes of arc a year"),
+    column::valueColumn<Quantity::dI>("dI", "minutes of arc a year"),
+    column::valueColumn<Quantity::dH>("dH", "nT a year"),
+    column::valueColumn<Quantity::dX>("dX", "nT a year"),
+    column::valueColumn<Quantity::dY>("dY", "nT a year"),
+    column::valueColumn<Quantity::dZ>("dZ", "nT a year"),
+    column::valueColumn<Quantity::dF>("dF", "nT a year"),
     {"flags", "", ColumnKind::flags, nullptr},
     {"error", "", ColumnKind::error, nullptr},
     // Last, so that the columns before it keep their places.
-    {"gv", "degrees", ColumnKind::value, column::gridVariationOf},
-    {"D_unc", "degrees", ColumnKind::value, column::uncertainty<Quantity::D>, 0,
-     ColumnSet::uncertainty},
-    {"I_unc", "degrees", ColumnKind::value, column::uncertainty<Quantity::I>, 0,
-     ColumnSet::uncertainty},
-    {"H_unc", "nT", ColumnKind::value, column::uncertainty<Quantity::H>, 0, ColumnSet::uncertainty},
-    {"X_unc", "nT", ColumnKind::value, column::uncertainty<Quantity::X>, 0, ColumnSet::uncertainty},
-    {"Y_unc", "nT", ColumnKind::value, column::uncertainty<Quantity::Y>, 0, ColumnSet::uncertainty},
-    {"Z_unc", "nT", ColumnKind::value, column::uncertainty<Quantity::Z>, 0, ColumnSet::uncertainty},
-    {"F_unc", "nT", ColumnKind::value, column::uncertainty<Quantity::F>, 0, ColumnSet::uncertainty},
+    {"gv", "degrees", ColumnKind::value, column::gridVariationOf, 0, ColumnSet::standard,
+     ValueSource::gridVariation},
+    column::uncertaintyColumn<Quantity::D>("D_unc", "degrees"),
+    column::uncertaintyColumn<Quantity::I>("I_unc", "degrees"),
+    column::uncertaintyColumn<Quantity::H>("H_unc", "nT"),
+    column::uncertaintyColumn<Quantity::X>("X_unc", "nT"),
+    column::uncertaintyColumn<Quantity::Y>("Y_unc", "nT"),
+    column::uncertaintyColumn<Quantity::Z>("Z_unc", "nT"),
+    column::uncertaintyColumn<Quantity::F>("F_unc", "nT"),
 }};
 
 /// The columns of a run: a file column first when `file`, then the table's

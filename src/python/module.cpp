@@ -27,8 +27,6 @@
 #include <vector>
 
 #include "base/io.h"
-#include "chart/field_source.h"
-#include "chart/poles.h"
 #include "commands/input_fields.h"
 #include "engine/column_names.h"
 #include "engine/engine.h"
@@ -763,7 +761,7 @@ class PyModel {
     bool* found[2] = {northFound.mutable_data(), southFound.mutable_data()};
     std::int16_t* model = models.mutable_data();
     std::vector<std::string> errors(count);
-    map::FieldSource field(model_);
+    engine::FieldSource field(model_);
     runInterruptibly(
         count, threadsFor(count * pointsPerThread / 8, 0), 1, [&](std::size_t b, std::size_t e) {
           for (std::size_t i = b; i < e; ++i) {
@@ -794,7 +792,7 @@ class PyModel {
   }
 
  private:
-  static void polesAt(const map::FieldSource& field, const DateInput& date, double height,
+  static void polesAt(const engine::FieldSource& field, const DateInput& date, double height,
                       const Conventions& conventions, std::size_t i, double* const* out,
                       bool* const* found, std::int16_t* model, std::string& error) {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -809,13 +807,13 @@ class PyModel {
       return;
     }
     out[0][i] = point.single.date;
-    Result<map::DatedModel> dated = field.prepare(point.single.date, point.single.height);
+    Result<engine::DatedModel> dated = field.prepare(point.single.date, point.single.height);
     if (!dated) {
       error = dated.error().message;
       return;
     }
-    map::Poles poles = map::findPoles(field, *dated);
-    const map::DipPole* dips[2] = {&poles.northDip, &poles.southDip};
+    engine::Poles poles = engine::findPoles(field, *dated);
+    const engine::DipPole* dips[2] = {&poles.northDip, &poles.southDip};
     for (std::size_t p = 0; p < 2; ++p) {
       out[1 + 3 * p][i] = dips[p]->where.latitude;
       out[2 + 3 * p][i] = dips[p]->where.longitude;

@@ -31,6 +31,7 @@ TEST(PlaceTexts, RowsReadTheSameAsRowsLaidOutAlone) {
   for (OutputFormat format : {OutputFormat::csv, OutputFormat::tsv, OutputFormat::json}) {
     const OutputStyle style{format, -1};
     const std::vector<engine::Column> columns = engine::runColumns(false, {});
+    const RowPlan plan(style, columns);
     PlaceTexts kept;
     std::string together, alone;
     for (const auto& place : places) {
@@ -41,8 +42,8 @@ TEST(PlaceTexts, RowsReadTheSameAsRowsLaidOutAlone) {
       row.point = &point;
       row.error = "refused";
       std::string one, fresh;
-      appendRow(style, columns, row, one, kept);
-      appendRow(style, columns, row, fresh);
+      plan.append(row, one, kept);
+      plan.append(row, fresh);
       EXPECT_EQ(one, fresh);
       together += one;
       alone += fresh;

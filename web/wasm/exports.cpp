@@ -295,7 +295,7 @@ int corvaneBatch(const Handle* handle, const char* arguments, std::size_t argume
       lastError = columns.error().message;
       return 2;
     }
-    context.columns = std::move(*columns);
+    context.setColumns(std::move(*columns));
   } else {
     chunk.count = options.source == PointSource::grid ? options.grid.size() : options.dates.count();
   }
@@ -463,7 +463,7 @@ int corvaneMap(const Handle* handle, const char* arguments, std::size_t argument
     lastError = "the land outlines are not given yet (chartSvg gives them)";
   }
   if (!lastError.empty()) return 2;
-  map::FieldSource field(handle->model);
+  engine::FieldSource field(handle->model);
   if (options.poles) {
     std::vector<float> dates =
         options.series ? map::seriesDates(*options.series) : std::vector<float>{*options.date};
@@ -473,13 +473,13 @@ int corvaneMap(const Handle* handle, const char* arguments, std::size_t argument
     std::string out;
     bool found = true;
     for (float date : dates) {
-      Result<map::DatedModel> dated = field.prepare(date, options.height);
+      Result<engine::DatedModel> dated = field.prepare(date, options.height);
       if (!dated) {
         lastError = dated.error().message;
         return 2;
       }
-      const map::TrackPoint& at = series.emplace_back(date, map::findPoles(field, *dated));
-      found = found && map::complete(at.poles);
+      const map::TrackPoint& at = series.emplace_back(date, engine::findPoles(field, *dated));
+      found = found && engine::complete(at.poles);
       if (options.json) {
         out += map::poleJson(*dated, at.poles);
       } else {
@@ -491,7 +491,7 @@ int corvaneMap(const Handle* handle, const char* arguments, std::size_t argument
     giveText(std::move(out));
     return found ? 0 : 1;
   }
-  Result<map::DatedModel> dated = field.prepare(*options.date, options.height);
+  Result<engine::DatedModel> dated = field.prepare(*options.date, options.height);
   if (!dated) {
     lastError = dated.error().message;
     return 2;

@@ -1,6 +1,6 @@
-#include "chart/field_source.h"
+#include "engine/field_source.h"
 
-namespace corvane::map {
+namespace corvane::engine {
 
 engine::Point FieldSource::pointAt(const DatedModel& model, float latitude, float longitude) {
   return engine::Point::of(model.date, CoordinateSystem::geodetic, latitude, longitude,
@@ -11,9 +11,9 @@ Result<DatedModel> FieldSource::prepare(float date, float height) const {
   DatedModel model;
   model.date = date;
   model.height = height;
-  engine::Point probe = pointAt(model, 0, 0);
-  engine::Evaluation e = model_.evaluate(probe);
-  if (e.status != engine::PointStatus::computed) return Error{model_.statusText(e, probe)};
+  Point probe = pointAt(model, 0, 0);
+  Evaluation e = model_.evaluate(probe);
+  if (e.status != PointStatus::computed) return Error{model_.statusText(e, probe)};
   model.row = e.model;
   model.name = model_.models()[static_cast<size_t>(model.row - 1)].name;
   model.sha256 = model_.sha256();
@@ -29,4 +29,4 @@ PointResult FieldSource::evaluate(const DatedModel& model, float latitude, float
   return model_.evaluate(pointAt(model, latitude, longitude)).single;
 }
 
-}  // namespace corvane::map
+}  // namespace corvane::engine
