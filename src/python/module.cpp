@@ -145,6 +145,16 @@ constexpr std::int64_t notATime = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t firstSecond = -62167219200;
 constexpr std::int64_t endSecond = 253402300800;
 
+/// The unit of heights a call names, or the ValueError that names the
+/// units: the package checks it so before any work (check_height_unit).
+engine::HeightUnit heightUnitOf(const std::string& unit) {
+  std::optional<engine::HeightUnit> typed = engine::readHeightUnit(unit);
+  if (!typed) {
+    throw py::value_error("height_unit must be 'km', 'm', 'ft' or 'mi', not '" + unit + "'");
+  }
+  return *typed;
+}
+
 /// How a point's values are taken: its unit of height and coordinates.
 struct Conventions {
   engine::HeightUnit unit = engine::HeightUnit::kilometres;
@@ -850,11 +860,7 @@ class PyModel {
   Conventions conventionsOf(const std::string& unit, bool geocentric, bool belowRange,
                             std::int32_t model) const {
     Conventions c;
-    std::optional<engine::HeightUnit> typed = engine::readHeightUnit(unit);
-    if (!typed) {
-      throw py::value_error("height_unit must be 'km', 'm', 'ft' or 'mi', not '" + unit + "'");
-    }
-    c.unit = *typed;
+    c.unit = heightUnitOf(unit);
     c.geocentric = geocentric;
     c.belowRange = belowRange;
     c.model = model;
@@ -933,6 +939,9 @@ PYBIND11_MODULE(_corvane, m) {
   }
   m.attr("SHIPPED") = shipped;
   m.def("core_count", &engine::coreCount);
+  m.def(
+      "check_height_unit", [](const std::string& unit) { heightUnitOf(unit); },
+      "ValueError unless `unit` names a unit of heights as corvane-batch reads it.");
   m.def(
       "parse_date",
       [](const std::string& text) -> py::object {
