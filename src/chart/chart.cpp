@@ -60,7 +60,7 @@ const char* const trackColour = "#6b1d8f";
 /// dip pole or the geographic pole nearest the cell, when one lies within
 /// two cells of it (the grid's picture of the field may put the turning
 /// in a cell beside the pole found), or else the cell's middle.
-PolePoint polePoint(const View& view, const Poles& poles) {
+PolePoint polePoint(const View& view, const engine::Poles& poles) {
   std::vector<GridPoint> points;
   for (const ChartPoint& p : dipPolesShown(view, poles)) points.push_back(view.chartToGrid(p));
   ChartPoint geographic;
@@ -103,9 +103,8 @@ bool storeNodes(Element element, const View& view, std::span<const engine::Evalu
 /// and longitudes for a cylindrical view, walked a stretch of a circle of
 /// latitude at a time (engine/grid_walk.h), the nodes of the plane for a
 /// cap.
-bool evaluateNodes(Element element, const View& view, const FieldSource& source,
-                   const DatedModel& model, unsigned threads, ChartField& field) {
-  PointOfInterest base = FieldSource::pointAt(model, 0, 0);
+bool evaluateNodes(Element element, const View& view, const engine::FieldSource& source,
+                   const engine::DatedModel& model, unsigned threads, ChartField& field) {
   const auto columns = static_cast<std::size_t>(view.columns());
   const std::size_t count = columns * static_cast<std::size_t>(view.rows());
   field.values.values.assign(count, 0);
@@ -115,9 +114,7 @@ bool evaluateNodes(Element element, const View& view, const FieldSource& source,
     engine::Grid grid;
     grid.latitudes = {box.north, box.south, (box.north - box.south) / (view.rows() - 1)};
     grid.longitudes = {box.west, box.east, (box.east - box.west) / (view.columns() - 1)};
-    const engine::GridWalk walk(
-        source.model(), grid,
-        engine::Point::of(model.date, CoordinateSystem::geodetic, 0, 0, model.height, model.row));
+    const engine::GridWalk walk(source.model(), grid, engine::FieldSource::pointAt(model, 0, 0));
     std::vector<char> finite(engine::GridWalk::window(threads), 1);
     bool all = true;
     walk.run(
@@ -131,15 +128,13 @@ bool evaluateNodes(Element element, const View& view, const FieldSource& source,
         });
     return all;
   }
-  std::vector<engine::PointRecord> requests;
+  std::vector<engine::Point> requests;
   requests.reserve(count);
   for (int r = 0; r < view.rows(); ++r) {
     for (int c = 0; c < view.columns(); ++c) {
       GeoPoint node = view.node(c, r);
-      PointOfInterest point = base;
-      point.latitude = static_cast<float>(node.latitude);
-      point.longitude = static_cast<float>(node.longitude);
-      requests.push_back({point, model.row});
+      requests.push_back(engine::FieldSource::pointAt(model, static_cast<float>(node.latitude),
+                                                      static_cast<float>(node.longitude)));
     }
   }
   std::vector<engine::Evaluation> results(requests.size());
@@ -442,14 +437,14 @@ class ChartWriter {
 
   void writePoles() {
     svg_.openGroup("poles", "font-size=\"" + formatNumber(poleFontSize, 1) + "\"");
-    const Poles& poles = field_.poles;
-    for (const DipPole* dip : {&poles.northDip, &poles.southDip}) {
+    const engine::Poles& poles = field_.poles;
+    for (const engine::DipPole* dip : {&poles.northDip, &poles.southDip}) {
       if (!dip->found || !view_.contains(dip->where.latitude, dip->where.longitude)) continue;
       taken_.take(markBox(view_.project(dip->where.latitude, dip->where.longitude)));
     }
     ChartPoint geographic;
     if (geographicPole(view_, geographic)) taken_.take(markBox(geographic));
-    for (const DipPole* dip : {&poles.northDip, &poles.southDip}) {
+    for (const engine::DipPole* dip : {&poles.northDip, &poles.southDip}) {
       if (!dip->found || !view_.contains(dip->where.latitude, dip->where.longitude)) continue;
       ChartPoint p = view_.project(dip->where.latitude, dip->where.longitude);
       useMark(p);
@@ -472,7 +467,7 @@ class ChartWriter {
   std::vector<std::pair<ChartPoint, float>> trackDots(bool north) const {
     std::vector<std::pair<ChartPoint, float>> dots;
     for (const TrackPoint& t : overlays_.track) {
-      const DipPole& dip = north ? t.poles.northDip : t.poles.southDip;
+      const engine::DipPole& dip = north ? t.poles.northDip : t.poles.southDip;
       if (!dip.found || !view_.contains(dip.where.latitude, dip.where.longitude)) continue;
       dots.push_back({view_.project(dip.where.latitude, dip.where.longitude), t.date});
     }
@@ -487,7 +482,7 @@ class ChartWriter {
       PathData d;
       bool drawing = false;
       for (const TrackPoint& t : overlays_.track) {
-        const DipPole& dip = north ? t.poles.northDip : t.poles.southDip;
+        const engine::DipPole& dip = north ? t.poles.northDip : t.poles.southDip;
         if (!dip.found || !view_.contains(dip.where.latitude, dip.where.longitude)) {
           drawing = false;
           continue;
@@ -550,7 +545,7 @@ class ChartWriter {
 
   /// The same object as the GeoJSON's "corvane" member, as JSON text.
   void writeProvenance() {
-    const DatedModel& model = chart_.model;
+    const engine::DatedModel& model = chart_.model;
     std::string json = engine::provenanceJson(
         {model.name, model.sha256}, ",\"date\":" + formatNumber(model.date, 4) +
                                         ",\"height_km\":" + formatNumber(model.height, 3));
@@ -561,7 +556,7 @@ class ChartWriter {
     std::string file = chart_.request.modelFileName;
     size_t slash = file.rfind('/');
     if (slash != std::string::npos) file = file.substr(slash + 1);
-    const DatedModel& model = chart_.model;
+    const engine::DatedModel& model = chart_.model;
     std::string date = formatNumber(model.date, 3);
     const std::string& day = chart_.request.calendarDay;
     if (!day.empty()) date = day + " (" + date + ")";
@@ -592,7 +587,8 @@ class ChartWriter {
 }  // namespace
 
 Result<ChartField> computeChart(const ChartRequest& request, const View& view,
-                                const FieldSource& source, const DatedModel& model) {
+                                const engine::FieldSource& source,
+                                const engine::DatedModel& model) {
   const ElementInfo& info = elementInfo(request.element);
   if (static_cast<double>(view.columns()) * view.rows() > maxGridNodes) {
     return Error{"--resolution " + formatNumber(view.resolution(), 6) + " gives more than " +
@@ -614,7 +610,7 @@ Result<ChartField> computeChart(const ChartRequest& request, const View& view,
     field.lowest = std::min(field.lowest, value);
     field.highest = std::max(field.highest, value);
   }
-  field.poles = findPoles(source, model);
+  field.poles = engine::findPoles(source, model);
   PolePoint pole = polePoint(view, field.poles);
   field.hasWrap = info.angle;
   ValueRange range = levelRange(info, field.values.values);
@@ -638,7 +634,7 @@ Result<ChartField> computeChart(const ChartRequest& request, const View& view,
 }
 
 std::string chartSvg(const ChartRequest& request, const View& view, const ChartField& field,
-                     const DatedModel& model, const ChartOverlays& overlays) {
+                     const engine::DatedModel& model, const ChartOverlays& overlays) {
   ChartContext chart{request, view, field, model, elementInfo(request.element)};
   ChartWriter writer(chart, overlays);
   return writer.write();

@@ -17,9 +17,9 @@
 #include "chart/coastline.h"
 #include "chart/contour.h"
 #include "chart/elements.h"
-#include "chart/field_source.h"
-#include "chart/poles.h"
 #include "chart/view.h"
+#include "engine/field_source.h"
+#include "engine/poles.h"
 
 namespace corvane::map {
 
@@ -40,7 +40,7 @@ constexpr long maxGridNodes = 10000000;
 /// The dip poles at one date, for the track.
 struct TrackPoint {
   float date = 0;
-  Poles poles;
+  engine::Poles poles;
 };
 
 /// The field on the view's grid and what is traced from it.
@@ -54,11 +54,11 @@ struct ChartField {
   bool hasWrap = false;
   double lowest = 0;  // the range of the values
   double highest = 0;
-  Poles poles;
+  engine::Poles poles;
 };
 
 Result<ChartField> computeChart(const ChartRequest& request, const View& view,
-                                const FieldSource& field, const DatedModel& model);
+                                const engine::FieldSource& field, const engine::DatedModel& model);
 
 /// What is drawn over the field: land outlines, country borders (none when
 /// empty), and the track of the dip poles (none when empty).
@@ -69,6 +69,6 @@ struct ChartOverlays {
 };
 
 std::string chartSvg(const ChartRequest& request, const View& view, const ChartField& field,
-                     const DatedModel& model, const ChartOverlays& overlays);
+                     const engine::DatedModel& model, const ChartOverlays& overlays);
 
 }  // namespace corvane::map

@@ -65,9 +65,9 @@ bool geographicPole(const View& view, ChartPoint& where) {
   return true;
 }
 
-std::vector<ChartPoint> dipPolesShown(const View& view, const Poles& poles) {
+std::vector<ChartPoint> dipPolesShown(const View& view, const engine::Poles& poles) {
   std::vector<ChartPoint> shown;
-  for (const DipPole* dip : {&poles.northDip, &poles.southDip}) {
+  for (const engine::DipPole* dip : {&poles.northDip, &poles.southDip}) {
     if (!dip->found || !view.contains(dip->where.latitude, dip->where.longitude)) continue;
     shown.push_back(view.project(dip->where.latitude, dip->where.longitude));
   }

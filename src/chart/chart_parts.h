@@ -15,7 +15,7 @@ struct ChartContext {
   const ChartRequest& request;
   const View& view;
   const ChartField& field;
-  const DatedModel& model;
+  const engine::DatedModel& model;
   const ElementInfo& info;
 };
 
@@ -35,6 +35,6 @@ std::string poleText(double latitude, double longitude);
 bool geographicPole(const View& view, ChartPoint& where);
 
 /// Where the dip poles found lie within the view.
-std::vector<ChartPoint> dipPolesShown(const View& view, const Poles& poles);
+std::vector<ChartPoint> dipPolesShown(const View& view, const engine::Poles& poles);
 
 }  // namespace corvane::map

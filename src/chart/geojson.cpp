@@ -341,7 +341,7 @@ Positions cleanRing(const Positions& ring) {
 class GeoJsonWriter {
  public:
   GeoJsonWriter(const ChartRequest& request, const View& view, const ChartField& field,
-                const DatedModel& model)
+                const engine::DatedModel& model)
       : view_(view), field_(field), info_(elementInfo(request.element)) {
     provenance_ = engine::provenanceJson({model.name, model.sha256},
                                          ",\"date\":" + formatNumber(model.date, 4) +
@@ -476,8 +476,8 @@ class GeoJsonWriter {
   }
 
   void writePoles() {
-    const Poles& poles = field_.poles;
-    for (const DipPole* dip : {&poles.northDip, &poles.southDip}) {
+    const engine::Poles& poles = field_.poles;
+    for (const engine::DipPole* dip : {&poles.northDip, &poles.southDip}) {
       if (!dip->found || !view_.contains(dip->where.latitude, dip->where.longitude)) continue;
       feature("Point", std::string("\"pole\":\"") +
                            (dip == &poles.northDip ? "north dip" : "south dip") +
@@ -538,7 +538,7 @@ std::vector<Polygon> zonePolygons(const View& view, const ValueGrid& grid, doubl
 }
 
 std::string chartGeoJson(const ChartRequest& request, const View& view, const ChartField& field,
-                         const DatedModel& model, GeoLayer layer) {
+                         const engine::DatedModel& model, GeoLayer layer) {
   return GeoJsonWriter(request, view, field, model).write(layer);
 }
 

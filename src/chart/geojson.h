@@ -47,6 +47,6 @@ std::vector<Polygon> gridRingPolygons(const View& view,
 enum class GeoLayer { all, contours, zones, poles, bands };
 
 std::string chartGeoJson(const ChartRequest& request, const View& view, const ChartField& field,
-                         const DatedModel& model, GeoLayer layer = GeoLayer::all);
+                         const engine::DatedModel& model, GeoLayer layer = GeoLayer::all);
 
 }  // namespace corvane::map

@@ -19,11 +19,11 @@ std::string shown(double value, int decimals, const char* none) {
   return std::isfinite(value) ? formatNumber(value, decimals) : none;
 }
 
-std::string coordinates(const GeoPoint& p) {
+std::string coordinates(const engine::PolePlace& p) {
   return padded(shown(p.latitude, 4, "-"), 10) + padded(shown(p.longitude, 4, "-"), 12);
 }
 
-std::string dipRow(const DipPole& dip) {
+std::string dipRow(const engine::DipPole& dip) {
   if (!dip.found) {
     if (!std::isfinite(dip.horizontal)) return "   not found";
     return "   not found (H " + formatNumber(dip.horizontal, 1) + " nT at best)";
@@ -31,18 +31,19 @@ std::string dipRow(const DipPole& dip) {
   return coordinates(dip.where) + padded(formatNumber(dip.horizontal, 3), 10);
 }
 
-std::string jsonPlace(const GeoPoint& p) {
+std::string jsonPlace(const engine::PolePlace& p) {
   return "{\"lat\":" + shown(p.latitude, 5, "null") + ",\"lon\":" + shown(p.longitude, 5, "null");
 }
 
-std::string jsonDip(const DipPole& dip) {
+std::string jsonDip(const engine::DipPole& dip) {
   return jsonPlace(dip.where) + ",\"H\":" + shown(dip.horizontal, 4, "null") +
          ",\"found\":" + (dip.found ? "true" : "false") + "}";
 }
 
 }  // namespace
 
-std::string poleBlock(const DatedModel& model, const std::string& fileName, const Poles& poles) {
+std::string poleBlock(const engine::DatedModel& model, const std::string& fileName,
+                      const engine::Poles& poles) {
   std::string out = "Poles of " + model.name + " (" + fileName + ") at " +
                     formatNumber(model.date, 3) + ", height " + formatNumber(model.height, 3) +
                     " km\n";
@@ -65,7 +66,7 @@ std::string poleTable(const std::vector<TrackPoint>& series) {
   return out;
 }
 
-std::string poleJson(const DatedModel& model, const Poles& poles) {
+std::string poleJson(const engine::DatedModel& model, const engine::Poles& poles) {
   return "{\"date\":" + formatNumber(model.date, 4) + ",\"model\":" + jsonString(model.name) +
          ",\"height_km\":" + formatNumber(model.height, 3) +
          ",\"north_dip\":" + jsonDip(poles.northDip) + ",\"south_dip\":" + jsonDip(poles.southDip) +

@@ -10,8 +10,9 @@
 
 namespace corvane::map {
 
-std::string poleBlock(const DatedModel& model, const std::string& fileName, const Poles& poles);
+std::string poleBlock(const engine::DatedModel& model, const std::string& fileName,
+                      const engine::Poles& poles);
 std::string poleTable(const std::vector<TrackPoint>& series);
-std::string poleJson(const DatedModel& model, const Poles& poles);
+std::string poleJson(const engine::DatedModel& model, const engine::Poles& poles);
 
 }  // namespace corvane::map

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "text/shortest_number.h"
+
 namespace corvane {
 
 namespace {
@@ -10,10 +12,9 @@ namespace {
 template <class Real>
 void appendNumber(Real value, int decimals, std::string& out) {
   char text[400];
-  std::to_chars_result r =
-      decimals < 0
-          ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed)
-          : std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  std::to_chars_result r = decimals < 0 ? shortestFixed(text, text + sizeof text, value)
+                                        : std::to_chars(text, text + sizeof text, value,
+                                                        std::chars_format::fixed, decimals);
   out.append(text, r.ptr);
 }
 

@@ -74,13 +74,15 @@ struct RunContext {
   const BatchOptions& options;
   engine::Model model;
   std::int32_t modelRow = 0;
-  engine::PointRecord base;  // series and grid: all but what varies, model 0
+  engine::Point base;  // series and grid: all but what varies, model 0
   std::string generatorName;
   /// The models that cannot be read, one message a line, told once at the
   /// start; their points are refused without a message of their own.
   std::string damageReport;
-  /// The output's columns, fixed before the first row is worked.
+  /// The output's columns, fixed before the first row is worked
+  /// (setColumns), and the layout of a row of them.
   std::vector<engine::Column> columns;
+  RowPlan plan;
   /// Grid: its nodes, set by prepare.
   std::optional<engine::GridWalk> grid;
 
@@ -88,7 +90,11 @@ struct RunContext {
     // Checked on the command line for generated points; a file's are
     // settled by its header.
     Result<std::vector<engine::Column>> chosen = outputColumns(o, {});
-    if (chosen) columns = std::move(*chosen);
+    if (chosen) setColumns(std::move(*chosen));
+  }
+  void setColumns(std::vector<engine::Column> chosen) {
+    columns = std::move(chosen);
+    plan = RowPlan(options.style, columns);
   }
 };
 

@@ -4,7 +4,8 @@
 /// header line, TSV with a header line, or one JSON object per line, the
 /// columns those of engine/columns.h. The numbers are the engine's floats
 /// in their shortest form that reads back to the same float
-/// (std::to_chars), or rounded to a number of decimals when asked.
+/// (text/shortest_number.h), or rounded to a number of decimals when
+/// asked.
 
 #include <array>
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/columns.h"
 
@@ -56,12 +58,44 @@ class PlaceTexts {
   std::array<Kept, 4> kept_{};
 };
 
-/// One row of these columns, ended by a line feed.
-void appendRow(const OutputStyle& style, std::span<const engine::Column> columns,
-               const engine::Row& row, std::string& out);
-/// The same, the place columns copied from `places` where they were laid
-/// out before.
-void appendRow(const OutputStyle& style, std::span<const engine::Column> columns,
-               const engine::Row& row, std::string& out, PlaceTexts& places);
+/// The layout of a row of these columns, compiled once per run: each
+/// field's separator and JSON name laid out beforehand and what it reads
+/// settled, so that a row is written in one pass over its fields, the
+/// fourteen values read once, with no call per value.
+class RowPlan {
+ public:
+  RowPlan() = default;
+  RowPlan(const OutputStyle& style, std::span<const engine::Column> columns);
+
+  /// One row, ended by a line feed, the place columns copied from
+  /// `places` where they were laid out before.
+  void append(const engine::Row& row, std::string& out, PlaceTexts& places) const;
+  /// The same, laid out alone.
+  void append(const engine::Row& row, std::string& out) const;
+
+ private:
+  enum class Read {
+    file,
+    line,
+    carried,
+    comment,
+    place,
+    model,
+    quantity,
+    gridVariation,
+    uncertainty,
+    flags,
+    error
+  };
+  struct Step {
+    Read read = Read::line;
+    std::size_t index = 0;  // Column::index
+    std::string lead;       // the separator before the field, and its JSON name
+  };
+
+  OutputStyle style_;
+  std::vector<Step> steps_;
+  bool uncertaintyColumns_ = false;
+};
 
 }  // namespace corvane

@@ -25,7 +25,7 @@
 #include "engine/evaluation.h"
 #include "engine/grid_variation.h"
 #include "engine/uncertainty.h"
-#include "field/point_of_interest.h"
+#include "field/field_point.h"
 
 namespace corvane::engine {
 
@@ -46,11 +46,12 @@ struct Row {
   std::int64_t line = 0;
   std::span<const std::string_view> carried;  // by Column::index
   std::string_view comment;
-  const PointOfInterest* place = nullptr;  // null when the line could not be read
-  /// The place in double as a published model takes it (NaN where it
-  /// takes place's float), shown in place of the floats; null for a
+  const Point* point = nullptr;  // null when the line could not be read
+  /// Which of its place values (date, latitude, longitude, height) are
+  /// shown in double, the values a published model computed from; the
+  /// others are shown as its floats (Point::single), those of a
   /// fixed-format file.
-  const PointRecord* exact = nullptr;
+  std::array<bool, 4> exact{};
   /// Date, latitude, longitude and height as typed, shown when the place
   /// could not be read.
   std::array<std::string_view, 4> typed;
@@ -62,6 +63,12 @@ struct Row {
 /// standard: in every output; uncertainty: only where asked for.
 enum class ColumnSet { standard, uncertainty };
 
+/// What a value column holds: the value Column::index names (a Quantity),
+/// the grid variation, or the uncertainty of the value Column::index
+/// names. A row's layout compiled once per run reads it in place of
+/// Column::number.
+enum class ValueSource { quantity, gridVariation, uncertainty };
+
 struct Column {
   std::string_view name;
   std::string_view unit;  // "" for a name, a count or words
@@ -69,9 +76,10 @@ struct Column {
   /// The number of a place or value column, or nothing where it is empty.
   std::optional<double> (*number)(const Row&);
   /// A place column's field in Row::typed, a carried column's in
-  /// Row::carried.
+  /// Row::carried, a value column's Quantity.
   std::size_t index = 0;
   ColumnSet set = ColumnSet::standard;
+  ValueSource source = ValueSource::quantity;
 };
 
 namespace column {
@@ -82,31 +90,28 @@ std::optional<double> value(const Row& row) {
   return row.evaluation->value(q);
 }
 
-/// Place column `index`'s value in double (date, latitude, longitude,
-/// height), or NaN where the point's float is the value used.
-inline double exactPlace(const Row& row, std::size_t index) {
-  if (row.exact == nullptr || row.place == nullptr) return std::numeric_limits<double>::quiet_NaN();
-  const double values[] = {row.exact->date, row.exact->latitude, row.exact->longitude,
-                           row.exact->elevationKm};
-  return values[index];
+/// Place column `index` (date, latitude, longitude, height) of a row
+/// whose point could be read, as Row::exact says to show it.
+inline double placeValue(const Row& row, std::size_t index) {
+  const Point& p = *row.point;
+  const double exact[] = {p.date, p.latitude, p.longitude, p.height};
+  const float single[] = {p.single.date, p.single.latitude, p.single.longitude, p.single.height};
+  return row.exact[index] ? exact[index] : single[index];
 }
 
-template <float PointOfInterest::*field, std::size_t index>
+template <std::size_t index>
 std::optional<double> place(const Row& row) {
-  if (row.place == nullptr) return std::nullopt;
-  double exact = exactPlace(row, index);
-  return std::isnan(exact) ? row.place->*field : exact;
+  if (row.point == nullptr) return std::nullopt;
+  return placeValue(row, index);
 }
 
 /// The grid variation (engine/grid_variation.h) at the point asked for:
 /// empty outside the polar caps or where D has no value.
 inline std::optional<double> gridVariationOf(const Row& row) {
-  if (row.evaluation == nullptr || row.place == nullptr) return std::nullopt;
+  if (row.evaluation == nullptr || row.point == nullptr) return std::nullopt;
   std::optional<double> d = row.evaluation->value(Quantity::D);
   if (!d) return std::nullopt;
-  double latitude = exactPlace(row, 1), longitude = exactPlace(row, 2);
-  return gridVariation(*d, std::isnan(latitude) ? row.place->latitude : latitude,
-                       std::isnan(longitude) ? row.place->longitude : longitude);
+  return gridVariation(*d, placeValue(row, 1), placeValue(row, 2));
 }
 
 /// The uncertainty of element q its model's makers publish
@@ -121,43 +126,58 @@ std::optional<double> uncertainty(const Row& row) {
   return errorOf(*row.evaluation->errors, q, *h);
 }
 
+template <Quantity q>
+constexpr Column valueColumn(std::string_view name, std::string_view unit) {
+  return {name, unit, ColumnKind::value, value<q>, static_cast<std::size_t>(q)};
+}
+
+template <Quantity q>
+constexpr Column uncertaintyColumn(std::string_view name, std::string_view unit) {
+  return {name,
+          unit,
+          ColumnKind::value,
+          uncertainty<q>,
+          static_cast<std::size_t>(q),
+          ColumnSet::uncertainty,
+          ValueSource::uncertainty};
+}
+
 }  // namespace column
 
 inline constexpr std::array<Column, 31> columns = {{
     {"line", "", ColumnKind::line, nullptr},
     {"comment", "", ColumnKind::comment, nullptr},
-    {"date", "year", ColumnKind::place, column::place<&PointOfInterest::decimalDate, 0>, 0},
-    {"lat", "degrees", ColumnKind::place, column::place<&PointOfInterest::latitude, 1>, 1},
-    {"lon", "degrees", ColumnKind::place, column::place<&PointOfInterest::longitude, 2>, 2},
-    {"height_km", "km", ColumnKind::place, column::place<&PointOfInterest::elevationKm, 3>, 3},
+    {"date", "year", ColumnKind::place, column::place<0>, 0},
+    {"lat", "degrees", ColumnKind::place, column::place<1>, 1},
+    {"lon", "degrees", ColumnKind::place, column::place<2>, 2},
+    {"height_km", "km", ColumnKind::place, column::place<3>, 3},
     {"model", "", ColumnKind::model, nullptr},
-    {"D", "degrees", ColumnKind::value, column::value<Quantity::D>},
-    {"I", "degrees", ColumnKind::value, column::value<Quantity::I>},
-    {"H", "nT", ColumnKind::value, column::value<Quantity::H>},
-    {"X", "nT", ColumnKind::value, column::value<Quantity::X>},
-    {"Y", "nT", ColumnKind::value, column::value<Quantity::Y>},
-    {"Z", "nT", ColumnKind::value, column::value<Quantity::Z>},
-    {"F", "nT", ColumnKind::value, column::value<Quantity::F>},
-    {"dD", "minutes of arc a year", ColumnKind::value, column::value<Quantity::dD>},
-    {"dI", "minutes of arc a year", ColumnKind::value, column::value<Quantity::dI>},
-    {"dH", "nT a year", ColumnKind::value, column::value<Quantity::dH>},
-    {"dX", "nT a year", ColumnKind::value, column::value<Quantity::dX>},
-    {"dY", "nT a year", ColumnKind::value, column::value<Quantity::dY>},
-    {"dZ", "nT a year", ColumnKind::value, column::value<Quantity::dZ>},
-    {"dF", "nT a year", ColumnKind::value, column::value<Quantity::dF>},
+    column::valueColumn<Quantity::D>("D", "degrees"),
+    column::valueColumn<Quantity::I>("I", "degrees"),
+    column::valueColumn<Quantity::H>("H", "nT"),
+    column::valueColumn<Quantity::X>("X", "nT"),
+    column::valueColumn<Quantity::Y>("Y", "nT"),
+    column::valueColumn<Quantity::Z>("Z", "nT"),
+    column::valueColumn<Quantity::F>("F", "nT"),
+    column::valueColumn<Quantity::dD>("dD", "minutes of arc a year"),
+    column::valueColumn<Quantity::dI>("dI", "minutes of arc a year"),
+    column::valueColumn<Quantity::dH>("dH", "nT a year"),
+    column::valueColumn<Quantity::dX>("dX", "nT a year"),
+    column::valueColumn<Quantity::dY>("dY", "nT a year"),
+    column::valueColumn<Quantity::dZ>("dZ", "nT a year"),
+    column::valueColumn<Quantity::dF>("dF", "nT a year"),
     {"flags", "", ColumnKind::flags, nullptr},
     {"error", "", ColumnKind::error, nullptr},
     // Last, so that the columns before it keep their places.
-    {"gv", "degrees", ColumnKind::value, column::gridVariationOf},
-    {"D_unc", "degrees", ColumnKind::value, column::uncertainty<Quantity::D>, 0,
-     ColumnSet::uncertainty},
-    {"I_unc", "degrees", ColumnKind::value, column::uncertainty<Quantity::I>, 0,
-     ColumnSet::uncertainty},
-    {"H_unc", "nT", ColumnKind::value, column::uncertainty<Quantity::H>, 0, ColumnSet::uncertainty},
-    {"X_unc", "nT", ColumnKind::value, column::uncertainty<Quantity::X>, 0, ColumnSet::uncertainty},
-    {"Y_unc", "nT", ColumnKind::value, column::uncertainty<Quantity::Y>, 0, ColumnSet::uncertainty},
-    {"Z_unc", "nT", ColumnKind::value, column::uncertainty<Quantity::Z>, 0, ColumnSet::uncertainty},
-    {"F_unc", "nT", ColumnKind::value, column::uncertainty<Quantity::F>, 0, ColumnSet::uncertainty},
+    {"gv", "degrees", ColumnKind::value, column::gridVariationOf, 0, ColumnSet::standard,
+     ValueSource::gridVariation},
+    column::uncertaintyColumn<Quantity::D>("D_unc", "degrees"),
+    column::uncertaintyColumn<Quantity::I>("I_unc", "degrees"),
+    column::uncertaintyColumn<Quantity::H>("H_unc", "nT"),
+    column::uncertaintyColumn<Quantity::X>("X_unc", "nT"),
+    column::uncertaintyColumn<Quantity::Y>("Y_unc", "nT"),
+    column::uncertaintyColumn<Quantity::Z>("Z_unc", "nT"),
+    column::uncertaintyColumn<Quantity::F>("F_unc", "nT"),
 }};
 
 /// The columns of a run: a file column first when `file`, then the table's

@@ -45,6 +45,10 @@
 ///     MagneticModel on the same coefficients.
 ///   - the output columns, stated once (engine/columns.h), from which the
 ///     front ends make their headers, rows and keys.
+///   - the magnetic poles at a date and height: the dip poles, sought by
+///     Newton's iteration on H, and the geomagnetic ones from the dipole
+///     (engine/poles.h, on the model the file offers for the date:
+///     engine/field_source.h).
 ///
 /// What it costs:
 ///   - opening: one pass over the file; the coefficients of every model are
@@ -68,6 +72,8 @@
 #include "base/threads.h"
 #include "engine/columns.h"
 #include "engine/evaluation.h"
+#include "engine/field_source.h"
 #include "engine/grid_walk.h"
 #include "engine/model.h"
 #include "engine/point_sets.h"
+#include "engine/poles.h"

@@ -86,15 +86,32 @@ std::optional<double> Evaluation::value(Quantity q) const {
   return v;
 }
 
-Flags Evaluation::flags() const {
+std::array<double, quantityCount> Evaluation::values() const {
+  std::array<double, quantityCount> all;
+  all.fill(std::numeric_limits<double>::quiet_NaN());
+  if (status != PointStatus::computed || anyNotFinite(*this)) return all;
+  for (std::size_t i = 0; i < quantityCount; ++i) {
+    const Quantity q = static_cast<Quantity>(i);
+    const double v = rawValue(*this, q);
+    if (!isUndefinedAngle(*this, q, v)) all[i] = v;
+  }
+  return all;
+}
+
+Flags Evaluation::flags() const { return flags(values()); }
+
+Flags Evaluation::flags(const std::array<double, quantityCount>& all) const {
   Flags f;
-  f.notFinite = anyNotFinite(*this);
+  // H is no angle: it has no value only when a value is not finite.
+  f.notFinite =
+      status == PointStatus::computed && std::isnan(all[static_cast<std::size_t>(Quantity::H)]);
+  const auto has = [&all](Quantity q) { return !std::isnan(all[static_cast<std::size_t>(q)]); };
   // A field too large to hold says nothing of the compass zones.
-  double h = value(Quantity::H).value_or(0);
+  double h = has(Quantity::H) ? all[static_cast<std::size_t>(Quantity::H)] : 0;
   f.blackout = !f.notFinite && h < blackoutIntensity;
   f.caution = !f.notFinite && !f.blackout && h < cautionIntensity;
   f.predicted = predicted;
-  f.undefined = !f.notFinite && (!value(Quantity::D) || !value(Quantity::I));
+  f.undefined = !f.notFinite && (!has(Quantity::D) || !has(Quantity::I));
   f.noUncertainty = status == PointStatus::computed && errors == nullptr;
   f.below = below;
   return f;

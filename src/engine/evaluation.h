@@ -157,7 +157,12 @@ struct Evaluation {
   /// The value, or nothing where it is undefined, where any value is not
   /// finite (or not computed).
   std::optional<double> value(Quantity q) const;
+  /// The fourteen values at once, in the order of Quantity, NaN where
+  /// value() gives nothing: for a row, which reads them all.
+  std::array<double, quantityCount> values() const;
   Flags flags() const;
+  /// The same from the values values() gave, for a caller that has them.
+  Flags flags(const std::array<double, quantityCount>& values) const;
 };
 
 }  // namespace corvane::engine

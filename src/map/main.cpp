@@ -14,10 +14,10 @@
 #include "base/io.h"
 #include "chart/chart.h"
 #include "chart/coastline.h"
-#include "chart/field_source.h"
 #include "chart/geojson.h"
 #include "chart/pole_report.h"
 #include "commands/map_options.h"
+#include "engine/field_source.h"
 #include "engine/grammar.h"
 #include "modelfile/shipped_files.h"
 
@@ -70,12 +70,13 @@ std::string dateText(float date) {
 }
 
 /// The poles at each date; the error says why a date cannot be used.
-Result<> polesOverDates(const FieldSource& field, const std::vector<float>& dates, float height,
-                        std::vector<TrackPoint>& out, std::vector<DatedModel>& models) {
+Result<> polesOverDates(const corvane::engine::FieldSource& field, const std::vector<float>& dates,
+                        float height, std::vector<TrackPoint>& out,
+                        std::vector<corvane::engine::DatedModel>& models) {
   for (float date : dates) {
-    Result<DatedModel> model = field.prepare(date, height);
+    Result<corvane::engine::DatedModel> model = field.prepare(date, height);
     if (!model) return Error{model.error().message + " (" + dateText(date) + ")"};
-    out.push_back({date, findPoles(field, *model)});
+    out.push_back({date, corvane::engine::findPoles(field, *model)});
     models.push_back(*model);
   }
   return {};
@@ -88,18 +89,19 @@ Result<> writeOutput(const std::string& path, const std::string& text) {
   return writeNewFile(path, text, true);
 }
 
-int printPoles(const MapOptions& options, const FieldSource& field, const std::string& fileName) {
+int printPoles(const MapOptions& options, const corvane::engine::FieldSource& field,
+               const std::string& fileName) {
   std::vector<float> dates = options.series ? seriesDates(*options.series)
                                             : std::vector<float>{options.date.value_or(now())};
   std::vector<TrackPoint> series;
-  std::vector<DatedModel> models;
+  std::vector<corvane::engine::DatedModel> models;
   Result<> found = polesOverDates(field, dates, options.height, series, models);
   if (!found) return failure(found.error().message, exitUsage);
   std::string text;
   bool allFound = true;  // and every position a number
   for (size_t i = 0; i < series.size(); ++i) {
-    const Poles& p = series[i].poles;
-    allFound = allFound && complete(p);
+    const corvane::engine::Poles& p = series[i].poles;
+    allFound = allFound && corvane::engine::complete(p);
     if (options.json) text += poleJson(models[i], p);
   }
   if (!options.json) {
@@ -110,13 +112,13 @@ int printPoles(const MapOptions& options, const FieldSource& field, const std::s
   return allFound ? exitDone : failure("a dip pole was not found", exitFailed);
 }
 
-int drawChartCommand(const MapOptions& options, const FieldSource& field,
+int drawChartCommand(const MapOptions& options, const corvane::engine::FieldSource& field,
                      const std::string& fileName) {
   // "Now" is read once: the title names its day, which a decimal year
   // alone does not show a reader.
   std::chrono::system_clock::time_point clock = std::chrono::system_clock::now();
   float date = options.date.value_or(static_cast<float>(corvane::engine::decimalYearAt(clock)));
-  Result<DatedModel> model = field.prepare(date, options.height);
+  Result<corvane::engine::DatedModel> model = field.prepare(date, options.height);
   if (!model) return failure(model.error().message + " (" + dateText(date) + ")", exitUsage);
 
   std::vector<Ring> coastline, borders;
@@ -145,7 +147,7 @@ int drawChartCommand(const MapOptions& options, const FieldSource& field,
                          std::to_string(maxSeriesDates) + " dates: name them with --series",
                      exitUsage);
     }
-    std::vector<DatedModel> models;
+    std::vector<corvane::engine::DatedModel> models;
     Result<> found = polesOverDates(field, seriesDates(series), options.height, track, models);
     if (!found) return failure(found.error().message, exitUsage);
   }
@@ -184,7 +186,7 @@ int main(int argc, char** argv) {
   std::string fileName = corvane::modelFileArgument(options.modelFile);
   corvane::Result<corvane::engine::Model> model = corvane::engine::Model::open(fileName);
   if (!model) return failure(fileName + ": " + model.error().message, exitUsage);
-  FieldSource field(std::move(*model));
+  corvane::engine::FieldSource field(std::move(*model));
   return options.poles ? printPoles(options, field, fileName)
                        : drawChartCommand(options, field, fileName);
 }

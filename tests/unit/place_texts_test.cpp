@@ -31,21 +31,19 @@ TEST(PlaceTexts, RowsReadTheSameAsRowsLaidOutAlone) {
   for (OutputFormat format : {OutputFormat::csv, OutputFormat::tsv, OutputFormat::json}) {
     const OutputStyle style{format, -1};
     const std::vector<engine::Column> columns = engine::runColumns(false, {});
+    const RowPlan plan(style, columns);
     PlaceTexts kept;
     std::string together, alone;
     for (const auto& place : places) {
-      PointOfInterest point;
-      point.decimalDate = place[0];
-      point.latitude = place[1];
-      point.longitude = place[2];
-      point.elevationKm = place[3];
+      engine::Point point;
+      point.single = {place[0], place[1], place[2], place[3]};
       engine::Row row;
       row.line = 1;
-      row.place = &point;
+      row.point = &point;
       row.error = "refused";
       std::string one, fresh;
-      appendRow(style, columns, row, one, kept);
-      appendRow(style, columns, row, fresh);
+      plan.append(row, one, kept);
+      plan.append(row, fresh);
       EXPECT_EQ(one, fresh);
       together += one;
       alone += fresh;

@@ -14,13 +14,18 @@
 /// colatitude acos(-g(1,0) / B0) and longitude atan2(-h(1,1), -g(1,1)),
 /// B0 = sqrt(g(1,0)^2 + g(1,1)^2 + h(1,1)^2); the south one opposite.
 
-#include "chart/field_source.h"
-#include "chart/view.h"
+#include "engine/field_source.h"
 
-namespace corvane::map {
+namespace corvane::engine {
+
+/// A place on the Earth, degrees.
+struct PolePlace {
+  double latitude = 0;
+  double longitude = 0;
+};
 
 struct DipPole {
-  GeoPoint where;        // geodetic, at the model's height
+  PolePlace where;       // geodetic, at the model's height
   float horizontal = 0;  // H there, nT
   bool found = false;    // H fell below the search's acceptance
 };
@@ -28,14 +33,14 @@ struct DipPole {
 struct Poles {
   DipPole northDip;
   DipPole southDip;
-  GeoPoint northGeomagnetic;  // geocentric
-  GeoPoint southGeomagnetic;
+  PolePlace northGeomagnetic;  // geocentric
+  PolePlace southGeomagnetic;
 };
 
-GeoPoint geomagneticNorthPole(const DatedModel& model);
-GeoPoint antipode(const GeoPoint& p);
+PolePlace geomagneticNorthPole(const DatedModel& model);
+PolePlace antipode(const PolePlace& p);
 
-DipPole findDipPole(const FieldSource& field, const DatedModel& model, const GeoPoint& start);
+DipPole findDipPole(const FieldSource& field, const DatedModel& model, const PolePlace& start);
 
 Poles findPoles(const FieldSource& field, const DatedModel& model);
 
@@ -43,4 +48,4 @@ Poles findPoles(const FieldSource& field, const DatedModel& model);
 /// model whose field overflows gives none).
 bool complete(const Poles& poles);
 
-}  // namespace corvane::map
+}  // namespace corvane::engine

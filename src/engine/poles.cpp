@@ -1,9 +1,9 @@
-#include "chart/poles.h"
+#include "engine/poles.h"
 
 #include <array>
 #include <cmath>
 
-namespace corvane::map {
+namespace corvane::engine {
 
 namespace {
 
@@ -35,7 +35,7 @@ struct TangentPlane {
   Vector east;
   Vector north;
 
-  explicit TangentPlane(const GeoPoint& at) {
+  explicit TangentPlane(const PolePlace& at) {
     centre = unitVector(at.latitude, at.longitude);
     double lambda = at.longitude * radians, phi = at.latitude * radians;
     east = {-std::sin(lambda), std::cos(lambda), 0};
@@ -67,7 +67,7 @@ Probe probe(const FieldSource& field, const DatedModel& model, const TangentPlan
   p.result = field.evaluate(model, p.latitude, p.longitude);
   // North and east where the field was computed, to carry its horizontal
   // part into the plane's fixed directions.
-  TangentPlane local(GeoPoint{p.latitude, p.longitude});
+  TangentPlane local(PolePlace{p.latitude, p.longitude});
   Vector h;
   for (int i = 0; i < 3; ++i) {
     h[i] = p.result.northComponent * local.north[i] + p.result.eastComponent * local.east[i];
@@ -78,7 +78,7 @@ Probe probe(const FieldSource& field, const DatedModel& model, const TangentPlan
 
 }  // namespace
 
-GeoPoint geomagneticNorthPole(const DatedModel& model) {
+PolePlace geomagneticNorthPole(const DatedModel& model) {
   double g10 = model.dipole[0], g11 = model.dipole[1], h11 = model.dipole[2];
   double b0 = std::sqrt(g10 * g10 + g11 * g11 + h11 * h11);
   if (b0 == 0) return {90, 0};
@@ -86,11 +86,11 @@ GeoPoint geomagneticNorthPole(const DatedModel& model) {
   return {90 - colatitude, std::atan2(-h11, -g11) / radians};
 }
 
-GeoPoint antipode(const GeoPoint& p) {
+PolePlace antipode(const PolePlace& p) {
   return {-p.latitude, p.longitude > 0 ? p.longitude - 180 : p.longitude + 180};
 }
 
-DipPole findDipPole(const FieldSource& field, const DatedModel& model, const GeoPoint& start) {
+DipPole findDipPole(const FieldSource& field, const DatedModel& model, const PolePlace& start) {
   TangentPlane plane(start);
   double u = 0, v = 0;
   Probe here = probe(field, model, plane, u, v);
@@ -145,11 +145,11 @@ Poles findPoles(const FieldSource& field, const DatedModel& model) {
 }
 
 bool complete(const Poles& poles) {
-  auto finite = [](const GeoPoint& p) {
+  auto finite = [](const PolePlace& p) {
     return std::isfinite(p.latitude) && std::isfinite(p.longitude);
   };
   return poles.northDip.found && poles.southDip.found && finite(poles.northGeomagnetic) &&
          finite(poles.southGeomagnetic);
 }
 
-}  // namespace corvane::map
+}  // namespace corvane::engine

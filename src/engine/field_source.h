@@ -1,8 +1,9 @@
 #pragma once
 
-/// The field that charts and pole searches are computed from: the
-/// engine's model opened once, and for one date and height its model, with
-/// every point computed as the dialog computes a geodetic point.
+/// The field that charts and pole searches are computed from: a model
+/// file opened once, and for one date and height the model the file offers
+/// for them, with every point computed as the dialog computes a geodetic
+/// point.
 
 #include <array>
 #include <cstdint>
@@ -14,7 +15,7 @@
 #include "field/point_of_interest.h"
 #include "field/point_result.h"
 
-namespace corvane::map {
+namespace corvane::engine {
 
 /// A model of the file at one date, for points at one height above the
 /// ellipsoid.
@@ -30,21 +31,22 @@ struct DatedModel {
 
 class FieldSource {
  public:
-  explicit FieldSource(engine::Model model) : model_(std::move(model)) {}
-  const engine::Model& model() const { return model_; }
+  explicit FieldSource(Model model) : model_(std::move(model)) {}
+  const Model& model() const { return model_; }
 
   /// The row the dialog offers first for the date, with the dialog's
   /// checks of the date and the height; the error says why the point is
   /// refused.
   Result<DatedModel> prepare(float date, float height) const;
 
-  /// The point of interest the dialog would hold for a place of the model.
-  static PointOfInterest pointAt(const DatedModel& model, float latitude, float longitude);
+  /// The point of the model's date and height at a place, model.row's
+  /// (0 before prepare has found it).
+  static engine::Point pointAt(const DatedModel& model, float latitude, float longitude);
 
   PointResult evaluate(const DatedModel& model, float latitude, float longitude) const;
 
  private:
-  engine::Model model_;
+  Model model_;
 };
 
-}  // namespace corvane::map
+}  // namespace corvane::engine

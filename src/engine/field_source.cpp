@@ -1,0 +1,32 @@
+#include "engine/field_source.h"
+
+namespace corvane::engine {
+
+engine::Point FieldSource::pointAt(const DatedModel& model, float latitude, float longitude) {
+  return engine::Point::of(model.date, CoordinateSystem::geodetic, latitude, longitude,
+                           model.height, model.row);
+}
+
+Result<DatedModel> FieldSource::prepare(float date, float height) const {
+  DatedModel model;
+  model.date = date;
+  model.height = height;
+  Point probe = pointAt(model, 0, 0);
+  Evaluation e = model_.evaluate(probe);
+  if (e.status != PointStatus::computed) return Error{model_.statusText(e, probe)};
+  model.row = e.model;
+  model.name = model_.models()[static_cast<size_t>(model.row - 1)].name;
+  model.sha256 = model_.sha256();
+  Result<std::array<double, 3>> dipole = model_.dipole(date, model.row);
+  if (!dipole) return dipole.error();
+  // A fixed-format file's coefficients are floats: the narrowing is exact.
+  const std::array<double, 3>& d = *dipole;
+  model.dipole = {static_cast<float>(d[0]), static_cast<float>(d[1]), static_cast<float>(d[2])};
+  return model;
+}
+
+PointResult FieldSource::evaluate(const DatedModel& model, float latitude, float longitude) const {
+  return model_.evaluate(pointAt(model, latitude, longitude)).single;
+}
+
+}  // namespace corvane::engine
