@@ -7,6 +7,7 @@
 /// reads, spreads and writes the chunks, and other front ends can work
 /// chunks of their own the same way, so every row is corvane-batch's.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -76,7 +77,7 @@ struct RunContext {
   const BatchOptions& options;
   engine::Model model;
   std::int32_t modelRow = 0;
-  engine::PointRecord base;  // series and grid: all but what varies, model 0
+  engine::Point base;  // series and grid: all but what varies, model 0
   std::string generatorName;
   /// The models that cannot be read, one message a line, told once at the
   /// start; their points are refused without a message of their own.
@@ -120,14 +121,14 @@ std::string metaLine(const RunContext& c);
 /// The chunk's rows into chunk.out, the messages into chunk.err.
 void workChunk(const RunContext& c, Chunk& chunk);
 
-/// A point of the series or the grid, as its row shows it: its place, or
-/// null where the node is refused (`refusal` says why); the place in
-/// double a published model takes (null for a fixed-format file); its
-/// evaluation, with its place.
+/// A point of the series or the grid, as its row shows it: the point, or
+/// null where the node is refused (`refusal` says why); which of its
+/// place values the row shows in double (engine::Row::exact); its
+/// evaluation.
 struct GeneratedPoint {
   std::size_t index = 0;  // from 0, in the order of the rows
-  const PointOfInterest* place = nullptr;
-  const engine::PointRecord* exact = nullptr;
+  const engine::Point* point = nullptr;
+  std::array<bool, 4> exact{};
   const engine::Evaluation* evaluation = nullptr;
   std::string_view refusal;
 };
