@@ -600,17 +600,29 @@ class PyModel {
     Output out(in.shape, precise());
     runInterruptibly(
         count, threadsFor(count, threads), pointChunk, [&](std::size_t b, std::size_t e) {
+          // The chunk's points to the engine in one call, which computes
+          // several side by side; those refused before it are left out.
+          std::vector<engine::PointRecord> records(e - b);
+          std::vector<engine::Point> points;
+          std::vector<std::size_t> taken;
           for (std::size_t i = b; i < e; ++i) {
-            engine::PointRecord point;
+            engine::PointRecord& record = records[i - b];
             Status s = makePlace(in.date(i), in.lat.at<double>(in.shape, i),
                                  in.lon.at<double>(in.shape, i), in.height.at<double>(in.shape, i),
-                                 conventions, point);
+                                 conventions, record);
             if (s != Status::computed) {
               out.set(i, s, nullptr, nullptr);
               continue;
             }
-            Evaluation ev = model_.evaluate(point);
-            out.set(i, statusOf(ev.status), &point.place, &ev, &point);
+            points.push_back(engine::pointOf(record));
+            taken.push_back(i);
+          }
+          std::vector<Evaluation> evaluations(points.size());
+          model_.evaluate(points, evaluations, 1);
+          for (std::size_t k = 0; k < taken.size(); ++k) {
+            const engine::PointRecord& record = records[taken[k] - b];
+            out.set(taken[k], statusOf(evaluations[k].status), &record.place, &evaluations[k],
+                    &record);
           }
         });
     for (std::size_t i = 0; i < count; ++i) {
