@@ -147,18 +147,6 @@ class RowText {
   char* next_ = bytes_.data();
 };
 
-constexpr std::array<float PointOfInterest::*, 4> placeMembers = {
-    &PointOfInterest::decimalDate, &PointOfInterest::latitude, &PointOfInterest::longitude,
-    &PointOfInterest::elevationKm};
-
-/// Place column `index`'s value: the double a published model took, or
-/// the float of the point.
-double placeValue(const engine::Row& row, std::size_t index, bool& precise) {
-  const double exact = engine::column::exactPlace(row, index);
-  precise = !std::isnan(exact);
-  return precise ? exact : row.place->*placeMembers[index];
-}
-
 }  // namespace
 
 void appendHeader(const OutputStyle& style, std::span<const engine::Column> columns,
@@ -273,14 +261,14 @@ void RowPlan::append(const engine::Row& row, std::string& out, PlaceTexts& place
         t.textOrEmpty(row.comment);
         break;
       case Read::place: {
-        if (row.place == nullptr) {
+        if (row.point == nullptr) {
           t.textOrEmpty(row.typed[step.index]);
           break;
         }
         // The value the field was computed from: a published model's
         // double, or the dialog's float.
-        bool exact = false;
-        const double value = placeValue(row, step.index, exact);
+        const bool exact = row.exact[step.index];
+        const double value = engine::column::placeValue(row, step.index);
         std::string_view kept = places.find(step.index, value, exact);
         if (!kept.empty()) {
           t.put(kept);
@@ -300,13 +288,12 @@ void RowPlan::append(const engine::Row& row, std::string& out, PlaceTexts& place
         break;
       }
       case Read::gridVariation: {
-        if (e == nullptr || row.place == nullptr) {
+        if (e == nullptr || row.point == nullptr) {
           t.empty();
           break;
         }
-        bool exact = false;
-        const double latitude = placeValue(row, 1, exact);
-        const double longitude = placeValue(row, 2, exact);
+        const double latitude = engine::column::placeValue(row, 1);
+        const double longitude = engine::column::placeValue(row, 2);
         const double d = valueAt(engine::Quantity::D);
         number(std::isnan(d) ? std::optional<double>() : gridVariation(d, latitude, longitude));
         break;

@@ -269,7 +269,7 @@ void corvaneField(const Handle* handle, std::size_t count, const double* dates,
     engine::Date date{static_cast<float>(dates[i]), dates[i]};
     engine::Height height{static_cast<float>(heights[i]), static_cast<engine::HeightUnit>(unit),
                           heights[i]};
-    Result<engine::PointRecord> place =
+    Result<engine::Point> place =
         makePoint(date, angle(latitudes[i]), angle(longitudes[i]), height, conventions);
     if (!place) {
       reasons += place.error().message;
@@ -280,7 +280,7 @@ void corvaneField(const Handle* handle, std::size_t count, const double* dates,
     place->model = model;
     const engine::Evaluation e = handle->model.evaluate(*place);
     if (e.status != engine::PointStatus::computed) {
-      reasons += handle->model.statusText(e, place->place);
+      reasons += handle->model.statusText(e, *place);
       reasons += '\n';
       out.set(i, nullptr);
       continue;
@@ -386,7 +386,7 @@ int corvaneCheck(const Handle* handle, const char* const* texts, const std::size
   engine::Angle typedLongitude;
   engine::Height typedHeight;
   typedHeight.unit = bareUnit;
-  engine::PointRecord place;
+  engine::Point place;
   // Each field read, then the point of the fields read so far made (the
   // others at zero), so that a range is blamed on the field that has it.
   auto made = [&](auto read, auto& typed) {
@@ -395,7 +395,7 @@ int corvaneCheck(const Handle* handle, const char* const* texts, const std::size
       return false;
     }
     typed = *read;
-    Result<engine::PointRecord> point =
+    Result<engine::Point> point =
         makePoint(typedDate, typedLatitude, typedLongitude, typedHeight, {});
     if (!point) {
       lastError = point.error().message;
@@ -414,7 +414,7 @@ int corvaneCheck(const Handle* handle, const char* const* texts, const std::size
   if (!made(engine::readHeight(fields[3], bareUnit), typedHeight)) return height;
   place.model = model;
   engine::Evaluation e = handle->model.evaluate(place);
-  lastError = handle->model.statusText(e, place.place);
+  lastError = handle->model.statusText(e, place);
   switch (e.status) {
     case engine::PointStatus::computed:
       return none;
