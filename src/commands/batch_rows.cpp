@@ -140,9 +140,9 @@ void addRow(const RunContext& c, Chunk& chunk, engine::Row& row, const engine::P
   }
   ++chunk.points;
   // A value too large to hold is left empty and flagged, and the point
-  // counts as one that failed.
+  // counts as one that failed (H, no angle, has no value only then).
   std::string_view failure = row.error;
-  if (row.evaluation != nullptr && e.flags().notFinite)
+  if (row.evaluation != nullptr && !e.value(engine::Quantity::H))
     failure = "a value is not finite (the model's coefficients are too large); it is left empty";
   else if (row.evaluation != nullptr)
     return;
