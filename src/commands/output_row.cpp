@@ -106,9 +106,7 @@ class RowText {
         }
       }
       put('"');
-    } else if (format_ == OutputFormat::csv &&
-               (text.find_first_of("\"\r\n") != std::string_view::npos ||
-                text.find(separator_) != std::string_view::npos)) {
+    } else if (format_ == OutputFormat::csv && needsQuotes(text)) {
       put('"');
       for (char c : text) {
         if (c == '"') put('"');
@@ -127,6 +125,12 @@ class RowText {
   // with the most decimals asked for.
   static constexpr std::size_t longestNumber = 400;
 
+  // One pass over the text, which is short: a name, flags, a comment.
+  bool needsQuotes(std::string_view text) const {
+    return std::any_of(text.begin(), text.end(), [this](char c) {
+      return c == '"' || c == '\r' || c == '\n' || c == separator_;
+    });
+  }
   std::size_t left() const {
     return static_cast<std::size_t>(bytes_.data() + bytes_.size() - next_);
   }
@@ -313,7 +317,7 @@ void RowPlan::append(const engine::Row& row, std::string& out, PlaceTexts& place
         if (e == nullptr) {
           t.empty();
         } else {
-          engine::Flags flags = e->flags();
+          engine::Flags flags = e->flags(values);
           // Said only beside the uncertainty columns, so that the flags of
           // other outputs stay as they were.
           flags.noUncertainty = flags.noUncertainty && uncertaintyColumns_;
