@@ -40,7 +40,7 @@ void layOut(const std::vector<engine::Column>& columns, const engine::Row& row) 
        {commands::OutputFormat::csv, commands::OutputFormat::tsv, commands::OutputFormat::json}) {
     for (int decimals : {-1, 3}) {
       std::string out;
-      appendRow(commands::OutputStyle{format, decimals}, columns, row, out);
+      commands::RowPlan(commands::OutputStyle{format, decimals}, columns).append(row, out);
       check(!out.empty() && out.back() == '\n' && out.find('\n') == out.size() - 1);
     }
   }
@@ -70,11 +70,11 @@ void readLine(std::string_view line) {
           layOut(columns, row);
           continue;
         }
-        const field::PointOfInterest& p = fields.point.place;
+        const engine::Point::Single& p = fields.point.single;
         check(p.latitude >= -90.0f && p.latitude <= 90.0f);
         check((p.longitude >= -180.0f && p.longitude <= 180.0f) || p.longitude == 360.0f);
         engine::Evaluation e = models().evaluate(fields.point);
-        row.place = &p;
+        row.point = &fields.point;
         if (e.status == engine::PointStatus::computed) row.evaluation = &e;
         layOut(columns, row);
       }

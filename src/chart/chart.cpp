@@ -105,7 +105,6 @@ bool storeNodes(Element element, const View& view, std::span<const engine::Evalu
 /// cap.
 bool evaluateNodes(Element element, const View& view, const engine::FieldSource& source,
                    const engine::DatedModel& model, unsigned threads, ChartField& field) {
-  field::PointOfInterest base = engine::FieldSource::pointAt(model, 0, 0);
   const auto columns = static_cast<std::size_t>(view.columns());
   const std::size_t count = columns * static_cast<std::size_t>(view.rows());
   field.values.values.assign(count, 0);
@@ -115,9 +114,7 @@ bool evaluateNodes(Element element, const View& view, const engine::FieldSource&
     engine::Grid grid;
     grid.latitudes = {box.north, box.south, (box.north - box.south) / (view.rows() - 1)};
     grid.longitudes = {box.west, box.east, (box.east - box.west) / (view.columns() - 1)};
-    const engine::GridWalk walk(source.model(), grid,
-                                engine::Point::of(model.date, field::CoordinateSystem::geodetic, 0,
-                                                  0, model.height, model.row));
+    const engine::GridWalk walk(source.model(), grid, engine::FieldSource::pointAt(model, 0, 0));
     std::vector<char> finite(engine::GridWalk::window(threads), 1);
     bool all = true;
     walk.run(
@@ -131,15 +128,13 @@ bool evaluateNodes(Element element, const View& view, const engine::FieldSource&
         });
     return all;
   }
-  std::vector<engine::PointRecord> requests;
+  std::vector<engine::Point> requests;
   requests.reserve(count);
   for (int r = 0; r < view.rows(); ++r) {
     for (int c = 0; c < view.columns(); ++c) {
       GeoPoint node = view.node(c, r);
-      field::PointOfInterest point = base;
-      point.latitude = static_cast<float>(node.latitude);
-      point.longitude = static_cast<float>(node.longitude);
-      requests.push_back({point, model.row});
+      requests.push_back(engine::FieldSource::pointAt(model, static_cast<float>(node.latitude),
+                                                      static_cast<float>(node.longitude)));
     }
   }
   std::vector<engine::Evaluation> results(requests.size());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -63,7 +64,7 @@ base::Result<> prepare(RunContext& c, const std::string& modelFile) {
   if (o.source == PointSource::series || o.source == PointSource::point) {
     engine::Date date;
     date.single = static_cast<float>(o.dates.first);
-    base::Result<engine::PointRecord> base =
+    base::Result<engine::Point> base =
         makePoint(date, o.atLatitude, o.atLongitude, o.height, o.conventions);
     if (!base) return base::Error{"--at: " + base.error().message};
     c.base = *base;
@@ -75,36 +76,36 @@ base::Result<> prepare(RunContext& c, const std::string& modelFile) {
     const double first = std::min(dates.first, dates.last);
     const double last = std::max(dates.first, dates.last);
     if (last < years[0] || first > years[1]) {
-      engine::PointRecord probe = c.base;
-      probe.place.decimalDate = static_cast<float>(o.dates.first);
+      engine::Point probe = c.base;
+      probe.single.date = static_cast<float>(o.dates.first);
       probe.date = o.exactDates.first;
       engine::Evaluation e = c.model.evaluate(probe);
       return base::Error{(o.source == PointSource::point ? "--date: " : "--series: ") +
-                         c.model.statusText(e, probe.place)};
+                         c.model.statusText(e, probe)};
     }
     // So is one whose height is outside the file's heights at any date.
-    engine::PointRecord probe = c.base;
+    engine::Point probe = c.base;
     probe.date = std::clamp(dates.first, years[0], years[1]);
-    probe.place.decimalDate = static_cast<float>(probe.date);
+    probe.single.date = static_cast<float>(probe.date);
     engine::Evaluation e = c.model.evaluate(probe);
     if (e.status == engine::PointStatus::elevationOutsideFile) {
       return base::Error{(o.source == PointSource::point ? "--at: " : "--series: ") +
-                         c.model.statusText(e, probe.place)};
+                         c.model.statusText(e, probe)};
     }
   } else if (o.source == PointSource::grid) {
-    base::Result<engine::PointRecord> base =
+    base::Result<engine::Point> base =
         makePoint(o.gridDate, engine::Angle{}, engine::Angle{}, o.height, o.conventions);
     if (!base) return base::Error{"--date: " + base.error().message};
     c.base = *base;
     // Every node has the grid's date and height: one that the model file
     // cannot take refuses the grid once, not at each node.
-    engine::PointRecord probe = c.base;
+    engine::Point probe = c.base;
     probe.model = c.modelRow;
     engine::Evaluation e = c.model.evaluate(probe);
     if (e.status != engine::PointStatus::computed && e.status != engine::PointStatus::unreadable) {
-      return base::Error{"--grid: " + c.model.statusText(e, probe.place)};
+      return base::Error{"--grid: " + c.model.statusText(e, probe)};
     }
-    c.grid.emplace(c.model, o.grid, engine::pointOf(probe));
+    c.grid.emplace(c.model, o.grid, probe);
   }
   return {};
 }
@@ -113,11 +114,11 @@ namespace {
 
 /// The row of a point evaluated as `e`, or of a line that could not be
 /// read (point null, the reason in row.error).
-void addRow(const RunContext& c, Chunk& chunk, engine::Row& row,
-            const field::PointOfInterest* point, const engine::Evaluation& e) {
+void addRow(const RunContext& c, Chunk& chunk, engine::Row& row, const engine::Point* point,
+            const engine::Evaluation& e) {
   std::string error;
   if (point != nullptr) {
-    row.place = point;
+    row.point = point;
     if (e.model > 0) row.model = c.model.models()[static_cast<size_t>(e.model - 1)].name;
     if (e.status == engine::PointStatus::computed) {
       row.evaluation = &e;
@@ -140,9 +141,9 @@ void addRow(const RunContext& c, Chunk& chunk, engine::Row& row,
   }
   ++chunk.points;
   // A value too large to hold is left empty and flagged, and the point
-  // counts as one that failed.
+  // counts as one that failed (H, no angle, has no value only then).
   std::string_view failure = row.error;
-  if (row.evaluation != nullptr && e.flags().notFinite)
+  if (row.evaluation != nullptr && !e.value(engine::Quantity::H))
     failure = "a value is not finite (the model's coefficients are too large); it is left empty";
   else if (row.evaluation != nullptr)
     return;
@@ -151,6 +152,13 @@ void addRow(const RunContext& c, Chunk& chunk, engine::Row& row,
   if (point != nullptr && e.status == engine::PointStatus::unreadable) return;
   chunk.err +=
       *chunk.sourceName + ":" + std::to_string(row.line) + ": " + std::string(failure) + "\n";
+}
+
+/// A published model's place values are shown as it took them, in
+/// double; a fixed-format file's as the dialog's floats.
+std::array<bool, 4> shownExact(const RunContext& c) {
+  const bool published = c.model.kind() == engine::ModelKind::published;
+  return {published, published, published, published};
 }
 
 void addRefusedRow(const RunContext& c, Chunk& chunk, std::int64_t line, std::string_view error) {
@@ -181,74 +189,84 @@ void workInputChunk(const RunContext& c, Chunk& chunk) {
     row.typed = {fields.date, fields.latitude, fields.longitude, fields.height};
     row.error = fields.error;
     if (fields.kind == LineKind::point) {
-      engine::PointRecord point = fields.point;
+      engine::Point point = fields.point;
       point.model = c.modelRow;
-      if (c.model.kind() == engine::ModelKind::published) row.exact = &point;
-      addRow(c, chunk, row, &point.place, c.model.evaluate(point));
+      row.exact = shownExact(c);
+      addRow(c, chunk, row, &point, c.model.evaluate(point));
     } else {
       addRow(c, chunk, row, nullptr, engine::Evaluation{});
     }
   }
 }
 
-/// The dates of a stretch of the series, evaluated at its place at once.
-void workSeriesChunk(const RunContext& c, Chunk& chunk) {
-  std::vector<float> dates(chunk.count);
-  std::vector<double> exactDates(chunk.count);
-  for (std::size_t i = 0; i < chunk.count; ++i) {
-    dates[i] = c.options.dates.at(chunk.first + i);
-    exactDates[i] = c.options.exactDates.exactAt(chunk.first + i);
+/// A point of the series or the grid as its row shows it.
+void addGeneratedRow(const RunContext& c, Chunk& chunk, const GeneratedPoint& p) {
+  const std::int64_t line = static_cast<std::int64_t>(p.index) + 1;
+  if (p.point == nullptr) {
+    addRefusedRow(c, chunk, line, p.refusal);
+    return;
   }
-  std::vector<engine::Evaluation> evaluations(chunk.count);
-  engine::PointRecord base = c.base;
-  base.model = c.modelRow;
-  c.model.series(base, dates, evaluations, exactDates);
-  field::PointOfInterest point = c.base.place;
-  engine::PointRecord exact = c.base;
-  for (std::size_t i = 0; i < chunk.count; ++i) {
-    point.decimalDate = dates[i];
-    exact.date = exactDates[i];
-    engine::Row row;
-    row.line = static_cast<std::int64_t>(chunk.first + i) + 1;
-    if (c.model.kind() == engine::ModelKind::published) row.exact = &exact;
-    addRow(c, chunk, row, &point, evaluations[i]);
+  engine::Row row;
+  row.line = line;
+  row.exact = p.exact;
+  addRow(c, chunk, row, p.point, *p.evaluation);
+}
+
+/// The dates of a stretch of the series, evaluated at its place at once.
+void seriesPoints(const RunContext& c, std::size_t first, std::size_t count,
+                  const std::function<void(const GeneratedPoint&)>& take) {
+  std::vector<float> dates(count);
+  std::vector<double> exactDates(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    dates[i] = c.options.dates.at(first + i);
+    exactDates[i] = c.options.exactDates.exactAt(first + i);
+  }
+  std::vector<engine::Evaluation> evaluations(count);
+  engine::Point point = c.base;
+  point.model = c.modelRow;
+  c.model.series(point, exactDates, evaluations, dates);
+  for (std::size_t i = 0; i < count; ++i) {
+    point.date = exactDates[i];
+    point.single.date = dates[i];
+    take({first + i, &point, shownExact(c), &evaluations[i], {}});
   }
 }
 
 /// The points of a stretch of the grid, each row's part along its circle
-/// of latitude; a latitude or longitude outside the dialog's ranges gives
-/// a refused row.
-void workGridChunk(const RunContext& c, Chunk& chunk) {
+/// of latitude; a latitude or longitude outside the dialog's ranges is
+/// refused.
+void gridPoints(const RunContext& c, std::size_t first, std::size_t count,
+                const std::function<void(const GeneratedPoint&)>& take) {
   const engine::GridWalk& grid = *c.grid;
   const std::size_t columns = grid.grid().columns();
-  const std::size_t end = chunk.first + chunk.count;
+  const std::size_t end = first + count;
+  const std::string latitudeRange =
+      rangeText("latitude", field::lowestLatitude, field::highestLatitude);
+  const std::string longitudeRange =
+      rangeText("longitude", field::lowestLongitude, field::highestLongitude);
+  // The nodes are the grid's floats, which a published model takes as
+  // they are; the date and height as typed.
+  std::array<bool, 4> exact = shownExact(c);
+  exact[1] = exact[2] = false;
   std::vector<engine::Evaluation> evaluations;
-  for (std::size_t i = chunk.first; i < end;) {
-    const std::size_t r = i / columns, first = i % columns;
-    const std::size_t count = std::min(end - i, columns - first);
+  for (std::size_t i = first; i < end;) {
+    const std::size_t r = i / columns, column = i % columns;
+    const std::size_t stretch = std::min(end - i, columns - column);
     if (grid.latitudeRefused(r)) {
-      for (const std::size_t rowEnd = i + count; i < rowEnd; ++i) {
-        addRefusedRow(c, chunk, static_cast<std::int64_t>(i) + 1,
-                      rangeText("latitude", field::lowestLatitude, field::highestLatitude));
+      for (const std::size_t rowEnd = i + stretch; i < rowEnd; ++i) {
+        take({i, nullptr, {}, nullptr, latitudeRange});
       }
       continue;
     }
-    evaluations.resize(count);
-    grid.compute(r, first, evaluations);
-    // The nodes are the grid's floats; the date and height as typed.
-    engine::PointRecord circle = c.base;
-    circle.latitude = circle.longitude = std::numeric_limits<double>::quiet_NaN();
-    for (std::size_t k = 0; k < count; ++k, ++i) {
-      engine::Row row;
-      row.line = static_cast<std::int64_t>(i) + 1;
-      if (grid.longitudeRefused(first + k)) {
-        addRefusedRow(c, chunk, row.line,
-                      rangeText("longitude", field::lowestLongitude, field::highestLongitude));
+    evaluations.resize(stretch);
+    grid.compute(r, column, evaluations);
+    for (std::size_t k = 0; k < stretch; ++k, ++i) {
+      if (grid.longitudeRefused(column + k)) {
+        take({i, nullptr, {}, nullptr, longitudeRange});
         continue;
       }
-      const field::PointOfInterest point = grid.grid().pointAt(c.base.place, i);
-      if (c.model.kind() == engine::ModelKind::published) row.exact = &circle;
-      addRow(c, chunk, row, &point, evaluations[k]);
+      const engine::Point point = grid.node(i);
+      take({i, &point, exact, &evaluations[k], {}});
     }
   }
 }
@@ -273,17 +291,23 @@ base::Result<> readFirstLineOf(Chunk& chunk, InputLayout& layout, bool& settled,
   return {};
 }
 
+void generatedPoints(const RunContext& c, std::size_t first, std::size_t count,
+                     const std::function<void(const GeneratedPoint&)>& take) {
+  if (c.options.source == PointSource::grid) {
+    gridPoints(c, first, count, take);
+  } else {
+    seriesPoints(c, first, count, take);
+  }
+}
+
 void workChunk(const RunContext& c, Chunk& chunk) {
   if (c.options.source == PointSource::input) {
     workInputChunk(c, chunk);
     return;
   }
   chunk.sourceName = &c.generatorName;
-  if (c.options.source != PointSource::grid) {
-    workSeriesChunk(c, chunk);
-  } else {
-    workGridChunk(c, chunk);
-  }
+  generatedPoints(c, chunk.first, chunk.count,
+                  [&](const GeneratedPoint& p) { addGeneratedRow(c, chunk, p); });
 }
 
 }  // namespace corvane::commands

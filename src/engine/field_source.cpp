@@ -2,26 +2,17 @@
 
 namespace corvane::engine {
 
-field::PointOfInterest FieldSource::pointAt(const DatedModel& model, float latitude,
-                                            float longitude) {
-  field::PointOfInterest point;
-  point.decimalDate = model.date;
-  point.dateEnteredDecimal = true;
-  point.coordinateSystem = field::CoordinateSystem::geodetic;
-  point.elevationEntered = model.height;
-  point.elevationUnits = 'k';
-  point.elevationKm = model.height;
-  point.latitude = latitude;
-  point.longitude = longitude;
-  return point;
+engine::Point FieldSource::pointAt(const DatedModel& model, float latitude, float longitude) {
+  return engine::Point::of(model.date, field::CoordinateSystem::geodetic, latitude, longitude,
+                           model.height, model.row);
 }
 
 base::Result<DatedModel> FieldSource::prepare(float date, float height) const {
   DatedModel model;
   model.date = date;
   model.height = height;
-  field::PointOfInterest probe = pointAt(model, 0, 0);
-  Evaluation e = model_.evaluate({probe, 0});
+  Point probe = pointAt(model, 0, 0);
+  Evaluation e = model_.evaluate(probe);
   if (e.status != PointStatus::computed) return base::Error{model_.statusText(e, probe)};
   model.row = e.model;
   model.name = model_.models()[static_cast<size_t>(model.row - 1)].name;
@@ -36,7 +27,7 @@ base::Result<DatedModel> FieldSource::prepare(float date, float height) const {
 
 field::PointResult FieldSource::evaluate(const DatedModel& model, float latitude,
                                          float longitude) const {
-  return model_.evaluate({pointAt(model, latitude, longitude), model.row}).single;
+  return model_.evaluate(pointAt(model, latitude, longitude)).single;
 }
 
 }  // namespace corvane::engine

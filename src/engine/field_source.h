@@ -12,7 +12,6 @@
 
 #include "base/result.h"
 #include "engine/model.h"
-#include "field/point_of_interest.h"
 #include "field/point_result.h"
 
 namespace corvane::engine {
@@ -39,8 +38,9 @@ class FieldSource {
   /// refused.
   base::Result<DatedModel> prepare(float date, float height) const;
 
-  /// The point of interest the dialog would hold for a place of the model.
-  static field::PointOfInterest pointAt(const DatedModel& model, float latitude, float longitude);
+  /// The point of the model's date and height at a place, model.row's
+  /// (0 before prepare has found it).
+  static engine::Point pointAt(const DatedModel& model, float latitude, float longitude);
 
   field::PointResult evaluate(const DatedModel& model, float latitude, float longitude) const;
 

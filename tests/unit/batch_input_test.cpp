@@ -112,11 +112,11 @@ TEST(BatchInput, LinesAndTheirValues) {
       continue;
     }
     ASSERT_EQ(fields.kind, commands::LineKind::point) << c.line << ": " << fields.error;
-    EXPECT_EQ(fields.point.place.decimalDate, static_cast<float>(c.date)) << c.line;
-    EXPECT_EQ(fields.point.place.latitude, c.latitude) << c.line;
-    EXPECT_EQ(fields.point.place.longitude, c.longitude) << c.line;
-    EXPECT_EQ(fields.point.place.elevationKm, c.km) << c.line;
-    EXPECT_EQ(fields.point.place.coordinateSystem, field::CoordinateSystem::geodetic) << c.line;
+    EXPECT_EQ(fields.point.single.date, static_cast<float>(c.date)) << c.line;
+    EXPECT_EQ(fields.point.single.latitude, c.latitude) << c.line;
+    EXPECT_EQ(fields.point.single.longitude, c.longitude) << c.line;
+    EXPECT_EQ(fields.point.single.height, c.km) << c.line;
+    EXPECT_EQ(fields.point.system, field::CoordinateSystem::geodetic) << c.line;
   }
 }
 
@@ -285,17 +285,17 @@ TEST(BatchInput, LinesUnderAHeader) {
       reader.read("\"Zurich, \"\"HB\"\"\",8.54,47.37,2026.5,408,7 # platform 3", first.layout,
                   commands::PointConventions{});
   ASSERT_EQ(f.kind, commands::LineKind::point) << f.error;
-  EXPECT_EQ(f.point.place.latitude, 47.37f);
-  EXPECT_EQ(f.point.place.longitude, 8.54f);
-  EXPECT_EQ(f.point.place.elevationKm, 408.0f / 1000.0f);  // metres, from the header
+  EXPECT_EQ(f.point.single.latitude, 47.37f);
+  EXPECT_EQ(f.point.single.longitude, 8.54f);
+  EXPECT_EQ(f.point.single.height, 408.0f / 1000.0f);  // metres, from the header
   EXPECT_EQ(f.carried, (std::vector<std::string_view>{"Zurich, \"HB\"", "7"}));
   EXPECT_EQ(f.comment, "platform 3");
   // A unit typed wins over the header's; a missing height is 0; a missing
   // carried field is empty.
-  EXPECT_EQ(reader.read("a,8,47,2026,1km,", first.layout, {}).point.place.elevationKm, 1.0f);
+  EXPECT_EQ(reader.read("a,8,47,2026,1km,", first.layout, {}).point.single.height, 1.0f);
   const commands::LineFields& shortLine = reader.read("a,8,47,2026", first.layout, {});
   ASSERT_EQ(shortLine.kind, commands::LineKind::point);
-  EXPECT_EQ(shortLine.point.place.elevationKm, 0.0f);
+  EXPECT_EQ(shortLine.point.single.height, 0.0f);
   EXPECT_EQ(shortLine.carried, (std::vector<std::string_view>{"a", ""}));
   // Refused lines keep their fields as typed.
   const commands::LineFields& refused = reader.read("b,8E,47,2026-02-30,0,9", first.layout, {});
@@ -321,13 +321,13 @@ TEST(BatchInput, CommentsAndHeightsWithoutAHeader) {
   const commands::LineFields& f =
       reader.read("2026 40 -105 10 km # Boulder, CO\r", commands::InputLayout{}, {});
   ASSERT_EQ(f.kind, commands::LineKind::point) << f.error;
-  EXPECT_EQ(f.point.place.elevationKm, 10.0f);
+  EXPECT_EQ(f.point.single.height, 10.0f);
   EXPECT_EQ(f.comment, "Boulder, CO");
   EXPECT_EQ(f.height, "10 km");
   // '#' within a field is not a comment; a quoted field keeps " #".
   EXPECT_EQ(reader.read("2026 40 -105 0#x", commands::InputLayout{}, {}).kind,
             commands::LineKind::refused);
-  EXPECT_EQ(reader.read("2026,40,-105", commands::InputLayout{}, {}).point.place.elevationKm, 0.0f);
+  EXPECT_EQ(reader.read("2026,40,-105", commands::InputLayout{}, {}).point.single.height, 0.0f);
   EXPECT_EQ(reader.read("2026\t40\t-105\t0\t#\tx", commands::InputLayout{}, {}).comment, "x");
   EXPECT_EQ(reader.read("2026,40,-105,0,km", commands::InputLayout{}, {}).kind,
             commands::LineKind::refused);
@@ -366,9 +366,9 @@ TEST(BatchInput, BareHeightsTakeTheDefaultUnit) {
                         Case{HeightUnit::miles, 1200.0f * 1.60935f}}) {
     commands::PointConventions conventions;
     conventions.defaultUnit = c.unit;
-    EXPECT_EQ(reader.read("2026 0 0 1200", {}, conventions).point.place.elevationKm, c.km);
+    EXPECT_EQ(reader.read("2026 0 0 1200", {}, conventions).point.single.height, c.km);
     // A unit given wins over the default.
-    EXPECT_EQ(reader.read("2026 0 0 1200km", {}, conventions).point.place.elevationKm, 1200.0f);
+    EXPECT_EQ(reader.read("2026 0 0 1200km", {}, conventions).point.single.height, 1200.0f);
   }
 }
 
@@ -377,8 +377,8 @@ TEST(BatchInput, GeocentricPointsTakeTheDistanceFromTheCentre) {
   conventions.geocentric = true;
   commands::LineReader reader;
   const commands::LineFields& fields = reader.read("2026 45 90 6371.2", {}, conventions);
-  EXPECT_EQ(fields.point.place.coordinateSystem, field::CoordinateSystem::geocentric);
-  EXPECT_EQ(fields.point.place.elevationKm, 6371.2f);
+  EXPECT_EQ(fields.point.system, field::CoordinateSystem::geocentric);
+  EXPECT_EQ(fields.point.single.height, 6371.2f);
 }
 
 }  // namespace
