@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Times corvane-batch on N random points (default 10^6) of a model file, on
-# one thread and on every core, and the speed peer MagneticField on the same
-# points in the same run (heights in metres for it); each is run RUNS times
-# (default 5) and the median taken. Output goes to /dev/null, so the times
-# are end to end: reading, parsing, computing and printing. Prints the time
-# per point, the ratios to the peer and the peak resident memory; then the
-# time per node of a world grid at 0.25 degree (721 x 1441 nodes, at the
-# middle of the file's years, height 0) and its ratio to the time per random
-# point, on one thread and on every core; then the peak memory of a grid of
-# 6.5 million points. The peer's model directory is
-# ../shared/peer beside the source tree (PEER_DIR names another).
+# Times corvane-batch on N random points (default 10^6) of a model file and
+# of the shipped published model of the same name (-m igrf14, -m wmm2025),
+# on one thread and on every core, and its peers on the same points in the
+# same run: GeographicLib's MagneticField (heights in metres for it) and
+# the library's bare loop over the points in memory (bench/batch_peer, no
+# input or output). Each is run RUNS times (default 5) and the median
+# taken; corvane-batch's output goes to /dev/null, so its times are end to
+# end: reading, parsing, computing and printing. Each line gives the time
+# per point and its ratios to the peers, with the targets. Then the time
+# per node of a world grid at 0.25 degree (721 x 1441 nodes, at the middle
+# of the file's years, height 0) and its ratio to the time per random
+# point, on one thread and on every core; then the peak memory of a grid
+# of 6.5 million points. The peer's model directory is ../shared/peer
+# beside the source tree (PEER_DIR names another); the loop is
+# batch_peer in the bench folder beside BINARY (PEER_LOOP names another).
 #
 #   [RUNS=5] [N=1000000] bench/batch.sh BINARY MODEL_FILE PEER_MODEL_NAME
 set -euo pipefail
@@ -20,6 +24,7 @@ runs=${RUNS:-5}
 n=${N:-1000000}
 here=$(cd "$(dirname "$0")/.." && pwd)
 peerDir=${PEER_DIR:-$here/../shared/peer}
+peerLoop=${PEER_LOOP:-$(dirname "$binary")/bench/batch_peer}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -53,26 +58,45 @@ timed() {
     END { printf "%f %d\n", NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2, kb }'
 }
 
+perPoint() { echo "$1 $n" | awk '{ printf "%.3f", $1 * 1e6 / $2 }'; }
+ratio() { echo "$1 $2" | awk '{ printf "%.4f", $1 / $2 }'; }
+
+peerField=
+peerLibrary=
+if command -v MagneticField > /dev/null && [ -d "$peerDir" ]; then
+  cp "$work/peer-points" "$work/input"
+  read -r peer _ < <(timed MagneticField -n "$peerName" -d "$peerDir" -r)
+  peerField=$(perPoint "$peer")
+  [ -x "$peerLoop" ] && peerLibrary=$("$peerLoop" "$peerName" "$peerDir" "$work/peer-points" "$runs")
+fi
+echo "$model, N = $n, median of $runs runs ($(nproc) cores); peers on the same points in this run:"
+echo "  MagneticField: ${peerField:-(not found: MagneticField or $peerDir)} us a point;" \
+  "GeographicLib's library loop, no I/O: ${peerLibrary:-(not built: bench/batch_peer)} us a point"
+
+# One line of corvane-batch: LABEL FIELD_TARGET LIBRARY_TARGET ARGUMENTS...;
+# its median time is left in $seconds.
+row() {
+  local label=$1 fieldTarget=$2 libraryTarget=$3 kb us line
+  shift 3
+  cp "$work/points" "$work/input"
+  read -r seconds kb < <(timed "$binary" "$@")
+  us=$(perPoint "$seconds")
+  line="  corvane-batch $label: $us us a point (peak $(echo "$kb" | awk '{ printf "%.1f", $1 / 1024 }') MB)"
+  [ -n "$peerField" ] && line+="; $(ratio "$us" "$peerField") of MagneticField (target <= $fieldTarget)"
+  [ -n "$peerLibrary" ] && [ -n "$libraryTarget" ] &&
+    line+="; $(ratio "$us" "$peerLibrary") of the library loop (target <= $libraryTarget)"
+  echo "$line"
+}
+
 cp "$work/points" "$work/input"
 lines=$("$binary" -m "$model" < "$work/input" | wc -l)
 [ "$lines" -eq $((n + 1)) ] || { echo "$model: $lines lines of output for $n points"; exit 1; }
-read -r single singleKb < <(timed "$binary" -m "$model" -j 1)
-read -r all allKb < <(timed "$binary" -m "$model")
-echo "$model, N = $n, median of $runs runs ($(nproc) cores):"
-printf '  corvane-batch, one thread:  %.3f us per point (peak %.1f MB)\n' \
-  "$(echo "$single $n" | awk '{ print $1 * 1e6 / $2 }')" "$(echo "$singleKb" | awk '{ print $1 / 1024 }')"
-printf '  corvane-batch, every core:  %.3f us per point (peak %.1f MB)\n' \
-  "$(echo "$all $n" | awk '{ print $1 * 1e6 / $2 }')" "$(echo "$allKb" | awk '{ print $1 / 1024 }')"
-if command -v MagneticField > /dev/null && [ -d "$peerDir" ]; then
-  cp "$work/peer-points" "$work/input"
-  read -r peer peerKb < <(timed MagneticField -n "$peerName" -d "$peerDir" -r)
-  printf '  MagneticField (peer):       %.3f us per point (peak %.1f MB)\n' \
-    "$(echo "$peer $n" | awk '{ print $1 * 1e6 / $2 }')" "$(echo "$peerKb" | awk '{ print $1 / 1024 }')"
-  printf '  ratio one thread / peer: %.3f; every core / peer: %.4f\n' \
-    "$(echo "$single $peer" | awk '{ print $1 / $2 }')" "$(echo "$all $peer" | awk '{ print $1 / $2 }')"
-else
-  echo "  MagneticField or $peerDir not found: the peer is not timed"
-fi
+row "-m $model, one thread" 0.10 0.8 -m "$model" -j 1
+single=$seconds
+row "-m $peerName (published), one thread" 0.10 0.8 -m "$peerName" -j 1
+row "-m $model, every core" 0.015 "" -m "$model"
+all=$seconds
+row "-m $peerName (published), every core" 0.015 "" -m "$peerName"
 : > "$work/input"
 nodes=$((721 * 1441))
 middle=$(echo "$first $last" | awk '{ printf "%.2f", ($1 + $2) / 2 }')

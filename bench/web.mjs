@@ -6,8 +6,9 @@
 //    (magneticField per point); the best of RUNS runs of each;
 //  - the page: its size, and the time headless Chromium takes to open it
 //    and show its first result, against the time the same browser takes
-//    to open a blank page that computes one point with geomagnetism (from
-//    the navigation's start, the median of RUNS openings of each).
+//    to open a blank page, and a page that computes one point with
+//    geomagnetism (from the navigation's start, the median of RUNS
+//    openings of each, taken in turn).
 // Usage: node bench/web.mjs WEB_BUILD PEERS_FOLDER [WEB_TOOLS_FOLDER]
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -76,7 +77,7 @@ console.log(`  corvane, wmm2025.dat (wasm, the dialog's single precision) ${perP
 console.log(`  geomagnetism                                               ${perPoint(geo).toFixed(0).padStart(6)} ns/point  (D within ${agree(geo.result).toFixed(3)} deg)`);
 console.log(`  magvar                                                     ${perPoint(mag).toFixed(0).padStart(6)} ns/point  (D within ${agree(mag.result).toFixed(3)} deg)`);
 for (const [name, t] of [['WMM2025.COF', ours], ['wmm2025.dat', oursFixed]])
-  console.log(`  ${name}: ratio to geomagnetism ${(perPoint(t) / perPoint(geo)).toFixed(3)}, to magvar ${(perPoint(t) / perPoint(mag)).toFixed(3)}, to the faster ${(perPoint(t) / faster).toFixed(3)} (aim: at most 0.5)`);
+  console.log(`  ${name}: ratio to geomagnetism ${(perPoint(t) / perPoint(geo)).toFixed(3)}, to magvar ${(perPoint(t) / perPoint(mag)).toFixed(3)}, to the faster ${(perPoint(t) / faster).toFixed(3)} (aim: at most 0.3)`);
 
 const pageFile = path.join(path.resolve(web), 'corvane.html');
 const size = fs.statSync(pageFile).size;
@@ -122,8 +123,11 @@ const info = load('/index.js').model(new Date()).point([40, -105.25, 0]);
 document.body.textContent = 'D ' + info.decl;
 document.body.dataset.done = String(performance.now());`;
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'corvane-bench-'));
+const onePointFile = path.join(work, 'one-point.html');
+fs.writeFileSync(onePointFile, `<!doctype html><html><head><meta charset="utf-8"><title>one point</title></head><body><script>${loader}</script></body></html>`);
+// The blank page: what opening any page costs this browser here.
 const blankFile = path.join(work, 'blank.html');
-fs.writeFileSync(blankFile, `<!doctype html><html><head><meta charset="utf-8"><title>one point</title></head><body><script>${loader}</script></body></html>`);
+fs.writeFileSync(blankFile, '<!doctype html><html><head><meta charset="utf-8"><title>blank</title></head><body><script>document.body.dataset.done = String(performance.now());</script></body></html>');
 
 const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
   '--disable-component-update', '--disable-sync', `--user-data-dir=${path.join(work, 'profile')}`];
@@ -140,14 +144,20 @@ async function opening(url, attribute) {
 const median = (xs) => xs.sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const pageTimes = [];
 const blankTimes = [];
-for (let r = 0; r < runs; ++r) {
+const onePointTimes = [];
+// More openings than points runs: one opening is a few tens of ms, and
+// the median of few is at the mercy of a busy machine.
+const openings = Math.max(runs, 15);
+for (let r = 0; r < openings; ++r) {
   blankTimes.push(await opening(`file://${blankFile}`, 'done'));
+  onePointTimes.push(await opening(`file://${onePointFile}`, 'done'));
   pageTimes.push(await opening(`file://${pageFile}?date=2027&lat=40&lon=-105.25&height=0`, 'first-result'));
 }
 await browser.close();
 fs.rmSync(work, { recursive: true, force: true });
-const [p, b] = [median(pageTimes), median(blankTimes)];
-console.log(`headless Chromium, median of ${runs} openings from file://, from the navigation's start:`);
+const [p, b, o] = [median(pageTimes), median(blankTimes), median(onePointTimes)];
+console.log(`headless Chromium, median of ${openings} openings from file://, from the navigation's start:`);
 console.log(`  the page, first result shown          ${p.toFixed(1).padStart(7)} ms`);
-console.log(`  a blank page, one point, geomagnetism ${b.toFixed(1).padStart(7)} ms`);
-console.log(`  ratio ${(p / b).toFixed(2)} (at most 2)`);
+console.log(`  a blank page                          ${b.toFixed(1).padStart(7)} ms`);
+console.log(`  a blank page, one point, geomagnetism ${o.toFixed(1).padStart(7)} ms`);
+console.log(`  page: ratio to the blank page ${(p / b).toFixed(2)} (aim: at most 2.5), to the one-point page ${(p / o).toFixed(2)}`);

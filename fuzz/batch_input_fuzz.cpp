@@ -67,11 +67,11 @@ void readLine(std::string_view line) {
           layOut(columns, row);
           continue;
         }
-        const PointOfInterest& p = fields.point.place;
+        const engine::Point::Single& p = fields.point.single;
         check(p.latitude >= -90.0f && p.latitude <= 90.0f);
         check((p.longitude >= -180.0f && p.longitude <= 180.0f) || p.longitude == 360.0f);
         engine::Evaluation e = models().evaluate(fields.point);
-        row.place = &p;
+        row.point = &fields.point;
         if (e.status == engine::PointStatus::computed) row.evaluation = &e;
         layOut(columns, row);
       }

@@ -18,8 +18,9 @@ export const uncertainties: readonly Uncertainty[];
 /** The shipped model files by name, and their paths beside the module. */
 export const shippedModels: Readonly<Record<string, string>>;
 
-/** Loads the WebAssembly module (by default corvane.wasm beside corvane.mjs); every call waits for it. */
-export function init(wasm?: BufferSource | URL | string | Response): Promise<unknown>;
+/** Loads the WebAssembly module (by default corvane.wasm beside corvane.mjs): its bytes, a URL, a Response, the module compiled, or a promise of one; every call waits for it. */
+export function init(wasm?: WasmSource | Promise<WasmSource>): Promise<unknown>;
+export type WasmSource = BufferSource | URL | string | Response | WebAssembly.Module;
 /** The version of the engine the module was built from. */
 export function version(): Promise<string>;
 /** Bytes of a shipped file (a path of shippedModels, or "data/coastline.txt") given in place of the file. */
@@ -147,6 +148,8 @@ export class Model {
   /** A model file from its bytes, or a shipped one by name (shippedModels); name names it in messages. */
   static open(source: ArrayBuffer | ArrayBufferView | Blob | string, options?: { name?: string }): Promise<Model>;
   readonly name: string;
+  /** 'published' (a COF or SHC file, double precision) or 'fixed-format' (the dialog's file, single precision). */
+  readonly kind: 'published' | 'fixed-format';
   /** The SHA-256 of the file's bytes, hexadecimal, as sha256sum prints it. */
   readonly sha256: string;
   /** The years every date must lie in. */

@@ -72,10 +72,11 @@ function systemImports(getMemory) {
 }
 
 /// Compiles and starts the module. `wasm`: its bytes (an ArrayBuffer or a
-/// typed array), a URL or a Response; by default corvane.wasm beside this
-/// file.
+/// typed array), a URL or a Response, or the module compiled (a
+/// WebAssembly.Module), or a promise of any of them; by default
+/// corvane.wasm beside this file.
 async function instantiate(wasm) {
-  let bytes = wasm;
+  let bytes = await wasm;
   if (bytes === undefined) bytes = new URL('./corvane.wasm', import.meta.url);
   if (bytes instanceof URL || typeof bytes === 'string') {
     const url = new URL(bytes, import.meta.url);
@@ -88,8 +89,9 @@ async function instantiate(wasm) {
   }
   // A Response is compiled as it arrives, where the engine can.
   const streamed = typeof Response !== 'undefined' && bytes instanceof Response;
-  const module =
-    streamed && WebAssembly.compileStreaming
+  const module = bytes instanceof WebAssembly.Module
+    ? bytes
+    : streamed && WebAssembly.compileStreaming
       ? await WebAssembly.compileStreaming(bytes)
       : await WebAssembly.compile(streamed ? await bytes.arrayBuffer() : bytes);
   let memory = null;
@@ -333,12 +335,11 @@ function broadcast(named) {
 /// below the model's heights, with belowRange); status, the reason
 /// each point was not computed ('' when it was).
 export class FieldResult {
-  constructor(length, values, flags, status, precise) {
+  constructor(length, values, flags, status) {
     this.length = length;
-    this.precision = precise ? 'double' : 'single';
-    const Values = precise ? Float64Array : Float32Array;
+    this.precision = values instanceof Float64Array ? 'double' : 'single';
     valueNames.forEach((q, i) => {
-      this[q] = new Values(values.subarray(i * length, (i + 1) * length));
+      this[q] = values.slice(i * length, (i + 1) * length);
     });
     flagNames.forEach((name, f) => {
       this[name] = flags.slice(f * length, (f + 1) * length);
@@ -414,6 +415,7 @@ export class Model {
     this.#handle = handle;
     this.name = name;
     const description = JSON.parse(withText(wasm, () => wasm.corvane_describe(handle)));
+    this.kind = description.kind;
     this.sha256 = description.sha256;
     this.years = description.years;
     this.models = description.models;
@@ -423,7 +425,9 @@ export class Model {
   /// Blob), or a shipped one by its name (shippedModels). `name` names
   /// the file in messages.
   static async open(source, { name } = {}) {
-    const wasm = await init();
+    // The module loaded while the file is read.
+    const loading = init();
+    loading.catch(() => {});
     let bytes = source;
     let shownName = name;
     if (typeof source === 'string') {
@@ -439,6 +443,7 @@ export class Model {
     } else if (!ArrayBuffer.isView(source)) {
       throw new TypeError('corvane: a model is opened from its bytes or a shipped name');
     }
+    const wasm = await loading;
     shownName ??= 'model file';
     const handle = withBuffers(wasm, [bytes, shownName], (p, n, q, m) => wasm.corvane_open(p, n, q, m));
     if (handle === 0) throw new Error(`corvane: ${shownName}: ${errorOf(wasm)}`);
@@ -501,7 +506,8 @@ export class Model {
       throw new RangeError(`corvane: errors is 'nan' or 'raise', not "${errors}"`);
     const { length } = broadcast({ date, lat, lon, height });
     const modelNumber = this.#modelNumber(model);
-    const valueBytes = 8 * length * valueNames.length;
+    const Values = this.kind === 'published' ? Float64Array : Float32Array;
+    const valueBytes = Values.BYTES_PER_ELEMENT * length * valueNames.length;
     // Dates read (which calls the module) before its memory is laid out.
     const dates = isArrayLike(date)
       ? (ArrayBuffer.isView(date) ? date : Float64Array.from(date, (d) => decimalYear(wasm, d)))
@@ -522,7 +528,7 @@ export class Model {
           if (isArrayLike(value)) out.set(value);
           else out.fill(value);
         });
-        const precise = wasm.corvane_field(handle, length, ...pointers, unit, geocentric ? 1 : 0,
+        wasm.corvane_field(handle, length, ...pointers, unit, geocentric ? 1 : 0,
           belowRange ? 1 : 0, modelNumber, values, flags);
         const computed = new Uint8Array(wasm.memory.buffer, flags + 4 * length, length);
         const status = new Array(length).fill('');
@@ -530,9 +536,8 @@ export class Model {
           const reasons = textOf(wasm).split('\n');
           for (let i = 0, r = 0; i < length; ++i) if (computed[i] === 0) status[i] = reasons[r++];
         }
-        const result = new FieldResult(length,
-          new Float64Array(wasm.memory.buffer, values, length * valueNames.length),
-          new Uint8Array(wasm.memory.buffer, flags, flagNames.length * length), status, precise === 1);
+        const result = new FieldResult(length, new Values(wasm.memory.buffer, values, length * valueNames.length),
+          new Uint8Array(wasm.memory.buffer, flags, flagNames.length * length), status);
         if (errors === 'raise') {
           const bad = status.findIndex((s) => s !== '');
           if (bad >= 0) throw new RangeError(`corvane: point ${bad}: ${status[bad]}`);

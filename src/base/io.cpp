@@ -109,6 +109,25 @@ Result<> writeAll(int fd, std::string_view bytes) {
   return {};
 }
 
+Result<FileDescriptor> openToRead(const std::string& path) {
+  FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.isOpen()) return lastError();
+  return fd;
+}
+
+Result<std::size_t> readSome(int fd, char* buffer, std::size_t size) {
+  for (;;) {
+    ssize_t got = read(fd, buffer, size);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) return lastError();
+  }
+}
+
+bool readsAtOnce(int fd) {
+  pollfd request{fd, POLLIN, 0};
+  return poll(&request, 1, 0) != 0;
+}
+
 Result<std::string> readWholeFile(const std::string& path, long limit) {
   struct stat status;
   if (stat(path.c_str(), &status) != 0) return lastError();
@@ -128,11 +147,10 @@ Result<std::string> readWholeFile(const std::string& path, long limit) {
   std::string bytes;
   std::vector<char> buffer(65536);
   for (;;) {
-    ssize_t got = read(fd.get(), buffer.data(), buffer.size());
-    if (got == 0) break;
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return lastError();
-    bytes.append(buffer.data(), static_cast<size_t>(got));
+    Result<std::size_t> got = readSome(fd.get(), buffer.data(), buffer.size());
+    if (!got) return got.error();
+    if (*got == 0) break;
+    bytes.append(buffer.data(), *got);
     // A file that grows while it is read is held to the same limit.
     if (bytes.size() > static_cast<size_t>(limit)) return tooLarge;
   }

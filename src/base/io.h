@@ -2,7 +2,8 @@
 
 /// The few ways the programs read and write files, written once.
 ///
-/// FileDescriptor closes the descriptor it holds. writeAll writes every
+/// FileDescriptor closes the descriptor it holds. readSome reads what is
+/// there, again after a signal. writeAll writes every
 /// byte or gives the error it met: it retries after a signal, waits on a
 /// descriptor left non-blocking, and takes a write of nothing for an I/O
 /// error, so that it never loops for ever.
@@ -21,6 +22,7 @@
 /// The programs ignore SIGXFSZ, so that a file-size limit shows as a write
 /// that fails with EFBIG, reported, instead of ending the program.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -62,6 +64,18 @@ class FileDescriptor {
 
 /// Writes all of `bytes` to `fd`.
 Result<> writeAll(int fd, std::string_view bytes);
+
+/// Opens `path` to read; the descriptor is not passed on to programs
+/// started later.
+Result<FileDescriptor> openToRead(const std::string& path);
+
+/// Reads at most `size` bytes of `fd` into `buffer`, again after a
+/// signal: how many it read, 0 at the end of the file.
+Result<std::size_t> readSome(int fd, char* buffer, std::size_t size);
+
+/// Whether a read of `fd` would return at once (bytes waiting, the end of
+/// the file, or an error); always for a regular file.
+bool readsAtOnce(int fd);
 
 /// The most bytes readWholeFile takes (a published coefficient file is
 /// well under 1 MB).

@@ -116,18 +116,12 @@ bool walkField(Element element, const View& view, const engine::FieldSource& sou
   const std::size_t window = engine::GridWalk::window(threads);
   std::vector<std::vector<double>> values(window), negated(window);
   std::vector<char> finite(window, 1);
-  // The nodes are the view's floats, which a published model takes as
-  // they are.
-  auto node = [&](float latitude, float longitude) {
-    return engine::Point::of(model.date, CoordinateSystem::geodetic, latitude, longitude,
-                             model.height, model.row);
-  };
   if (!view.polar()) {
     const ViewBox& box = view.box();
     engine::Grid grid;
     grid.latitudes = {box.north, box.south, (box.north - box.south) / (view.rows() - 1)};
     grid.longitudes = {box.west, box.east, (box.east - box.west) / (view.columns() - 1)};
-    const engine::GridWalk walk(source.model(), grid, node(0, 0));
+    const engine::GridWalk walk(source.model(), grid, engine::FieldSource::pointAt(model, 0, 0));
     std::vector<double> row(columns), negatedRow(columns);
     return walk.run(
         threads,
@@ -164,8 +158,8 @@ bool walkField(Element element, const View& view, const engine::FieldSource& sou
         }
         points[worker].clear();
         for (std::size_t c = 0; c < columns; ++c) {
-          points[worker].push_back(
-              node(coordinates[worker][2 * c], coordinates[worker][2 * c + 1]));
+          points[worker].push_back(engine::FieldSource::pointAt(model, coordinates[worker][2 * c],
+                                                                coordinates[worker][2 * c + 1]));
         }
         results[worker].resize(columns);
         source.model().evaluate(points[worker], results[worker]);

@@ -62,7 +62,7 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
   if (o.source == PointSource::series || o.source == PointSource::point) {
     engine::Date date;
     date.single = static_cast<float>(o.dates.first);
-    Result<engine::PointRecord> base =
+    Result<engine::Point> base =
         makePoint(date, o.atLatitude, o.atLongitude, o.height, o.conventions);
     if (!base) return Error{"--at: " + base.error().message};
     c.base = *base;
@@ -74,36 +74,36 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
     const double first = std::min(dates.first, dates.last);
     const double last = std::max(dates.first, dates.last);
     if (last < years[0] || first > years[1]) {
-      engine::PointRecord probe = c.base;
-      probe.place.decimalDate = static_cast<float>(o.dates.first);
+      engine::Point probe = c.base;
+      probe.single.date = static_cast<float>(o.dates.first);
       probe.date = o.exactDates.first;
       engine::Evaluation e = c.model.evaluate(probe);
       return Error{(o.source == PointSource::point ? "--date: " : "--series: ") +
-                   c.model.statusText(e, probe.place)};
+                   c.model.statusText(e, probe)};
     }
     // So is one whose height is outside the file's heights at any date.
-    engine::PointRecord probe = c.base;
+    engine::Point probe = c.base;
     probe.date = std::clamp(dates.first, years[0], years[1]);
-    probe.place.decimalDate = static_cast<float>(probe.date);
+    probe.single.date = static_cast<float>(probe.date);
     engine::Evaluation e = c.model.evaluate(probe);
     if (e.status == engine::PointStatus::elevationOutsideFile) {
       return Error{(o.source == PointSource::point ? "--at: " : "--series: ") +
-                   c.model.statusText(e, probe.place)};
+                   c.model.statusText(e, probe)};
     }
   } else if (o.source == PointSource::grid) {
-    Result<engine::PointRecord> base =
+    Result<engine::Point> base =
         makePoint(o.gridDate, engine::Angle{}, engine::Angle{}, o.height, o.conventions);
     if (!base) return Error{"--date: " + base.error().message};
     c.base = *base;
     // Every node has the grid's date and height: one that the model file
     // cannot take refuses the grid once, not at each node.
-    engine::PointRecord probe = c.base;
+    engine::Point probe = c.base;
     probe.model = c.modelRow;
     engine::Evaluation e = c.model.evaluate(probe);
     if (e.status != engine::PointStatus::computed && e.status != engine::PointStatus::unreadable) {
-      return Error{"--grid: " + c.model.statusText(e, probe.place)};
+      return Error{"--grid: " + c.model.statusText(e, probe)};
     }
-    c.grid.emplace(c.model, o.grid, engine::pointOf(probe));
+    c.grid.emplace(c.model, o.grid, probe);
   }
   return {};
 }
@@ -112,11 +112,11 @@ namespace {
 
 /// The row of a point evaluated as `e`, or of a line that could not be
 /// read (point null, the reason in row.error).
-void addRow(const RunContext& c, Chunk& chunk, engine::Row& row, const PointOfInterest* point,
+void addRow(const RunContext& c, Chunk& chunk, engine::Row& row, const engine::Point* point,
             const engine::Evaluation& e) {
   std::string error;
   if (point != nullptr) {
-    row.place = point;
+    row.point = point;
     if (e.model > 0) row.model = c.model.models()[static_cast<size_t>(e.model - 1)].name;
     if (e.status == engine::PointStatus::computed) {
       row.evaluation = &e;
@@ -139,9 +139,9 @@ void addRow(const RunContext& c, Chunk& chunk, engine::Row& row, const PointOfIn
   }
   ++chunk.points;
   // A value too large to hold is left empty and flagged, and the point
-  // counts as one that failed.
+  // counts as one that failed (H, no angle, has no value only then).
   std::string_view failure = row.error;
-  if (row.evaluation != nullptr && e.flags().notFinite)
+  if (row.evaluation != nullptr && !e.value(engine::Quantity::H))
     failure = "a value is not finite (the model's coefficients are too large); it is left empty";
   else if (row.evaluation != nullptr)
     return;
@@ -150,6 +150,13 @@ void addRow(const RunContext& c, Chunk& chunk, engine::Row& row, const PointOfIn
   if (point != nullptr && e.status == engine::PointStatus::unreadable) return;
   chunk.err +=
       *chunk.sourceName + ":" + std::to_string(row.line) + ": " + std::string(failure) + "\n";
+}
+
+/// A published model's place values are shown as it took them, in
+/// double; a fixed-format file's as the dialog's floats.
+std::array<bool, 4> shownExact(const RunContext& c) {
+  const bool published = c.model.kind() == engine::ModelKind::published;
+  return {published, published, published, published};
 }
 
 void addRefusedRow(const RunContext& c, Chunk& chunk, std::int64_t line, std::string_view error) {
@@ -180,10 +187,10 @@ void workInputChunk(const RunContext& c, Chunk& chunk) {
     row.typed = {fields.date, fields.latitude, fields.longitude, fields.height};
     row.error = fields.error;
     if (fields.kind == LineKind::point) {
-      engine::PointRecord point = fields.point;
+      engine::Point point = fields.point;
       point.model = c.modelRow;
-      if (c.model.kind() == engine::ModelKind::published) row.exact = &point;
-      addRow(c, chunk, row, &point.place, c.model.evaluate(point));
+      row.exact = shownExact(c);
+      addRow(c, chunk, row, &point, c.model.evaluate(point));
     } else {
       addRow(c, chunk, row, nullptr, engine::Evaluation{});
     }
@@ -199,17 +206,15 @@ void workSeriesChunk(const RunContext& c, Chunk& chunk) {
     exactDates[i] = c.options.exactDates.exactAt(chunk.first + i);
   }
   std::vector<engine::Evaluation> evaluations(chunk.count);
-  engine::PointRecord base = c.base;
-  base.model = c.modelRow;
-  c.model.series(base, dates, evaluations, exactDates);
-  PointOfInterest point = c.base.place;
-  engine::PointRecord exact = c.base;
+  engine::Point point = c.base;
+  point.model = c.modelRow;
+  c.model.series(point, exactDates, evaluations, dates);
   for (std::size_t i = 0; i < chunk.count; ++i) {
-    point.decimalDate = dates[i];
-    exact.date = exactDates[i];
+    point.date = exactDates[i];
+    point.single.date = dates[i];
     engine::Row row;
     row.line = static_cast<std::int64_t>(chunk.first + i) + 1;
-    if (c.model.kind() == engine::ModelKind::published) row.exact = &exact;
+    row.exact = shownExact(c);
     addRow(c, chunk, row, &point, evaluations[i]);
   }
 }
@@ -234,9 +239,10 @@ void workGridChunk(const RunContext& c, Chunk& chunk) {
     }
     evaluations.resize(count);
     grid.compute(r, first, evaluations);
-    // The nodes are the grid's floats; the date and height as typed.
-    engine::PointRecord circle = c.base;
-    circle.latitude = circle.longitude = std::numeric_limits<double>::quiet_NaN();
+    // The nodes are the grid's floats, which a published model takes as
+    // they are; the date and height as typed.
+    std::array<bool, 4> exact = shownExact(c);
+    exact[1] = exact[2] = false;
     for (std::size_t k = 0; k < count; ++k, ++i) {
       engine::Row row;
       row.line = static_cast<std::int64_t>(i) + 1;
@@ -245,8 +251,8 @@ void workGridChunk(const RunContext& c, Chunk& chunk) {
                       rangeText("longitude", lowestLongitude, highestLongitude));
         continue;
       }
-      const PointOfInterest point = grid.grid().pointAt(c.base.place, i);
-      if (c.model.kind() == engine::ModelKind::published) row.exact = &circle;
+      const engine::Point point = grid.node(i);
+      row.exact = exact;
       addRow(c, chunk, row, &point, evaluations[k]);
     }
   }

@@ -74,7 +74,7 @@ struct RunContext {
   const BatchOptions& options;
   engine::Model model;
   std::int32_t modelRow = 0;
-  engine::PointRecord base;  // series and grid: all but what varies, model 0
+  engine::Point base;  // series and grid: all but what varies, model 0
   std::string generatorName;
   /// The models that cannot be read, one message a line, told once at the
   /// start; their points are refused without a message of their own.

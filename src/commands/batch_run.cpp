@@ -1,26 +1,19 @@
 #include "commands/batch_run.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <cstring>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 
 #include "base/io.h"
 #include "base/threads.h"
 #include "commands/ascii_grid.h"
 #include "commands/batch_rows.h"
+#include "commands/ordered_pipeline.h"
 #include "engine/model.h"
 #include "field/typed_values.h"
 #include "modelfile/shipped_files.h"
@@ -129,10 +122,13 @@ class InputSource : public ChunkSource {
     if (current_ + 1 >= names_.size()) return false;
     ++current_;
     const std::string& name = names_[current_];
-    fd_ = name == "-" ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) {
-      int error = errno;
-      return Error{name + ": " + std::strerror(error), error};
+    if (name == "-") {
+      fd_ = STDIN_FILENO;
+    } else {
+      Result<FileDescriptor> opened = openToRead(name);
+      if (!opened) return Error{name + ": " + opened.error().message, opened.error().number};
+      file_ = std::move(*opened);
+      fd_ = file_.get();
     }
     line_ = 1;
     seenData_ = false;
@@ -144,7 +140,7 @@ class InputSource : public ChunkSource {
   }
 
   void closeFile() {
-    if (fd_ > STDIN_FILENO) ::close(fd_);
+    file_ = FileDescriptor();
     fd_ = -1;
   }
 
@@ -153,7 +149,7 @@ class InputSource : public ChunkSource {
   Result<bool> fillChunk(Chunk& chunk) {
     while (!atEnd_ &&
            (pending_.size() < chunkBytes() || pending_.find('\n') == std::string::npos)) {
-      if (pending_.find('\n') != std::string::npos && !inputWaiting()) {
+      if (pending_.find('\n') != std::string::npos && !readsAtOnce(fd_)) {
         waiting_ = true;
         break;
       }
@@ -180,12 +176,6 @@ class InputSource : public ChunkSource {
     return true;
   }
 
-  /// Whether a read would find bytes at once (always, for a file).
-  bool inputWaiting() const {
-    pollfd request{fd_, POLLIN, 0};
-    return ::poll(&request, 1, 0) != 0;
-  }
-
   /// Reads the next bytes of the file onto the pending ones. Of a line
   /// longer than longestLine only two bytes more are kept, so that it is
   /// refused however the input arrives (a CR at the end is not counted)
@@ -193,16 +183,14 @@ class InputSource : public ChunkSource {
   Result<> readMore() {
     size_t old = pending_.size();
     pending_.resize(old + chunkBytes());
-    ssize_t got = ::read(fd_, pending_.data() + old, chunkBytes());
-    while (got < 0 && errno == EINTR) got = ::read(fd_, pending_.data() + old, chunkBytes());
-    if (got < 0) {
-      int error = errno;
+    Result<std::size_t> got = readSome(fd_, pending_.data() + old, chunkBytes());
+    if (!got) {
       pending_.resize(old);
-      return Error{displayNames_[current_] + ": " + std::strerror(error), error};
+      return Error{displayNames_[current_] + ": " + got.error().message, got.error().number};
     }
-    pending_.resize(old + static_cast<size_t>(got));
-    if (got == 0) atEnd_ = true;
-    bytesRead_ += static_cast<std::uint64_t>(got);
+    pending_.resize(old + *got);
+    if (*got == 0) atEnd_ = true;
+    bytesRead_ += *got;
     if (discarding_) {
       size_t end = pending_.find('\n', old);
       pending_.erase(old, end == std::string::npos ? std::string::npos : end - old);
@@ -279,6 +267,7 @@ class InputSource : public ChunkSource {
   bool fileStart_ = false;
   bool waiting_ = false;
   size_t current_ = static_cast<size_t>(-1);
+  FileDescriptor file_;  // the file open, unless it is standard input
   int fd_ = -1;
   std::string pending_;
   bool atEnd_ = false;
@@ -393,139 +382,15 @@ class ChunkWriter {
   Error error_;
 };
 
-/// Chunks read on the calling thread, worked on `threads` workers, and
-/// written in order by a writer thread; at most `slots` chunks are in
-/// flight.
-class Pipeline {
- public:
-  /// The chunks in flight with `threads` workers: one each, as many read
-  /// ahead or waiting to be written (so that a chunk that takes long
-  /// holds up neither the reader nor the other workers), and a few more.
-  static std::size_t slotsFor(unsigned threads) { return 2 * threads + 4; }
-  /// The workers that keep every core busy: the reader and the writer
-  /// have a thread each, and one worker more than the cores left would
-  /// make the threads take turns on them.
-  static unsigned workersForCores(unsigned cores) { return cores > 3 ? cores - 2 : 1; }
+/// The chunks in flight with `threads` workers: one each, as many read
+/// ahead or waiting to be written (so that a chunk that takes long holds
+/// up neither the reader nor the other workers), and a few more.
+std::size_t slotsFor(unsigned threads) { return 2 * threads + 4; }
 
-  Pipeline(const RunContext& context, unsigned threads, ChunkWriter& writer)
-      : context_(context), threads_(threads), slots_(slotsFor(threads)), writer_(writer) {
-    ring_.resize(slots_);
-  }
-
-  /// Starts the workers and the writer. As many workers as the system
-  /// lets it create take part; false when it creates no worker or no
-  /// writer, and then no thread is left running.
-  bool start() {
-    try {
-      while (workers_.size() < threads_) workers_.emplace_back([this] { work(); });
-    } catch (const std::system_error&) {
-    }
-    if (!workers_.empty()) {
-      try {
-        writerThread_ = std::thread([this] { writeInOrder(); });
-        return true;
-      } catch (const std::system_error&) {
-      }
-    }
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      ended_ = true;
-      filled_.notify_all();
-    }
-    for (std::thread& worker : workers_) worker.join();
-    return false;
-  }
-
-  /// Hands a read chunk over, and gives back an empty one in its place;
-  /// false when writing has failed.
-  bool push(Chunk& chunk) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    Slot& slot = ring_[read_ % slots_];
-    emptied_.wait(lock, [&] { return slot.state == State::empty || writeFailed_; });
-    if (writeFailed_) return false;
-    std::swap(slot.chunk, chunk);
-    slot.state = State::filled;
-    ++read_;
-    filled_.notify_one();
-    return true;
-  }
-
-  /// Waits for every chunk to be written; false when writing failed.
-  bool finish() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      ended_ = true;
-      filled_.notify_all();
-      done_.notify_all();
-    }
-    for (std::thread& worker : workers_) worker.join();
-    writerThread_.join();
-    return !writeFailed_;
-  }
-
- private:
-  enum class State { empty, filled, working, done };
-  struct Slot {
-    State state = State::empty;
-    Chunk chunk;
-  };
-
-  // Each waits on its own condition, so that an event wakes only who can
-  // act on it: the reader an emptied slot, a worker a filled one, the
-  // writer a chunk done.
-  void work() {
-    for (;;) {
-      std::unique_lock<std::mutex> lock(mutex_);
-      filled_.wait(lock, [&] { return taken_ < read_ || ended_ || writeFailed_; });
-      if (taken_ == read_ || writeFailed_) return;
-      Slot& slot = ring_[taken_ % slots_];
-      ++taken_;
-      slot.state = State::working;
-      lock.unlock();
-      workChunk(context_, slot.chunk);
-      lock.lock();
-      slot.state = State::done;
-      done_.notify_one();
-    }
-  }
-
-  void writeInOrder() {
-    for (std::size_t next = 0;; ++next) {
-      std::unique_lock<std::mutex> lock(mutex_);
-      Slot& slot = ring_[next % slots_];
-      done_.wait(lock, [&] { return slot.state == State::done || (ended_ && next == read_); });
-      if (slot.state != State::done) return;
-      // Nobody else touches a chunk that is done until it is empty again.
-      lock.unlock();
-      bool written = writer_.write(slot.chunk);
-      slot.chunk.reset();
-      lock.lock();
-      slot.state = State::empty;
-      if (!written) {
-        writeFailed_ = true;
-        filled_.notify_all();
-      }
-      emptied_.notify_one();
-      if (!written) return;
-    }
-  }
-
-  const RunContext& context_;
-  unsigned threads_;
-  std::size_t slots_;
-  ChunkWriter& writer_;
-  std::vector<Slot> ring_;
-  std::mutex mutex_;
-  std::condition_variable emptied_;
-  std::condition_variable filled_;
-  std::condition_variable done_;
-  std::size_t read_ = 0;
-  std::size_t taken_ = 0;
-  bool ended_ = false;
-  bool writeFailed_ = false;
-  std::vector<std::thread> workers_;
-  std::thread writerThread_;
-};
+/// The workers that keep every core busy: the reader and the writer have
+/// a thread each, and one worker more than the cores left would make the
+/// threads take turns on them.
+unsigned workersForCores(unsigned cores) { return cores > 3 ? cores - 2 : 1; }
 
 std::unique_ptr<ChunkSource> makeSource(RunContext& c) {
   const BatchOptions& o = c.options;
@@ -570,7 +435,7 @@ int runBatch(const BatchOptions& options) {
     return got && *got;
   };
   unsigned threads = options.jobs;
-  if (threads > 1) source->limitChunks(Pipeline::slotsFor(threads));
+  if (threads > 1) source->limitChunks(slotsFor(threads));
   while (more && !source->waiting() &&
          (threads == 0 ? early.size() * largestChunk <= smallInputPoints : early.empty())) {
     Chunk chunk;
@@ -578,13 +443,20 @@ int runBatch(const BatchOptions& options) {
     if (more) early.push_back(std::move(chunk));
   }
   if (threads == 0) {
-    threads =
-        more ? std::min(Pipeline::workersForCores(engine::coreCount()), engine::mostThreads) : 1;
-    if (threads > 1) source->limitChunks(Pipeline::slotsFor(threads));
+    threads = more ? std::min(workersForCores(engine::coreCount()), engine::mostThreads) : 1;
+    if (threads > 1) source->limitChunks(slotsFor(threads));
   }
 
   bool written = true;
-  Pipeline pipeline(context, threads, writer);
+  // Chunks read on this thread, worked on `threads` workers and written in
+  // order by a writer thread.
+  OrderedPipeline<Chunk> pipeline(
+      slotsFor(threads), threads, [&context](Chunk& chunk) { workChunk(context, chunk); },
+      [&writer](Chunk& chunk) {
+        const bool done = writer.write(chunk);
+        chunk.reset();
+        return done;
+      });
   if (threads == 1 || !pipeline.start()) {
     for (Chunk& chunk : early) {
       workChunk(context, chunk);

@@ -58,17 +58,6 @@ Result<float> makeAngle(const Angle& angle, const AngleLimits& limits) {
   return dmsValue(angle);
 }
 
-char designator(HeightUnit unit) {
-  switch (unit) {
-    case HeightUnit::miles:
-      return 'm';
-    case HeightUnit::feet:
-      return 'f';
-    default:
-      return 'k';
-  }
-}
-
 bool isSkipped(std::string_view line) {
   size_t first = line.find_first_not_of(" \t");
   return first == std::string_view::npos || line[first] == '#';
@@ -265,36 +254,30 @@ Result<float> longitudeOf(const Angle& longitude) {
   return makeAngle(longitude, {"longitude", lowestLongitude, highestLongitude, isLongitudeEnd});
 }
 
-Result<engine::PointRecord> makePoint(const engine::Date& date, const Angle& latitude,
-                                      const Angle& longitude, const engine::Height& height,
-                                      const PointConventions& conventions) {
-  engine::PointRecord exact;
-  PointOfInterest& point = exact.place;
-  point.dateEnteredDecimal = true;
-  point.decimalDate = date.single;
+Result<engine::Point> makePoint(const engine::Date& date, const Angle& latitude,
+                                const Angle& longitude, const engine::Height& height,
+                                const PointConventions& conventions) {
   Result<float> lat = latitudeOf(latitude);
   if (!lat) return lat.error();
   Result<float> lon = longitudeOf(longitude);
   if (!lon) return lon.error();
-  point.latitude = *lat;
-  point.longitude = longitude.dms ? *lon : westernLongitude(*lon);
-  point.locationEnteredDms = latitude.dms || longitude.dms;
-  point.coordinateSystem =
-      conventions.geocentric ? CoordinateSystem::geocentric : CoordinateSystem::geodetic;
-  point.elevationEntered = height.value;
-  point.elevationUnits = designator(height.unit);
-  point.elevationKm = engine::kilometres(height);
-  exact.date = date.exact;
-  exact.latitude = latitude.negative ? -latitude.exact : latitude.exact;
-  exact.longitude = longitude.negative ? -longitude.exact : longitude.exact;
+  engine::Point point;
+  point.system = conventions.geocentric ? CoordinateSystem::geocentric : CoordinateSystem::geodetic;
+  point.single.date = date.single;
+  point.single.latitude = *lat;
+  point.single.longitude = longitude.dms ? *lon : westernLongitude(*lon);
+  point.single.height = engine::kilometres(height);
+  point.date = date.exact;
+  point.latitude = latitude.negative ? -latitude.exact : latitude.exact;
+  point.longitude = longitude.negative ? -longitude.exact : longitude.exact;
   // As the floats: a decimal longitude above 180 counts west, one typed
   // in degrees and minutes only from 181 degrees, and 360 stays.
   bool west = longitude.dms ? longitude.degrees > 180.0f && longitude.degrees != highestLongitude
-                            : point.longitude != *lon;
-  if (west) exact.longitude -= 360;
-  exact.elevationKm = engine::exactKilometres(height);
-  exact.belowRange = conventions.belowRange;
-  return exact;
+                            : point.single.longitude != *lon;
+  if (west) point.longitude -= 360;
+  point.height = engine::exactKilometres(height);
+  point.belowRange = conventions.belowRange;
+  return point;
 }
 
 FirstLine readFirstLine(std::string_view line, const PointConventions& conventions) {
@@ -504,7 +487,7 @@ const LineFields& LineReader::read(std::string_view line, const InputLayout& lay
     }
     height = *typed;
   }
-  Result<engine::PointRecord> point = makePoint(*date, *latitude, *longitude, height, conventions);
+  Result<engine::Point> point = makePoint(*date, *latitude, *longitude, height, conventions);
   if (!point) {
     f.error = point.error().message;
     return f;

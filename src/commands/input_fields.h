@@ -22,9 +22,9 @@
 /// before the end of the line is ignored.
 ///
 /// The values are read with the grammar of engine/grammar.h and turned into
-/// the PointOfInterest the dialog would fill from them, with its ranges of
-/// latitude, longitude, minutes and seconds (the years and heights are
-/// checked with the model file).
+/// the point (engine::Point) in double and in the floats the dialog would
+/// fill from them, with its ranges of latitude, longitude, minutes and
+/// seconds (the years and heights are checked with the model file).
 
 #include <array>
 #include <cstddef>
@@ -35,7 +35,6 @@
 
 #include "engine/evaluation.h"
 #include "engine/grammar.h"
-#include "field/point_of_interest.h"
 
 namespace corvane {
 
@@ -57,7 +56,7 @@ struct PointConventions {
   /// The numbers of DATE, LAT, LON and HEIGHT have a decimal comma, which
   /// then never separates fields.
   bool decimalComma = false;
-  bool belowRange = false;  // --below-range (engine::PointRecord::belowRange)
+  bool belowRange = false;  // --below-range (engine::Point::belowRange)
 };
 
 /// The decimal degrees of a latitude or longitude, with the dialog's
@@ -66,11 +65,11 @@ Result<float> latitudeOf(const engine::Angle& latitude);
 Result<float> longitudeOf(const engine::Angle& longitude);
 
 /// The point of these typed values, with the dialog's checks of latitude,
-/// longitude, minutes and seconds; the date and place also in double as
-/// typed (engine::PointRecord), for a published model.
-Result<engine::PointRecord> makePoint(const engine::Date& date, const engine::Angle& latitude,
-                                      const engine::Angle& longitude, const engine::Height& height,
-                                      const PointConventions& conventions);
+/// longitude, minutes and seconds: in double as typed, for a published
+/// model, and in the dialog's floats of the same text.
+Result<engine::Point> makePoint(const engine::Date& date, const engine::Angle& latitude,
+                                const engine::Angle& longitude, const engine::Height& height,
+                                const PointConventions& conventions);
 
 /// The separator of lines without a header: blanks, tabs or one comma.
 constexpr char mixed = 0;
@@ -117,7 +116,7 @@ enum class LineKind { skipped, point, refused };
 struct LineFields {
   LineKind kind = LineKind::skipped;
   std::string error;
-  engine::PointRecord point;                           // model 0
+  engine::Point point;                                 // model 0
   std::string_view date, latitude, longitude, height;  // as typed
   std::vector<std::string_view> carried;               // in the layout's order
   std::string_view comment;

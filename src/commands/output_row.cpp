@@ -106,9 +106,7 @@ class RowText {
         }
       }
       put('"');
-    } else if (format_ == OutputFormat::csv &&
-               (text.find_first_of("\"\r\n") != std::string_view::npos ||
-                text.find(separator_) != std::string_view::npos)) {
+    } else if (format_ == OutputFormat::csv && needsQuotes(text)) {
       put('"');
       for (char c : text) {
         if (c == '"') put('"');
@@ -127,6 +125,12 @@ class RowText {
   // with the most decimals asked for.
   static constexpr std::size_t longestNumber = 400;
 
+  // One pass over the text, which is short: a name, flags, a comment.
+  bool needsQuotes(std::string_view text) const {
+    return std::any_of(text.begin(), text.end(), [this](char c) {
+      return c == '"' || c == '\r' || c == '\n' || c == separator_;
+    });
+  }
   std::size_t left() const {
     return static_cast<std::size_t>(bytes_.data() + bytes_.size() - next_);
   }
@@ -146,18 +150,6 @@ class RowText {
   std::array<char, 4096> bytes_;
   char* next_ = bytes_.data();
 };
-
-constexpr std::array<float PointOfInterest::*, 4> placeMembers = {
-    &PointOfInterest::decimalDate, &PointOfInterest::latitude, &PointOfInterest::longitude,
-    &PointOfInterest::elevationKm};
-
-/// Place column `index`'s value: the double a published model took, or
-/// the float of the point.
-double placeValue(const engine::Row& row, std::size_t index, bool& precise) {
-  const double exact = engine::column::exactPlace(row, index);
-  precise = !std::isnan(exact);
-  return precise ? exact : row.place->*placeMembers[index];
-}
 
 }  // namespace
 
@@ -273,14 +265,14 @@ void RowPlan::append(const engine::Row& row, std::string& out, PlaceTexts& place
         t.textOrEmpty(row.comment);
         break;
       case Read::place: {
-        if (row.place == nullptr) {
+        if (row.point == nullptr) {
           t.textOrEmpty(row.typed[step.index]);
           break;
         }
         // The value the field was computed from: a published model's
         // double, or the dialog's float.
-        bool exact = false;
-        const double value = placeValue(row, step.index, exact);
+        const bool exact = row.exact[step.index];
+        const double value = engine::column::placeValue(row, step.index);
         std::string_view kept = places.find(step.index, value, exact);
         if (!kept.empty()) {
           t.put(kept);
@@ -300,13 +292,12 @@ void RowPlan::append(const engine::Row& row, std::string& out, PlaceTexts& place
         break;
       }
       case Read::gridVariation: {
-        if (e == nullptr || row.place == nullptr) {
+        if (e == nullptr || row.point == nullptr) {
           t.empty();
           break;
         }
-        bool exact = false;
-        const double latitude = placeValue(row, 1, exact);
-        const double longitude = placeValue(row, 2, exact);
+        const double latitude = engine::column::placeValue(row, 1);
+        const double longitude = engine::column::placeValue(row, 2);
         const double d = valueAt(engine::Quantity::D);
         number(std::isnan(d) ? std::optional<double>() : gridVariation(d, latitude, longitude));
         break;
@@ -326,7 +317,7 @@ void RowPlan::append(const engine::Row& row, std::string& out, PlaceTexts& place
         if (e == nullptr) {
           t.empty();
         } else {
-          engine::Flags flags = e->flags();
+          engine::Flags flags = e->flags(values);
           // Said only beside the uncertainty columns, so that the flags of
           // other outputs stay as they were.
           flags.noUncertainty = flags.noUncertainty && uncertaintyColumns_;

@@ -178,15 +178,15 @@ void appendTextReport(const OutputStyle& style, bool uncertainty, const engine::
   out += '\n';
   Lines lines(out, style.decimalComma);
   const bool comma = style.decimalComma;
-  if (row.place != nullptr) {
-    const PointOfInterest& p = *row.place;
-    lines.line("Date", shortest(p.decimalDate, comma));
+  if (row.point != nullptr) {
+    const engine::Point::Single& p = row.point->single;
+    lines.line("Date", shortest(p.date, comma));
     std::string place =
         shortest(std::fabs(p.latitude), comma) + "\u00b0 " + (p.latitude < 0 ? "S" : "N") + ", " +
         shortest(std::fabs(p.longitude), comma) + "\u00b0 " + (p.longitude < 0 ? "W" : "E") + ", ";
-    place += p.coordinateSystem == CoordinateSystem::geocentric
-                 ? shortest(p.elevationKm, comma) + " km from the centre (geocentric)"
-                 : shortest(p.elevationKm, comma) + " km above the ellipsoid";
+    place += row.point->system == CoordinateSystem::geocentric
+                 ? shortest(p.height, comma) + " km from the centre (geocentric)"
+                 : shortest(p.height, comma) + " km above the ellipsoid";
     lines.line("Place", place);
   } else {
     lines.line("Date", row.typed[0]);

@@ -25,7 +25,7 @@
 #include "engine/evaluation.h"
 #include "engine/grid_variation.h"
 #include "engine/uncertainty.h"
-#include "field/point_of_interest.h"
+#include "field/field_point.h"
 
 namespace corvane::engine {
 
@@ -46,11 +46,12 @@ struct Row {
   std::int64_t line = 0;
   std::span<const std::string_view> carried;  // by Column::index
   std::string_view comment;
-  const PointOfInterest* place = nullptr;  // null when the line could not be read
-  /// The place in double as a published model takes it (NaN where it
-  /// takes place's float), shown in place of the floats; null for a
+  const Point* point = nullptr;  // null when the line could not be read
+  /// Which of its place values (date, latitude, longitude, height) are
+  /// shown in double, the values a published model computed from; the
+  /// others are shown as its floats (Point::single), those of a
   /// fixed-format file.
-  const PointRecord* exact = nullptr;
+  std::array<bool, 4> exact{};
   /// Date, latitude, longitude and height as typed, shown when the place
   /// could not be read.
   std::array<std::string_view, 4> typed;
@@ -89,31 +90,28 @@ std::optional<double> value(const Row& row) {
   return row.evaluation->value(q);
 }
 
-/// Place column `index`'s value in double (date, latitude, longitude,
-/// height), or NaN where the point's float is the value used.
-inline double exactPlace(const Row& row, std::size_t index) {
-  if (row.exact == nullptr || row.place == nullptr) return std::numeric_limits<double>::quiet_NaN();
-  const double values[] = {row.exact->date, row.exact->latitude, row.exact->longitude,
-                           row.exact->elevationKm};
-  return values[index];
+/// Place column `index` (date, latitude, longitude, height) of a row
+/// whose point could be read, as Row::exact says to show it.
+inline double placeValue(const Row& row, std::size_t index) {
+  const Point& p = *row.point;
+  const double exact[] = {p.date, p.latitude, p.longitude, p.height};
+  const float single[] = {p.single.date, p.single.latitude, p.single.longitude, p.single.height};
+  return row.exact[index] ? exact[index] : single[index];
 }
 
-template <float PointOfInterest::*field, std::size_t index>
+template <std::size_t index>
 std::optional<double> place(const Row& row) {
-  if (row.place == nullptr) return std::nullopt;
-  double exact = exactPlace(row, index);
-  return std::isnan(exact) ? row.place->*field : exact;
+  if (row.point == nullptr) return std::nullopt;
+  return placeValue(row, index);
 }
 
 /// The grid variation (engine/grid_variation.h) at the point asked for:
 /// empty outside the polar caps or where D has no value.
 inline std::optional<double> gridVariationOf(const Row& row) {
-  if (row.evaluation == nullptr || row.place == nullptr) return std::nullopt;
+  if (row.evaluation == nullptr || row.point == nullptr) return std::nullopt;
   std::optional<double> d = row.evaluation->value(Quantity::D);
   if (!d) return std::nullopt;
-  double latitude = exactPlace(row, 1), longitude = exactPlace(row, 2);
-  return gridVariation(*d, std::isnan(latitude) ? row.place->latitude : latitude,
-                       std::isnan(longitude) ? row.place->longitude : longitude);
+  return gridVariation(*d, placeValue(row, 1), placeValue(row, 2));
 }
 
 /// The uncertainty of element q its model's makers publish
@@ -149,10 +147,10 @@ constexpr Column uncertaintyColumn(std::string_view name, std::string_view unit)
 inline constexpr std::array<Column, 31> columns = {{
     {"line", "", ColumnKind::line, nullptr},
     {"comment", "", ColumnKind::comment, nullptr},
-    {"date", "year", ColumnKind::place, column::place<&PointOfInterest::decimalDate, 0>, 0},
-    {"lat", "degrees", ColumnKind::place, column::place<&PointOfInterest::latitude, 1>, 1},
-    {"lon", "degrees", ColumnKind::place, column::place<&PointOfInterest::longitude, 2>, 2},
-    {"height_km", "km", ColumnKind::place, column::place<&PointOfInterest::elevationKm, 3>, 3},
+    {"date", "year", ColumnKind::place, column::place<0>, 0},
+    {"lat", "degrees", ColumnKind::place, column::place<1>, 1},
+    {"lon", "degrees", ColumnKind::place, column::place<2>, 2},
+    {"height_km", "km", ColumnKind::place, column::place<3>, 3},
     {"model", "", ColumnKind::model, nullptr},
     column::valueColumn<Quantity::D>("D", "degrees"),
     column::valueColumn<Quantity::I>("I", "degrees"),

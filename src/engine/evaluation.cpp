@@ -98,10 +98,13 @@ std::array<double, quantityCount> Evaluation::values() const {
   return all;
 }
 
-Flags Evaluation::flags() const {
+Flags Evaluation::flags() const { return flags(values()); }
+
+Flags Evaluation::flags(const std::array<double, quantityCount>& all) const {
   Flags f;
-  f.notFinite = anyNotFinite(*this);
-  const std::array<double, quantityCount> all = values();
+  // H is no angle: it has no value only when a value is not finite.
+  f.notFinite =
+      status == PointStatus::computed && std::isnan(all[static_cast<std::size_t>(Quantity::H)]);
   const auto has = [&all](Quantity q) { return !std::isnan(all[static_cast<std::size_t>(q)]); };
   // A field too large to hold says nothing of the compass zones.
   double h = has(Quantity::H) ? all[static_cast<std::size_t>(Quantity::H)] : 0;

@@ -161,6 +161,8 @@ struct Evaluation {
   /// value() gives nothing: for a row, which reads them all.
   std::array<double, quantityCount> values() const;
   Flags flags() const;
+  /// The same from the values values() gave, for a caller that has them.
+  Flags flags(const std::array<double, quantityCount>& values) const;
 };
 
 }  // namespace corvane::engine

@@ -2,25 +2,17 @@
 
 namespace corvane::engine {
 
-PointOfInterest FieldSource::pointAt(const DatedModel& model, float latitude, float longitude) {
-  PointOfInterest point;
-  point.decimalDate = model.date;
-  point.dateEnteredDecimal = true;
-  point.coordinateSystem = CoordinateSystem::geodetic;
-  point.elevationEntered = model.height;
-  point.elevationUnits = 'k';
-  point.elevationKm = model.height;
-  point.latitude = latitude;
-  point.longitude = longitude;
-  return point;
+engine::Point FieldSource::pointAt(const DatedModel& model, float latitude, float longitude) {
+  return engine::Point::of(model.date, CoordinateSystem::geodetic, latitude, longitude,
+                           model.height, model.row);
 }
 
 Result<DatedModel> FieldSource::prepare(float date, float height) const {
   DatedModel model;
   model.date = date;
   model.height = height;
-  PointOfInterest probe = pointAt(model, 0, 0);
-  Evaluation e = model_.evaluate({probe, 0});
+  Point probe = pointAt(model, 0, 0);
+  Evaluation e = model_.evaluate(probe);
   if (e.status != PointStatus::computed) return Error{model_.statusText(e, probe)};
   model.row = e.model;
   model.name = model_.models()[static_cast<size_t>(model.row - 1)].name;
@@ -34,7 +26,7 @@ Result<DatedModel> FieldSource::prepare(float date, float height) const {
 }
 
 PointResult FieldSource::evaluate(const DatedModel& model, float latitude, float longitude) const {
-  return model_.evaluate({pointAt(model, latitude, longitude), model.row}).single;
+  return model_.evaluate(pointAt(model, latitude, longitude)).single;
 }
 
 }  // namespace corvane::engine

@@ -39,8 +39,9 @@ class FieldSource {
   /// refused.
   Result<DatedModel> prepare(float date, float height) const;
 
-  /// The point of interest the dialog would hold for a place of the model.
-  static PointOfInterest pointAt(const DatedModel& model, float latitude, float longitude);
+  /// The point of the model's date and height at a place, model.row's
+  /// (0 before prepare has found it).
+  static engine::Point pointAt(const DatedModel& model, float latitude, float longitude);
 
   PointResult evaluate(const DatedModel& model, float latitude, float longitude) const;
 

@@ -20,6 +20,15 @@ GridWalk::GridWalk(const Model& model, const Grid& grid, const Point& base)
   }
 }
 
+Point GridWalk::node(std::size_t i) const {
+  Point node = base_;
+  node.single.latitude = grid_.latitudeOfRow(i / grid_.columns());
+  node.single.longitude = pointLongitudes_[i % grid_.columns()];
+  node.latitude = node.single.latitude;
+  node.longitude = node.single.longitude;
+  return node;
+}
+
 bool GridWalk::latitudeRefused(std::size_t row) const {
   const float latitude = grid_.latitudeOfRow(row);
   return !(latitude >= lowestLatitude && latitude <= highestLatitude);

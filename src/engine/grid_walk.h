@@ -58,6 +58,8 @@ class GridWalk {
   GridWalk(const Model& model, const Grid& grid, const Point& base);
 
   const Grid& grid() const { return grid_; }
+  /// Node i of the grid, in the grid's order: `base` at the grid's floats.
+  Point node(std::size_t i) const;
   bool latitudeRefused(std::size_t row) const;
   bool longitudeRefused(std::size_t column) const;
 

@@ -190,6 +190,11 @@ void Model::evaluate(std::span<const Point> points, std::span<Evaluation> out,
                      unsigned threads) const {
   assert(out.size() >= points.size());
   runInBlocks(points.size(), threads, [&](std::size_t begin, std::size_t end) {
+    if (published_) {
+      publishedPoints(*published_, errors_, points.subspan(begin, end - begin),
+                      out.subspan(begin, end - begin));
+      return;
+    }
     for (std::size_t i = begin; i < end; ++i) out[i] = evaluate(points[i]);
   });
 }

@@ -1,8 +1,10 @@
 #include "engine/published_points.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace corvane::engine {
 
@@ -121,8 +123,44 @@ Evaluation evaluatePublished(const PublishedModel& model, const ErrorModel* erro
                              const Point& point) {
   PointStatus status = statusOf(model, point, point.date);
   if (status != PointStatus::computed) return refused(status);
-  FieldAndChange field = model.circle(point.date, placeOf(point)).at(point.longitude);
+  const published::PlacedPoint placed =
+      published::placedPoint(point.date, placeOf(point), point.longitude);
+  FieldAndChange field;
+  published::PointWork work;
+  model.at({&placed, 1}, {&field, 1}, work, 1);
   return evaluationOf(field, model.predicts(point.date), belowOf(model, point), errors);
+}
+
+void publishedPoints(const PublishedModel& model, const ErrorModel* errors,
+                     std::span<const Point> points, std::span<Evaluation> out) {
+  // A stretch of points at a time: the room it needs stays small.
+  constexpr std::size_t stretch = 1024;
+  std::vector<published::PlacedPoint> placed;
+  std::vector<std::size_t> where;
+  std::vector<FieldAndChange> fields;
+  published::PointWork work;
+  for (std::size_t first = 0; first < points.size(); first += stretch) {
+    const std::size_t end = std::min(points.size(), first + stretch);
+    placed.clear();
+    where.clear();
+    for (std::size_t i = first; i < end; ++i) {
+      const Point& point = points[i];
+      const PointStatus status = statusOf(model, point, point.date);
+      if (status != PointStatus::computed) {
+        out[i] = refused(status);
+        continue;
+      }
+      placed.push_back(published::placedPoint(point.date, placeOf(point), point.longitude));
+      where.push_back(i);
+    }
+    fields.resize(placed.size());
+    model.at(placed, fields, work, published::pointLanes());
+    for (std::size_t k = 0; k < where.size(); ++k) {
+      const Point& point = points[where[k]];
+      out[where[k]] =
+          evaluationOf(fields[k], model.predicts(point.date), belowOf(model, point), errors);
+    }
+  }
 }
 
 void publishedCircle(const PublishedModel& model, const ErrorModel* errors, const Point& base,

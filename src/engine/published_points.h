@@ -27,6 +27,11 @@ ModelInfo publishedInfo(const published::PublishedModel& model);
 Evaluation evaluatePublished(const published::PublishedModel& model, const ErrorModel* errors,
                              const Point& point);
 
+/// out[i] = evaluatePublished(points[i]), the points computed a few at a
+/// time side by side (PublishedModel::at): no allocation a point.
+void publishedPoints(const published::PublishedModel& model, const ErrorModel* errors,
+                     std::span<const Point> points, std::span<Evaluation> out);
+
 /// out[i]: `base` at longitudes[i], along one PublishedCircle.
 void publishedCircle(const published::PublishedModel& model, const ErrorModel* errors,
                      const Point& base, std::span<const double> longitudes,

@@ -145,11 +145,21 @@ constexpr std::int64_t notATime = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t firstSecond = -62167219200;
 constexpr std::int64_t endSecond = 253402300800;
 
+/// The unit of heights a call names, or the ValueError that names the
+/// units: the package checks it so before any work (check_height_unit).
+engine::HeightUnit heightUnitOf(const std::string& unit) {
+  std::optional<engine::HeightUnit> typed = engine::readHeightUnit(unit);
+  if (!typed) {
+    throw py::value_error("height_unit must be 'km', 'm', 'ft' or 'mi', not '" + unit + "'");
+  }
+  return *typed;
+}
+
 /// How a point's values are taken: its unit of height and coordinates.
 struct Conventions {
   engine::HeightUnit unit = engine::HeightUnit::kilometres;
   bool geocentric = false;
-  bool belowRange = false;  // engine::PointRecord::belowRange
+  bool belowRange = false;  // engine::Point::belowRange
   std::int32_t model = 0;
 };
 
@@ -176,7 +186,7 @@ Status dateOf(const DateInput& date, engine::Date& out) {
 /// decimal (the date kept in double too, for a published model), or the
 /// refusal of one of them, and its reason.
 Status makePlace(const DateInput& date, double latitude, double longitude, double height,
-                 const Conventions& conventions, engine::PointRecord& point,
+                 const Conventions& conventions, engine::Point& point,
                  std::string* reason = nullptr) {
   point.model = conventions.model;
   engine::Date typedDate;
@@ -315,15 +325,13 @@ class Output {
     modelArray_ = m;
   }
 
-  /// `exact`: the place in double that a published model took, if any.
-  void set(std::size_t i, Status status, const PointOfInterest* place, const Evaluation* e,
-           const engine::PointRecord* exact = nullptr) {
+  void set(std::size_t i, Status status, const engine::Point* point, const Evaluation* e) {
     status_[i] = static_cast<std::uint8_t>(status);
     model_[i] = static_cast<std::int16_t>(e != nullptr ? e->model : 0);
     const Evaluation* computed = status == Status::computed ? e : nullptr;
     engine::Row row;
-    row.place = place;
-    row.exact = precise_ ? exact : nullptr;
+    row.point = point;
+    row.exact = {precise_, precise_, precise_, precise_};
     row.evaluation = computed;
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     engine::Flags flags = computed != nullptr ? computed->flags() : engine::Flags{};
@@ -591,7 +599,7 @@ class PyModel {
     runInterruptibly(
         count, threadsFor(count, threads), pointChunk, [&](std::size_t b, std::size_t e) {
           for (std::size_t i = b; i < e; ++i) {
-            engine::PointRecord point;
+            engine::Point point;
             Status s = makePlace(in.date(i), in.lat.at<double>(in.shape, i),
                                  in.lon.at<double>(in.shape, i), in.height.at<double>(in.shape, i),
                                  conventions, point);
@@ -600,19 +608,18 @@ class PyModel {
               continue;
             }
             Evaluation ev = model_.evaluate(point);
-            out.set(i, statusOf(ev.status), &point.place, &ev, &point);
+            out.set(i, statusOf(ev.status), &point, &ev);
           }
         });
     for (std::size_t i = 0; i < count; ++i) {
       if (out.status(i) == Status::computed) continue;
-      engine::PointRecord point;
+      engine::Point point;
       std::string reason;
       Status s =
           makePlace(in.date(i), in.lat.at<double>(in.shape, i), in.lon.at<double>(in.shape, i),
                     in.height.at<double>(in.shape, i), conventions, point, &reason);
-      std::string why = s != Status::computed
-                            ? refusalText(s, reason)
-                            : model_.statusText(model_.evaluate(point), point.place);
+      std::string why = s != Status::computed ? refusalText(s, reason)
+                                              : model_.statusText(model_.evaluate(point), point);
       return py::make_tuple(out.dict(), py::make_tuple(i, why));
     }
     return py::make_tuple(out.dict(), py::none());
@@ -627,7 +634,7 @@ class PyModel {
                   std::int32_t model) const {
     Conventions conventions = conventionsOf(unit, geocentric, belowRange, model);
     DateInput date{isCalendar ? DateForm::seconds : DateForm::decimal, decimal, calendar};
-    engine::PointRecord p;
+    engine::Point p;
     std::string reason;
     std::vector<py::ssize_t> shape = {1};
     Output out(shape, precise(), false);
@@ -638,8 +645,8 @@ class PyModel {
       why = py::str(refusalText(s, reason));
     } else {
       Evaluation e = model_.evaluate(p);
-      out.set(0, statusOf(e.status), &p.place, &e, &p);
-      if (e.status != PointStatus::computed) why = py::str(model_.statusText(e, p.place));
+      out.set(0, statusOf(e.status), &p, &e);
+      if (e.status != PointStatus::computed) why = py::str(model_.statusText(e, p));
     }
     return out.point(why);
   }
@@ -657,7 +664,7 @@ class PyModel {
       throw py::value_error("a grid of more than " + std::to_string(static_cast<long>(mostPoints)) +
                             " points");
     }
-    engine::PointRecord base;
+    engine::Point base;
     DateInput d{std::isnan(decimal) ? DateForm::seconds : DateForm::decimal, decimal, calendar};
     std::string reason;
     Status refused = makePlace(d, 0, 0, height, conventions, base, &reason);
@@ -670,16 +677,15 @@ class PyModel {
     for (std::size_t c = 0; c < grid.columns(); ++c) {
       lonAxis.mutable_at(c) = grid.longitudeOfColumn(c);
     }
-    walkInterruptibly(engine::GridWalk(model_, grid, engine::pointOf(base)), base.place,
-                      threadsFor(grid.size(), threads), out);
+    const engine::GridWalk walk(model_, grid, base);
+    walkInterruptibly(walk, threadsFor(grid.size(), threads), out);
     for (std::size_t i = 0; i < grid.size(); ++i) {
       Status s = out.status(i);
       if (s == Status::computed) continue;
-      engine::PointRecord point = base;
-      point.place = grid.pointAt(base.place, i);
+      const engine::Point point = walk.node(i);
       std::string why = s == Status::latitudeRange || s == Status::longitudeRange
                             ? refusalText(s)
-                            : model_.statusText(model_.evaluate(point), point.place);
+                            : model_.statusText(model_.evaluate(point), point);
       return py::make_tuple(out.dict(), py::make_tuple(i, why), latAxis, lonAxis);
     }
     return py::make_tuple(out.dict(), py::none(), latAxis, lonAxis);
@@ -693,44 +699,42 @@ class PyModel {
     Conventions conventions = conventionsOf(unit, geocentric, belowRange, model);
     engine::GridAxis axis{dates[0], dates[1], dates[2]};
     checkAxis(axis, "dates");
-    engine::PointRecord point;
+    engine::Point point;
     std::string reason;
     Status refused = makePlace(DateInput{DateForm::decimal, dates[0], 0}, latitude, longitude,
                                height, conventions, point, &reason);
     if (refused != Status::computed) throw py::value_error(refusalText(refused, reason));
-    const PointOfInterest& base = point.place;
     std::vector<py::ssize_t> shape = {static_cast<py::ssize_t>(axis.count())};
     Output out(shape, precise());
     py::array_t<double> dateAxis(shape[0]);
     for (std::size_t i = 0; i < axis.count(); ++i) {
       dateAxis.mutable_at(i) = precise() ? axis.exactAt(i) : axis.at(i);
     }
-    // makePlace gave a place of a decimal date: each of the series is one.
-    auto placeAt = [&](std::size_t i) {
-      PointOfInterest p = base;
-      p.decimalDate = axis.at(i);
+    auto pointAt = [&](std::size_t i) {
+      engine::Point p = point;
+      p.date = axis.exactAt(i);
+      p.single.date = axis.at(i);
       return p;
     };
     // The engine's series a stretch of dates at a time, as Model::series
     // splits it among its threads.
     auto stretch = [&](std::size_t b, std::size_t e, std::vector<Evaluation>& evaluations) {
-      std::vector<float> typed;
+      std::vector<float> singles;
       std::vector<double> exact;
       for (std::size_t i = b; i < e; ++i) {
-        typed.push_back(axis.at(i));
+        singles.push_back(axis.at(i));
         exact.push_back(axis.exactAt(i));
       }
-      evaluations.resize(typed.size());
-      model_.series(point, typed, evaluations, exact);
+      evaluations.resize(singles.size());
+      model_.series(point, exact, evaluations, singles);
     };
     runInterruptibly(axis.count(), threadsFor(axis.count(), threads), dateChunk,
                      [&](std::size_t b, std::size_t e) {
                        std::vector<Evaluation> evaluations;
                        stretch(b, e, evaluations);
                        for (std::size_t i = b; i < e; ++i) {
-                         PointOfInterest p = placeAt(i);
-                         out.set(i, statusOf(evaluations[i - b].status), &p, &evaluations[i - b],
-                                 &point);
+                         const engine::Point p = pointAt(i);
+                         out.set(i, statusOf(evaluations[i - b].status), &p, &evaluations[i - b]);
                        }
                      });
     for (std::size_t i = 0; i < axis.count(); ++i) {
@@ -738,7 +742,7 @@ class PyModel {
       std::vector<Evaluation> evaluation;
       stretch(i, i + 1, evaluation);
       return py::make_tuple(
-          out.dict(), py::make_tuple(i, model_.statusText(evaluation[0], placeAt(i))), dateAxis);
+          out.dict(), py::make_tuple(i, model_.statusText(evaluation[0], pointAt(i))), dateAxis);
     }
     return py::make_tuple(out.dict(), py::none(), dateAxis);
   }
@@ -805,16 +809,15 @@ class PyModel {
     for (std::size_t c = 0; c < poleColumns; ++c) out[c][i] = nan;
     found[0][i] = found[1][i] = false;
     model[i] = 0;
-    engine::PointRecord point;
+    engine::Point point;
     std::string reason;
     Status s = makePlace(date, 0, 0, height, conventions, point, &reason);
-    const PointOfInterest& place = point.place;
     if (s != Status::computed) {
       error = refusalText(s, reason);
       return;
     }
-    out[0][i] = place.decimalDate;
-    Result<engine::DatedModel> dated = field.prepare(place.decimalDate, place.elevationKm);
+    out[0][i] = point.single.date;
+    Result<engine::DatedModel> dated = field.prepare(point.single.date, point.single.height);
     if (!dated) {
       error = dated.error().message;
       return;
@@ -857,11 +860,7 @@ class PyModel {
   Conventions conventionsOf(const std::string& unit, bool geocentric, bool belowRange,
                             std::int32_t model) const {
     Conventions c;
-    std::optional<engine::HeightUnit> typed = engine::readHeightUnit(unit);
-    if (!typed) {
-      throw py::value_error("height_unit must be 'km', 'm', 'ft' or 'mi', not '" + unit + "'");
-    }
-    c.unit = *typed;
+    c.unit = heightUnitOf(unit);
     c.geocentric = geocentric;
     c.belowRange = belowRange;
     c.model = model;
@@ -874,8 +873,7 @@ class PyModel {
   /// taken back every signalInterval, between stretches, to run the
   /// signal handlers; when one raises (KeyboardInterrupt from Ctrl-C) the
   /// walk stops and it is raised here.
-  static void walkInterruptibly(const engine::GridWalk& walk, const PointOfInterest& base,
-                                unsigned threads, Output& out) {
+  static void walkInterruptibly(const engine::GridWalk& walk, unsigned threads, Output& out) {
     bool interrupted = false;
     {
       py::gil_scoped_release unlocked;
@@ -890,8 +888,8 @@ class PyModel {
               } else if (walk.longitudeRefused(s.firstColumn + k)) {
                 out.set(i, Status::longitudeRange, nullptr, nullptr);
               } else {
-                PointOfInterest place = walk.grid().pointAt(base, i);
-                out.set(i, statusOf(s.evaluations[k].status), &place, &s.evaluations[k]);
+                const engine::Point node = walk.node(i);
+                out.set(i, statusOf(s.evaluations[k].status), &node, &s.evaluations[k]);
               }
             }
           },
@@ -941,6 +939,9 @@ PYBIND11_MODULE(_corvane, m) {
   }
   m.attr("SHIPPED") = shipped;
   m.def("core_count", &engine::coreCount);
+  m.def(
+      "check_height_unit", [](const std::string& unit) { heightUnitOf(unit); },
+      "ValueError unless `unit` names a unit of heights as corvane-batch reads it.");
   m.def(
       "parse_date",
       [](const std::string& text) -> py::object {

@@ -12,7 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
@@ -457,6 +460,44 @@ TEST(BatchInputRun, AnswersEachLineAsItComes) {
     }
     batch.closeInput();
     EXPECT_EQ(batch.line(std::chrono::seconds(1)), "");
+  }
+}
+
+// An input that cannot be read ends the run with the system's reason,
+// after the rows of the files before it (a directory opens, and its
+// read fails), on one thread and on several.
+TEST(BatchInputRun, AnInputThatCannotBeReadEndsTheRunAfterTheRowsBefore) {
+  const std::string directory = makeTempDirectory();
+  std::string lines;
+  for (int i = 0; i < 5000; ++i) lines += "2026 " + std::to_string(i % 90) + " -105\n";
+  writeFile(directory + "/good.txt", lines);
+  for (const char* jobs : {"1", "4"}) {
+    ProgramRun run = runBatchProgram({"-j", jobs, "--tsv", directory + "/good.txt", directory}, "");
+    EXPECT_EQ(run.status, 2) << jobs;
+    EXPECT_EQ(run.err, "corvane-batch: " + directory + ": " + std::strerror(EISDIR) + "\n") << jobs;
+    EXPECT_EQ(tsvRows(run.out).size(), 5000u) << jobs;
+  }
+}
+
+// The last line of an input without its line feed is a line like the
+// others, whether it ends the first chunk or the last of many.
+TEST(BatchInputRun, ALastLineWithoutItsLineFeedIsRead) {
+  std::string many;
+  for (int i = 0; i < 5000; ++i) {
+    if (i > 0) many += '\n';
+    many += "2026 " + std::to_string(i % 90) + " -105 # " + std::to_string(i);
+  }
+  for (const std::string& input : {std::string("2026 40 -105\n2026 41 -105 # last"), many}) {
+    const std::size_t lines =
+        static_cast<std::size_t>(std::count(input.begin(), input.end(), '\n'));
+    for (const char* jobs : {"1", "4"}) {
+      ProgramRun ended = runBatchProgram({"-j", jobs, "--tsv"}, input + "\n");
+      ProgramRun cut = runBatchProgram({"-j", jobs, "--tsv"}, input);
+      EXPECT_EQ(ended.status, 0) << ended.err;
+      EXPECT_EQ(cut.status, 0) << cut.err;
+      EXPECT_EQ(cut.out, ended.out) << jobs;
+      EXPECT_EQ(tsvRows(cut.out).size(), lines + 1) << jobs;
+    }
   }
 }
 

@@ -2,11 +2,14 @@
 form, the points that cannot be computed, the errors, threads and the
 interpreter's lock, the result's forms and the model's description."""
 
+import ast
 import datetime
 import errno
 import fractions
+import inspect
 import json
 import os
+import pathlib
 import pickle
 import signal
 import subprocess
@@ -18,7 +21,7 @@ import numpy as np
 import pytest
 
 import corvane
-from conftest import DATA, need
+from conftest import DATA, REFERENCE, need
 
 IGRF = DATA / "igrf14.dat"
 
@@ -134,9 +137,40 @@ def test_wrong_arguments_are_refused(model, date, lat, lon, height, error):
     ],
 )
 def test_wrong_keywords_are_refused_with_their_name(model, keywords, error, words):
-    for points in [(2026, 0, 0), ([2026], [0], [0])]:
+    calls = [lambda **k: model.field(2026, 0, 0, **k),
+             lambda **k: model.field([2026], [0], [0], **k),
+             lambda **k: model.grid(2026, (1, 0, 1), (0, 1, 1), **k),
+             lambda **k: model.series((2026, 2027, 1), 0, 0, **k)]
+    if "model" not in keywords:
+        calls.append(lambda **k: corvane.field([2026], [0], [0], **k))
+    for call in calls:
         with pytest.raises(error, match=words):
-            model.field(*points, **keywords)
+            call(**keywords)
+
+
+@pytest.mark.parametrize(
+    "keywords, error, words",
+    [
+        ({"height_unit": "yd"}, ValueError, "height_unit must be 'km', 'm', 'ft' or 'mi'"),
+        ({"height_unit": None}, TypeError, "height_unit must be a string"),
+        ({"errors": "ignore"}, ValueError, "errors must be 'nan' or 'raise'"),
+        ({"errors": ["raise"]}, ValueError, "errors must be 'nan' or 'raise'"),
+    ],
+)
+def test_the_unit_and_errors_are_checked_before_any_work(model, keywords, error, words):
+    pd = need("pandas", "python3-pandas")
+    da = need("dask.array", "python3-dask")
+    dd = need("dask.dataframe", "python3-dask")
+    frame = pd.DataFrame({"date": [2026.0], "lat": [0.0], "lon": [0.0]})
+    calls = [lambda: model.poles([2026], **keywords),
+             lambda: model.frame_field(frame, height=0.0, **keywords),
+             # No task is made, nor computed later, for a call refused.
+             lambda: model.field(da.zeros(4, chunks=2), 0, 0, **keywords),
+             lambda: model.frame_field(dd.from_pandas(frame, npartitions=1), height=0.0,
+                                       **keywords)]
+    for call in calls:
+        with pytest.raises(error, match=words):
+            call()
 
 
 @pytest.mark.parametrize(
@@ -731,26 +765,167 @@ def test_files_that_cannot_be_used(tmp_path):
     assert corvane.Model(corvane.shipped_file("igrf14.dat")).kind == "fixed-format"
 
 
-def test_every_public_name_says_what_it_does():
-    names = [corvane, corvane.Model, corvane.Field, corvane.Status, corvane.ModelInfo,
-             corvane.shipped_file]
-    names += [getattr(corvane.Model, n) for n in ("field", "frame_field", "grid", "series",
-                                                 "poles", "kind", "models", "years")]
-    names += [corvane.Poles, corvane.Poles.to_dict, corvane.Poles.to_pandas, corvane.Field.compute]
-    names += [getattr(corvane.Field, n) for n in ("to_dict", "to_pandas", "shape", "ok",
-                                                 "coords")]
-    for name in names:
-        assert name.__doc__ and len(name.__doc__.split()) >= 5, name
-    assert "broadcast" in corvane.Model.field.__doc__
+def public_calls():
+    """Every public function, class, method and property, by name."""
+    calls = {}
+    for name in corvane.__all__:
+        value = getattr(corvane, name)
+        if not callable(value):
+            continue
+        calls[name] = value
+        if inspect.isclass(value) and value.__module__ == "corvane":
+            calls.update((f"{name}.{n}", v) for n, v in vars(value).items()
+                         if not n.startswith("_") and (callable(v) or isinstance(v, property)))
+    return calls
+
+
+def sections(doc):
+    """The numpydoc sections of a docstring: the titles underlined."""
+    lines = [line.strip() for line in inspect.cleandoc(doc).splitlines()]
+    return {a for a, b in zip(lines, lines[1:]) if b and set(b) == {"-"} and len(b) == len(a)}
+
+
+def test_all_names_every_public_name_of_the_package_and_its_stub():
+    public = {n for n, v in vars(corvane).items()
+              if not n.startswith("_") and not inspect.ismodule(v)}
+    assert len(corvane.__all__) == len(set(corvane.__all__))
+    assert set(corvane.__all__) == public
+    stub = ast.parse(pathlib.Path(corvane.__file__).with_suffix(".pyi").read_text())
+    stubbed = {t.targets[0].id: ast.literal_eval(t.value) for t in stub.body
+               if isinstance(t, ast.Assign) and t.targets[0].id == "__all__"}
+    assert stubbed["__all__"] == corvane.__all__
+    names = set()
+    for node in stub.body:
+        if isinstance(node, (ast.FunctionDef, ast.ClassDef)):
+            names.add(node.name)
+        elif isinstance(node, ast.AnnAssign):
+            names.add(node.target.id)
+        elif isinstance(node, ast.Assign):
+            names.update(t.id for t in node.targets)
+    assert {n for n in names if not n.startswith("_")} == public
+
+
+def test_every_public_call_has_parameters_returns_and_examples():
+    for name, call in public_calls().items():
+        doc = call.__doc__ or ""
+        if isinstance(call, property):
+            assert len(doc.split()) >= 8, name
+            continue
+        found = sections(doc)
+        assert "Examples" in found, name
+        if inspect.isfunction(call):
+            parameters = [p for p in inspect.signature(call).parameters if p != "self"]
+            assert "Returns" in found and ("Parameters" in found) == bool(parameters), name
+    for name in ("Model", "Field", "ModelInfo"):
+        assert sections(getattr(corvane, name).__doc__) & {"Parameters", "Attributes"} or \
+            name == "Field", name
+    assert "broadcast" in corvane.Model.field.__doc__.splitlines()[0]
+
+
+def test_the_examples_of_the_docstrings_run(tmp_path, monkeypatch):
+    import doctest
+
+    for module, package in (("pandas", "python3-pandas"), ("dask.array", "python3-dask"),
+                            ("xarray", "python3-xarray")):
+        need(module, package)
+    monkeypatch.chdir(tmp_path)
+    runner = doctest.DocTestRunner(optionflags=doctest.ELLIPSIS | doctest.NORMALIZE_WHITESPACE)
+    tests = [t for t in doctest.DocTestFinder().find(corvane) if t.examples]
+    for test in tests:
+        runner.run(test)
+    assert runner.summarize(verbose=False).failed == 0
+    # Every public call has examples, and they ran.
+    ran = {t.name.removeprefix("corvane.") for t in tests}
+    assert set(n for n, c in public_calls().items() if not isinstance(c, property)) <= ran
+
+
+def test_the_stubs_type_a_small_example(tmp_path):
+    need("mypy", "python3-mypy")
+    package = pathlib.Path(corvane.__file__).parent.parent
+    good = tmp_path / "good.py"
+    good.write_text("""import datetime
+
+import numpy as np
+import numpy.typing as npt
+
+import corvane
+
+f = corvane.field(datetime.datetime(2026, 7, 2), [40.0, -33.9], [-105.25, 151.2], 0.5)
+east: npt.NDArray[np.float64] | npt.NDArray[np.float32] | np.float64 | np.float32 = f.Y
+model = corvane.Model("wmm2025")
+g = model.grid(2026.5, lat=(90, -90, 5), lon=(-180, 175, 5), height_unit="m", threads=1)
+s = model.series((2025.0, 2030.0, 0.5), 40.0, -105.25, errors="raise")
+p = model.poles(np.array(["2026-01-01"], dtype="datetime64[s]"))
+found: npt.NDArray[np.bool_] | np.bool_ = p.north_dip_found
+names: list[str] = [m.name for m in model.models]
+shape: tuple[int, ...] = g.shape
+computed: bool = bool(np.all(s.status == corvane.Status.computed))
+path: str = corvane.shipped_file("igrf14")
+""")
+    bad = tmp_path / "bad.py"
+    bad.write_text("""import corvane
+
+f = corvane.field(2026.5, 40.0, 10.0, height_unit="yards")
+count: int = f.D
+corvane.Model("igrf14").series(2026.5, 40.0, 10.0)
+corvane.field(2026.5, 40.0, 10.0, errors="ignore")
+f.Q
+""")
+
+    def check(file):
+        done = subprocess.run([sys.executable, "-m", "mypy", "--strict", "--no-error-summary",
+                               "--cache-dir", str(tmp_path / "cache"), file.name], cwd=tmp_path,
+                              capture_output=True, text=True,
+                              env=dict(os.environ, MYPYPATH=str(package)))
+        return done.returncode, done.stdout
+
+    assert check(good) == (0, "")
+    status, found = check(bad)
+    # One error on each wrong line, and none in the stub.
+    assert status == 1 and [line.split(":")[:2] for line in found.splitlines()] == [
+        ["bad.py", str(n)] for n in (3, 4, 5, 6, 7)], found
+
+
+def test_the_module_field_is_the_default_models(tmp_path, monkeypatch):
+    need("pandas", "python3-pandas")
+    # A file named as the shipped model here is not the default model.
+    monkeypatch.chdir(tmp_path)
+    (tmp_path / "igrf14").write_bytes(pathlib.Path(corvane.shipped_file("wmm2025")).read_bytes())
+    rng = np.random.default_rng(9)
+    lat = np.degrees(np.arcsin(rng.uniform(-1, 1, 2000)))
+    lon, height = rng.uniform(-180, 180, 2000), rng.uniform(0, 500, 2000)
+    day = datetime.datetime(2026, 7, 2)
+    f = corvane.field(day, lat, lon, height)
+    explicit = corvane.Model(corvane.shipped_file("igrf14")).field(day, lat, lon, height)
+    for name in corvane.VALUES + corvane.FLAGS + ("status", "model_number"):
+        np.testing.assert_array_equal(getattr(f, name), getattr(explicit, name), err_msg=name)
+    # ppigrf's call, as the docstring says: Be, Bn, Bu are Y, X and -Z, at
+    # the decimal year of ppigrf's fraction of its five years.
+    sys.path.insert(0, str(REFERENCE))
+    try:
+        import ppigrf
+    finally:
+        sys.path.pop(0)
+    east, north, up = (np.ravel(c) for c in ppigrf.igrf(lon, lat, height, day))
+    year = 2025 + 5 * ((day - datetime.datetime(2025, 1, 1))
+                       / (datetime.datetime(2030, 1, 1) - datetime.datetime(2025, 1, 1)))
+    f = corvane.field(year, lat, lon, height)
+    for mine, theirs in ((f.Y, east), (f.X, north), (-f.Z, up)):
+        assert np.max(np.abs(mine - theirs)) <= 0.01
+
+
+def arguments(function):
+    """The names of the arguments of a function of the stub."""
+    args = function.args
+    return [a.arg for a in args.args + args.kwonlyargs] + ([args.kwarg.arg] if args.kwarg else [])
 
 
 def test_the_stub_states_what_the_module_has():
-    import ast
-    import inspect
-    import pathlib
-
     stub = ast.parse((pathlib.Path(corvane.__file__).with_suffix(".pyi")).read_text())
     classes = {c.name: c for c in stub.body if isinstance(c, ast.ClassDef)}
+    for function in (f for f in stub.body if isinstance(f, ast.FunctionDef)):
+        assert arguments(function) == list(
+            inspect.signature(getattr(corvane, function.name)).parameters), function.name
     status = [(t.targets[0].id, t.value.value) for t in classes["Status"].body
               if isinstance(t, ast.Assign)]
     assert status == [(s.name, s.value) for s in corvane.Status]
@@ -763,10 +938,8 @@ def test_the_stub_states_what_the_module_has():
             assert name in stubbed, (cls.__name__, name)
             if isinstance(vars(cls)[name], property):
                 continue
-            args = stubbed[name].args
-            wanted = [a.arg for a in args.args + args.kwonlyargs] + (
-                [args.kwarg.arg] if args.kwarg else [])
-            assert wanted == list(inspect.signature(vars(cls)[name]).parameters), name
+            assert arguments(stubbed[name]) == list(
+                inspect.signature(vars(cls)[name]).parameters), name
         attributes = {a.target.id for a in classes[cls.__name__].body
                       if isinstance(a, ast.AnnAssign)}
         if cls is corvane.Field:

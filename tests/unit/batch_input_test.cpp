@@ -111,11 +111,11 @@ TEST(BatchInput, LinesAndTheirValues) {
       continue;
     }
     ASSERT_EQ(fields.kind, LineKind::point) << c.line << ": " << fields.error;
-    EXPECT_EQ(fields.point.place.decimalDate, static_cast<float>(c.date)) << c.line;
-    EXPECT_EQ(fields.point.place.latitude, c.latitude) << c.line;
-    EXPECT_EQ(fields.point.place.longitude, c.longitude) << c.line;
-    EXPECT_EQ(fields.point.place.elevationKm, c.km) << c.line;
-    EXPECT_EQ(fields.point.place.coordinateSystem, CoordinateSystem::geodetic) << c.line;
+    EXPECT_EQ(fields.point.single.date, static_cast<float>(c.date)) << c.line;
+    EXPECT_EQ(fields.point.single.latitude, c.latitude) << c.line;
+    EXPECT_EQ(fields.point.single.longitude, c.longitude) << c.line;
+    EXPECT_EQ(fields.point.single.height, c.km) << c.line;
+    EXPECT_EQ(fields.point.system, CoordinateSystem::geodetic) << c.line;
   }
 }
 
@@ -281,17 +281,17 @@ TEST(BatchInput, LinesUnderAHeader) {
   const LineFields& f = reader.read("\"Zurich, \"\"HB\"\"\",8.54,47.37,2026.5,408,7 # platform 3",
                                     first.layout, PointConventions{});
   ASSERT_EQ(f.kind, LineKind::point) << f.error;
-  EXPECT_EQ(f.point.place.latitude, 47.37f);
-  EXPECT_EQ(f.point.place.longitude, 8.54f);
-  EXPECT_EQ(f.point.place.elevationKm, 408.0f / 1000.0f);  // metres, from the header
+  EXPECT_EQ(f.point.single.latitude, 47.37f);
+  EXPECT_EQ(f.point.single.longitude, 8.54f);
+  EXPECT_EQ(f.point.single.height, 408.0f / 1000.0f);  // metres, from the header
   EXPECT_EQ(f.carried, (std::vector<std::string_view>{"Zurich, \"HB\"", "7"}));
   EXPECT_EQ(f.comment, "platform 3");
   // A unit typed wins over the header's; a missing height is 0; a missing
   // carried field is empty.
-  EXPECT_EQ(reader.read("a,8,47,2026,1km,", first.layout, {}).point.place.elevationKm, 1.0f);
+  EXPECT_EQ(reader.read("a,8,47,2026,1km,", first.layout, {}).point.single.height, 1.0f);
   const LineFields& shortLine = reader.read("a,8,47,2026", first.layout, {});
   ASSERT_EQ(shortLine.kind, LineKind::point);
-  EXPECT_EQ(shortLine.point.place.elevationKm, 0.0f);
+  EXPECT_EQ(shortLine.point.single.height, 0.0f);
   EXPECT_EQ(shortLine.carried, (std::vector<std::string_view>{"a", ""}));
   // Refused lines keep their fields as typed.
   const LineFields& refused = reader.read("b,8E,47,2026-02-30,0,9", first.layout, {});
@@ -316,12 +316,12 @@ TEST(BatchInput, CommentsAndHeightsWithoutAHeader) {
   LineReader reader;
   const LineFields& f = reader.read("2026 40 -105 10 km # Boulder, CO\r", InputLayout{}, {});
   ASSERT_EQ(f.kind, LineKind::point) << f.error;
-  EXPECT_EQ(f.point.place.elevationKm, 10.0f);
+  EXPECT_EQ(f.point.single.height, 10.0f);
   EXPECT_EQ(f.comment, "Boulder, CO");
   EXPECT_EQ(f.height, "10 km");
   // '#' within a field is not a comment; a quoted field keeps " #".
   EXPECT_EQ(reader.read("2026 40 -105 0#x", InputLayout{}, {}).kind, LineKind::refused);
-  EXPECT_EQ(reader.read("2026,40,-105", InputLayout{}, {}).point.place.elevationKm, 0.0f);
+  EXPECT_EQ(reader.read("2026,40,-105", InputLayout{}, {}).point.single.height, 0.0f);
   EXPECT_EQ(reader.read("2026\t40\t-105\t0\t#\tx", InputLayout{}, {}).comment, "x");
   EXPECT_EQ(reader.read("2026,40,-105,0,km", InputLayout{}, {}).kind, LineKind::refused);
 }
@@ -359,9 +359,9 @@ TEST(BatchInput, BareHeightsTakeTheDefaultUnit) {
                         Case{HeightUnit::miles, 1200.0f * 1.60935f}}) {
     PointConventions conventions;
     conventions.defaultUnit = c.unit;
-    EXPECT_EQ(reader.read("2026 0 0 1200", {}, conventions).point.place.elevationKm, c.km);
+    EXPECT_EQ(reader.read("2026 0 0 1200", {}, conventions).point.single.height, c.km);
     // A unit given wins over the default.
-    EXPECT_EQ(reader.read("2026 0 0 1200km", {}, conventions).point.place.elevationKm, 1200.0f);
+    EXPECT_EQ(reader.read("2026 0 0 1200km", {}, conventions).point.single.height, 1200.0f);
   }
 }
 
@@ -370,8 +370,8 @@ TEST(BatchInput, GeocentricPointsTakeTheDistanceFromTheCentre) {
   conventions.geocentric = true;
   LineReader reader;
   const LineFields& fields = reader.read("2026 45 90 6371.2", {}, conventions);
-  EXPECT_EQ(fields.point.place.coordinateSystem, CoordinateSystem::geocentric);
-  EXPECT_EQ(fields.point.place.elevationKm, 6371.2f);
+  EXPECT_EQ(fields.point.system, CoordinateSystem::geocentric);
+  EXPECT_EQ(fields.point.single.height, 6371.2f);
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/model.h"
 #include "engine/published/published_model.h"
@@ -153,6 +156,46 @@ TEST(EnginePublished, PointsOutsideTheModelAreRefusedWithTheirReason) {
   }
   EXPECT_EQ(model.evaluate({place(2030, 0, 0, 850), 1}).status, PointStatus::computed);
   EXPECT_EQ(model.evaluate({place(2025, 0, 0, -1), 0}).status, PointStatus::computed);
+}
+
+TEST(EnginePublished, PointsAtOnceAreEachPointAloneWhateverTheThreads) {
+  for (const char* file : {"data/published/IGRF14.shc", "data/published/WMMHR2025.COF",
+                           "data/published/WMM2025.COF"}) {
+    Model model = opened(file);
+    const std::array<double, 2> years = model.years();
+    std::vector<Point> points;
+    for (int k = 0; k < 203; ++k) {
+      // Dates across the file and just outside it, heights from below the
+      // model (allowed on every other point) to above it, both systems.
+      const double date = years[0] - 1 + (years[1] - years[0] + 2) * k / 202 + 1e-7 * k;
+      const bool centred = k % 5 == 0;
+      Point point =
+          Point::of(date, centred ? CoordinateSystem::geocentric : CoordinateSystem::geodetic,
+                    -90 + (k * 37) % 181, -180 + (k * 53) % 361,
+                    -13 + k % 17 * 55 + (centred ? 6371.2 : 0), k % 23 == 0 ? 2 : 0);
+      point.belowRange = k % 2 == 0;
+      points.push_back(point);
+    }
+    for (unsigned threads : {1u, 3u}) {
+      std::vector<Evaluation> out(points.size());
+      model.evaluate(points, out, threads);
+      std::size_t computed = 0;
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        const Evaluation alone = model.evaluate(points[i]);
+        SCOPED_TRACE(::testing::Message() << file << " point " << i << " threads " << threads);
+        ASSERT_EQ(out[i].status, alone.status);
+        EXPECT_EQ(out[i].model, alone.model);
+        EXPECT_EQ(out[i].predicted, alone.predicted);
+        EXPECT_EQ(out[i].below, alone.below);
+        EXPECT_EQ(std::memcmp(out[i].precise.data(), alone.precise.data(), sizeof alone.precise),
+                  0);
+        EXPECT_EQ(std::memcmp(&out[i].single, &alone.single, sizeof alone.single), 0);
+        computed += alone.status == PointStatus::computed;
+      }
+      EXPECT_GT(computed, points.size() / 2);
+      EXPECT_LT(computed, points.size());
+    }
+  }
 }
 
 double relativeGap(const Evaluation& a, const Evaluation& b) {

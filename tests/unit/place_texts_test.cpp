@@ -35,14 +35,11 @@ TEST(PlaceTexts, RowsReadTheSameAsRowsLaidOutAlone) {
     PlaceTexts kept;
     std::string together, alone;
     for (const auto& place : places) {
-      PointOfInterest point;
-      point.decimalDate = place[0];
-      point.latitude = place[1];
-      point.longitude = place[2];
-      point.elevationKm = place[3];
+      engine::Point point;
+      point.single = {place[0], place[1], place[2], place[3]};
       engine::Row row;
       row.line = 1;
-      row.place = &point;
+      row.point = &point;
       row.error = "refused";
       std::string one, fresh;
       plan.append(row, one, kept);

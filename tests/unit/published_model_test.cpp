@@ -9,10 +9,13 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/grid_variation.h"
 #include "support/program_run.h"
@@ -156,6 +159,76 @@ TEST(PublishedModel, SeriesIsPointByPointAcrossEveryInterval) {
   for (double date = 1900; date <= 2030; date += 0.625)
     EXPECT_LE(relativeGap(series.at(date), model->at(date, -33.9, 18.4, 1.5)), 1e-9) << date;
   EXPECT_LE(relativeGap(series.at(2030), model->at(2030, -33.9, 18.4, 1.5)), 1e-9);
+}
+
+struct Place {
+  double date, latitude, longitude, height;
+};
+
+/// Places across the range: both poles and next to them, east and west,
+/// the antimeridian from both sides, heights from 12 km below the
+/// ellipsoid to the model's top; dates across the model and past its ends
+/// (on the nearest interval's line), among random points.
+std::vector<Place> placesAcross(const PublishedModel& model, unsigned seed) {
+  std::mt19937_64 random(seed);
+  std::uniform_real_distribution<double> unit(0, 1);
+  const double first = model.firstYear(), last = model.lastYear();
+  std::vector<Place> places;
+  const double latitudes[] = {90, -90, 90 - 1e-9, -90 + 1e-9, 0, 45.5, -63.25};
+  const double longitudes[] = {180, -180, 179.999999, -179.999999, 0, -0.0, 97.5, -105.25};
+  const double heights[] = {-12, -1, 0, 350.5, model.highestAltitude()};
+  int k = 0;
+  for (double latitude : latitudes)
+    for (double longitude : longitudes) {
+      places.push_back(
+          {first + (last - first) * (k % 7) / 6.0, latitude, longitude, heights[k % 5]});
+      ++k;
+    }
+  places.push_back({first - 0.5, 10, 20, 0});
+  places.push_back({last + 0.5, -10, -20, 0});
+  for (double epoch : model.epochs()) places.push_back({epoch, 33.3, -70.7, 5});
+  for (int i = 0; i < 61; ++i)
+    places.push_back({first + (last - first) * unit(random), 180 * unit(random) - 90,
+                      360 * unit(random) - 180,
+                      -12 + (model.highestAltitude() + 12) * unit(random)});
+  return places;
+}
+
+bool sameBits(const FieldAndChange& a, const FieldAndChange& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST(PublishedModel, PointsAtATimeAreTheSameBitsAsOneByOneForEveryLaneCount) {
+  for (const char* file : {"WMMHR2025.COF", "IGRF14.shc", "WMM2025.COF"}) {
+    auto model = shippedModel(file);
+    ASSERT_TRUE(model.ok()) << model.error().message;
+    std::vector<PlacedPoint> points;
+    std::vector<FieldAndChange> alone;
+    for (const Place& p : placesAcross(*model, 3)) {
+      points.push_back(placedPoint(p.date, geocentricPlace(p.latitude, p.height), p.longitude));
+      // Along the point's circle, as grids take it, and alone.
+      alone.push_back(model->circle(p.date, p.latitude, p.height).at(p.longitude));
+      EXPECT_TRUE(sameBits(model->at(p.date, p.latitude, p.longitude, p.height), alone.back()))
+          << file << " " << p.latitude << " " << p.longitude;
+    }
+    PointWork work;
+    for (int lanes : laneCounts) {
+      // Counts short of a whole number of lanes, and the points reversed,
+      // so that each interval's points come in another order.
+      for (std::size_t count : {std::size_t{1}, std::size_t{3}, std::size_t{5}, points.size()}) {
+        std::vector<FieldAndChange> out(count);
+        model->at(std::span(points).first(count), out, work, lanes);
+        for (std::size_t i = 0; i < count; ++i)
+          EXPECT_TRUE(sameBits(out[i], alone[i])) << file << " lanes " << lanes << " point " << i;
+      }
+      std::vector<PlacedPoint> reversed(points.rbegin(), points.rend());
+      std::vector<FieldAndChange> out(points.size());
+      model->at(reversed, out, work, lanes);
+      for (std::size_t i = 0; i < out.size(); ++i)
+        EXPECT_TRUE(sameBits(out[i], alone[points.size() - 1 - i]))
+            << file << " lanes " << lanes << " reversed " << i;
+    }
+  }
 }
 
 TEST(PublishedModel, FiniteAndContinuousAtThePoles) {

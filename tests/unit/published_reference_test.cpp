@@ -85,13 +85,26 @@ Result<PublishedModel> shippedModel(const std::string& file) {
   return PublishedModel::read(testing::readFile(testing::sourcePath("data/published/" + file)));
 }
 
+/// Each point against the peer, the points evaluated several at a time
+/// as the engine takes a batch of them.
+void expectAgreementAtATime(const PublishedModel& model, const GeographicLib::MagneticModel& peer,
+                            const std::vector<Point>& points) {
+  std::vector<PlacedPoint> placed;
+  for (const Point& p : points)
+    placed.push_back(placedPoint(p.date, geocentricPlace(p.latitude, p.height), p.longitude));
+  std::vector<FieldAndChange> fields(points.size());
+  PointWork work;
+  model.at(placed, fields, work, pointLanes());
+  for (std::size_t i = 0; i < points.size(); ++i)
+    expectAgreement(elementsOf(fields[i]), peerElements(peer, points[i]), points[i]);
+}
+
 void expectShippedAgreement(const std::string& file, const std::string& peerName, int count) {
   auto model = shippedModel(file);
   ASSERT_TRUE(model.ok()) << model.error().message;
   GeographicLib::MagneticModel peer(peerName, testing::sourcePath("tests/reference"));
-  for (const Point& p : randomPoints(count, model->firstYear(), model->lastYear(), 19))
-    expectAgreement(elementsOf(model->at(p.date, p.latitude, p.longitude, p.height)),
-                    peerElements(peer, p), p);
+  expectAgreementAtATime(*model, peer,
+                         randomPoints(count, model->firstYear(), model->lastYear(), 19));
 }
 
 TEST(PublishedReference, Wmm2025) { expectShippedAgreement("WMM2025.COF", "wmm2025", 400); }
@@ -203,9 +216,7 @@ TEST(PublishedReference, MadeUpModelOfDegree720) {
   std::string directory = testing::makeTempDirectory();
   made.writePeerFiles(directory);
   GeographicLib::MagneticModel peer("test720", directory);
-  for (const Point& p : randomPoints(24, 2025, 2030, 720))
-    expectAgreement(elementsOf(model->at(p.date, p.latitude, p.longitude, p.height)),
-                    peerElements(peer, p), p);
+  expectAgreementAtATime(*model, peer, randomPoints(24, 2025, 2030, 720));
 }
 
 /// The elements of each row of corvane-batch's output, in order.

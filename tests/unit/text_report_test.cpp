@@ -36,11 +36,8 @@ TEST(TextReport, DegreesAndWholeMinutes) {
 // A weak field whose changes round to zero: no sign and no side for them,
 // the caution of H below 6000 nT, a decimal comma where asked.
 TEST(TextReport, ChangesThatRoundToZero) {
-  PointOfInterest place;
-  place.decimalDate = 2026.5f;
-  place.latitude = -66.5f;
-  place.longitude = 140.25f;
-  place.elevationKm = 0.25f;
+  engine::Point place;
+  place.single = {2026.5f, -66.5f, 140.25f, 0.25f};
   engine::Evaluation e;
   e.model = 1;
   e.precision = engine::Precision::precise;
@@ -48,7 +45,7 @@ TEST(TextReport, ChangesThatRoundToZero) {
   e.precise = {-0.004, 80.5, 2500.04, 2500.04, -0.17, -15000.25, 15207.16,
                -0.04,  0.04, -0.04,   0.06,    0.0,   -0.049,    12.34};
   engine::Row row;
-  row.place = &place;
+  row.point = &place;
   row.evaluation = &e;
   engine::ModelInfo info;
   info.name = "TEST1";
@@ -89,7 +86,7 @@ TEST(TextReport, ChangesThatRoundToZero) {
 
 // A declination that turns east by less than a minute a year turns east.
 TEST(TextReport, ASmallChangeKeepsItsSide) {
-  PointOfInterest place;
+  engine::Point place;
   engine::Evaluation e;
   e.model = 1;
   e.precision = engine::Precision::precise;
@@ -97,7 +94,7 @@ TEST(TextReport, ASmallChangeKeepsItsSide) {
                                          std::pair{-0.46, "changing 0.5\u2032 W a year"}}) {
     e.precise = {3, 60, 25000, 25000, 0, 43301.27, 50000, change, 0, 0, 0, 0, 0, 0};
     engine::Row row;
-    row.place = &place;
+    row.point = &place;
     row.evaluation = &e;
     std::string out;
     appendTextReport(OutputStyle{}, false, row, nullptr, out);
@@ -109,10 +106,10 @@ TEST(TextReport, ASmallChangeKeepsItsSide) {
 // On the equator and the prime meridian the place is north and east, as
 // a zero angle has no other side.
 TEST(TextReport, TheEquatorAndThePrimeMeridian) {
-  PointOfInterest place;
-  place.decimalDate = 2026;
+  engine::Point place;
+  place.single.date = 2026;
   engine::Row row;
-  row.place = &place;
+  row.point = &place;
   row.error = "refused";
   std::string out;
   appendTextReport(OutputStyle{}, false, row, nullptr, out);

@@ -1,29 +1,17 @@
 // The page: a point typed or picked on the chart, its field, a series, a
 // grid to download, the chart and the poles. Every number shown is text
-// the engine wrote (corvane-batch's rows, corvane-map's chart and poles);
-// this script only lays it out. Runs after corvane.mjs in one module.
+// the engine wrote (corvane-batch's rows, corvane-map's chart and poles)
+// or a number it computed; this script only lays it out. Runs after
+// corvane.mjs in one module, once the page is read; the WebAssembly
+// build and the default model were unpacked and compiled as it was read
+// (first.js).
 
 const $ = (id) => document.getElementById(id);
-const assets = JSON.parse($('corvane-assets').textContent);
+const first = window.corvaneFirst;
 
-const fromBase64 =
-  Uint8Array.fromBase64 ??
-  ((text) => {
-    const chars = atob(text);
-    const bytes = new Uint8Array(chars.length);
-    for (let i = 0; i < chars.length; ++i) bytes[i] = chars.charCodeAt(i);
-    return bytes;
-  });
-
-/// A gzip file in base64, as the page carries its files, as it unpacks.
-function unpacking(base64, headers) {
-  const stream = new Blob([fromBase64(base64)]).stream().pipeThrough(new DecompressionStream('gzip'));
-  return new Response(stream, { headers });
-}
-
-async function unpack(base64) {
-  return new Uint8Array(await unpacking(base64).arrayBuffer());
-}
+/// facts(), asked once.
+let knownFacts = null;
+const pageFacts = () => (knownFacts ??= facts());
 
 const fieldIds = ['date', 'lat', 'lon', 'height', 'model'];
 const names = {
@@ -86,6 +74,7 @@ async function openModel() {
 /// corvane-batch's TSV as rows of fields by column name.
 function tsvRows(text) {
   const [head, ...lines] = text.split('\n').filter((l) => l !== '');
+  if (head === undefined) return [];
   const keys = head.split('\t');
   return lines.map((line) => Object.fromEntries(line.split('\t').map((v, i) => [keys[i], v])));
 }
@@ -98,7 +87,7 @@ function cell(tag, text, className) {
 }
 
 function unitOf(name) {
-  return facts().columns.find((c) => c.name === name).unit;
+  return pageFacts().columns.find((c) => c.name === name).unit;
 }
 
 /// The digits a value is shown with in the table: its model's precision
@@ -141,7 +130,7 @@ function showCard(row, model, flags) {
   $('card-predicted').textContent = flags.includes('predicted')
     ? `a prediction: ${row.model}'s coefficients end at ${used ? used.predictedFrom : ''}`
     : `not a prediction: within ${row.model}'s coefficients`;
-  const { blackout, caution } = facts();
+  const { blackout, caution } = pageFacts();
   const warning = $('card-warning');
   warning.textContent = flags.includes('blackout') ? `Compass unreliable: H below ${blackout} nT`
     : flags.includes('caution') ? `Compass with care: H below ${caution} nT` : '';
@@ -184,7 +173,7 @@ function showValues(row, model, published) {
   notes.replaceChildren();
   const flags = row.flags.split(' ').filter((f) => f);
   showCard(row, model, flags);
-  const { blackout, caution } = facts();
+  const { blackout, caution } = pageFacts();
   const used = model.models.find((m) => m.name === row.model);
   const words = {
     blackout: [`Blackout zone: the horizontal field is below ${blackout} nT here, so a magnetic compass is unreliable; do not navigate by it.`, 'note-blackout'],
@@ -270,18 +259,20 @@ async function compute() {
   }
   // Published models take heights above the ellipsoid, the dialog's
   // fixed-format files above sea level.
-  const published = model.field(model.years[0], 0, 0).precision === 'double';
+  const published = model.kind === 'published';
   $('height-ref').textContent = published ? 'above the ellipsoid (WGS 84)' : 'above sea level';
-  const check = model.check([p.date, p.lat, p.lon, p.height], { heightUnit: p.unit });
-  // The row is shown only when corvane-batch computed it too: a point the
-  // check lets through and the program refuses shows the program's words.
-  const run = check.fault ? null : model.batch(['--tsv', '--uncertainty', '--units', p.unit], `${p.date} ${p.lat} ${p.lon} ${p.height}\n`);
-  const row = run && tsvRows(run.text)[0];
+  // corvane-batch's row; where it has none, the check names the field at
+  // fault. A point the check lets through and the program refuses shows
+  // the program's words.
+  const run = model.batch(['--tsv', '--uncertainty', '--units', p.unit], `${p.date} ${p.lat} ${p.lon} ${p.height}\n`);
+  const row = tsvRows(run.text)[0];
+  const computed = run.status === 0 && row && row.error === '';
+  const check = computed ? { fault: null } : model.check([p.date, p.lat, p.lon, p.height], { heightUnit: p.unit });
   if (check.fault) {
     setError(check.fault, check.message);
     clearValues();
     state.row = null;
-  } else if (run.status !== 0 || !row || row.error !== '') {
+  } else if (!computed) {
     clearValues(row?.error || run.errors.trim() || 'the point was not computed.');
     state.row = null;
   } else {
@@ -459,13 +450,14 @@ async function downloadGrid() {
 }
 
 async function start() {
-  // The WebAssembly build compiled as it unpacks; the files unpacked when
-  // first asked for.
-  await init(unpacking(assets.wasm, { 'Content-Type': 'application/wasm' }));
-  for (const [path, data] of Object.entries(assets.files)) registerFile(path, () => unpack(data));
+  // The other files unpacked when first asked for.
+  const assets = JSON.parse($('corvane-assets').textContent);
+  for (const path of [...Object.values(shippedModels), 'data/coastline.txt'])
+    registerFile(path, () => first.files[path] ?? first.unpack(assets.files[path]));
+  await init(first.compiled);
   for (const name of Object.keys(shippedModels)) $('model').append(new Option(name, name));
   $('model').append(new Option('your own file…', 'own'));
-  $('model').value = assets.defaultModel;
+  $('model').value = first.defaultModel;
   for (const q of quantities) $('element').append(new Option(`${q} (${unitOf(q)})`, q));
   readAddress();
   $('own-file').hidden = $('model').value !== 'own';

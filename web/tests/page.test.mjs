@@ -130,6 +130,44 @@ test('from file://, a point typed in three forms gives corvane-batch\'s text', {
   await page.close();
 });
 
+test('the first result is shown before the chart, the poles and the series, the module compiled as the page loads', { skip }, async () => {
+  const page = await browser.newPage();
+  // What the page holds when its first values appear, and the state of
+  // the document when the WebAssembly build is first handed to the
+  // browser to compile.
+  await page.evaluateOnNewDocument(() => {
+    window.seen = { compiles: [] };
+    for (const name of ['compile', 'compileStreaming', 'instantiate', 'instantiateStreaming']) {
+      const original = WebAssembly[name];
+      WebAssembly[name] = function (...args) {
+        window.seen.compiles.push([name, document.readyState]);
+        return original.apply(this, args);
+      };
+    }
+    new MutationObserver((records, observer) => {
+      if (!document.body?.dataset.firstResult) return;
+      observer.disconnect();
+      const $ = (id) => document.getElementById(id);
+      window.seen.atFirstResult = {
+        values: $('values').tBodies[0].rows.length,
+        chart: $('chart-box').childElementCount,
+        poles: $('pole-table').tBodies[0].rows.length,
+        series: $('series').tBodies[0].rows.length,
+      };
+    }).observe(document, { attributes: true, subtree: true, attributeFilter: ['data-first-result'] });
+  });
+  await page.goto(`${pageUrl}?date=2026.5&lat=-63.5&lon=135&height=0`);
+  await page.waitForSelector('body[data-ready=true]', { timeout: 30000 });
+  const seen = await page.evaluate(() => window.seen);
+  assert.deepEqual(seen.atFirstResult, { values: 8, chart: 0, poles: 0, series: 0 });
+  assert.deepEqual(seen.compiles[0], ['compileStreaming', 'loading']);
+  // All of them once the page is ready.
+  assert.ok(await page.$('#chart-box svg'));
+  assert.equal(await page.$$eval('#pole-table tbody tr', (rows) => rows.length), 4);
+  assert.ok(await page.$$eval('#series tbody tr', (rows) => rows.length) > 1);
+  await page.close();
+});
+
 test('the compass zones in words', { skip }, async () => {
   const page = await open('?date=2026.5&lat=-63.5&lon=135&height=0');
   const row = expectedRow('2026.5 -63.5 135 0km');

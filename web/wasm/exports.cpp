@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <optional>
 #include <string>
@@ -39,6 +40,7 @@
 #include "commands/output_row.h"
 #include "engine/columns.h"
 #include "engine/model.h"
+#include "engine/uncertainty.h"
 #include "field/compass_zones.h"
 #include "field/degree_split.h"
 #include "report/text_line.h"
@@ -95,6 +97,60 @@ void appendJsonNumber(double value, std::string& out) {
   out.append(text, r.ptr);
 }
 
+/// The uncertainty columns of engine/columns.h, in their order: D to F.
+constexpr std::size_t uncertaintyCount = 7;
+
+/// The numbers of the flags the module gives, in their order.
+constexpr std::size_t flagCount = 7;
+
+/// The arrays the values and flags of `count` points go to, as
+/// corvane_field lays them out: value column c of point i at
+/// values[c * count + i], flag f at flags[f * count + i]. The values are
+/// doubles for a published model, floats (the dialog's values, exactly)
+/// for a fixed-format file.
+struct PointArrays {
+  std::size_t count;
+  void* values;
+  std::uint8_t* flags;
+  bool precise;
+
+  PointArrays(const engine::Model& model, std::size_t n, void* v, std::uint8_t* f)
+      : count(n), values(v), flags(f), precise(model.kind() == engine::ModelKind::published) {}
+
+  void setValue(std::size_t column, std::size_t i, double v) const {
+    if (precise) {
+      static_cast<double*>(values)[column * count + i] = v;
+    } else {
+      static_cast<float*>(values)[column * count + i] = static_cast<float>(v);
+    }
+  }
+
+  /// Point i evaluated as `e`, or not computed (null).
+  void set(std::size_t i, const engine::Evaluation* e) const {
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    const engine::Flags f = e != nullptr ? e->flags() : engine::Flags{};
+    const bool set[flagCount] = {f.blackout,   f.caution,       f.predicted, f.undefined,
+                                 e != nullptr, f.noUncertainty, f.below};
+    for (std::size_t k = 0; k < flagCount; ++k) flags[k * count + i] = set[k] ? 1 : 0;
+    std::array<double, engine::quantityCount> numbers;
+    numbers.fill(none);
+    if (e != nullptr) numbers = e->values();
+    for (std::size_t c = 0; c < numbers.size(); ++c) setValue(c, i, numbers[c]);
+    // As the uncertainty columns have them: from H, none for D where D
+    // has no value, none where the model's makers publish none.
+    const double h = numbers[static_cast<std::size_t>(engine::Quantity::H)];
+    for (std::size_t k = 0; k < uncertaintyCount; ++k) {
+      const auto q = static_cast<engine::Quantity>(k);
+      std::optional<double> v;
+      if (e != nullptr && e->errors != nullptr && !std::isnan(h) &&
+          (q != engine::Quantity::D || !std::isnan(numbers[k]))) {
+        v = engine::errorOf(*e->errors, q, h);
+      }
+      setValue(engine::quantityCount + k, i, v.value_or(none));
+    }
+  }
+};
+
 }  // namespace
 
 CORVANE_EXPORT(corvane_alloc) void* corvaneAlloc(std::size_t size) { return std::malloc(size); }
@@ -121,13 +177,15 @@ Handle* corvaneOpen(const char* bytes, std::size_t size, const char* name, std::
 
 CORVANE_EXPORT(corvane_close) void corvaneClose(Handle* handle) { delete handle; }
 
-/// What the file holds, as JSON: {"sha256":HEX (of the file's bytes),
-/// "years":[FIRST,LAST],"models":[{"name",
+/// What the file holds, as JSON: {"kind":"published" or "fixed-format",
+/// "sha256":HEX (of the file's bytes), "years":[FIRST,LAST],"models":[{"name",
 /// "epoch","firstYear","lastYear","lowestAltitude","highestAltitude",
 /// "degree","rateDegree","epochs":[...],"predictedFrom"}...]}
 /// (engine::ModelInfo).
 CORVANE_EXPORT(corvane_describe) const char* corvaneDescribe(const Handle* handle) {
-  std::string out = "{\"sha256\":" + jsonString(handle->model.sha256()) + ",\"years\":[";
+  const bool published = handle->model.kind() == engine::ModelKind::published;
+  std::string out = published ? "{\"kind\":\"published\"" : "{\"kind\":\"fixed-format\"";
+  out += ",\"sha256\":" + jsonString(handle->model.sha256()) + ",\"years\":[";
   std::array<double, 2> years = handle->model.years();
   appendJsonNumber(years[0], out);
   out += ',';
@@ -184,22 +242,21 @@ CORVANE_EXPORT(corvane_read_date) double corvaneReadDate(const char* text, std::
 /// offered for each date. values[q * count + i] is quantity q
 /// (engine::Quantity's order) of point i, then from q = quantityCount on
 /// the uncertainty columns of engine/columns.h in their order, NaN where
-/// it has none; flags[f * count + i] is 1 where flag f of point i holds:
-/// blackout, caution, predicted, undefined, computed, no_uncertainty,
-/// below. belowRange: heights below a published model's, as
-/// corvane-batch --below-range.
-/// The text is the reason of
-/// each point not computed, in order, one a line. Gives 1 for values of
-/// double precision, 0 for single.
+/// it has none, doubles for a published model and floats for a
+/// fixed-format one; flags[f * count + i] is 1 where flag f of point i
+/// holds: blackout, caution, predicted, undefined, computed,
+/// no_uncertainty, below. belowRange: heights below a published model's,
+/// as corvane-batch --below-range. The text is the reason of each point
+/// not computed, in order, one a line.
 CORVANE_EXPORT(corvane_field)
-int corvaneField(const Handle* handle, std::size_t count, const double* dates,
-                 const double* latitudes, const double* longitudes, const double* heights, int unit,
-                 int geocentric, int belowRange, int model, double* values, std::uint8_t* flags) {
+void corvaneField(const Handle* handle, std::size_t count, const double* dates,
+                  const double* latitudes, const double* longitudes, const double* heights,
+                  int unit, int geocentric, int belowRange, int model, void* values,
+                  std::uint8_t* flags) {
   PointConventions conventions;
   conventions.geocentric = geocentric != 0;
   conventions.belowRange = belowRange != 0;
   std::string reasons;
-  bool precise = false;
   auto angle = [](double degrees) {
     engine::Angle a;
     a.negative = std::signbit(degrees);
@@ -207,50 +264,30 @@ int corvaneField(const Handle* handle, std::size_t count, const double* dates,
     a.exact = std::fabs(degrees);
     return a;
   };
+  const PointArrays out(handle->model, count, values, flags);
   for (std::size_t i = 0; i < count; ++i) {
     engine::Date date{static_cast<float>(dates[i]), dates[i]};
     engine::Height height{static_cast<float>(heights[i]), static_cast<engine::HeightUnit>(unit),
                           heights[i]};
-    Result<engine::PointRecord> place =
+    Result<engine::Point> place =
         makePoint(date, angle(latitudes[i]), angle(longitudes[i]), height, conventions);
-    engine::Evaluation e;
-    bool computed = false;
     if (!place) {
       reasons += place.error().message;
       reasons += '\n';
-    } else {
-      place->model = model;
-      e = handle->model.evaluate(*place);
-      computed = e.status == engine::PointStatus::computed;
-      if (!computed) {
-        reasons += handle->model.statusText(e, place->place);
-        reasons += '\n';
-      }
+      out.set(i, nullptr);
+      continue;
     }
-    engine::Flags f = computed ? e.flags() : engine::Flags{};
-    const bool set[] = {f.blackout, f.caution,       f.predicted, f.undefined,
-                        computed,   f.noUncertainty, f.below};
-    for (bool flag : set) {
-      *flags = flag ? 1 : 0;
-      flags += count;
+    place->model = model;
+    const engine::Evaluation e = handle->model.evaluate(*place);
+    if (e.status != engine::PointStatus::computed) {
+      reasons += handle->model.statusText(e, *place);
+      reasons += '\n';
+      out.set(i, nullptr);
+      continue;
     }
-    flags -= std::size(set) * count - 1;
-    precise = precise || (computed && e.precision == engine::Precision::precise);
-    for (std::size_t q = 0; q < engine::quantityCount; ++q) {
-      std::optional<double> v = computed ? e.value(static_cast<engine::Quantity>(q)) : std::nullopt;
-      values[q * count + i] = v ? *v : NAN;
-    }
-    engine::Row row;
-    row.evaluation = computed ? &e : nullptr;
-    std::size_t q = engine::quantityCount;
-    for (const engine::Column& column : engine::columns) {
-      if (column.set != engine::ColumnSet::uncertainty) continue;
-      std::optional<double> v = column.number(row);
-      values[q++ * count + i] = v ? *v : NAN;
-    }
+    out.set(i, &e);
   }
   giveText(std::move(reasons));
-  return precise ? 1 : 0;
 }
 
 /// corvane-batch run on this model with the `arguments` (NUL-separated,
@@ -349,7 +386,7 @@ int corvaneCheck(const Handle* handle, const char* const* texts, const std::size
   engine::Angle typedLongitude;
   engine::Height typedHeight;
   typedHeight.unit = bareUnit;
-  engine::PointRecord place;
+  engine::Point place;
   // Each field read, then the point of the fields read so far made (the
   // others at zero), so that a range is blamed on the field that has it.
   auto made = [&](auto read, auto& typed) {
@@ -358,7 +395,7 @@ int corvaneCheck(const Handle* handle, const char* const* texts, const std::size
       return false;
     }
     typed = *read;
-    Result<engine::PointRecord> point =
+    Result<engine::Point> point =
         makePoint(typedDate, typedLatitude, typedLongitude, typedHeight, {});
     if (!point) {
       lastError = point.error().message;
@@ -377,7 +414,7 @@ int corvaneCheck(const Handle* handle, const char* const* texts, const std::size
   if (!made(engine::readHeight(fields[3], bareUnit), typedHeight)) return height;
   place.model = model;
   engine::Evaluation e = handle->model.evaluate(place);
-  lastError = handle->model.statusText(e, place.place);
+  lastError = handle->model.statusText(e, place);
   switch (e.status) {
     case engine::PointStatus::computed:
       return none;

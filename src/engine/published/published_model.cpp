@@ -39,6 +39,14 @@ FieldAndChange turned(const SphericalVector& field, const SphericalVector& chang
           change.north * c - change.down * s, change.east, change.north * s + change.down * c};
 }
 
+/// The field at `years` from the interval's start, and its rates.
+FieldAndChange dated(FieldAndChange v, double years) {
+  v.x += years * v.dx;
+  v.y += years * v.dy;
+  v.z += years * v.dz;
+  return v;
+}
+
 }  // namespace
 
 void cosSinDegrees(double degrees, double& cosine, double& sine) {
@@ -118,24 +126,29 @@ PublishedElements elementsOf(const FieldAndChange& v) {
   return e;
 }
 
+PlacedPoint placedPoint(double date, const GeocentricPlace& place, double longitude) {
+  PlacedPoint p{date, place};
+  cosSinDegrees(longitude, p.cosLon, p.sinLon);
+  return p;
+}
+
+int pointLanes() { return wideRegisters() ? 4 : 2; }
+
+std::span<double> PointWork::power(std::size_t count) {
+  if (count <= local_.size()) return {local_.data(), count};
+  if (heap_.size() < count) heap_.resize(count);
+  return {heap_.data(), count};
+}
+
 FieldAndChange PublishedCircle::at(double longitude) const {
   double c, s;
   cosSinDegrees(longitude, c, s);
-  FieldAndChange v = turned(field_.at(c, s), change_.at(c, s), place_);
-  v.x += years_ * v.dx;
-  v.y += years_ * v.dy;
-  v.z += years_ * v.dz;
-  return v;
+  return dated(turned(field_.at(c, s), change_.at(c, s), place_), years_);
 }
 
 FieldAndChange PublishedSeries::at(double date) const {
   const Interval& interval = intervals_[intervalIndex(intervals_, date)];
-  FieldAndChange v = interval.atStart;
-  double years = date - interval.start;
-  v.x += years * v.dx;
-  v.y += years * v.dy;
-  v.z += years * v.dz;
-  return v;
+  return dated(interval.atStart, date - interval.start);
 }
 
 Result<PublishedModel> PublishedModel::read(std::string_view bytes) {
@@ -151,11 +164,18 @@ PublishedModel::PublishedModel(PublishedTable table)
       epochs_(table.epochs) {
   if (table.layout == Layout::cof) {
     double epoch = table.epochs.front();
-    intervals_.push_back(
-        {epoch, epoch + cofValidYears, std::move(table.sets[0]), std::move(table.sets[1]), 0, 0});
+    intervals_.push_back({epoch,
+                          epoch + cofValidYears,
+                          std::move(table.sets[0]),
+                          std::move(table.sets[1]),
+                          0,
+                          0,
+                          {},
+                          {}});
   } else if (table.sets.size() == 1) {
     double epoch = table.epochs.front();
-    intervals_.push_back({epoch, epoch, std::move(table.sets[0]), GaussSet(table.degree), 0, 0});
+    intervals_.push_back(
+        {epoch, epoch, std::move(table.sets[0]), GaussSet(table.degree), 0, 0, {}, {}});
   } else {
     // Each set moves into its interval once the change towards it is
     // formed, so that the table is not held twice.
@@ -168,7 +188,7 @@ PublishedModel::PublishedModel(PublishedTable table)
         change.h[k] = (to.h[k] - from.h[k]) / years;
       }
       intervals_.push_back(
-          {table.epochs[i], table.epochs[i + 1], std::move(from), std::move(change), 0, 0});
+          {table.epochs[i], table.epochs[i + 1], std::move(from), std::move(change), 0, 0, {}, {}});
     }
   }
   for (Interval& interval : intervals_) {
@@ -177,7 +197,11 @@ PublishedModel::PublishedModel(PublishedTable table)
     fieldDegree_ = std::max(fieldDegree_, interval.fieldDegree);
     changeDegree_ = std::max(changeDegree_, interval.changeDegree);
   }
-  factors_ = LegendreFactors(std::max(fieldDegree_, changeDegree_));
+  const LegendreFactors factors(std::max(fieldDegree_, changeDegree_));
+  for (Interval& interval : intervals_) {
+    interval.fieldTerms = SumTerms(interval.field, interval.fieldDegree, factors);
+    interval.changeTerms = SumTerms(interval.change, interval.changeDegree, factors);
+  }
 }
 
 std::uint64_t PublishedModel::coefficientDigest() const {
@@ -233,16 +257,80 @@ PublishedCircle PublishedModel::circle(double date, const GeocentricPlace& place
   const Interval& interval = intervalOf(date);
   PublishedCircle circle;
   circle.place_ = place;
-  circle.field_ = OrderSums(interval.field, interval.fieldDegree, factors_, circle.place_.circle);
-  circle.change_ =
-      OrderSums(interval.change, interval.changeDegree, factors_, circle.place_.circle);
+  circle.field_ = OrderSums(interval.fieldTerms, circle.place_.circle);
+  circle.change_ = OrderSums(interval.changeTerms, circle.place_.circle);
   circle.years_ = date - interval.start;
   return circle;
 }
 
 FieldAndChange PublishedModel::at(double date, double latitude, double longitude,
                                   double heightKm) const {
-  return circle(date, latitude, heightKm).at(longitude);
+  const PlacedPoint point = placedPoint(date, geocentricPlace(latitude, heightKm), longitude);
+  FieldAndChange v;
+  PointWork work;
+  at({&point, 1}, {&v, 1}, work, 1);
+  return v;
+}
+
+void PublishedModel::at(std::span<const PlacedPoint> points, std::span<FieldAndChange> out,
+                        PointWork& work, int lanes) const {
+  const std::size_t count = points.size();
+  auto same = [](std::size_t i) { return i; };
+  if (intervals_.size() == 1 || count == 1) {
+    if (count > 0) atInterval(intervalOf(points[0].date), points, out, work, lanes, same, 0, count);
+    return;
+  }
+  // The points of each interval together (a counting sort), so that the
+  // lanes of a group share its coefficients.
+  work.interval_.resize(count);
+  work.starts_.assign(intervals_.size() + 1, 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    work.interval_[i] = static_cast<std::uint32_t>(intervalIndex(intervals_, points[i].date));
+    ++work.starts_[work.interval_[i] + 1];
+  }
+  for (std::size_t k = 1; k < work.starts_.size(); ++k) work.starts_[k] += work.starts_[k - 1];
+  work.order_.resize(count);
+  for (std::size_t i = 0; i < count; ++i)
+    work.order_[work.starts_[work.interval_[i]]++] = static_cast<std::uint32_t>(i);
+  // Each start has moved to the next interval's.
+  std::uint32_t first = 0;
+  for (std::size_t k = 0; k < intervals_.size(); ++k) {
+    const std::uint32_t end = work.starts_[k];
+    auto sorted = [&work](std::size_t i) -> std::size_t { return work.order_[i]; };
+    atInterval(intervals_[k], points, out, work, lanes, sorted, first, end);
+    first = end;
+  }
+}
+
+template <class Which>
+void PublishedModel::atInterval(const Interval& interval, std::span<const PlacedPoint> points,
+                                std::span<FieldAndChange> out, PointWork& work, int lanes,
+                                Which which, std::size_t first, std::size_t end) const {
+  const int top = std::max(interval.fieldDegree, interval.changeDegree);
+  const std::size_t width = static_cast<std::size_t>(lanes);
+  std::span<double> power = work.power((static_cast<std::size_t>(top) + 1) * width);
+  for (std::size_t i = first; i < end; i += width) {
+    // A group short of lanes repeats its last point.
+    const std::size_t used = std::min(width, end - i);
+    std::array<CirclePlace, mostLanes> places;
+    std::array<double, mostLanes> c, s;
+    for (std::size_t k = 0; k < width; ++k) {
+      const PlacedPoint& p = points[which(i + std::min(k, used - 1))];
+      places[k] = p.place.circle;
+      c[k] = p.cosLon;
+      s[k] = p.sinLon;
+    }
+    const std::span<const CirclePlace> lanePlaces(places.data(), width);
+    powersOf(lanePlaces, top, power);
+    std::array<SphericalVector, mostLanes> field, change;
+    sumsAt(interval.fieldTerms, lanePlaces, c.data(), s.data(), power, field.data());
+    sumsAt(interval.changeTerms, lanePlaces, c.data(), s.data(), power, change.data());
+    for (std::size_t k = 0; k < used; ++k) {
+      const std::size_t at = which(i + k);
+      out[at] =
+          dated(turned(field[k], change[k], points[at].place), points[at].date - interval.start);
+    }
+  }
 }
 
 PublishedSeries PublishedModel::series(double latitude, double longitude, double heightKm) const {
@@ -254,8 +342,8 @@ PublishedSeries PublishedModel::series(const GeocentricPlace& place, double long
   double c, s;
   cosSinDegrees(longitude, c, s);
   for (const Interval& interval : intervals_) {
-    OrderSums field(interval.field, interval.fieldDegree, factors_, place.circle);
-    OrderSums change(interval.change, interval.changeDegree, factors_, place.circle);
+    OrderSums field(interval.fieldTerms, place.circle);
+    OrderSums change(interval.changeTerms, place.circle);
     series.intervals_.push_back({interval.start, turned(field.at(c, s), change.at(c, s), place)});
   }
   return series;

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,35 @@ GeocentricPlace sphericalPlace(double latitude, double radiusKm);
 
 /// cos and sin of an angle in degrees, exact at multiples of 90 degrees.
 void cosSinDegrees(double degrees, double& cosine, double& sine);
+
+/// A point as PublishedModel::at takes several: its date, where it lies
+/// seen from the centre, and the cosine and sine of its longitude.
+struct PlacedPoint {
+  double date = 0;
+  GeocentricPlace place;
+  double cosLon = 1, sinLon = 0;
+};
+
+PlacedPoint placedPoint(double date, const GeocentricPlace& place, double longitude);
+
+/// The room PublishedModel::at works in on several points: kept by the
+/// caller from one call to the next, so that points cost no allocation
+/// (the powers of a few places up to degree 135 fit without any).
+class PointWork {
+ public:
+  std::span<double> power(std::size_t count);
+
+ private:
+  friend class PublishedModel;
+  std::array<double, 1088> local_;
+  std::vector<double> heap_;
+  std::vector<std::uint32_t> interval_, order_, starts_;
+};
+
+/// The points PublishedModel::at evaluates side by side, one a lane of the
+/// vector registers: four where the processor has registers of four
+/// doubles (AVX2), else two (SSE2, SIMD128).
+int pointLanes();
 
 class PublishedModel;
 
@@ -143,6 +173,12 @@ class PublishedModel {
   std::array<double, 3> dipole(double date) const;
 
   FieldAndChange at(double date, double latitude, double longitude, double heightKm) const;
+  /// out[i]: the field at points[i] (out holds as many), `lanes` points
+  /// (1, 2, 4 or 8) at a time, those of one interval of the model
+  /// together: the same bits for any lane count and order of the points as
+  /// one at a time, and as along a circle or a series.
+  void at(std::span<const PlacedPoint> points, std::span<FieldAndChange> out, PointWork& work,
+          int lanes) const;
   PublishedCircle circle(double date, double latitude, double heightKm) const;
   PublishedCircle circle(double date, const GeocentricPlace& place) const;
   PublishedSeries series(double latitude, double longitude, double heightKm) const;
@@ -154,15 +190,21 @@ class PublishedModel {
     GaussSet field;   // at start
     GaussSet change;  // per year
     int fieldDegree = 0, changeDegree = 0;
+    SumTerms fieldTerms, changeTerms;
   };
   const Interval& intervalOf(double date) const;
+  /// The points of `interval` among `points`: those at which(first) to
+  /// which(end - 1), `lanes` at a time.
+  template <class Which>
+  void atInterval(const Interval& interval, std::span<const PlacedPoint> points,
+                  std::span<FieldAndChange> out, PointWork& work, int lanes, Which which,
+                  std::size_t first, std::size_t end) const;
 
   std::string name_;
   Layout layout_ = Layout::cof;
   int statedDegree_ = 0, fieldDegree_ = 0, changeDegree_ = 0;
   std::vector<double> epochs_;
   std::vector<Interval> intervals_;
-  LegendreFactors factors_;
 };
 
 }  // namespace corvane::published

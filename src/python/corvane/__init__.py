@@ -1,11 +1,13 @@
 """corvane: the Earth's main magnetic field on numpy arrays.
 
-Open a model file once, then ask it for the field at any number of points::
+The field of the default model (IGRF-14, as corvane-batch takes it) in one
+call, or of any model file opened once::
 
     import corvane
-    model = corvane.Model("igrf14")
-    f = model.field("2026-07-01", lat=[40.0, -33.9], lon=[-105.25, 151.2], height=0.5)
-    f.D, f.F, f.dD
+    f = corvane.field("2026-07-01", lat=[40.0, -33.9], lon=[-105.25, 151.2], height=0.5)
+    model = corvane.Model("wmm2025")
+    g = model.field("2026-07-01", lat=[40.0, -33.9], lon=[-105.25, 151.2], height=0.5)
+    g.D, g.F, g.dD
 
 The arguments broadcast like those of a numpy ufunc. The computation is the
 engine of corvane-batch and corvane-map, run on every core with the
@@ -14,12 +16,11 @@ values, exactly those corvane-batch prints; a published file (COF, SHC)
 gives float64 ones.
 """
 
-from __future__ import annotations
-
 import contextlib as _contextlib
 import contextvars as _contextvars
 import datetime as _datetime
 import enum as _enum
+import functools as _functools
 import hashlib as _hashlib
 import numbers as _numbers_abc
 import os as _os
@@ -32,8 +33,8 @@ import numpy as _np
 
 from . import _corvane, _dask
 
-__all__ = ["Model", "ModelInfo", "Field", "Poles", "Status", "NotComputedWarning", "SHIPPED",
-           "shipped_file"]
+__all__ = ["field", "Model", "ModelInfo", "Field", "Poles", "Status", "NotComputedWarning",
+           "shipped_file", "SHIPPED", "VALUES", "UNITS", "FLAGS", "FRAME_COLUMNS"]
 __version__ = _corvane.VERSION
 
 _DATA = _os.path.join(_os.path.dirname(__file__), "data")
@@ -52,9 +53,33 @@ FRAME_COLUMNS = ("model",) + VALUES + FLAGS + ("status",)
 
 
 def shipped_file(name: str) -> str:
-    """The path of a shipped file: of the published file a shipped name
-    stands for ("igrf14", "wmm2025", "wmmhr2025"), or of a shipped model
-    data file by its name ("igrf14.dat", the dialog's numbers)."""
+    """The path of a file shipped with the package.
+
+    Parameters
+    ----------
+    name : str
+        A shipped name ("igrf14", "wmm2025", "wmmhr2025": the published
+        files they stand for, as corvane-batch -m takes them), or the name
+        of a shipped model data file ("igrf14.dat", the dialog's numbers).
+
+    Returns
+    -------
+    str
+        The path of the file in the package's data directory.
+
+    Raises
+    ------
+    ValueError
+        For any other name; the message lists the shipped ones.
+
+    Examples
+    --------
+    >>> import corvane
+    >>> corvane.shipped_file("igrf14")
+    '.../data/published/IGRF14.shc'
+    >>> corvane.Model(corvane.shipped_file("igrf14.dat")).kind
+    'fixed-format'
+    """
     if name in SHIPPED:
         return _os.path.join(_DATA, SHIPPED[name])
     path = _os.path.join(_DATA, name)
@@ -78,14 +103,38 @@ the checks of the model file, made in that order; bad_date,
 latitude_outside, longitude_outside and not_a_number refuse the values
 given before the model sees them; depth_not_supported: below_range=True
 below a crustal model's heights (WMMHR2025), whose series is not meant
-for depth."""
+for depth.
+
+Examples
+--------
+>>> import warnings
+>>> import corvane
+>>> with warnings.catch_warnings():
+...     warnings.simplefilter("ignore", corvane.NotComputedWarning)
+...     f = corvane.field(2026.5, lat=[40.0, 95.0], lon=0.0)
+>>> [corvane.Status(s).name for s in f.status]
+['computed', 'latitude_outside']
+"""
 
 
 class NotComputedWarning(UserWarning):
-    """Given once by a call some of whose points were not computed (their
-    values NaN), with how many and why (the count of each Status name). A
-    warning, not an error: errors="raise" makes it one, and
-    warnings.simplefilter("ignore", corvane.NotComputedWarning) silences it."""
+    """Given once by a call some of whose points were not computed.
+
+    Their values are NaN; the warning says how many and why (the count of
+    each Status name). A warning, not an error: errors="raise" makes it
+    one, and warnings.simplefilter("ignore", corvane.NotComputedWarning)
+    silences it.
+
+    Examples
+    --------
+    >>> import warnings
+    >>> import corvane
+    >>> with warnings.catch_warnings(record=True) as caught:
+    ...     warnings.simplefilter("always")
+    ...     f = corvane.field([2026.5, 2031.0], lat=40.0, lon=0.0)
+    >>> print(caught[0].message)
+    1 of 2 points not computed (NaN): 1 date_outside_file
+    """
 
 
 _PACKAGE = _os.path.dirname(_os.path.abspath(__file__))
@@ -156,14 +205,36 @@ def _datetimes(years):
 
 
 class ModelInfo(_NamedTuple):
-    """One model of a file: its name, epoch, the years and altitudes (km) it
-    covers, the degrees of its field and of its yearly change, the epochs of
-    its coefficients (one, or an SHC table's columns: IGRF-14's 1900 to
-    2030) and the date its prediction starts from: dates after
-    predicted_from are the model carried forward by its yearly change (the
-    epoch of a model with rates, WMM2025's 2025; the last epoch of an SHC
-    table's main field, IGRF-14's 2025; the last year of a model that
-    predicts nothing)."""
+    """One model of a file, as Model.models lists them.
+
+    Attributes
+    ----------
+    name : str
+        The model's name in the file ("IGRF14", "WMM2025").
+    epoch : float
+        Its epoch, a decimal year.
+    first_year, last_year : float
+        The years it covers.
+    lowest_altitude, highest_altitude : float
+        The altitudes it covers, km.
+    degree, rate_degree : int
+        The degrees of its field and of its yearly change.
+    epochs : tuple of float
+        The epochs of its coefficients: one, or an SHC table's columns
+        (IGRF-14's 1900 to 2030).
+    predicted_from : float
+        Dates after it are the model carried forward by its yearly change:
+        the epoch of a model with rates (WMM2025's 2025), the last epoch of
+        an SHC table's main field (IGRF-14's 2025), the last year of a
+        model that predicts nothing.
+
+    Examples
+    --------
+    >>> import corvane
+    >>> info = corvane.Model("igrf14").models[0]
+    >>> info.name, info.degree, info.first_year, info.last_year
+    ('IGRF14', 13, 1900.0, 2030.0)
+    """
 
     name: str
     epoch: float
@@ -361,6 +432,22 @@ def _height_unit_of_column(name, keywords):
     return dict(keywords, height_unit=unit)
 
 
+def _height_unit(unit):
+    """The unit of heights of a call, checked before any work."""
+    if not isinstance(unit, str):
+        raise TypeError(f"height_unit must be a string, not {unit!r}")
+    _corvane.check_height_unit(unit)
+    return unit
+
+
+def _errors(errors):
+    """What a call does with the points it cannot compute, checked before
+    any work."""
+    if not isinstance(errors, str) or errors not in ("nan", "raise"):
+        raise ValueError(f"errors must be 'nan' or 'raise', not {errors!r}")
+    return errors
+
+
 def _threads(threads):
     if threads is None:
         return 0
@@ -412,6 +499,15 @@ class Field(_Arrays):
     not computed (Status.computed where it was); model_number is the model
     of the file used (its place in Model.models from 1, 0 where none).
     Scalar arguments give numpy scalars.
+
+    Examples
+    --------
+    >>> import corvane
+    >>> f = corvane.field("2026-07-01", lat=[40.0, -33.9], lon=[-105.25, 151.2], height=0.5)
+    >>> f
+    <corvane.Field shape=(2,) dtype=float64 not computed=0>
+    >>> f.ok.tolist(), f.predicted.tolist(), f.no_uncertainty.tolist()
+    ([True, True], [True, True], [True, True])
     """
 
     def __init__(self, arrays, models, coords=None, lazy=False, index=None, attrs=None):
@@ -424,29 +520,50 @@ class Field(_Arrays):
 
     @property
     def shape(self):
-        """The broadcast shape of the points."""
+        """The broadcast shape of the points (a tuple of int)."""
         return self._arrays["status"].shape
 
     @property
     def ok(self):
-        """True where the point was computed."""
+        """True where the point was computed: a boolean array of the shape."""
         s = self._arrays["status"] == 0
         return s[()] if s.ndim == 0 else s
 
     @property
     def coords(self):
-        """The axes of a grid (lat, lon) or a series (date); empty for field()."""
+        """The axes of a grid ("lat", "lon") or a series ("date"), as a dict
+        of arrays; empty for field()."""
         return dict(self._coords)
 
     @property
     def lazy(self):
-        """True when the arrays are dask arrays, computed by compute()."""
+        """True when the arrays are dask arrays, computed by compute(), False
+        when they are numpy arrays."""
         return self._lazy
 
     def compute(self, **keywords):
-        """The Field of a dask computation with numpy arrays, every array
-        computed in one pass (keywords go to dask.compute); a Field of numpy
-        arrays is given back as it is."""
+        """The Field of a dask computation, with numpy arrays.
+
+        Parameters
+        ----------
+        **keywords
+            Given to dask.compute (scheduler=...).
+
+        Returns
+        -------
+        Field
+            Every array computed in one pass; a Field of numpy arrays is
+            given back as it is.
+
+        Examples
+        --------
+        >>> import dask.array as da
+        >>> import corvane
+        >>> lat = da.linspace(-80.0, 80.0, 1000, chunks=250)
+        >>> f = corvane.field(2026.5, lat, 0.0)
+        >>> f.lazy, f.compute().lazy
+        (True, False)
+        """
         if not self._lazy:
             return self
         import dask
@@ -467,9 +584,23 @@ class Field(_Arrays):
         )
 
     def to_dict(self):
-        """The coordinates of a grid or series, the values, the flags, the
-        status (its Status name) and the model's name, each an array of the
-        points' shape."""
+        """The arrays of the points by name, with names for codes.
+
+        Returns
+        -------
+        dict of str to numpy.ndarray
+            The coordinates of a grid or series, "model" (the model's
+            name), the values, the flags and "status" (its Status name),
+            each an array of the points' shape (the coordinates of a
+            series: its dates).
+
+        Examples
+        --------
+        >>> import corvane
+        >>> g = corvane.Model("igrf14").grid(2026.5, lat=(60, 0, 30), lon=(0, 10, 10)).to_dict()
+        >>> g["lat"].shape, g["model"][0, 0], g["status"][0, 0]
+        ((3, 2), 'IGRF14', 'computed')
+        """
         out = {}
         shape = self.shape
         if "lat" in self._coords and "lon" in self._coords:
@@ -484,11 +615,31 @@ class Field(_Arrays):
         return out
 
     def to_pandas(self, index=None):
-        """A pandas DataFrame with a row per point (in C order) and a column
-        per entry of to_dict(); status as a categorical of Status names. Its
-        index is `index`, else that of the pandas Series the points were
-        given by (so that a join puts each result on its row), else 0 to
-        n - 1."""
+        """The points as a pandas DataFrame, a row each (in C order).
+
+        Parameters
+        ----------
+        index : pandas.Index or array_like, optional
+            The frame's index; by default that of the pandas Series the
+            points were given by (so that a join puts each result on its
+            row), else 0 to n - 1.
+
+        Returns
+        -------
+        pandas.DataFrame
+            A column per entry of to_dict(); model and status as
+            categoricals of their names.
+
+        Examples
+        --------
+        >>> import pandas as pd
+        >>> import corvane
+        >>> points = pd.DataFrame({"lat": [40.0, -33.9], "lon": [-105.25, 151.2]},
+        ...                       index=["boulder", "sydney"])
+        >>> frame = corvane.field(2026.5, points.lat, points.lon).to_pandas()
+        >>> frame.index.tolist(), frame.columns[:4].tolist()
+        (['boulder', 'sydney'], ['model', 'D', 'I', 'H'])
+        """
         import pandas as pd
 
         if self._lazy:
@@ -508,7 +659,19 @@ class Field(_Arrays):
         pandas Series they were given by, else 0 to n - 1). Each value has
         its units; the attributes name the model file, its kind and models,
         and the date and height of a grid or series, so that to_netcdf
-        writes a file that says what it holds."""
+        writes a file that says what it holds.
+
+        Returns
+        -------
+        xarray.Dataset
+
+        Examples
+        --------
+        >>> import corvane
+        >>> ds = corvane.Model("igrf14").series((2020, 2025, 1), 40.0, -105.25).to_xarray()
+        >>> ds["F"].attrs["units"], ds.sizes["time"], str(ds["time"].values[0])
+        ('nT', 6, '2020-01-01T00:00:00.000000000')
+        """
         import xarray as xr
 
         if self._lazy:
@@ -612,7 +775,15 @@ class Poles(_Arrays):
     date (the decimal year used), north_dip_lat, north_dip_lon, north_dip_H,
     north_dip_found, the same of south_dip, north_geomagnetic_lat and _lon,
     south_geomagnetic_lat and _lon (degrees; H in nT), model_number (0
-    where the date was refused). A scalar date gives numpy scalars."""
+    where the date was refused). A scalar date gives numpy scalars.
+
+    Examples
+    --------
+    >>> import corvane
+    >>> poles = corvane.Model("igrf14").poles([2020.0, 2025.0])
+    >>> poles.north_dip_found.tolist(), bool((poles.north_dip_lat > 80).all())
+    ([True, True], True)
+    """
 
     def __init__(self, arrays, models, index=None):
         self._arrays = arrays
@@ -623,31 +794,143 @@ class Poles(_Arrays):
         return f"<corvane.Poles shape={self._arrays['date'].shape}>"
 
     def to_dict(self):
-        """Every array, and the model's name at each date ("" where none)."""
+        """The arrays by name, with the model's name at each date.
+
+        Returns
+        -------
+        dict of str to numpy.ndarray
+            "date", "model" (the model's name, "" where the date was
+            refused), then every array of the Poles.
+
+        Examples
+        --------
+        >>> import corvane
+        >>> d = corvane.Model("igrf14").poles([2020.0, 2025.0]).to_dict()
+        >>> d["model"].tolist(), list(d)[:3]
+        (['IGRF14', 'IGRF14'], ['date', 'model', 'north_dip_lat'])
+        """
         names = _np.array([""] + [m.name for m in self._models], dtype=object)
         out = {"date": self._arrays["date"], "model": names[self._arrays["model_number"]]}
         out.update((k, v) for k, v in self._arrays.items() if k not in out)
         return out
 
     def to_pandas(self):
-        """A pandas DataFrame with a row per date and a column per array; the
-        index of a pandas Series of the dates, else 0 to n - 1."""
+        """The poles as a pandas DataFrame, a row per date.
+
+        Returns
+        -------
+        pandas.DataFrame
+            A column per entry of to_dict(); the index of a pandas Series of
+            the dates, else 0 to n - 1.
+
+        Examples
+        --------
+        >>> import corvane
+        >>> frame = corvane.Model("igrf14").poles([2020.0, 2025.0]).to_pandas()
+        >>> frame.shape
+        (2, 15)
+        """
         import pandas as pd
 
         return pd.DataFrame({k: _np.ravel(v) for k, v in self.to_dict().items()},
                             index=self._index)
 
 
-class Model:
-    """A model file opened once: a fixed-format model data file, a published
-    coefficient file (COF or SHC), or a shipped name (see SHIPPED).
+# The arguments of a call for points, the same for Model.field and
+# corvane.field.
+_POINT_PARAMETERS = """
+    Parameters
+    ----------
+    date : float, str, datetime.date, numpy.datetime64, or array_like of them
+        Decimal years (2026.5); numpy.datetime64 of any unit, pandas Series
+        or DatetimeIndex of datetimes with or without a time zone,
+        datetime.datetime (a naive one is UTC) or datetime.date; or strings
+        (a decimal year, YYYY-MM-DD, YYYY-MM-DDThh:mm[:ss][Z|+hh:mm]).
+        Calendar dates become decimal years as corvane-batch makes them, at
+        their instant in UTC read to the second: the year plus the days and
+        fraction of a day before it over the days of the year.
+    lat, lon : float or array_like
+        Degrees, north and east positive; lat -90 to 90, lon -180 to 360
+        (above 180 counts on to the west).
+    height : float or array_like, default 0.0
+        Above the WGS 84 ellipsoid in height_unit; with geocentric=True the
+        distance from the centre of the Earth.
+    height_unit : {"km", "m", "ft", "mi"}, default "km"
+    geocentric : bool, default False
+        lat is geocentric (spherical) and height the distance from the
+        centre.
+    below_range : bool, default False
+        Heights below a published model's lowest (-1 km), down to -12 km,
+        for an instrument at sea: computed for a model of degree 15 or less
+        (WMM2025, IGRF-14) with the flag below; a crustal model (WMMHR2025)
+        gives the status depth_not_supported.
+{model}    threads : int, optional
+        None for every core, 1 to 1024 threads otherwise (1: the calling
+        thread only); the results are the same with any number.
+    errors : {"nan", "raise"}, default "nan"
+        "nan" leaves the points that cannot be computed as NaN with their
+        status (a string that is no date: bad_date), and gives one
+        NotComputedWarning saying how many and why; "raise" raises a
+        ValueError naming the first.
 
-    Raises OSError when the file cannot be read and ValueError when it is
-    not a model file (the message gives the line). A Model is never changed
-    once opened: share it between threads. It is read once: it pickles with
-    its path and the bytes read, so that dask workers, and a later process,
-    take the same coefficients, though the file be replaced or gone;
-    Model(model) is the same model again.
+    Returns
+    -------
+    Field
+        An array of the broadcast shape per value; numpy scalars for scalar
+        arguments. Where pandas Series give the points, Field.to_pandas()
+        keeps their index (Series of different indexes are refused: they
+        would pair rows by position). Where an argument is a dask array,
+        the arrays are dask arrays, one task a block (with threads=1 unless
+        threads is given: the cluster spreads the blocks), each computed on
+        its worker exactly as here; Field.compute() gives their values.
+
+    Raises
+    ------
+    TypeError
+        For arguments that are not numbers or dates, or keywords of the
+        wrong type.
+    ValueError
+        For shapes that do not broadcast, a unit or model that does not
+        exist, and with errors="raise" a point not computed.
+"""
+
+_MODEL_PARAMETER = """    model : str or ModelInfo, optional
+        One model of the file for every point; by default each date takes
+        the model offered for it.
+"""
+
+
+class Model:
+    """A model file opened once.
+
+    A Model is never changed once opened: share it between threads. It is
+    read once: it pickles with its path and the bytes read, so that dask
+    workers, and a later process, take the same coefficients, though the
+    file be replaced or gone.
+
+    Parameters
+    ----------
+    path_or_name : str, os.PathLike or Model
+        A fixed-format model data file, a published coefficient file (COF
+        or SHC), or a shipped name (see SHIPPED: "igrf14", "wmm2025",
+        "wmmhr2025"), which stands for the shipped file unless a file of
+        that name is in the working directory; Model(model) is the same
+        model again.
+
+    Raises
+    ------
+    OSError
+        When the file cannot be read (FileNotFoundError, PermissionError).
+    ValueError
+        When it is not a model file; the message gives the line.
+
+    Examples
+    --------
+    >>> import corvane
+    >>> corvane.Model("igrf14")
+    <corvane.Model 'igrf14': published, 1 model, degree 13, years 1900 to 2030>
+    >>> corvane.Model(corvane.shipped_file("igrf14.dat")).kind
+    'fixed-format'
     """
 
     def __init__(self, path_or_name):
@@ -687,18 +970,21 @@ class Model:
 
     @property
     def kind(self):
-        """The kind of file: "fixed-format" (a model data file, float32
-        values) or "published" (a COF or SHC file, float64 values)."""
+        """The kind of file, a str: "fixed-format" (a model data file,
+        float32 values) or "published" (a COF or SHC file, float64
+        values)."""
         return self._core.kind
 
     @property
     def models(self):
-        """The models the file holds, in its order: a tuple of ModelInfo."""
+        """The models the file holds, in its order: a tuple of ModelInfo
+        (Field.model_number counts them from 1)."""
         return self._models
 
     @property
     def years(self):
-        """The first and last year any date must lie in."""
+        """The first and last year any date must lie in: a tuple of two
+        floats."""
         return tuple(self._core.years)
 
     def __repr__(self):
@@ -732,8 +1018,6 @@ class Model:
         return dict(model_file=_os.path.basename(self.path), model_kind=self.kind, **more)
 
     def _result(self, arrays, first, errors, describe, coords=None, attrs=None):
-        if errors not in ("nan", "raise"):
-            raise ValueError(f"errors must be 'nan' or 'raise', not {errors!r}")
         if errors == "raise" and first is not None:
             raise ValueError(f"{describe(first[0])}: {first[1]}")
         _warn_not_computed(arrays["status"])
@@ -753,45 +1037,11 @@ class Model:
         threads=None,
         errors="nan",
     ):
-        """The field at points given by arrays that broadcast together.
-
-        date: decimal years (2026.5), numpy.datetime64, datetime.datetime
-          (naive ones in UTC) or datetime.date, or strings (a decimal year,
-          YYYY-MM-DD, YYYY-MM-DDThh:mm[:ss][Z|+hh:mm]). Calendar dates become
-          decimal years as corvane-batch makes them: the year plus the days
-          and fraction of a day before the time over the days of the year.
-        lat, lon: degrees, north and east positive; lat -90 to 90, lon -180
-          to 360 (above 180 counts on to the west).
-        height: above the ellipsoid in height_unit ("km", "m", "ft", "mi");
-          with geocentric=True lat is geocentric and height the distance
-          from the centre of the Earth.
-        below_range: heights below a published model's lowest (-1 km), down
-          to -12 km, for an instrument at sea: computed for a model of
-          degree 15 or less (WMM2025, IGRF-14) with the flag below; a
-          crustal model (WMMHR2025) gives the status depth_not_supported.
-        model: the name of one model of the file for every point; by default
-          each date takes the model offered for it.
-        threads: None for every core, 1 for the calling thread only; the
-          results are the same with any number.
-        errors: "nan" leaves the points that cannot be computed as NaN with
-          their status (a string that is no date: bad_date), and gives one
-          NotComputedWarning saying how many and why; "raise" raises a
-          ValueError naming the first.
-
-        Returns a Field of the broadcast shape; where pandas Series give the
-        points, Field.to_pandas() keeps their index (Series of different
-        indexes are refused: they would pair rows by position). TypeError for arguments that
-        are not numbers or dates, ValueError for shapes that do not
-        broadcast, a unit or model that does not exist.
-
-        Where an argument is a dask array, the Field's arrays are dask arrays
-        too, one task a block (with threads=1 unless threads is given: the
-        cluster spreads the blocks), each computed on its worker exactly as
-        here; Field.compute() gives their values.
-        """
         # The keywords checked here, before any work (or any dask task).
+        height_unit = _height_unit(height_unit)
         geocentric = _flag(geocentric, "geocentric")
         below_range = _flag(below_range, "below_range")
+        errors = _errors(errors)
         _threads(threads)
         if (type(lat) in _SCALARS and type(lon) in _SCALARS and type(height) in _SCALARS
                 and (type(date) in _SCALARS or type(date) is str)):
@@ -821,8 +1071,6 @@ class Model:
             a if a is None or a.shape == shape else _np.broadcast_to(a, shape)
             for a in (decimal, calendar, lat, lon, height)
         ]
-        if not isinstance(height_unit, str):
-            raise TypeError(f"height_unit must be a string, not {height_unit!r}")
         arrays, first = self._core.evaluate(
             list(shape),
             views[0],
@@ -861,6 +1109,30 @@ class Model:
             f._index = index
         return f
 
+    field.__doc__ = """The field at points given by arrays that broadcast together.
+""" + _POINT_PARAMETERS.replace("{model}", _MODEL_PARAMETER) + """
+    Examples
+    --------
+    >>> import corvane
+    >>> model = corvane.Model("wmm2025")
+    >>> f = model.field("2026-07-01", lat=[40.0, -33.9], lon=[-105.25, 151.2], height=0.5)
+    >>> f.shape, f.D.dtype
+    ((2,), dtype('float64'))
+
+    The arguments broadcast as a ufunc's: three places at two dates.
+
+    >>> model.field([[2026.0], [2027.5]], lat=[0.0, 45.0, 80.0], lon=10.0).shape
+    (2, 3)
+
+    With errors="raise" a point not computed is an error (WMM2025 begins
+    in 2025):
+
+    >>> model.field(2024.0, 40.0, 10.0, errors="raise")
+    Traceback (most recent call last):
+    ...
+    ValueError: the point (date 2024.0, lat 40.0, lon 10.0, height 0.0 km): ...
+    """
+
     def _point(self, date, lat, lon, height, height_unit, geocentric, below_range, model,
                errors):
         """field() of one point given as numbers (or a date string): the
@@ -868,15 +1140,11 @@ class Model:
         decimal, calendar = (_number(date, "date"), 0) if type(date) is not str \
             else _date_of_object(date, "date")
         is_calendar = calendar == _NOT_A_TIME
-        if not isinstance(height_unit, str):
-            raise TypeError(f"height_unit must be a string, not {height_unit!r}")
         lat, lon, height = (_number(v, n) for v, n in ((lat, "lat"), (lon, "lon"),
                                                         (height, "height")))
         values, b, c, p, u, nu, below, status, number, why = self._core.point(
             decimal, calendar, is_calendar, lat, lon, height, height_unit, geocentric,
             below_range, self._model_number(model))
-        if errors not in ("nan", "raise"):
-            raise ValueError(f"errors must be 'nan' or 'raise', not {errors!r}")
         if errors == "raise" and why is not None:
             given = date if type(date) is str else _np.float64(decimal)
             raise ValueError(f"the point (date {given}, lat {lat}, lon {lon}, "
@@ -901,21 +1169,52 @@ class Model:
         suffix=None,
         **keywords,
     ):
-        """The field at the rows of a pandas or dask DataFrame, whose columns
-        of those names hold the points (height may also be a number): a copy
-        of the frame (its index, its columns) with the columns of
-        FRAME_COLUMNS added after its own: model (the name of the model
-        used), a column per value and flag, and status (a categorical of
-        Status names). A frame that has a column of one of those names is
-        refused, unless suffix is given: then every added column is named
-        with it ("F_wmm" for suffix="_wmm"). For a dask DataFrame each
-        partition is computed where it lies (map_partitions). Keywords as
-        for field().
+        """The field at the rows of a pandas or dask DataFrame.
 
-        A height column's unit is read from its name as corvane-batch reads
-        a header ("elev_m", "altitude (ft)", "height_meters"); a column whose
-        name gives none needs height_unit, and heights above mean sea level
-        ("altitude_msl") are refused."""
+        Parameters
+        ----------
+        frame : pandas.DataFrame or dask.dataframe.DataFrame
+            The points, a row each.
+        date, lat, lon, height : str or array_like
+            The names of the columns that hold the points, or their values
+            (height may be a number). A height column's unit is read from
+            its name as corvane-batch reads a header ("elev_m", "altitude
+            (ft)", "height_meters"); a column whose name gives none needs
+            height_unit, and heights above mean sea level ("altitude_msl")
+            are refused.
+        suffix : str, optional
+            Added to the name of every column added ("F_wmm" for
+            suffix="_wmm"), for the results of two models side by side.
+        **keywords
+            As for Model.field (height_unit, geocentric, below_range, model,
+            threads, errors).
+
+        Returns
+        -------
+        pandas.DataFrame or dask.dataframe.DataFrame
+            A copy of the frame (its index, its columns) with the columns of
+            FRAME_COLUMNS added after its own: model (the name of the model
+            used), a column per value and flag, and status (a categorical of
+            Status names). A dask DataFrame is computed partition by
+            partition where each lies (map_partitions).
+
+        Raises
+        ------
+        ValueError
+            When the frame has a column of one of the names to be added
+            (give suffix), a height column's name gives no unit and
+            height_unit is not given, or as Model.field raises.
+
+        Examples
+        --------
+        >>> import pandas as pd
+        >>> import corvane
+        >>> frame = pd.DataFrame({"date": ["2026-07-01", "2027-01-01"], "lat": [40.0, -33.9],
+        ...                       "lon": [-105.25, 151.2], "elev_m": [1655.0, 58.0]})
+        >>> out = corvane.Model("wmm2025").frame_field(frame, height="elev_m")
+        >>> out.columns[:6].tolist(), out["status"].tolist()
+        (['date', 'lat', 'lon', 'elev_m', 'model', 'D'], ['computed', 'computed'])
+        """
         if suffix is not None and not isinstance(suffix, str):
             raise TypeError(f"suffix must be a string or None, not {suffix!r}")
         added = [n + (suffix or "") for n in FRAME_COLUMNS]
@@ -927,6 +1226,8 @@ class Model:
                 "(a different one) to name the added columns apart")
         if isinstance(height, str):
             keywords = _height_unit_of_column(height, keywords)
+        _height_unit(keywords.get("height_unit", "km"))
+        _errors(keywords.get("errors", "nan"))
         columns = dict(date=date, lat=lat, lon=lon, height=height)
         if _dask.is_dask(frame):
             return _dask.frame_field(self, frame, columns, dict(keywords, suffix=suffix))
@@ -943,27 +1244,47 @@ class Model:
         return out
 
     def poles(self, date, height=0.0, *, height_unit="km", errors="nan"):
-        """The magnetic poles at each date, as corvane-map --poles finds them:
-        the dip poles (geodetic, where H = 0, found by Newton's iteration from
-        the geomagnetic pole; H there and whether the search converged) and
-        the geomagnetic poles (geocentric, on the axis of the dipole g(1,0),
-        g(1,1), h(1,1)), at one height, with the model offered for each date.
+        """The magnetic poles at each date, as corvane-map --poles finds them.
 
-        date: one date or an array of them, in any form field() takes.
-        Returns a Poles of the dates' shape; a date the file does not cover
-        gives NaN (errors="nan") or a ValueError (errors="raise")."""
+        The dip poles (geodetic, where H = 0, found by Newton's iteration
+        from the geomagnetic pole; H there and whether the search
+        converged) and the geomagnetic poles (geocentric, on the axis of the
+        dipole g(1,0), g(1,1), h(1,1)), at one height, with the model
+        offered for each date.
+
+        Parameters
+        ----------
+        date : float, str, datetime.date, numpy.datetime64, or array_like of them
+            One date or an array of them, in any form Model.field takes.
+        height : float, default 0.0
+            Above the ellipsoid, in height_unit.
+        height_unit : {"km", "m", "ft", "mi"}, default "km"
+        errors : {"nan", "raise"}, default "nan"
+            A date the file does not cover gives NaN ("nan") or a
+            ValueError ("raise").
+
+        Returns
+        -------
+        Poles
+            Arrays of the dates' shape.
+
+        Examples
+        --------
+        >>> import corvane
+        >>> poles = corvane.Model("igrf14").poles(["2020-01-01", "2025-01-01"])
+        >>> poles.date.tolist(), poles.south_dip_found.tolist()
+        ([2020.0, 2025.0], [True, True])
+        """
+        height_unit = _height_unit(height_unit)
+        errors = _errors(errors)
         index = _pandas_index([("date", date)])
         decimal, calendar, per_second = _dates(date)
         shape = (decimal if decimal is not None else calendar).shape
         if calendar is not None:
             calendar = _seconds(calendar, per_second)
         flat = [None if a is None else _np.ravel(a) for a in (decimal, calendar)]
-        if not isinstance(height_unit, str):
-            raise TypeError(f"height_unit must be a string, not {height_unit!r}")
         arrays, first = self._core.poles(flat[0], flat[1], _number(height, "height"),
                                          height_unit)
-        if errors not in ("nan", "raise"):
-            raise ValueError(f"errors must be 'nan' or 'raise', not {errors!r}")
         if errors == "raise" and first is not None:
             given = _np.ravel(_np.asarray(date, dtype=object))[first[0]]
             raise ValueError(f"date {given}: {_date_refusal(given) or first[1]}")
@@ -984,11 +1305,38 @@ class Model:
         threads=None,
         errors="nan",
     ):
-        """The field on a grid at one date and height, as corvane-batch
-        --grid LAT1:LAT2:DLAT LON1:LON2:DLON makes it: lat and lon are
-        (first, last, step) in degrees, the rows from north to south. The
-        Field has shape (rows, columns) and coords "lat" and "lon"; its
-        points share the work of their rows. Arguments as for field()."""
+        """The field on a grid at one date and height.
+
+        As corvane-batch --grid LAT1:LAT2:DLAT LON1:LON2:DLON makes it: the
+        rows from the first latitude to the last, each the longitudes of
+        their axis; the points of a row share its work.
+
+        Parameters
+        ----------
+        date : float, str, datetime.date or numpy.datetime64
+            One date, in any form Model.field takes.
+        lat, lon : tuple of (first, last, step)
+            The axes, degrees.
+        height : float, default 0.0
+            Above the ellipsoid (geocentric=True: from the centre), in
+            height_unit.
+        height_unit, geocentric, below_range, model, threads, errors
+            As for Model.field.
+
+        Returns
+        -------
+        Field
+            Of shape (rows, columns), with coords "lat" and "lon".
+
+        Examples
+        --------
+        >>> import corvane
+        >>> g = corvane.Model("igrf14").grid(2026.5, lat=(90, -90, 45), lon=(-180, 180, 90))
+        >>> g.shape, g.coords["lat"].tolist()
+        ((5, 5), [90.0, 45.0, 0.0, -45.0, -90.0])
+        """
+        height_unit = _height_unit(height_unit)
+        errors = _errors(errors)
         decimal, calendar, per_second = _dates(date)
         if (decimal if decimal is not None else calendar).ndim != 0:
             raise TypeError("grid takes one date")
@@ -1033,10 +1381,34 @@ class Model:
         threads=None,
         errors="nan",
     ):
-        """The field at one place on the dates (first, last, step) in decimal
-        years, as corvane-batch --series FROM TO STEP --at LAT LON HEIGHT
-        makes them. The Field has shape (dates,) and the coord "date".
-        Arguments as for field()."""
+        """The field at one place on a series of dates.
+
+        As corvane-batch --series FROM TO STEP --at LAT LON HEIGHT makes
+        them; the dates share the work of the place.
+
+        Parameters
+        ----------
+        dates : tuple of (first, last, step)
+            Decimal years.
+        lat, lon, height : float
+            The place, as for Model.field.
+        height_unit, geocentric, below_range, model, threads, errors
+            As for Model.field.
+
+        Returns
+        -------
+        Field
+            Of shape (dates,), with the coord "date".
+
+        Examples
+        --------
+        >>> import corvane
+        >>> s = corvane.Model("igrf14").series((1900, 2030, 10), 40.0, -105.25, 1.6)
+        >>> s.shape, s.coords["date"][[0, -1]].tolist()
+        ((14,), [1900.0, 2030.0])
+        """
+        height_unit = _height_unit(height_unit)
+        errors = _errors(errors)
         arrays, first, axis = self._core.series(
             _axis(dates, "dates"),
             _number(lat, "lat"),
@@ -1056,3 +1428,42 @@ class Model:
                             dict(lat=_number(lat, "lat"), lon=_number(lon, "lon"),
                                  height=_number(height, "height"), height_unit=height_unit,
                                  geocentric=str(geocentric)))
+
+
+@_functools.cache
+def _default_model():
+    """The default model, opened on the first call: the shipped IGRF-14
+    (never a file of that name in the working directory)."""
+    return Model(shipped_file("igrf14"))
+
+
+def field(date, lat, lon, height=0.0, *, height_unit="km", geocentric=False,
+          below_range=False, threads=None, errors="nan"):
+    return _default_model().field(date, lat, lon, height, height_unit=height_unit,
+                                  geocentric=geocentric, below_range=below_range,
+                                  threads=threads, errors=errors)
+
+
+field.__doc__ = """The field of the default model, IGRF-14, at points that broadcast together.
+
+    The shipped IGRF-14 (IGRF14.shc: 1900 to 2030, degree 13), the model
+    corvane-batch takes by default, opened once on the first call:
+    Model("igrf14").field(...) gives the same values. A call of ppigrf,
+    ppigrf.igrf(lon, lat, h, date), is corvane.field(date, lat, lon, h):
+    the same geodetic degrees, height in km above the ellipsoid and dates
+    (datetime, or arrays of them, which here broadcast with the places
+    rather than add an axis in front); its Be, Bn and Bu are Field.Y,
+    Field.X and -Field.Z. They differ by some tenths of a nT at the same
+    date: ppigrf takes a date as the fraction of the five years between its
+    epochs, this module (as corvane-batch) as the fraction of its year; at
+    the decimal year of ppigrf's fraction they agree within 0.01 nT.
+""" + _POINT_PARAMETERS.replace("{model}", "") + """
+    Examples
+    --------
+    >>> import datetime
+    >>> import corvane
+    >>> f = corvane.field(datetime.datetime(2026, 7, 2), lat=[64.1, -33.9], lon=[-21.9, 151.2])
+    >>> f.shape, f.F.dtype, f.model_number.tolist()
+    ((2,), dtype('float64'), [1, 1])
+    >>> be, bn, bu = f.Y, f.X, -f.Z  # ppigrf.igrf(lon, lat, 0, date)
+    """
