@@ -111,7 +111,7 @@ async function instantiate(wasm) {
 /// 2 GiB has addresses that are negative as signed 32-bit numbers.
 const unsignedResults = new Set(['corvane_alloc', 'corvane_text', 'corvane_text_size', 'corvane_error',
   'corvane_error_size', 'corvane_version', 'corvane_open', 'corvane_describe',
-  'corvane_degrees_minutes', 'corvane_facts']);
+  'corvane_degrees_minutes', 'corvane_facts', 'corvane_held']);
 
 /// The module's functions as JS calls them: addresses and sizes unsigned,
 /// a null from corvane_alloc an Error, as is a size past what a 32-bit
@@ -326,6 +326,40 @@ function broadcast(named) {
   return { length, scalar: from === null };
 }
 
+/// The place columns of corvane-batch's rows, as series() and grid() give
+/// them.
+const placeNames = ['date', 'lat', 'lon', 'height_km'];
+
+function checkErrors(errors) {
+  if (errors !== 'nan' && errors !== 'raise')
+    throw new RangeError(`corvane: errors is 'nan' or 'raise', not "${errors}"`);
+}
+
+/// The reason each of `length` points was not computed ('' where it
+/// was), from the flags and the text the call left in the module.
+function statuses(wasm, flags, length) {
+  const computed = flags.subarray(flagNames.indexOf('computed') * length, (flagNames.indexOf('computed') + 1) * length);
+  const status = new Array(length).fill('');
+  if (computed.includes(0)) {
+    const reasons = textOf(wasm).split('\n');
+    for (let i = 0, r = 0; i < length; ++i) if (computed[i] === 0) status[i] = reasons[r++];
+  }
+  return status;
+}
+
+/// With errors 'raise', an Error naming the first point not computed.
+function raiseFirst(status, errors) {
+  if (errors !== 'raise') return;
+  const bad = status.findIndex((s) => s !== '');
+  if (bad >= 0) throw new RangeError(`corvane: point ${bad}: ${status[bad]}`);
+}
+
+/// A date, a place or a height as corvane-batch reads its fields: a
+/// number or a string as it is, a Date by its UTC calendar day.
+function fieldText(value) {
+  return value instanceof Date ? value.toISOString().slice(0, 10) : String(value);
+}
+
 /// The values of one call of field(): for each of quantities and
 /// uncertainties a Float32Array (a fixed-format model file, the dialog's
 /// single-precision values) or a Float64Array (a published model), NaN
@@ -391,17 +425,6 @@ export function csvRows(text) {
   }
   if (field !== '' || row.length > 0) rows.push([...row, field]);
   return rows;
-}
-
-/// Rows of corvane-batch's CSV as columns: numbers as Float64Array
-/// (NaN where empty), the rest as arrays of strings.
-function csvColumns(text) {
-  const [names, ...rows] = csvRows(text);
-  const words = new Set(['file', 'comment', 'model', 'flags', 'error']);
-  // Own properties whatever the names, "__proto__" among them.
-  return Object.fromEntries(names.map((name, c) => [name, words.has(name)
-    ? rows.map((r) => r[c] ?? '')
-    : Float64Array.from(rows, (r) => (r[c] === '' ? NaN : Number(r[c])))]));
 }
 
 /// A model file opened in the module: a fixed-format model data file of
@@ -502,8 +525,7 @@ export class Model {
     const wasm = this.#wasm;
     const handle = this.#live();
     const unit = heightUnitNumber(heightUnit);
-    if (errors !== 'nan' && errors !== 'raise')
-      throw new RangeError(`corvane: errors is 'nan' or 'raise', not "${errors}"`);
+    checkErrors(errors);
     const { length } = broadcast({ date, lat, lon, height });
     const modelNumber = this.#modelNumber(model);
     const Values = this.kind === 'published' ? Float64Array : Float32Array;
@@ -530,18 +552,10 @@ export class Model {
         });
         wasm.corvane_field(handle, length, ...pointers, unit, geocentric ? 1 : 0,
           belowRange ? 1 : 0, modelNumber, values, flags);
-        const computed = new Uint8Array(wasm.memory.buffer, flags + 4 * length, length);
-        const status = new Array(length).fill('');
-        if (computed.includes(0)) {
-          const reasons = textOf(wasm).split('\n');
-          for (let i = 0, r = 0; i < length; ++i) if (computed[i] === 0) status[i] = reasons[r++];
-        }
+        const flagArray = new Uint8Array(wasm.memory.buffer, flags, flagNames.length * length);
         const result = new FieldResult(length, new Values(wasm.memory.buffer, values, length * valueNames.length),
-          new Uint8Array(wasm.memory.buffer, flags, flagNames.length * length), status);
-        if (errors === 'raise') {
-          const bad = status.findIndex((s) => s !== '');
-          if (bad >= 0) throw new RangeError(`corvane: point ${bad}: ${status[bad]}`);
-        }
+          flagArray, statuses(wasm, flagArray, length));
+        raiseFirst(result.status, errors);
         return result;
       });
   }
@@ -580,36 +594,57 @@ export class Model {
     return { status, text: textOf(wasm), errors: errorOf(wasm) };
   }
 
-  #table(args) {
-    const run = this.batch(args);
-    if (run.status === 2) throw new RangeError(`corvane: ${run.errors.trim()}`);
-    return { text: run.text, ...csvColumns(run.text) };
+  /// The numbers of corvane-batch's rows of the series or grid `args`
+  /// ask for, as a FieldResult with the place columns of the rows.
+  #points(args, errors) {
+    const wasm = this.#wasm;
+    const handle = this.#live();
+    checkErrors(errors);
+    const [count, rows, columns] = withBuffers(wasm, [argumentBytes(args)], (a, n) =>
+      withMemory(wasm, [8], (shape) => {
+        const points = wasm.corvane_points(handle, a, n, shape);
+        return [points, ...new Uint32Array(wasm.memory.buffer, shape, 2)];
+      }));
+    if (count < 0) throw new RangeError(`corvane: ${errorOf(wasm)}`);
+    try {
+      const Values = this.kind === 'published' ? Float64Array : Float32Array;
+      const flags = new Uint8Array(wasm.memory.buffer, wasm.corvane_held(1), flagNames.length * count);
+      const result = new FieldResult(count,
+        new Values(wasm.memory.buffer, wasm.corvane_held(0), count * valueNames.length), flags,
+        statuses(wasm, flags, count));
+      const places = new Float64Array(wasm.memory.buffer, wasm.corvane_held(2), placeNames.length * count);
+      placeNames.forEach((name, k) => {
+        result[name] = places.slice(k * count, (k + 1) * count);
+      });
+      Object.assign(result, { rows, columns });
+      raiseFirst(result.status, errors);
+      return result;
+    } finally {
+      wasm.corvane_release();
+    }
   }
 
   /// A series at one place, as corvane-batch --series FROM TO STEP --at
-  /// LAT LON HEIGHT gives it: { text } its CSV, and each column by name
-  /// (numbers as Float64Array). Every value may also be a string in
-  /// corvane-batch's forms ("40:30N", "1.5km", "2026-07-02").
-  series(from, to, step, { lat, lon, height = 0, heightUnit = 'km', model, geocentric = false, belowRange = false, decimals } = {}) {
-    const args = ['--series', from, to, step, '--at', lat, lon, height, '--units', heightUnit];
-    return this.#table(this.#common(args, { model, geocentric, belowRange, decimals }));
+  /// LAT LON HEIGHT gives it.
+  series(from, to, step, { lat, lon, height = 0, heightUnit = 'km', model, geocentric = false, belowRange = false, errors = 'nan' } = {}) {
+    const args = ['--series', fieldText(from), fieldText(to), step, '--at', lat, lon, height, '--units', heightUnit];
+    return this.#points(this.#common(args, { model, geocentric, belowRange }), errors);
   }
 
   /// A grid of latitudes and longitudes at one date and height, as
   /// corvane-batch --grid LAT1:LAT2:DLAT LON1:LON2:DLON gives it.
-  grid(latitudes, longitudes, { date, height = 0, heightUnit = 'km', model, geocentric = false, belowRange = false, decimals } = {}) {
+  grid(latitudes, longitudes, { date, height = 0, heightUnit = 'km', model, geocentric = false, belowRange = false, errors = 'nan' } = {}) {
     const axis = (a) => (Array.isArray(a) ? a.join(':') : a);
-    const args = ['--grid', axis(latitudes), axis(longitudes), '--date', date, '--height', height,
+    const args = ['--grid', axis(latitudes), axis(longitudes), '--date', fieldText(date), '--height', height,
       '--units', heightUnit];
-    return this.#table(this.#common(args, { model, geocentric, belowRange, decimals }));
+    return this.#points(this.#common(args, { model, geocentric, belowRange }), errors);
   }
 
-  #common(args, { model, geocentric, belowRange, decimals }) {
+  #common(args, { model, geocentric, belowRange }) {
     if (model !== undefined && model !== null)
       args.push('--model', typeof model === 'number' ? this.models[this.#modelNumber(model) - 1].name : model);
     if (geocentric) args.push('--geocentric');
     if (belowRange) args.push('--below-range');
-    if (decimals !== undefined) args.push('--decimals', decimals);
     return args;
   }
 
@@ -624,12 +659,25 @@ export class Model {
     return { status, text: textOf(wasm), errors: errorOf(wasm) };
   }
 
-  /// The dip and geomagnetic poles at `date`, `height` km above the
-  /// ellipsoid, as corvane-map --poles --json gives them.
+  /// The dip and geomagnetic poles at `date`, `height` above the
+  /// ellipsoid, as corvane-map --poles finds them.
   poles(date, { height = 0 } = {}) {
-    const run = this.map(['--poles', '--json', '--date', date, '--height', height]);
-    if (run.status === 2) throw new RangeError(`corvane: ${run.errors}`);
-    return JSON.parse(run.text);
+    const wasm = this.#wasm;
+    const handle = this.#live();
+    return withBuffers(wasm, [fieldText(date), String(height)], (d, n, h, m) =>
+      withMemory(wasm, [8 * 12, 2], (out, found) => {
+        const row = wasm.corvane_poles(handle, d, n, h, m, out, found);
+        if (row === 0) throw new RangeError(`corvane: ${errorOf(wasm)}`);
+        const v = new Float64Array(wasm.memory.buffer, out, 12);
+        const f = new Uint8Array(wasm.memory.buffer, found, 2);
+        return {
+          date: v[0], model: this.models[row - 1].name, height_km: v[1],
+          north_dip: { lat: v[2], lon: v[3], H: v[4], found: f[0] === 1 },
+          south_dip: { lat: v[5], lon: v[6], H: v[7], found: f[1] === 1 },
+          north_geomagnetic: { lat: v[8], lon: v[9] },
+          south_geomagnetic: { lat: v[10], lon: v[11] },
+        };
+      }));
   }
 
   /// A chart of corvane-map as SVG text: element (D I H X Y Z F and their

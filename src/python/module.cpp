@@ -598,6 +598,10 @@ class PyModel {
     Output out(in.shape, precise());
     runInterruptibly(
         count, threadsFor(count, threads), pointChunk, [&](std::size_t b, std::size_t e) {
+          // The chunk's points to the engine in one call, which computes
+          // several side by side; those refused before it are left out.
+          std::vector<engine::Point> points;
+          std::vector<std::size_t> taken;
           for (std::size_t i = b; i < e; ++i) {
             engine::Point point;
             Status s = makePlace(in.date(i), in.lat.at<double>(in.shape, i),
@@ -607,8 +611,13 @@ class PyModel {
               out.set(i, s, nullptr, nullptr);
               continue;
             }
-            Evaluation ev = model_.evaluate(point);
-            out.set(i, statusOf(ev.status), &point, &ev);
+            points.push_back(point);
+            taken.push_back(i);
+          }
+          std::vector<Evaluation> evaluations(points.size());
+          model_.evaluate(points, evaluations, 1);
+          for (std::size_t k = 0; k < taken.size(); ++k) {
+            out.set(taken[k], statusOf(evaluations[k].status), &points[k], &evaluations[k]);
           }
         });
     for (std::size_t i = 0; i < count; ++i) {

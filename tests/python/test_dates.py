@@ -140,3 +140,13 @@ def test_units_coarser_than_a_second_are_read_within_the_years_of_a_date(model, 
     assert [corvane.Status(s).name for s in got.status] == status
     for i, utc in instants.items():
         close(model.field(dates[i:i + 1], 40.0, 10.0), model.field([decimal_year(*utc)], 40.0, 10.0))
+
+
+def test_a_grid_at_a_calendar_date_is_the_grid_of_its_instant(model):
+    pd = need("pandas", "python3-pandas")
+    axes = dict(lat=(60, -60, 60), lon=(0, 90, 90))
+    expected = model.grid(decimal_year(2026, 12, 31, 23, 30), **axes)
+    for date in (pd.Timestamp("2027-01-01T00:30", tz="Europe/Paris"),
+                 datetime.datetime(2026, 12, 31, 23, 30),
+                 np.datetime64("2026-12-31T23:30:00.500", "ms")):
+        close(model.grid(date, **axes), expected)

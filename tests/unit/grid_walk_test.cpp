@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "field/typed_values.h"
 #include "support/program_run.h"
 
 namespace corvane::engine {
@@ -32,9 +33,8 @@ Point base(float date, float height) {
 // The node as a point of its own: the grid's floats.
 Point node(const Point& base, const Grid& grid, std::size_t i) {
   Point p = base;
-  const PointOfInterest place = grid.pointAt(PointOfInterest{}, i);
-  p.latitude = p.single.latitude = place.latitude;
-  p.longitude = p.single.longitude = place.longitude;
+  p.latitude = p.single.latitude = grid.latitudeOfRow(i / grid.columns());
+  p.longitude = p.single.longitude = westernLongitude(grid.longitudeOfColumn(i % grid.columns()));
   return p;
 }
 
