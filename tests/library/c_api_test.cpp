@@ -163,10 +163,13 @@ TEST(CApi, ALongitudeAbove180IsTheWesternOne) {
     points.add(2026.5, 35.5, -159.75, 1);
     points.add(2026.5, 35.5, 360, 1);
     points.add(2026.5, 35.5, 0, 1);
+    points.add(2026.5, 35.5, 180.5, 1);
+    points.add(2026.5, 35.5, -179.5, 1);
     EXPECT_EQ(points.evaluate(model.handle), CORVANE_OK);
     for (int q = 0; q < CORVANE_VALUES; ++q) {
       EXPECT_EQ(points.value(0, q), points.value(1, q)) << q;
       EXPECT_EQ(points.value(2, q), points.value(3, q)) << q;
+      EXPECT_EQ(points.value(4, q), points.value(5, q)) << q;
     }
   }
 }
