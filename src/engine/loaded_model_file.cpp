@@ -93,13 +93,6 @@ base::Result<> LoadedModelFile::read(const modelfile::ModelFile& file) {
   return {};
 }
 
-std::int32_t LoadedModelFile::findModel(std::string_view name) const {
-  for (std::int32_t r = 1; r <= catalogue_.modelCount; ++r) {
-    if (trimmed(catalogue_.row(r).name) == trimmed(name)) return r;
-  }
-  return 0;
-}
-
 Evaluation LoadedModelFile::check(const field::PointOfInterest& point, std::int32_t model,
                                   field::PointPlan& plan, const modelfile::CoefficientArray*& first,
                                   const modelfile::CoefficientArray*& second) const {

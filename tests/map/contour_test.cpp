@@ -4,13 +4,23 @@
 
 #include <cmath>
 #include <functional>
+#include <span>
+#include <vector>
 
 namespace corvane::chart {
 namespace {
 
-chart::ValueGrid gridOf(int columns, int rows, const std::function<double(int, int)>& value,
-                        bool circular = false) {
-  chart::ValueGrid g;
+// Values at the nodes, row by row from the top.
+struct ValueGrid {
+  int columns = 0;
+  int rows = 0;
+  bool circular = false;
+  std::vector<double> values;
+};
+
+ValueGrid gridOf(int columns, int rows, const std::function<double(int, int)>& value,
+                 bool circular = false) {
+  ValueGrid g;
   g.columns = columns;
   g.rows = rows;
   g.circular = circular;
@@ -20,8 +30,29 @@ chart::ValueGrid gridOf(int columns, int rows, const std::function<double(int, i
   return g;
 }
 
+// The levels traced over the grid's rows, given one at a time.
+LevelTracer traced(const ValueGrid& g, std::vector<double> levels) {
+  LevelTracer tracer(g.columns, g.rows, g.circular, std::move(levels));
+  for (int r = 0; r < g.rows; ++r) {
+    tracer.addRow(std::span(g.values).subspan(static_cast<size_t>(r * g.columns),
+                                              static_cast<size_t>(g.columns)));
+  }
+  return tracer;
+}
+
+LevelLines traceLevel(const ValueGrid& g, double level, const PolePoint& pole) {
+  return traced(g, {level}).lines(0, pole);
+}
+
+GridShape shapeOf(const ValueGrid& g) { return traced(g, {}).shape(); }
+
+std::vector<std::vector<GridPoint>> superlevelRings(const ValueGrid& g, const LevelLines& level,
+                                                    const LevelLines* wrap) {
+  return chart::superlevelRings(shapeOf(g), level, wrap);
+}
+
 // Shoelace area of a closed ring (first point repeated at the end).
-double ringArea(const std::vector<chart::GridPoint>& ring) {
+double ringArea(const std::vector<GridPoint>& ring) {
   double sum = 0;
   for (size_t i = 0; i + 1 < ring.size(); ++i) {
     sum += ring[i].column * ring[i + 1].row - ring[i + 1].column * ring[i].row;
@@ -31,8 +62,7 @@ double ringArea(const std::vector<chart::GridPoint>& ring) {
 
 // Even-odd area of a set of disjoint or nested rings, from a fine sample
 // of points: an independent check of what a renderer fills.
-double evenOddArea(const std::vector<std::vector<chart::GridPoint>>& rings, double width,
-                   double height) {
+double evenOddArea(const std::vector<std::vector<GridPoint>>& rings, double width, double height) {
   const int n = 400;
   int inside = 0;
   for (int i = 0; i < n; ++i) {
@@ -41,8 +71,8 @@ double evenOddArea(const std::vector<std::vector<chart::GridPoint>>& rings, doub
       bool in = false;
       for (const auto& ring : rings) {
         for (size_t k = 0; k + 1 < ring.size(); ++k) {
-          const chart::GridPoint& a = ring[k];
-          const chart::GridPoint& b = ring[k + 1];
+          const GridPoint& a = ring[k];
+          const GridPoint& b = ring[k + 1];
           if ((a.row > y) != (b.row > y) &&
               x < a.column + (y - a.row) * (b.column - a.column) / (b.row - a.row)) {
             in = !in;
@@ -91,8 +121,8 @@ TEST(Contour, SuperlevelRingsCoverExactlyTheRegionAtOrAboveTheLevel) {
   };
   for (const RegionCase& k : cases) {
     SCOPED_TRACE(k.name);
-    chart::ValueGrid g = gridOf(6, 4, k.value);
-    chart::LevelLines lines = traceLevel(g, k.level, nullptr);
+    ValueGrid g = gridOf(6, 4, k.value);
+    LevelLines lines = traceLevel(g, k.level, nullptr);
     auto rings = superlevelRings(g, lines, nullptr);
     EXPECT_NEAR(evenOddArea(rings, 5, 3), k.area, 0.05);
     for (const auto& ring : rings) {
@@ -109,19 +139,19 @@ TEST(Contour, SuperlevelRingsCoverExactlyTheRegionAtOrAboveTheLevel) {
 }
 
 TEST(Contour, LineOfARampCrossesTheGridWhereTheValueEqualsTheLevel) {
-  chart::ValueGrid g = gridOf(6, 4, [](int c, int) { return 10.0 * c; });
-  chart::LevelLines lines = traceLevel(g, 25, nullptr);
+  ValueGrid g = gridOf(6, 4, [](int c, int) { return 10.0 * c; });
+  LevelLines lines = traceLevel(g, 25, nullptr);
   ASSERT_EQ(lines.lines.size(), 1u);
-  const chart::ContourLine& line = lines.lines[0];
+  const ContourLine& line = lines.lines[0];
   EXPECT_FALSE(line.closed);
   ASSERT_EQ(line.points.size(), 4u);  // one crossing on each row
-  for (const chart::GridPoint& p : line.points) EXPECT_DOUBLE_EQ(p.column, 2.5);
+  for (const GridPoint& p : line.points) EXPECT_DOUBLE_EQ(p.column, 2.5);
 }
 
 TEST(Contour, ClosedLineRoundAPeakHasTheHigherValuesInside) {
   // A cone: 10 at (3, 3) falling by 1 per unit of distance.
-  chart::ValueGrid g = gridOf(7, 7, [](int c, int r) { return 10 - std::hypot(c - 3.0, r - 3.0); });
-  chart::LevelLines lines = traceLevel(g, 8, nullptr);
+  ValueGrid g = gridOf(7, 7, [](int c, int r) { return 10 - std::hypot(c - 3.0, r - 3.0); });
+  LevelLines lines = traceLevel(g, 8, nullptr);
   ASSERT_EQ(lines.lines.size(), 1u);
   EXPECT_TRUE(lines.lines[0].closed);
   auto rings = superlevelRings(g, lines, nullptr);
@@ -134,9 +164,9 @@ TEST(Contour, ClosedLineRoundAPeakHasTheHigherValuesInside) {
 TEST(Contour, SaddleLinesDoNotCross) {
   // High corners (0,0) and (1,1), low (1,0) and (0,1); the centre, their
   // mean 0.5, is above 0.4 and below 0.6.
-  chart::ValueGrid g = gridOf(2, 2, [](int c, int r) { return c == r ? 1.0 : 0.0; });
+  ValueGrid g = gridOf(2, 2, [](int c, int r) { return c == r ? 1.0 : 0.0; });
   for (double level : {0.4, 0.6}) {
-    chart::LevelLines lines = traceLevel(g, level, nullptr);
+    LevelLines lines = traceLevel(g, level, nullptr);
     ASSERT_EQ(lines.lines.size(), 2u);
     auto rings = superlevelRings(g, lines, nullptr);
     // Level 0.4: the high corners joined through the middle, everything
@@ -149,7 +179,7 @@ TEST(Contour, SaddleLinesDoNotCross) {
 
 // Angles rising eastward through the jump from +180 to -180:
 // columns 150, 170, -170, -150, -130.
-chart::ValueGrid wrappingRamp() {
+ValueGrid wrappingRamp() {
   return gridOf(
       5, 3,
       [](int c, int) {
@@ -160,7 +190,7 @@ chart::ValueGrid wrappingRamp() {
 }
 
 TEST(Contour, NoLineWhereTheAnglesJumpFromPlusToMinus180) {
-  chart::ValueGrid g = wrappingRamp();
+  ValueGrid g = wrappingRamp();
   struct Expected {
     double level;
     double column;  // where its line runs; -1 for no line
@@ -169,59 +199,59 @@ TEST(Contour, NoLineWhereTheAnglesJumpFromPlusToMinus180) {
                            {0, -1},    {90, -1},   {-90, -1},   {170.5, 1.025}};
   for (const Expected& e : rows) {
     SCOPED_TRACE(e.level);
-    chart::LevelLines lines = traceLevel(g, e.level, nullptr);
+    LevelLines lines = traceLevel(g, e.level, nullptr);
     if (e.column < 0) {
       EXPECT_TRUE(lines.lines.empty());
       continue;
     }
     ASSERT_EQ(lines.lines.size(), 1u);
-    for (const chart::GridPoint& p : lines.lines[0].points) EXPECT_NEAR(p.column, e.column, 1e-12);
+    for (const GridPoint& p : lines.lines[0].points) EXPECT_NEAR(p.column, e.column, 1e-12);
   }
 }
 
 TEST(Contour, BandsOfWrappingAnglesEndAt180) {
-  chart::ValueGrid g = wrappingRamp();
-  chart::LevelLines wrap = traceLevel(g, 180, nullptr);
+  ValueGrid g = wrappingRamp();
+  LevelLines wrap = traceLevel(g, 180, nullptr);
   // At or above 160: from column 0.5 to the jump at 1.5; at or above
   // -160: from 2.5 to the east edge, and from the west edge to the jump.
-  chart::LevelLines high = traceLevel(g, 160, nullptr);
+  LevelLines high = traceLevel(g, 160, nullptr);
   EXPECT_NEAR(evenOddArea(superlevelRings(g, high, &wrap), 4, 2), 1.0 * 2, 0.02);
-  chart::LevelLines low = traceLevel(g, -160, nullptr);
+  LevelLines low = traceLevel(g, -160, nullptr);
   EXPECT_NEAR(evenOddArea(superlevelRings(g, low, &wrap), 4, 2), (1.5 + 1.5) * 2, 0.02);
 }
 
 TEST(Contour, LinesThatTurnRoundAPoleEndAtThePolePoint) {
   // The angle of each node seen from (2.5, 2.5), counter-clockwise from
   // the east as the rows go up: every level has one line from the pole.
-  chart::ValueGrid g = gridOf(
+  ValueGrid g = gridOf(
       6, 6,
       [](int c, int r) { return std::atan2(2.5 - r, c - 2.5) * 180 / 3.14159265358979323846; },
       true);
-  const chart::GridPoint pole{2.4, 2.6};
-  chart::PolePoint at = [&](int c, int r) {
+  const GridPoint pole{2.4, 2.6};
+  PolePoint at = [&](int c, int r) {
     EXPECT_EQ(c, 2);
     EXPECT_EQ(r, 2);
     return pole;
   };
   for (double level : {0.0, 45.0, 90.0, -90.0, 180.0, -135.0}) {
     SCOPED_TRACE(level);
-    chart::LevelLines lines = traceLevel(g, level, at);
+    LevelLines lines = traceLevel(g, level, at);
     ASSERT_EQ(lines.lines.size(), 1u);
-    const chart::ContourLine& line = lines.lines[0];
+    const ContourLine& line = lines.lines[0];
     EXPECT_FALSE(line.closed);
-    const chart::GridPoint& end =
+    const GridPoint& end =
         line.points.front().column == pole.column ? line.points.front() : line.points.back();
     EXPECT_EQ(end.column, pole.column);
     EXPECT_EQ(end.row, pole.row);
   }
   // The half at or above 0 (north of the pole's row), closed through the
   // pole by the line of 180: half the grid, give or take the pole's shift.
-  chart::LevelLines wrap = traceLevel(g, 180, at);
-  chart::LevelLines zero = traceLevel(g, 0, at);
+  LevelLines wrap = traceLevel(g, 180, at);
+  LevelLines zero = traceLevel(g, 0, at);
   EXPECT_NEAR(evenOddArea(superlevelRings(g, zero, &wrap), 5, 5), 12.5, 0.6);
 }
 
-void expectSameLines(const chart::LevelLines& a, const chart::LevelLines& b) {
+void expectSameLines(const LevelLines& a, const LevelLines& b) {
   ASSERT_EQ(a.lines.size(), b.lines.size());
   EXPECT_EQ(a.first, b.first);
   EXPECT_EQ(a.last, b.last);
@@ -235,10 +265,10 @@ void expectSameLines(const chart::LevelLines& a, const chart::LevelLines& b) {
   }
 }
 
-TEST(Contour, TracingTheCrossedCellsGivesTheLinesOfEveryCell) {
+TEST(Contour, SeveralLevelsTracedAtOnceGiveTheLinesOfEachAlone) {
   struct Case {
     const char* name;
-    chart::ValueGrid grid;
+    ValueGrid grid;
     std::vector<double> levels;  // in no order, with a repeat
   };
   const double pi = 3.14159265358979323846;
@@ -267,19 +297,30 @@ TEST(Contour, TracingTheCrossedCellsGivesTheLinesOfEveryCell) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    std::vector<std::vector<long>> cells = crossedCells(k.grid, cellSpans(k.grid), k.levels);
-    ASSERT_EQ(cells.size(), k.levels.size());
+    const LevelTracer together = traced(k.grid, k.levels);
     int withLines = 0;
     for (size_t i = 0; i < k.levels.size(); ++i) {
       SCOPED_TRACE(k.levels[i]);
-      chart::LevelLines every = traceLevel(k.grid, k.levels[i], nullptr);
-      withLines += every.lines.empty() ? 0 : 1;
-      expectSameLines(traceLevel(k.grid, cells[i], k.levels[i], nullptr), every);
-      // Each cell once, row by row.
-      for (size_t j = 1; j < cells[i].size(); ++j) EXPECT_LT(cells[i][j - 1], cells[i][j]);
+      LevelLines alone = traceLevel(k.grid, k.levels[i], nullptr);
+      withLines += alone.lines.empty() ? 0 : 1;
+      EXPECT_EQ(together.crosses(i), !alone.lines.empty());
+      expectSameLines(together.lines(i, nullptr), alone);
     }
     EXPECT_GE(withLines, 3);
   }
+}
+
+// Rings along the border take the grid's first node from the tracer,
+// which has seen it pass: a level below every value is the whole grid,
+// one above none, with no line to say so.
+TEST(Contour, TheFirstNodeDecidesARegionWithoutLines) {
+  const ValueGrid g = gridOf(4, 3, [](int c, int r) { return 10.0 + c + r; });
+  const GridShape shape = shapeOf(g);
+  EXPECT_EQ(shape.columns, 4);
+  EXPECT_EQ(shape.rows, 3);
+  EXPECT_EQ(shape.corner, 10);
+  EXPECT_NEAR(evenOddArea(superlevelRings(g, traceLevel(g, 5, nullptr), nullptr), 3, 2), 6, 0.02);
+  EXPECT_TRUE(superlevelRings(g, traceLevel(g, 50, nullptr), nullptr).empty());
 }
 
 }  // namespace

@@ -29,10 +29,10 @@ double arc(double lat1, double lon1, double lat2, double lon2) {
   return std::acos(std::clamp(c, -1.0, 1.0)) / radians;
 }
 
-bool insideRing(double lat, double lon, const std::vector<chart::GeoPoint>& ring) {
+bool insideRing(double lat, double lon, const std::vector<GeoPoint>& ring) {
   bool inside = false;
   for (size_t i = 0; i + 1 < ring.size(); ++i) {
-    const chart::GeoPoint &a = ring[i], &b = ring[i + 1];
+    const GeoPoint &a = ring[i], &b = ring[i + 1];
     if ((a.latitude > lat) != (b.latitude > lat) &&
         lon < a.longitude +
                   (lat - a.latitude) / (b.latitude - a.latitude) * (b.longitude - a.longitude)) {
@@ -42,7 +42,7 @@ bool insideRing(double lat, double lon, const std::vector<chart::GeoPoint>& ring
   return inside;
 }
 
-double signedArea(const std::vector<chart::GeoPoint>& ring) {
+double signedArea(const std::vector<GeoPoint>& ring) {
   double area = 0;
   for (size_t i = 0; i + 1 < ring.size(); ++i) {
     area += ring[i].longitude * ring[i + 1].latitude - ring[i + 1].longitude * ring[i].latitude;
@@ -64,37 +64,38 @@ TEST(ZonePolygons, RingsRoundACentreAreNestedAndCoverTheirRegion) {
   for (const Target& t : targets) {
     SCOPED_TRACE(t.view + " round " + std::to_string(t.latitude) + ", " +
                  std::to_string(t.longitude));
-    base::Result<chart::ViewBox> box = chart::parseView(t.view);
+    base::Result<ViewBox> box = parseView(t.view);
     ASSERT_TRUE(box);
-    chart::View view(*box, t.resolution);
+    View view(*box, t.resolution);
     // High within 5 degrees of the centre, then between 15 and 25, 35
     // and 45, ...: level 0 is crossed every 10 degrees.
     auto value = [&](double lat, double lon) {
       return std::cos(pi * arc(lat, lon, t.latitude, t.longitude) / 10);
     };
-    chart::ValueGrid grid;
-    grid.columns = view.columns();
-    grid.rows = view.rows();
-    for (int r = 0; r < grid.rows; ++r) {
-      for (int c = 0; c < grid.columns; ++c) {
-        chart::GeoPoint p = view.node(c, r);
-        grid.values.push_back(value(p.latitude, p.longitude));
+    LevelTracer tracer(view.columns(), view.rows(), false, {0});
+    std::vector<double> row;
+    for (int r = 0; r < view.rows(); ++r) {
+      row.clear();
+      for (int c = 0; c < view.columns(); ++c) {
+        GeoPoint p = view.node(c, r);
+        row.push_back(value(p.latitude, p.longitude));
       }
+      tracer.addRow(row);
     }
-    std::vector<chart::Polygon> polygons = zonePolygons(view, grid, 0);
+    std::vector<Polygon> polygons = zonePolygons(view, tracer.shape(), tracer.lines(0, nullptr));
     size_t holes = 0;
     // Every position bounds the region: on the level, where the region
     // meets the grid's border or the antimeridian within it.
     size_t off = 0;
-    auto expectBounding = [&](const std::vector<chart::GeoPoint>& ring) {
-      for (const chart::GeoPoint& p : ring) {
+    auto expectBounding = [&](const std::vector<GeoPoint>& ring) {
+      for (const GeoPoint& p : ring) {
         double v = value(p.latitude, p.longitude);
         if (v < -0.03 && ++off <= 5) {
           ADD_FAILURE() << "(" << p.latitude << ", " << p.longitude << ") with " << v;
         }
       }
     };
-    for (const chart::Polygon& polygon : polygons) {
+    for (const Polygon& polygon : polygons) {
       ASSERT_GE(polygon.exterior.size(), 4u);
       EXPECT_GT(signedArea(polygon.exterior), 0);
       expectBounding(polygon.exterior);
@@ -102,7 +103,7 @@ TEST(ZonePolygons, RingsRoundACentreAreNestedAndCoverTheirRegion) {
       for (const auto& hole : polygon.holes) {
         ++holes;
         EXPECT_LT(signedArea(hole), 0);
-        for (const chart::GeoPoint& p : hole) {
+        for (const GeoPoint& p : hole) {
           EXPECT_TRUE(insideRing(p.latitude, p.longitude, polygon.exterior));
         }
       }
@@ -118,7 +119,7 @@ TEST(ZonePolygons, RingsRoundACentreAreNestedAndCoverTheirRegion) {
         // The grid's straight segments stand off the true rings near them.
         if (std::abs(v) < 0.4) continue;
         bool in = false;
-        for (const chart::Polygon& polygon : polygons) {
+        for (const Polygon& polygon : polygons) {
           if (!insideRing(lat, lon, polygon.exterior)) continue;
           bool inHole = false;
           for (const auto& hole : polygon.holes) inHole = inHole || insideRing(lat, lon, hole);
