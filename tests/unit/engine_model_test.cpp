@@ -195,13 +195,14 @@ TEST(Model, DateOutsideTheChosenModel) {
   EXPECT_NEAR((*dipole)[2], 4960.0, 0.01);
 }
 
-TEST(LoadedModelFile, FindsRowsByName) {
-  LoadedModelFile models;
-  ASSERT_TRUE(models.load(writeModelFile(twoModelFile(false))).ok());
-  EXPECT_EQ(models.findModel("FIRST"), 1);
-  EXPECT_EQ(models.findModel(" LOW "), 2);
-  EXPECT_EQ(models.findModel("LOWER"), 0);
-  EXPECT_EQ(models.findModel(""), 0);
+TEST(Model, FindsRowsByName) {
+  Result<Model> models = Model::fromBytes(twoModelFile(false));
+  ASSERT_TRUE(models.ok());
+  EXPECT_EQ(models->find("FIRST"), 1);
+  EXPECT_EQ(models->find(" LOW "), 2);
+  EXPECT_EQ(models->find("low"), 2);
+  EXPECT_EQ(models->find("LOWER"), 0);
+  EXPECT_EQ(models->find(""), 0);
 }
 
 TEST(LoadedModelFile, RefusesFilesItCannotUse) {
