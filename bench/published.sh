@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Published models against GeographicLib in the same run, as ratios:
-# - published_bench: WMMHR2025 random points, one thread, against
-#   MagneticModel's loop (target <= 0.5); 0.1-degree world grid nodes
-#   against our own per-point time (target <= 0.02);
+# - published_bench: random points of WMMHR2025 (target <= 0.2), WMM2025
+#   and IGRF-14 through the engine, one thread, against MagneticModel's
+#   loop; 0.1-degree world grid nodes against our own per-point time
+#   (target <= 0.02);
 # - a 0.1-degree world chart of D from WMMHR2025 in corvane-map, one
 #   thread, against MagneticField's time for its 6,485,401 nodes, measured
 #   on every 10th row and column (64,981 nodes) and scaled (target <= 0.05);
-#   the chart's peak memory from /usr/bin/time -v (target 64 MB).
+#   the chart's peak memory from /usr/bin/time -v (target 64 MB);
+# - corvane-batch -m igrf14 and -m wmm2025 (the published files by name),
+#   one thread, text in and out, against MagneticField on the same points
+#   (N, default 200000; target <= 0.10).
 #   bench/published.sh BUILD-DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -47,3 +51,35 @@ if command -v MagneticField >/dev/null; then
 else
   echo "published: MagneticField is not installed: the peer is skipped"
 fi
+
+# corvane-batch by name (the published files it ships): random points,
+# one thread, text in and out, against MagneticField on the same points
+# (heights in metres for it); medians of 3 runs (target <= 0.10).
+n=${N:-200000}
+for spec in "igrf14 1900 2030" "wmm2025 2025 2030"; do
+  read -r name first last <<<"$spec"
+  awk -v n="$n" -v first="$first" -v last="$last" -v seed=29 'BEGIN {
+    srand(seed)
+    for (i = 0; i < n; i++) {
+      date = first + rand() * (last - first - 0.01); lat = rand() * 180 - 90
+      lon = rand() * 360 - 180; km = rand() * 600
+      printf "%.4f %.4f %.4f %.3f\n", date, lat, lon, km > "/dev/stdout"
+      printf "%.4f %.4f %.4f %.0f\n", date, lat, lon, km * 1000 > "/dev/stderr"
+    }
+  }' >"$work/points" 2>"$work/peer-points"
+  median() {  # the median of three wall times of the command, input from $1
+    local input=$1
+    shift
+    for r in 1 2 3; do seconds sh -c '"$@" <"$0"' "$input" "$@"; done | sort -g | sed -n 2p
+  }
+  ours=$(median "$work/points" "$build/corvane-batch" -m "$name" -j 1)
+  if command -v MagneticField >/dev/null; then
+    peer=$(median "$work/peer-points" MagneticField -n "$name" -d "$here/tests/reference" -r)
+    awk -v o="$ours" -v p="$peer" -v n="$n" -v name="$name" 'BEGIN {
+      printf "published: corvane-batch -m %s, one thread, N = %d: %.3f us a point, MagneticField %.3f us: ratio %.3f (target <= 0.10)\n",
+        name, n, o * 1e6 / n, p * 1e6 / n, o / p}'
+  else
+    awk -v o="$ours" -v n="$n" -v name="$name" 'BEGIN {
+      printf "published: corvane-batch -m %s, one thread, N = %d: %.3f us a point (MagneticField is not installed)\n", name, n, o * 1e6 / n}'
+  fi
+done

@@ -7,8 +7,8 @@
 // - the same of WMM2025 and IGRF-14 (1900 to 2030), the computation the
 //   batch by name (-m wmm2025, -m igrf14) makes of each point;
 // - the nodes of a 0.1-degree world grid of WMMHR2025 at one date and
-//   height (circles of latitude), per node, against our own per-point
-//   time (at most 0.02).
+//   height (Model::circle, a circle of latitude a row), per node, against
+//   our own per-point time (at most 0.02).
 //   published_bench [SOURCE_DIR]
 
 #include <GeographicLib/MagneticModel.hpp>
@@ -137,15 +137,14 @@ int main(int argc, char** argv) {
   if (!model) return 1;
   GeographicLib::MagneticModel peer("wmmhr2025", peerDirectory);
   const double perPoint = timePoints(*model, peer, 1000, 2).oneByOne;
-  const corvane::published::PublishedModel& published = model->published();
   const int rows = 1801, columns = 3601;
+  std::vector<double> longitudes(columns);
+  for (int c = 0; c < columns; ++c) longitudes[static_cast<std::size_t>(c)] = -180 + 0.1 * c;
+  std::vector<Evaluation> row(longitudes.size());
   double grid = bestOf(1, [&] {
     for (int r = 0; r < rows; ++r) {
-      auto circle = published.circle(2027.5, 90 - 0.1 * r, 0);
-      for (int c = 0; c < columns; ++c) {
-        auto e = corvane::published::elementsOf(circle.at(-180 + 0.1 * c));
-        sink += e.d;
-      }
+      model->circle(pointOf({2027.5, 90 - 0.1 * r, 0, 0}), longitudes, row);
+      for (const Evaluation& e : row) sink += *e.value(Quantity::F);
     }
   });
   double perNode = grid / (double(rows) * columns);

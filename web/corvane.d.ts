@@ -23,8 +23,13 @@ export function init(wasm?: WasmSource | Promise<WasmSource>): Promise<unknown>;
 export type WasmSource = BufferSource | URL | string | Response | WebAssembly.Module;
 /** The version of the engine the module was built from. */
 export function version(): Promise<string>;
-/** Bytes of a shipped file (a path of shippedModels, or "data/coastline.txt") given in place of the file. */
-export function registerFile(path: string, bytes: ArrayBuffer | Uint8Array): void;
+/** Bytes of a shipped file (a path of shippedModels, or "data/coastline.txt") given in place of the file: the bytes, or a function giving them or a promise of them when first needed. */
+export function registerFile(path: string,
+  bytes: ArrayBuffer | Uint8Array | (() => ArrayBuffer | Uint8Array | Promise<ArrayBuffer | Uint8Array>)): void;
+/** CSV (as batch() gives it) as rows of fields; a field in quotes may hold commas, line breaks and doubled quotes. */
+export function csvRows(text: string): string[][];
+/** corvane-batch's columns and their units, and the intensities of H (nT) below which a compass is unreliable (blackout) or calls for care (caution). */
+export function facts(): { columns: Array<{ name: string; unit: string }>; blackout: number; caution: number };
 /** The place at point (x, y) of the chart drawn last, or null outside its map. */
 export function chartPlace(x: number, y: number): { lat: number; lon: number } | null;
 /** The point of a place on the chart drawn last, or null outside its map. */
@@ -119,17 +124,49 @@ export interface Run {
   errors: string;
 }
 
-/** corvane-batch's CSV text and its columns by name: numbers as Float64Array (NaN where empty), model, flags and error as strings. */
-export type Table = { text: string } & Record<string, Float64Array | string[]>;
+/** The points of a series or a grid: the values of field() and the place of each point as corvane-batch's row shows it. */
+export interface PointsResult extends FieldResult {
+  /** Decimal years; NaN where a node is refused. */
+  readonly date: Float64Array;
+  /** Degrees. */
+  readonly lat: Float64Array;
+  readonly lon: Float64Array;
+  /** km, in the point's coordinate system. */
+  readonly height_km: Float64Array;
+  /** A grid: its rows (north first) and columns, point r * columns + c; a series: its dates and 1. */
+  readonly rows: number;
+  readonly columns: number;
+}
 
-export interface TableOptions {
+export interface PointsOptions {
   heightUnit?: HeightUnit;
   model?: string | number;
   geocentric?: boolean;
   /** As FieldOptions' belowRange (corvane-batch --below-range). */
   belowRange?: boolean;
-  /** Values rounded to this many decimals; by default the shortest form of each float. */
-  decimals?: number;
+  /** As FieldOptions' errors. */
+  errors?: 'nan' | 'raise';
+}
+
+/** A dip pole: where H = 0 (geodetic, at the height asked for), H there in nT, and whether the search found it. */
+export interface DipPole {
+  lat: number;
+  lon: number;
+  H: number;
+  found: boolean;
+}
+
+/** The poles at one date and height, as corvane-map --poles finds them. */
+export interface Poles {
+  /** The date as the search takes it (the dialog's single precision). */
+  date: number;
+  model: string;
+  height_km: number;
+  north_dip: DipPole;
+  south_dip: DipPole;
+  /** Geocentric, on the axis of the model's dipole. */
+  north_geomagnetic: { lat: number; lon: number };
+  south_geomagnetic: { lat: number; lon: number };
 }
 
 export interface ChartOptions {
@@ -162,26 +199,20 @@ export class Model {
         options?: FieldOptions): FieldResult;
   /** corvane-batch with these options (no -m, no files) on these input lines. */
   batch(args?: Array<string | number>, lines?: string): Run;
-  /** corvane-batch --series FROM TO STEP --at LAT LON HEIGHT. */
-  series(from: DateLike, to: DateLike, step: number,
-         place: { lat: number | string; lon: number | string; height?: number | string } & TableOptions): Table;
-  /** corvane-batch --grid LAT1:LAT2:DLAT LON1:LON2:DLON --date DATE --height HEIGHT. */
+  /** The numbers of corvane-batch --series FROM TO STEP --at LAT LON HEIGHT. */
+  series(from: DateLike, to: DateLike, step: number | string,
+         place: { lat: number | string; lon: number | string; height?: number | string } & PointsOptions): PointsResult;
+  /** The numbers of corvane-batch --grid LAT1:LAT2:DLAT LON1:LON2:DLON --date DATE --height HEIGHT. */
   grid(latitudes: string | [number, number, number], longitudes: string | [number, number, number],
-       options: { date: DateLike; height?: number | string } & TableOptions): Table;
+       options: { date: DateLike; height?: number | string } & PointsOptions): PointsResult;
   /** A point as typed, [date, lat, lon, height], tried on the model: the field that stops it, null when it is computed. */
   check(fields: Array<string | number>, options?: { heightUnit?: HeightUnit; model?: string | number }): {
     fault: 'date' | 'lat' | 'lon' | 'height' | 'model' | null; message: string;
   };
   /** corvane-map with these options (a --date among them; no -m, -o, --track, --borders, --detail 50m; an SVG chart once chartSvg has run). */
   map(args: Array<string | number>): Run;
-  /** The dip and geomagnetic poles, as corvane-map --poles --json gives them. */
-  poles(date: DateLike, options?: { height?: number }): {
-    date: number; model: string; height_km: number;
-    north_dip: { lat: number; lon: number; H: number; found: boolean };
-    south_dip: { lat: number; lon: number; H: number; found: boolean };
-    north_geomagnetic: { lat: number; lon: number };
-    south_geomagnetic: { lat: number; lon: number };
-  };
+  /** The dip and geomagnetic poles, as corvane-map --poles finds them; height above the ellipsoid, km unless a unit follows ("1500m"). */
+  poles(date: DateLike, options?: { height?: number | string }): Poles;
   /** corvane-map's chart as SVG text; it becomes the chart of chartPlace and chartPoint. */
   chartSvg(options: ChartOptions): Promise<string>;
 }

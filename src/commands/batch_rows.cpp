@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -197,63 +198,72 @@ void workInputChunk(const RunContext& c, Chunk& chunk) {
   }
 }
 
-/// The dates of a stretch of the series, evaluated at its place at once.
-void workSeriesChunk(const RunContext& c, Chunk& chunk) {
-  std::vector<float> dates(chunk.count);
-  std::vector<double> exactDates(chunk.count);
-  for (std::size_t i = 0; i < chunk.count; ++i) {
-    dates[i] = c.options.dates.at(chunk.first + i);
-    exactDates[i] = c.options.exactDates.exactAt(chunk.first + i);
+/// A point of the series or the grid as its row shows it.
+void addGeneratedRow(const RunContext& c, Chunk& chunk, const GeneratedPoint& p) {
+  const std::int64_t line = static_cast<std::int64_t>(p.index) + 1;
+  if (p.point == nullptr) {
+    addRefusedRow(c, chunk, line, p.refusal);
+    return;
   }
-  std::vector<engine::Evaluation> evaluations(chunk.count);
+  engine::Row row;
+  row.line = line;
+  row.exact = p.exact;
+  addRow(c, chunk, row, p.point, *p.evaluation);
+}
+
+/// The dates of a stretch of the series, evaluated at its place at once.
+void seriesPoints(const RunContext& c, std::size_t first, std::size_t count,
+                  const std::function<void(const GeneratedPoint&)>& take) {
+  std::vector<float> dates(count);
+  std::vector<double> exactDates(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    dates[i] = c.options.dates.at(first + i);
+    exactDates[i] = c.options.exactDates.exactAt(first + i);
+  }
+  std::vector<engine::Evaluation> evaluations(count);
   engine::Point point = c.base;
   point.model = c.modelRow;
   c.model.series(point, exactDates, evaluations, dates);
-  for (std::size_t i = 0; i < chunk.count; ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     point.date = exactDates[i];
     point.single.date = dates[i];
-    engine::Row row;
-    row.line = static_cast<std::int64_t>(chunk.first + i) + 1;
-    row.exact = shownExact(c);
-    addRow(c, chunk, row, &point, evaluations[i]);
+    take({first + i, &point, shownExact(c), &evaluations[i], {}});
   }
 }
 
 /// The points of a stretch of the grid, each row's part along its circle
-/// of latitude; a latitude or longitude outside the dialog's ranges gives
-/// a refused row.
-void workGridChunk(const RunContext& c, Chunk& chunk) {
+/// of latitude; a latitude or longitude outside the dialog's ranges is
+/// refused.
+void gridPoints(const RunContext& c, std::size_t first, std::size_t count,
+                const std::function<void(const GeneratedPoint&)>& take) {
   const engine::GridWalk& grid = *c.grid;
   const std::size_t columns = grid.grid().columns();
-  const std::size_t end = chunk.first + chunk.count;
+  const std::size_t end = first + count;
+  const std::string latitudeRange = rangeText("latitude", lowestLatitude, highestLatitude);
+  const std::string longitudeRange = rangeText("longitude", lowestLongitude, highestLongitude);
+  // The nodes are the grid's floats, which a published model takes as
+  // they are; the date and height as typed.
+  std::array<bool, 4> exact = shownExact(c);
+  exact[1] = exact[2] = false;
   std::vector<engine::Evaluation> evaluations;
-  for (std::size_t i = chunk.first; i < end;) {
-    const std::size_t r = i / columns, first = i % columns;
-    const std::size_t count = std::min(end - i, columns - first);
+  for (std::size_t i = first; i < end;) {
+    const std::size_t r = i / columns, column = i % columns;
+    const std::size_t stretch = std::min(end - i, columns - column);
     if (grid.latitudeRefused(r)) {
-      for (const std::size_t rowEnd = i + count; i < rowEnd; ++i) {
-        addRefusedRow(c, chunk, static_cast<std::int64_t>(i) + 1,
-                      rangeText("latitude", lowestLatitude, highestLatitude));
+      for (const std::size_t rowEnd = i + stretch; i < rowEnd; ++i) {
+        take({i, nullptr, {}, nullptr, latitudeRange});
       }
       continue;
     }
-    evaluations.resize(count);
-    grid.compute(r, first, evaluations);
-    // The nodes are the grid's floats, which a published model takes as
-    // they are; the date and height as typed.
-    std::array<bool, 4> exact = shownExact(c);
-    exact[1] = exact[2] = false;
-    for (std::size_t k = 0; k < count; ++k, ++i) {
-      engine::Row row;
-      row.line = static_cast<std::int64_t>(i) + 1;
-      if (grid.longitudeRefused(first + k)) {
-        addRefusedRow(c, chunk, row.line,
-                      rangeText("longitude", lowestLongitude, highestLongitude));
+    evaluations.resize(stretch);
+    grid.compute(r, column, evaluations);
+    for (std::size_t k = 0; k < stretch; ++k, ++i) {
+      if (grid.longitudeRefused(column + k)) {
+        take({i, nullptr, {}, nullptr, longitudeRange});
         continue;
       }
       const engine::Point point = grid.node(i);
-      row.exact = exact;
-      addRow(c, chunk, row, &point, evaluations[k]);
+      take({i, &point, exact, &evaluations[k], {}});
     }
   }
 }
@@ -278,17 +288,23 @@ Result<> readFirstLineOf(Chunk& chunk, InputLayout& layout, bool& settled,
   return {};
 }
 
+void generatedPoints(const RunContext& c, std::size_t first, std::size_t count,
+                     const std::function<void(const GeneratedPoint&)>& take) {
+  if (c.options.source == PointSource::grid) {
+    gridPoints(c, first, count, take);
+  } else {
+    seriesPoints(c, first, count, take);
+  }
+}
+
 void workChunk(const RunContext& c, Chunk& chunk) {
   if (c.options.source == PointSource::input) {
     workInputChunk(c, chunk);
     return;
   }
   chunk.sourceName = &c.generatorName;
-  if (c.options.source != PointSource::grid) {
-    workSeriesChunk(c, chunk);
-  } else {
-    workGridChunk(c, chunk);
-  }
+  generatedPoints(c, chunk.first, chunk.count,
+                  [&](const GeneratedPoint& p) { addGeneratedRow(c, chunk, p); });
 }
 
 }  // namespace corvane

@@ -7,11 +7,14 @@
 /// reads, spreads and writes the chunks, and other front ends can work
 /// chunks of their own the same way, so every row is corvane-batch's.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.h"
@@ -117,5 +120,23 @@ std::string metaLine(const RunContext& c);
 
 /// The chunk's rows into chunk.out, the messages into chunk.err.
 void workChunk(const RunContext& c, Chunk& chunk);
+
+/// A point of the series or the grid, as its row shows it: the point, or
+/// null where the node is refused (`refusal` says why); which of its
+/// place values the row shows in double (engine::Row::exact); its
+/// evaluation.
+struct GeneratedPoint {
+  std::size_t index = 0;  // from 0, in the order of the rows
+  const engine::Point* point = nullptr;
+  std::array<bool, 4> exact{};
+  const engine::Evaluation* evaluation = nullptr;
+  std::string_view refusal;
+};
+
+/// The points first to first + count - 1 of the series or the grid that
+/// `c` was prepared for, computed and given to `take` in order: the rows
+/// of workChunk, for a front end that wants the numbers and no text.
+void generatedPoints(const RunContext& c, std::size_t first, std::size_t count,
+                     const std::function<void(const GeneratedPoint&)>& take);
 
 }  // namespace corvane

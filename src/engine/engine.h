@@ -56,11 +56,13 @@
 ///   - a point: two syntheses of its model (at the date and a year later),
 ///     some microseconds at degree 13; no allocation, no lock, so threads
 ///     scale with the cores. A published model: one synthesis of the field
-///     and one of its change, O(degree^2) (about 25 us at degree 133, about
-///     0.4 of GeographicLib's time); on a circle (Model::circle, grids) a
-///     longitude costs O(degree) (about 1/50 of a point), on a series
-///     (Model::series) a date a few multiplications; the coefficients are
-///     held once (WMMHR2025: about 0.6 MB). A Model is never changed after
+///     and one of its change, O(degree^2) (about 25 us at degree 133, 0.4
+///     of GeographicLib's time; a span of points to Model::evaluate goes
+///     a few points side by side in vector lanes, about 7 us a point, 0.13
+///     of it); on a circle (Model::circle, grids) a longitude costs
+///     O(degree) (about 1/50 of a point), on a series (Model::series) a
+///     date a few multiplications; the coefficients are held once, beside
+///     the recursion's factors (WMMHR2025: about 0.9 MB). A Model is never changed after
 ///     it is opened: one serves any number of threads, and copies share it.
 ///   - a thread the system refuses (a process or memory limit) slows the
 ///     run and never changes its results.

@@ -1,6 +1,7 @@
 #include "engine/published_points.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -172,8 +173,13 @@ void publishedCircle(const PublishedModel& model, const ErrorModel* errors, cons
   }
   bool predicted = model.predicts(base.date), below = belowOf(model, base);
   published::PublishedCircle circle = model.circle(base.date, placeOf(base));
-  for (std::size_t i = 0; i < longitudes.size(); ++i)
-    out[i] = evaluationOf(circle.at(longitudes[i]), predicted, below, errors);
+  std::array<FieldAndChange, 64> fields;
+  for (std::size_t first = 0; first < longitudes.size(); first += fields.size()) {
+    const std::size_t count = std::min(fields.size(), longitudes.size() - first);
+    circle.at(longitudes.subspan(first, count), std::span(fields).first(count));
+    for (std::size_t k = 0; k < count; ++k)
+      out[first + k] = evaluationOf(fields[k], predicted, below, errors);
+  }
 }
 
 void publishedSeries(const PublishedModel& model, const ErrorModel* errors, const Point& base,

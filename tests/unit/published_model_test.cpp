@@ -231,6 +231,25 @@ TEST(PublishedModel, PointsAtATimeAreTheSameBitsAsOneByOneForEveryLaneCount) {
   }
 }
 
+TEST(PublishedModel, LongitudesOfACircleAtATimeAreTheSameBitsAsOneByOne) {
+  auto model = shippedModel("WMMHR2025.COF");
+  ASSERT_TRUE(model.ok()) << model.error().message;
+  std::vector<double> longitudes = {180, -180, 179.9999999, -179.9999999, 0, -0.0, 359.5, -725};
+  for (int k = 0; k < 29; ++k) longitudes.push_back(-180 + 12.41 * k);
+  for (double latitude : {90.0, -90.0, -63.2, 0.0, 41.7}) {
+    PublishedCircle circle = model->circle(2026.6, latitude, 250);
+    // Every count up to two groups of lanes and more, so that each short
+    // last group is met.
+    for (std::size_t count = 1; count <= longitudes.size(); count += count < 9 ? 1 : 14) {
+      std::vector<FieldAndChange> out(count);
+      circle.at(std::span(longitudes).first(count), out);
+      for (std::size_t i = 0; i < count; ++i)
+        EXPECT_TRUE(sameBits(out[i], circle.at(longitudes[i])))
+            << latitude << " " << longitudes[i] << " of " << count;
+    }
+  }
+}
+
 TEST(PublishedModel, FiniteAndContinuousAtThePoles) {
   auto model = shippedModel("WMMHR2025.COF");
   ASSERT_TRUE(model.ok()) << model.error().message;

@@ -411,7 +411,9 @@ function showPoles(model, p) {
     setError('poles', e.message.replace(/^corvane: /, ''));
     return;
   }
-  const shown = (v) => (v === null ? '-' : String(v));
+  // To the hundredth of a degree, some 1 km: finer than a model places a
+  // pole.
+  const shown = (v) => (Number.isFinite(v) ? v.toFixed(2) : '-');
   for (const [key, label] of [['north_dip', 'north dip pole'], ['south_dip', 'south dip pole'],
     ['north_geomagnetic', 'north geomagnetic pole'], ['south_geomagnetic', 'south geomagnetic pole']]) {
     const pole = poles[key];

@@ -49,6 +49,62 @@ function column(name) {
   return batchColumns.indexOf(name);
 }
 
+const valueNames = () => [...corvane.quantities, ...corvane.uncertainties];
+const flagNames = ['blackout', 'caution', 'predicted', 'undefined', 'no_uncertainty', 'below'];
+
+/// Every number of `result` (of field, series or grid) is the one
+/// corvane-batch printed in `text` (its CSV, a row a point), to the bit;
+/// every flag and reason is its own. `places`: the place columns too.
+/// Gives how many points were computed.
+function assertBatchNumbers(result, text, { fixed, places = false, what = '' }) {
+  const table = corvane.csvRows(text);
+  const at = (name) => table[0].indexOf(name);
+  const rows = table.slice(1);
+  assert.equal(result.length, rows.length, what);
+  assert.ok(result.D instanceof (fixed ? Float32Array : Float64Array), what);
+  assert.equal(result.precision, fixed ? 'single' : 'double');
+  const exact = (t) => (fixed ? Math.fround(Number(t)) : Number(t));
+  let computed = 0;
+  rows.forEach((row, i) => {
+    const error = row[at('error')];
+    assert.equal(result.status[i], error, `${what} row ${i + 1}`);
+    assert.equal(result.computed[i], error === '' ? 1 : 0, `${what} row ${i + 1}`);
+    if (places) {
+      for (const name of ['date', 'lat', 'lon', 'height_km']) {
+        const t = row[at(name)];
+        assert.ok(t === '' ? Number.isNaN(result[name][i]) : Object.is(result[name][i], Number(t)),
+          `${what} row ${i + 1} ${name}: ${result[name][i]} and ${t}`);
+      }
+    }
+    if (error !== '') return;
+    ++computed;
+    for (const q of valueNames()) {
+      const t = row[at(q)];
+      assert.ok(t === '' ? Number.isNaN(result[q][i]) : Object.is(result[q][i], exact(t)),
+        `${what} row ${i + 1} ${q}: ${result[q][i]} and ${t}`);
+    }
+    const flags = row[at('flags')].split(' ');
+    for (const flag of flagNames)
+      assert.equal(result[flag][i], flags.includes(flag) ? 1 : 0, `${what} row ${i + 1} ${flag}`);
+  });
+  return computed;
+}
+
+/// `result`'s point i against MagneticField's two lines for it (D I H X
+/// Y Z F, then their rates, D and I in degrees): within 0.001 nT (and nT
+/// a year) and the angle 0.001 nT makes across H, at least 1e-9 degrees.
+function assertPeer(result, i, [values, rates], what) {
+  const h = values[2];
+  const angle = Math.max((1e-3 / h) * (180 / Math.PI), 1e-9);
+  corvane.quantities.forEach((q, k) => {
+    const peer = k < 7 ? values[k] : rates[k - 7] * (k === 7 || k === 8 ? 60 : 1);
+    const tolerance = k === 0 || k === 1 ? angle : k === 7 || k === 8 ? angle * 60 : 1e-3;
+    let d = Math.abs(result[q][i] - peer);
+    if (k === 0) d = Math.min(d, 360 - d);
+    assert.ok(d <= tolerance, `${what} point ${i} ${q}: ${result[q][i]} and ${peer}`);
+  });
+}
+
 test('the module is the version of the programs', async () => {
   const cmake = fs.readFileSync(path.join(sourceDir, 'CMakeLists.txt'), 'utf8');
   assert.equal(await corvane.version(), cmake.match(/project\(corvane VERSION (\S+)/)[1]);
@@ -79,28 +135,7 @@ for (const [file, seed] of [
       fields.map((f) => f[2]),
       fields.map((f) => f[3]),
     );
-    assert.ok(result.D instanceof (fixed ? Float32Array : Float64Array));
-    assert.equal(result.precision, fixed ? 'single' : 'double');
-    const exact = (text) => (fixed ? Math.fround(Number(text)) : Number(text));
-    const table = corvane.csvRows(native.text);
-    const column = (name) => table[0].indexOf(name);
-    const rows = table.slice(1);
-    let computed = 0;
-    rows.forEach((row, i) => {
-      const error = row[column('error')];
-      assert.equal(result.status[i], error, `line ${i + 1}`);
-      assert.equal(result.computed[i], error === '' ? 1 : 0);
-      if (error !== '') return;
-      ++computed;
-      [...corvane.quantities, ...corvane.uncertainties].forEach((q) => {
-        const text = row[column(q)];
-        assert.ok(text === '' ? Number.isNaN(result[q][i]) : Object.is(result[q][i], exact(text)),
-          `line ${i + 1} ${q}`);
-      });
-      const flags = row[column('flags')].split(' ');
-      for (const flag of ['blackout', 'caution', 'predicted', 'undefined', 'no_uncertainty'])
-        assert.equal(result[flag][i], flags.includes(flag) ? 1 : 0, `line ${i + 1} ${flag}`);
-    });
+    const computed = assertBatchNumbers(result, native.text, { fixed, what: file });
     assert.ok(computed > 900, `${computed} points computed`);
   });
 }
@@ -156,10 +191,10 @@ test('belowRange: down to -12 km as the peer, flagged below; refused where it mu
   assert.equal(crustal.below[0], 0);
   const model = await corvane.Model.open('wmm2025');
   const series = model.series(2026.5, 2027.5, 1, { lat: 40, lon: -30, height: -1.65, belowRange: true });
-  assert.deepEqual(series.flags, ['predicted below', 'predicted below']);
+  assert.deepEqual([...series.below, ...series.predicted], [1, 1, 1, 1]);
   assert.ok(Math.abs(series.X[0] - 25315.256244640) < 1e-3);
   const grid = model.grid([40, -35, 75], [-30, 150.5, 180.5], { date: 2026.5, height: -12, belowRange: true });
-  assert.deepEqual(grid.flags, Array(4).fill('predicted below'));
+  assert.deepEqual([...grid.below, ...grid.predicted], Array(8).fill(1));
   assert.throws(() => model.grid([40, -35, 75], [-30, 150.5, 180.5], { date: 2026.5, height: -12 }),
     /height outside -1 to 850 km/);
 });
@@ -277,31 +312,158 @@ test('what a file holds, with a model name of any bytes', async () => {
   assert.deepEqual(model.years, [2025, 2030]);
 });
 
-test('series and grids: corvane-batch --series and --grid, byte for byte', async () => {
-  const model = await corvane.Model.open(fs.readFileSync(dataFile('igrf14.dat')), { name: 'x' });
-  const series = model.series('1990', '2030', '2.5', { lat: '40:30N', lon: '105.25W', height: '1.5km' });
-  const nativeSeries = batch(['-m', dataFile('igrf14.dat'), '--series', '1990', '2030', '2.5',
-    '--at', '40:30N', '105.25W', '1.5km']);
-  assert.equal(series.text, nativeSeries.text);
-  assert.equal(series.date.length, 17);
-  assert.ok(Object.is(series.date[16], 2030));
-  const grid = model.grid('80:-80:20', '-180:180:30', { date: 2026.5, height: 0, decimals: 2 });
-  const nativeGrid = batch(['-m', dataFile('igrf14.dat'), '--grid', '80:-80:20', '-180:180:30',
-    '--date', '2026.5', '--height', '0', '--units', 'km', '--decimals', '2']);
-  assert.equal(grid.text, nativeGrid.text);
-  assert.equal(grid.lat.length, 9 * 13);
-  assert.throws(() => model.grid('80:-80:0', '0:10:1', { date: 2026 }), /--grid/);
-  const refused = model.batch(['--series', '2025', '2030', '1', '--at', '40', '-105', '0', '-m', 'x']);
-  assert.equal(refused.status, 2);
+test('series and grids: the numbers of corvane-batch --series and --grid, to the bit', async () => {
+  // Both poles, east and west, D from 4 to 160 degrees; the place and
+  // dates in corvane-batch's forms; a node outside the latitudes.
+  // [file, series or grid, its axes, options, rows and columns]
+  const cases = [
+    ['igrf14.dat', 'series', ['1990', '2030', '2.5'], { lat: '40:30N', lon: '105.25W', height: '1.5km' }, [17, 1]],
+    ['wmm2025.dat', 'series', ['2025-01-01', 2030, 0.5], { lat: -80, lon: 120, height: 1500, heightUnit: 'm' }, [11, 1]],
+    ['wmm2025', 'series', [2025, 2030, 2.5], { lat: 48, lon: 10 }, [3, 1]],
+    ['igrf14', 'series', [1900, 2030, 32.5], { lat: -80, lon: 120, height: '1500m' }, [5, 1]],
+    ['wmmhr2025', 'series', [2025, 2029, 1], { lat: '33.9S', lon: '151.2E', height: 0.2 }, [5, 1]],
+    ['igrf14.dat', 'grid', ['80:-80:20', '-180:180:30'], { date: 2026.5, height: 0 }, [9, 13]],
+    ['wmm2025', 'grid', [[89.5, -89.5, -89.5], [-170, 130, 150]], { date: '2026-07-02', height: 10 }, [3, 3]],
+    ['wmm2025.dat', 'grid', [[90.5, -90, -45], [0, 359, 179.5]], { date: 2027, height: '3km' }, [5, 3]],
+    ['igrf14', 'grid', ['60:-60:-60', '-179.5:180:90'], { date: 1987.3, height: 5 }, [3, 4]],
+  ];
+  for (const [file, kind, axes, options, shape] of cases) {
+    const fixed = file.endsWith('.dat');
+    const model = await corvane.Model.open(file);
+    const result = model[kind](...axes, options);
+    const unit = options.heightUnit ?? 'km';
+    const text = (v) => (Array.isArray(v) ? v.join(':') : String(v));
+    const args = kind === 'series'
+      ? ['--series', ...axes.map(text), '--at', text(options.lat), text(options.lon), text(options.height ?? 0)]
+      : ['--grid', ...axes.map(text), '--date', text(options.date), '--height', text(options.height)];
+    const native = batch(['-m', fixed ? dataFile(file) : file, '--uncertainty', '--units', unit, ...args]);
+    const what = `${file} ${kind}`;
+    const computed = assertBatchNumbers(result, native.text, { fixed, places: true, what });
+    assert.ok(computed > 0, what);
+    assert.deepEqual([result.rows, result.columns], shape, what);
+    assert.equal(result.length, shape[0] * shape[1], what);
+  }
+  // The row at 90.5 N is refused, in corvane-batch's words; with errors
+  // 'raise', the call.
+  const model = await corvane.Model.open('wmm2025.dat');
+  const refused = model.grid([90.5, -90, -45], [0, 359, 179.5], { date: 2027 });
+  assert.deepEqual([...refused.computed.subarray(0, 4)], [0, 0, 0, 1]);
+  assert.match(refused.status[0], /^latitude outside -90 to 90/);
+  assert.ok(Number.isNaN(refused.lat[0]) && Number.isNaN(refused.F[0]));
+  assert.throws(() => model.grid([90.5, -90, -45], [0, 359, 179.5], { date: 2027, errors: 'raise' }),
+    /point 0: latitude outside -90 to 90/);
+  assert.equal(model.grid([0, 0, 1], [0, 360, 90], { date: 2027 }).computed.join(''), '11111');
 });
 
-test('poles and charts: corvane-map --poles --json and its SVG, byte for byte', async () => {
+test('series and grids: the numbers of GeographicLib at both poles, east and west', async () => {
+  // MagneticField -n MODEL -r -p 9 on the same dates and places (height
+  // in metres): D I H X Y Z F, then their rates (D and I in degrees a
+  // year).
+  const peer = {
+    'wmm2025 series 48 10 0': [
+      [[3.7837870261, 64.1518963825, 21189.454129205, 21143.264972603, 1398.324923608, 43738.738927403, 48601.134238341],
+        [0.1228797465, 0.0195979471, 5.274262487, 2.263839393, 45.693090215, 49.016489566, 46.412048168]],
+      [[4.0907924107, 64.2004522543, 21202.944162438, 21148.924571086, 1512.557649145, 43861.280151319, 48717.314557229],
+        [0.1227234357, 0.0192471936, 5.517686638, 2.263839393, 45.693090215, 49.016489566, 46.532063665]],
+      [[4.3973985992, 64.2481345714, 21217.042166866, 21154.584169570, 1626.790374682, 43983.821375234, 48833.793842779],
+        [0.1225603987, 0.0188991050, 5.760636161, 2.263839393, 45.693090215, 49.016489566, 46.651222496]],
+    ],
+    'igrf14 series -80 120 1500': [
+      [[-122.6684648152, -82.4463355872, 8697.502494286, -4694.712475253, -7321.627169750, -65589.319192354, 66163.474377897],
+        [0.0080638184, 0.0417443811, 41.834183648, -21.550686244, -35.877085104, 51.226945253, -45.283104840]],
+      [[-127.3130340727, -80.8662910549, 10248.271237372, -6212.187861741, -8150.815009874, -63741.936555403, 64560.526168765],
+        [-0.3332172200, 0.0488753972, 48.714493306, -76.932233919, -2.615916425, 43.944282030, -35.654205954]],
+      [[-137.3159986426, -79.2766029419, 11738.328863902, -8628.891659964, -7958.052100716, -61984.597966025, 63086.280200428],
+        [-0.0689341763, 0.0510649015, 38.780143047, -38.081993535, -15.909505802, 97.398702424, -88.482080762]],
+      [[-139.0906740197, -77.9320624718, 12704.261093207, -9601.205780537, -8319.561135309, -59422.301614667, 60765.188875777],
+        [-0.1560231054, 0.0371059305, 30.310424266, -45.562146318, 6.296005045, 46.454071148, -39.090412244]],
+      [[-146.0872940323, -77.2737979706, 13149.398013858, -10912.535227037, -7336.432583042, -58224.315433478, 59690.682487504],
+        [-0.2390861318, 0.0170346230, 9.101135750, -38.166689392, 40.458476620, 40.260579693, -37.266624245]],
+    ],
+    'wmm2025 grid 2026.5 10000': [
+      [[-149.3561561964, 88.4497004749, 1535.226802606, -1320.835829290, -782.504982415, 56724.876373184, 56745.647594230],
+        [2.4301355685, -0.0093605325, 9.837803577, 24.725085791, -61.036082835, 20.830015138, 21.088547651]],
+      [[-4.5693787214, 87.9649814949, 2009.677317288, 2003.289754450, -160.103339563, 56558.505355561, 56594.198739576],
+        [1.8575443940, -0.0030202651, 3.757224978, 8.935875810, 64.647862259, 21.728144006, 21.847860496]],
+      [[146.8309173827, 88.3808658559, 1604.198913625, -1342.810200868, 877.675862104, 56752.159371464, 56774.827586515],
+        [2.3141381733, -0.0050110146, 5.602918324, -40.138717360, -51.169783255, 22.481618135, 22.630955045]],
+      [[9.7468234685, -1.5748187940, 32927.897058256, 32452.597564487, 5574.523835858, -905.276687051, 32940.338956350],
+        [0.0133181402, 0.0196086667, -19.316889456, -20.333831188, 4.273206774, 11.808696188, -19.634123550]],
+      [[-11.7145915725, -27.9037334952, 25812.531939561, 25274.886192035, -5240.890488317, -13669.185742638, 29208.448161407],
+        [0.1988006790, -0.1618479870, -41.940020391, -22.882001258, 96.212301968, -71.152593189, -3.765352507]],
+      [[0.1528754277, -15.8157672756, 38429.892370046, 38429.755575425, 102.537731617, -10885.986673944, 39941.974581117],
+        [-0.0671004705, 0.0635062763, 4.978826648, 5.098893338, -44.992730026, 44.603010138, -7.365985404]],
+      [[137.4609916686, -72.2879193773, 16538.178624559, -12185.614600690, 11181.330377968, -51783.263499730, 54360.074787479],
+        [-0.1531739212, 0.0252157842, 3.588369464, 27.248076107, 35.002959037, 67.400485217, -63.113820286]],
+      [[-11.4941934864, -71.6303174198, 16901.271812203, 16562.315185002, -3367.893196438, -50896.999912618, 53629.819960308],
+        [-0.1481291033, 0.0242117247, 1.804338194, -6.938998899, -43.178773378, 66.477536645, -62.521402627]],
+      [[-161.6816907989, -72.2837523817, 16541.995090063, -15703.730994924, -5199.080149289, -51782.218430969, 54360.240499765],
+        [-0.1548691391, 0.0247279869, 3.573272717, -17.445188320, 41.323749324, 65.912030784, -61.698809364]],
+    ],
+  };
+  const results = {
+    'wmm2025 series 48 10 0': (await corvane.Model.open('wmm2025')).series(2025, 2030, 2.5, { lat: 48, lon: 10 }),
+    'igrf14 series -80 120 1500': (await corvane.Model.open('igrf14')).series(1900, 2030, 32.5,
+      { lat: -80, lon: 120, height: 1.5 }),
+    'wmm2025 grid 2026.5 10000': (await corvane.Model.open('wmm2025')).grid([89.5, -89.5, -89.5], [-170, 130, 150],
+      { date: 2026.5, height: 10000, heightUnit: 'm' }),
+  };
+  for (const [what, points] of Object.entries(peer)) {
+    assert.equal(results[what].length, points.length, what);
+    points.forEach((lines, i) => assertPeer(results[what], i, lines, what));
+  }
+});
+
+test('poles: the numbers of corvane-map --poles --json, and where GeographicLib finds H = 0', async () => {
+  // corvane-map's JSON has 5 decimals of each angle and 4 of H.
+  for (const [file, date, height] of [['wmm2025.dat', 2026.5, 10], ['wmm2025', '2025-01-01', 0],
+    ['igrf14', 1990.5, '1500m'], ['igrf14.dat', new Date(Date.UTC(1965, 6, 2)), 0.5]]) {
+    const fixed = file.endsWith('.dat');
+    const model = await corvane.Model.open(file);
+    const poles = model.poles(date, { height });
+    const dateText = date instanceof Date ? '1965-07-02' : String(date);
+    const native = JSON.parse(execFileSync(process.env.CORVANE_MAP, ['-m', fixed ? dataFile(file) : file,
+      '--poles', '--json', '--date', dateText, '--height', String(height)]).toString());
+    assert.equal(poles.model, native.model, file);
+    for (const key of ['date', 'height_km']) assert.ok(Math.abs(poles[key] - native[key]) <= 5e-4, `${file} ${key}`);
+    for (const pole of ['north_dip', 'south_dip', 'north_geomagnetic', 'south_geomagnetic']) {
+      for (const key of ['lat', 'lon']) {
+        assert.ok(Math.abs(poles[pole][key] - native[pole][key]) <= 5.000001e-6,
+          `${file} ${pole} ${key}: ${poles[pole][key]} and ${native[pole][key]}`);
+      }
+    }
+    for (const pole of ['north_dip', 'south_dip']) {
+      assert.equal(poles[pole].found, native[pole].found, `${file} ${pole}`);
+      assert.ok(Math.abs(poles[pole].H - native[pole].H) <= 5.000001e-5, `${file} ${pole} H`);
+    }
+  }
+  // Where MagneticField gives H at its least on the ellipsoid (a search
+  // on grids of its points, each finer, to H below 1e-5 nT), and the
+  // geomagnetic pole of WMM2025's g(1,0), g(1,1), h(1,1) at 2025 by hand:
+  // colatitude acos(29351.8 / B0), longitude atan2(-4545.4, 1410.8).
+  for (const [file, date, pole, lat, lon, tolerance] of [
+    ['wmm2025', 2026.5, 'north_dip', 85.454700928, 134.417060762, 1e-4],
+    ['wmm2025', 2026.5, 'south_dip', -63.791914947, 134.841500989, 1e-4],
+    ['igrf14', 1990.5, 'north_dip', 78.190439459, -103.838227429, 1e-4],
+    ['igrf14', 1990.5, 'south_dip', -64.897065547, 138.883975210, 1e-4],
+    ['wmm2025', 2025, 'north_geomagnetic', 80.789815693, -72.756716827, 1e-5],
+    ['wmm2025', 2025, 'south_geomagnetic', -80.789815693, 107.243283173, 1e-5],
+  ]) {
+    const found = (await corvane.Model.open(file)).poles(date)[pole];
+    assert.ok(Math.abs(found.lat - lat) <= tolerance && Math.abs(found.lon - lon) <= tolerance,
+      `${file} ${date} ${pole}: ${found.lat} ${found.lon}`);
+  }
+  const model = await corvane.Model.open('wmm2025');
+  for (const [date, height, message] of [['2026-13-01', 0, /corvane: date 2026-13-01: month 13 does not exist/],
+    [2040, 0, /outside the years of WMM2025/], [2026, 'high', /corvane: height high: /], [2026, 900, /height/]])
+    assert.throws(() => model.poles(date, { height }), message, `${date} ${height}`);
+});
+
+test('charts: corvane-map\'s SVG, byte for byte, and its places', async () => {
   const model = await corvane.Model.open(fs.readFileSync(dataFile('wmm2025.dat')), {
     name: dataFile('wmm2025.dat'),
   });
   const map = (args) => execFileSync(process.env.CORVANE_MAP, ['-m', dataFile('wmm2025.dat'), ...args]).toString();
-  assert.deepEqual(model.poles(2026.5, { height: 10 }),
-    JSON.parse(map(['--poles', '--json', '--date', '2026.5', '--height', '10'])));
   for (const args of [['--poles', '--date', '2026'], ['--poles', '--date', '2026', '--series', '2025', '2030', '2.5'],
     ['--poles', '--json', '--date', '2026', '--series', '2025', '2030', '2.5']])
     assert.deepEqual(model.map(args), { status: 0, text: map(args), errors: '' }, args.join(' '));

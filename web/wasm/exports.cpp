@@ -17,6 +17,7 @@
 // corvane_error_size bytes) the message of the last call that failed.
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -39,7 +40,9 @@
 #include "commands/map_options.h"
 #include "commands/output_row.h"
 #include "engine/columns.h"
+#include "engine/field_source.h"
 #include "engine/model.h"
+#include "engine/poles.h"
 #include "engine/uncertainty.h"
 #include "field/compass_zones.h"
 #include "field/degree_split.h"
@@ -99,6 +102,9 @@ void appendJsonNumber(double value, std::string& out) {
 
 /// The uncertainty columns of engine/columns.h, in their order: D to F.
 constexpr std::size_t uncertaintyCount = 7;
+
+/// The value columns the module gives for each point.
+constexpr std::size_t valueCount = engine::quantityCount + uncertaintyCount;
 
 /// The numbers of the flags the module gives, in their order.
 constexpr std::size_t flagCount = 7;
@@ -353,6 +359,173 @@ int corvaneBatch(const Handle* handle, const char* arguments, std::size_t argume
   if (options.style.format == OutputFormat::text && !chunk.out.empty()) chunk.out.erase(0, 1);
   giveText(std::move(chunk.out));
   return chunk.failed > 0 ? 1 : 0;
+}
+
+/// The numbers of the last call of corvane_points, held until the next,
+/// or until corvane_release.
+struct HeldPoints {
+  std::vector<double> doubles;  // the values of a published model
+  std::vector<float> singles;   // of a fixed-format file
+  std::vector<std::uint8_t> flags;
+  std::vector<double> places;
+};
+HeldPoints held;
+
+/// The place columns of corvane-batch's rows, in their order.
+constexpr std::array<std::string_view, 4> placeColumns = {"date", "lat", "lon", "height_km"};
+
+/// The series or the grid that `arguments` ask for (NUL-separated, as
+/// corvane-batch takes them: --series FROM TO STEP --at LAT LON HEIGHT or
+/// --grid LAT1:LAT2:DLAT LON1:LON2:DLON --date DATE --height HEIGHT, and
+/// --units, --model, --geocentric, --below-range), on this model: the
+/// numbers of corvane-batch's rows, and no text made of them. Gives the
+/// number of points, or -1 where corvane-batch refuses the arguments (the
+/// error is its message). corvane_held(0) gives the values and (1) the
+/// flags, laid out as corvane_field lays them out; (2) the places,
+/// places[k * count + i] the number of place column k (date, lat, lon,
+/// height_km) of point i as its row shows it, NaN where a node is
+/// refused. shape[0] and [1]: the grid's rows and columns (a series: its
+/// dates and 1). The text is the reason of each point not computed, in
+/// order, one a line.
+CORVANE_EXPORT(corvane_points)
+int corvanePoints(const Handle* handle, const char* arguments, std::size_t argumentsSize,
+                  std::uint32_t* shape) {
+  held = {};
+  giveText("");
+  BatchOptions options;
+  Result<CommandAction> action =
+      readBatchCommandLine(splitArguments(arguments, argumentsSize), options);
+  if (!action) {
+    lastError = action.error().message;
+    return -1;
+  }
+  if (*action != CommandAction::run || !options.modelFile.empty() || !options.inputs.empty() ||
+      (options.source != PointSource::series && options.source != PointSource::grid)) {
+    lastError = "arguments not taken here";
+    return -1;
+  }
+  RunContext context(options, handle->model);
+  Result<> prepared = prepare(context, handle->name);
+  if (!prepared) {
+    lastError = prepared.error().message;
+    return -1;
+  }
+  const bool grid = options.source == PointSource::grid;
+  const std::size_t count = grid ? options.grid.size() : options.dates.count();
+  if (count > mostRows) {
+    lastError = "more than " + std::to_string(mostRows) + " points";
+    return -1;
+  }
+  shape[0] = static_cast<std::uint32_t>(grid ? options.grid.rows() : count);
+  shape[1] = static_cast<std::uint32_t>(grid ? options.grid.columns() : 1);
+  const bool precise = handle->model.kind() == engine::ModelKind::published;
+  if (precise) {
+    held.doubles.resize(count * valueCount);
+  } else {
+    held.singles.resize(count * valueCount);
+  }
+  held.flags.resize(count * flagCount);
+  held.places.resize(count * placeColumns.size());
+  const PointArrays out(handle->model, count,
+                        precise ? static_cast<void*>(held.doubles.data()) : held.singles.data(),
+                        held.flags.data());
+  std::array<const engine::Column*, placeColumns.size()> places{};
+  for (const engine::Column& column : engine::columns) {
+    for (std::size_t k = 0; k < placeColumns.size(); ++k) {
+      if (column.name == placeColumns[k]) places[k] = &column;
+    }
+  }
+  std::string reasons;
+  // A stretch at a time, so that the evaluations held are a stretch's.
+  constexpr std::size_t stretch = 4096;
+  for (std::size_t first = 0; first < count; first += stretch) {
+    generatedPoints(context, first, std::min(stretch, count - first), [&](const GeneratedPoint& p) {
+      engine::Row row;
+      row.point = p.point;
+      row.exact = p.exact;
+      for (std::size_t k = 0; k < places.size(); ++k) {
+        held.places[k * count + p.index] =
+            places[k]->number(row).value_or(std::numeric_limits<double>::quiet_NaN());
+      }
+      const bool computed =
+          p.point != nullptr && p.evaluation->status == engine::PointStatus::computed;
+      out.set(p.index, computed ? p.evaluation : nullptr);
+      if (computed) return;
+      reasons += p.point == nullptr ? std::string(p.refusal)
+                                    : handle->model.statusText(*p.evaluation, *p.point);
+      reasons += '\n';
+    });
+  }
+  giveText(std::move(reasons));
+  lastError = context.damageReport;
+  return static_cast<int>(count);
+}
+
+/// The arrays of the last corvane_points: 0 its values, 1 its flags, 2
+/// its places.
+CORVANE_EXPORT(corvane_held) const void* corvaneHeld(int which) {
+  switch (which) {
+    case 0:
+      return held.doubles.empty() ? static_cast<const void*>(held.singles.data())
+                                  : held.doubles.data();
+    case 1:
+      return held.flags.data();
+    default:
+      return held.places.data();
+  }
+}
+
+/// Gives the memory of the last corvane_points back.
+CORVANE_EXPORT(corvane_release) void corvaneRelease() { held = {}; }
+
+/// The dip and geomagnetic poles at the date `date` (as corvane-batch
+/// reads a date) and `height` above the ellipsoid (km unless a unit
+/// follows), on the model the file offers for the date, as corvane-map
+/// --poles finds them: out[0] the date as the search takes it, out[1] the
+/// height in km, then the latitude, longitude and H of the north and of
+/// the south dip pole, and the latitude and longitude of the north and of
+/// the south geomagnetic pole; found[0] and [1]: whether each dip pole was
+/// found. Gives the model's number from 1, or 0 where the date or height
+/// cannot be used (the error says why).
+CORVANE_EXPORT(corvane_poles)
+int corvanePoles(const Handle* handle, const char* date, std::size_t dateSize, const char* height,
+                 std::size_t heightSize, double* out, std::uint8_t* found) {
+  const std::string_view dateText(date, dateSize), heightText(height, heightSize);
+  Result<engine::Date> typedDate = engine::readDate(dateText);
+  if (!typedDate) {
+    lastError = "date " + std::string(dateText) + ": " + typedDate.error().message;
+    return 0;
+  }
+  Result<engine::Height> typedHeight =
+      engine::readHeight(heightText, engine::HeightUnit::kilometres);
+  if (!typedHeight) {
+    lastError = "height " + std::string(heightText) + ": " + typedHeight.error().message;
+    return 0;
+  }
+  engine::FieldSource field(handle->model);
+  Result<engine::DatedModel> dated =
+      field.prepare(typedDate->single, engine::kilometres(*typedHeight));
+  if (!dated) {
+    lastError = dated.error().message;
+    return 0;
+  }
+  const engine::Poles poles = engine::findPoles(field, *dated);
+  const double numbers[] = {dated->date,
+                            dated->height,
+                            poles.northDip.where.latitude,
+                            poles.northDip.where.longitude,
+                            poles.northDip.horizontal,
+                            poles.southDip.where.latitude,
+                            poles.southDip.where.longitude,
+                            poles.southDip.horizontal,
+                            poles.northGeomagnetic.latitude,
+                            poles.northGeomagnetic.longitude,
+                            poles.southGeomagnetic.latitude,
+                            poles.southGeomagnetic.longitude};
+  std::copy(std::begin(numbers), std::end(numbers), out);
+  found[0] = poles.northDip.found ? 1 : 0;
+  found[1] = poles.southDip.found ? 1 : 0;
+  return dated->row;
 }
 
 /// The fields of a point as a user types them (the texts of `count`

@@ -51,7 +51,9 @@ FieldAndChange dated(FieldAndChange v, double years) {
 
 void cosSinDegrees(double degrees, double& cosine, double& sine) {
   // Reduced to [-45, 45] around a multiple of 90, which is then exact.
-  double r = std::remainder(degrees, 360.0);
+  // Within a half turn the remainder is the angle itself (the library's
+  // call is slow).
+  double r = std::fabs(degrees) <= 180 ? degrees : std::remainder(degrees, 360.0);
   double quarter = std::round(r / 90);
   r = (r - 90 * quarter) * degree;
   double s = portable::sinQuarter(r), c = portable::cosQuarter(r);
@@ -144,6 +146,19 @@ FieldAndChange PublishedCircle::at(double longitude) const {
   double c, s;
   cosSinDegrees(longitude, c, s);
   return dated(turned(field_.at(c, s), change_.at(c, s), place_), years_);
+}
+
+void PublishedCircle::at(std::span<const double> longitudes, std::span<FieldAndChange> out) const {
+  const std::size_t width = static_cast<std::size_t>(pointLanes());
+  std::array<double, mostLanes> c, s;
+  std::array<SphericalVector, mostLanes> field, change;
+  for (std::size_t i = 0; i < longitudes.size(); i += width) {
+    const int count = static_cast<int>(std::min(width, longitudes.size() - i));
+    for (int k = 0; k < count; ++k) cosSinDegrees(longitudes[i + k], c[k], s[k]);
+    field_.at(c.data(), s.data(), count, field.data());
+    change_.at(c.data(), s.data(), count, change.data());
+    for (int k = 0; k < count; ++k) out[i + k] = dated(turned(field[k], change[k], place_), years_);
+  }
 }
 
 FieldAndChange PublishedSeries::at(double date) const {
@@ -323,8 +338,8 @@ void PublishedModel::atInterval(const Interval& interval, std::span<const Placed
     const std::span<const CirclePlace> lanePlaces(places.data(), width);
     powersOf(lanePlaces, top, power);
     std::array<SphericalVector, mostLanes> field, change;
-    sumsAt(interval.fieldTerms, lanePlaces, c.data(), s.data(), power, field.data());
-    sumsAt(interval.changeTerms, lanePlaces, c.data(), s.data(), power, change.data());
+    sumsAt(interval.fieldTerms, interval.changeTerms, lanePlaces, c.data(), s.data(), power,
+           field.data(), change.data());
     for (std::size_t k = 0; k < used; ++k) {
       const std::size_t at = which(i + k);
       out[at] =

@@ -109,6 +109,9 @@ class PublishedModel;
 class PublishedCircle {
  public:
   FieldAndChange at(double longitude) const;
+  /// out[i] = at(longitudes[i]) (out holds as many), the longitudes a few
+  /// at a time side by side: the same bits.
+  void at(std::span<const double> longitudes, std::span<FieldAndChange> out) const;
 
  private:
   friend class PublishedModel;

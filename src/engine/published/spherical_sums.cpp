@@ -85,82 +85,46 @@ struct Order {
 
 using Pair = SumTerms::Pair;
 
-/// A factor stored twice, for each lane.
+/// A factor of the recursion, stored twice, for the lanes.
 template <int lanes>
-CORVANE_INLINE Lanes<lanes> factor(Pair twice) {
+CORVANE_INLINE Lanes<lanes> factor(const Pair& twice) {
   if constexpr (lanes == 1) {
     return twice[0];
   } else if constexpr (lanes == 2) {
     return twice;
   } else {
-    return __builtin_shufflevector(twice, twice, 0, 1, 0, 1);
+    return splat<lanes>(twice[0]);
   }
-}
-
-/// orderSums for four lanes and more, as registers of four doubles take
-/// them: each sum in lanes, the coefficients of g and h apart; the same
-/// operations of each place in the same order.
-template <int lanes>
-CORVANE_INLINE Order<Lanes<lanes>> wideOrderSums(const SumTerms& terms, int m, Lanes<lanes> t,
-                                                 Lanes<lanes> ratio, const double* power) {
-  using V = Lanes<lanes>;
-  const SumTerms::Term* term = terms.order(m);
-  const double* p = power + static_cast<size_t>(m) * lanes;
-  V q1 = splat<lanes>(terms.sectoral(m)), q2{};
-  V value = load<lanes>(p) * q1;
-  V vg = term[0].value[0] * value, vh = term[0].value[1] * value;
-  V ng = term[0].degree[0] * value, nh = term[0].degree[1] * value;
-  V bg = term[0].back[0] * value, bh = term[0].back[1] * value;
-  const int count = terms.degree() - m;
-  for (int k = 1; k <= count; ++k) {
-    const SumTerms::Term& c = term[k];
-    V q = c.alpha[0] * t * q1 - c.beta[0] * q2;
-    q2 = q1;
-    q1 = q;
-    value = load<lanes>(p + static_cast<size_t>(k) * lanes) * q;
-    vg += c.value[0] * value;
-    vh += c.value[1] * value;
-    ng += c.degree[0] * value;
-    nh += c.degree[1] * value;
-    bg += c.back[0] * value;
-    bh += c.back[1] * value;
-  }
-  const double order = m;
-  return {{t * ng - ratio * bg, -(t * nh - ratio * bh)},
-          {order * vg, -(order * vh)},
-          {ng + vg, -(nh + vh)}};
 }
 
 // With P = u^m Q (u the sine and t the cosine of the colatitude), the
 // derivative in colatitude is u^(m-1) (n t Q(n) - sqrt(n^2 - m^2) Q(n-1)),
 // so that for m >= 1 the north component needs no derivative of Q, only
 // sums of Q: those of n g and of sqrt((n+1)^2 - m^2) g(n+1), the terms of
-// the next degree, against each Q(n). Down is the sum of (n + 1) g. The
-// recursion runs in lanes, one place each; the sums of g and h of a place
-// side by side in a Pair.
+// the next degree, against each Q(n). Down is the sum of (n + 1) g.
+
+/// The sums over the degrees of one order of one set, Q(n) (a/r)^(n+2)
+/// given degree after degree. Up to two lanes the sums of g and h of a
+/// place lie side by side in a Pair; from four lanes each sum is in lanes,
+/// as registers of four doubles take them. Each place's operations are
+/// the same, in the same order, either way.
+template <int lanes, bool wide = (lanes > 2)>
+struct OrderAccumulator;
+
 template <int lanes>
-CORVANE_INLINE Order<Lanes<lanes>> orderSums(const SumTerms& terms, int m, Lanes<lanes> t,
-                                             Lanes<lanes> ratio, const double* power) {
+struct OrderAccumulator<lanes, false> {
   using V = Lanes<lanes>;
-  if constexpr (lanes > 2) return wideOrderSums<lanes>(terms, m, t, ratio, power);
-  const SumTerms::Term* term = terms.order(m);
-  const double* p = power + static_cast<size_t>(m) * lanes;
-  V q1 = splat<lanes>(terms.sectoral(m)), q2{};
-  V value = load<lanes>(p) * q1;
-  Pair v[lanes], n[lanes], b[lanes];
-  for (int i = 0; i < lanes; ++i) {
-    const Pair x = {laneOf(value, i), laneOf(value, i)};
-    v[i] = term[0].value * x;
-    n[i] = term[0].degree * x;
-    b[i] = term[0].back * x;
+  Pair v[lanes]{}, n[lanes]{}, b[lanes]{};
+
+  CORVANE_INLINE void start(const SumTerms::Term& c, const V& value) {
+    for (int i = 0; i < lanes; ++i) {
+      const Pair x = {laneOf(value, i), laneOf(value, i)};
+      v[i] = c.value * x;
+      n[i] = c.degree * x;
+      b[i] = c.back * x;
+    }
   }
-  const int count = terms.degree() - m;
-  for (int k = 1; k <= count; ++k) {
-    const SumTerms::Term& c = term[k];
-    V q = factor<lanes>(c.alpha) * t * q1 - factor<lanes>(c.beta) * q2;
-    q2 = q1;
-    q1 = q;
-    value = load<lanes>(p + static_cast<size_t>(k) * lanes) * q;
+  CORVANE_INLINE void add(const SumTerms::Term& c, const V& value) {
     for (int i = 0; i < lanes; ++i) {
       const Pair x = {laneOf(value, i), laneOf(value, i)};
       v[i] += c.value * x;
@@ -168,34 +132,139 @@ CORVANE_INLINE Order<Lanes<lanes>> orderSums(const SumTerms& terms, int m, Lanes
       b[i] += c.back * x;
     }
   }
-  // (a/r)^(n+2) against the derivative's (a/r)^(n+1): one ratio more.
-  // Each sum of g less i times that of h.
-  const double order = m;
-  Order<V> o;
-  for (int i = 0; i < lanes; ++i) {
-    const Pair north = laneOf(t, i) * n[i] - laneOf(ratio, i) * b[i];
-    const Pair east = order * v[i], down = n[i] + v[i];
-    setLane(o.north.re, i, north[0]);
-    setLane(o.north.im, i, -north[1]);
-    setLane(o.east.re, i, east[0]);
-    setLane(o.east.im, i, -east[1]);
-    setLane(o.down.re, i, down[0]);
-    setLane(o.down.im, i, -down[1]);
+  /// (a/r)^(n+2) against the derivative's (a/r)^(n+1): one ratio more.
+  /// Each sum of g less i times that of h.
+  CORVANE_INLINE Order<V> sums(int m, const V& t, const V& ratio) const {
+    const double order = m;
+    Order<V> o;
+    for (int i = 0; i < lanes; ++i) {
+      const Pair north = laneOf(t, i) * n[i] - laneOf(ratio, i) * b[i];
+      const Pair east = order * v[i], down = n[i] + v[i];
+      setLane(o.north.re, i, north[0]);
+      setLane(o.north.im, i, -north[1]);
+      setLane(o.east.re, i, east[0]);
+      setLane(o.east.im, i, -east[1]);
+      setLane(o.down.re, i, down[0]);
+      setLane(o.down.im, i, -down[1]);
+    }
+    return o;
   }
-  return o;
+};
+
+template <int lanes>
+struct OrderAccumulator<lanes, true> {
+  using V = Lanes<lanes>;
+  V vg{}, vh{}, ng{}, nh{}, bg{}, bh{};
+
+  CORVANE_INLINE void start(const SumTerms::Term& c, const V& value) {
+    vg = c.value[0] * value;
+    vh = c.value[1] * value;
+    ng = c.degree[0] * value;
+    nh = c.degree[1] * value;
+    bg = c.back[0] * value;
+    bh = c.back[1] * value;
+  }
+  CORVANE_INLINE void add(const SumTerms::Term& c, const V& value) {
+    vg += c.value[0] * value;
+    vh += c.value[1] * value;
+    ng += c.degree[0] * value;
+    nh += c.degree[1] * value;
+    bg += c.back[0] * value;
+    bh += c.back[1] * value;
+  }
+  CORVANE_INLINE Order<V> sums(int m, const V& t, const V& ratio) const {
+    const double order = m;
+    return {{t * ng - ratio * bg, -(t * nh - ratio * bh)},
+            {order * vg, -(order * vh)},
+            {ng + vg, -(nh + vh)}};
+  }
+};
+
+/// Q(n) of one order from degree to degree, times (a/r)^(n+2).
+template <int lanes>
+struct Recursion {
+  using V = Lanes<lanes>;
+  V t, q1, q2;
+  const double* power;  // of the order's first degree
+
+  CORVANE_INLINE V next(const SumTerms::Term& c, int k) {
+    const V q = factor<lanes>(c.alpha) * t * q1 - factor<lanes>(c.beta) * q2;
+    q2 = q1;
+    q1 = q;
+    return load<lanes>(power + static_cast<size_t>(k) * lanes) * q;
+  }
+};
+
+/// Order m >= 1 of the sets `one` and, when given, `other` (both of
+/// degree m or more): Q(n) formed once for both.
+template <int lanes>
+CORVANE_INLINE void orderSums(const SumTerms& one, const SumTerms* other, int m,
+                              const Lanes<lanes>& t, const Lanes<lanes>& ratio, const double* power,
+                              Order<Lanes<lanes>>& oneSums, Order<Lanes<lanes>>* otherSums) {
+  using V = Lanes<lanes>;
+  const SumTerms::Term* a = one.order(m);
+  const SumTerms::Term* b = other != nullptr ? other->order(m) : nullptr;
+  const double* p = power + static_cast<size_t>(m) * lanes;
+  Recursion<lanes> q{t, splat<lanes>(one.sectoral(m)), V{}, p};
+  const V value = load<lanes>(p) * q.q1;
+  OrderAccumulator<lanes> sumA, sumB;
+  sumA.start(a[0], value);
+  const int countA = one.degree() - m, countB = b != nullptr ? other->degree() - m : 0;
+  const int both = countA < countB ? countA : countB;
+  if (b != nullptr) sumB.start(b[0], value);
+  int k = 1;
+  for (; k <= both; ++k) {
+    const V next = q.next(a[k], k);
+    sumA.add(a[k], next);
+    sumB.add(b[k], next);
+  }
+  // The sums of the set that ends first are made before the other goes
+  // on, so that its registers are free.
+  if (countA <= both) {
+    oneSums = sumA.sums(m, t, ratio);
+    for (; k <= countB; ++k) sumB.add(b[k], q.next(b[k], k));
+  } else {
+    if (b != nullptr) *otherSums = sumB.sums(m, t, ratio);
+    for (; k <= countA; ++k) sumA.add(a[k], q.next(a[k], k));
+    oneSums = sumA.sums(m, t, ratio);
+  }
+  if (b != nullptr && countA <= both) *otherSums = sumB.sums(m, t, ratio);
 }
 
-/// Order 0, whose north factor would be 1/u, takes the derivative dQ/dt
-/// instead: north = -u^2 dQ/dt / u, formed apart (`zonalNorth`, unscaled).
+/// The sums of order 0 of one set, whose north factor would be 1/u: it
+/// takes the derivative dQ/dt instead, north = -u^2 dQ/dt / u, formed apart
+/// (`north`, unscaled).
 template <int lanes>
-CORVANE_INLINE Order<Lanes<lanes>> zonalSums(const SumTerms& terms, Lanes<lanes> t, Lanes<lanes> u,
-                                             const double* power, Lanes<lanes>& zonalNorth) {
+struct ZonalAccumulator {
   using V = Lanes<lanes>;
-  const SumTerms::Term* term = terms.order(0);
-  V q1 = splat<lanes>(terms.sectoral(0)), q2{}, d1{}, d2{};
   V vg{}, ng{}, slope{};
-  for (int n = 1; n <= terms.degree(); ++n) {
-    const SumTerms::Term& c = term[n];
+
+  CORVANE_INLINE void add(const SumTerms::Term& c, const V& p, const V& value, const V& d) {
+    vg += c.value[0] * value;
+    ng += c.degree[0] * value;
+    slope += c.value[0] * (p * d);
+  }
+  CORVANE_INLINE Order<V> sums(const V& u, V& north) const {
+    north = -u * slope * unscale;
+    return {{}, {}, {ng + vg, V{}}};
+  }
+};
+
+/// Order 0 of `one` and, when given, `other`.
+template <int lanes>
+CORVANE_INLINE void zonalSums(const SumTerms& one, const SumTerms* other, const Lanes<lanes>& t,
+                              const Lanes<lanes>& u, const double* power,
+                              Order<Lanes<lanes>>& oneSums, Lanes<lanes>& oneNorth,
+                              Order<Lanes<lanes>>* otherSums, Lanes<lanes>* otherNorth) {
+  using V = Lanes<lanes>;
+  const SumTerms::Term* a = one.order(0);
+  const SumTerms::Term* b = other != nullptr ? other->order(0) : nullptr;
+  V q1 = splat<lanes>(one.sectoral(0)), q2{}, d1{}, d2{};
+  ZonalAccumulator<lanes> sumA, sumB;
+  const int degreeB = b != nullptr ? other->degree() : 0;
+  const int top = one.degree() > degreeB ? one.degree() : degreeB;
+  for (int n = 1; n <= top; ++n) {
+    const SumTerms::Term& c = n <= one.degree() ? a[n] : b[n];
     const V alpha = factor<lanes>(c.alpha), beta = factor<lanes>(c.beta);
     V q = alpha * t * q1 - beta * q2;
     V d = alpha * (q1 + t * d1) - beta * d2;
@@ -203,29 +272,29 @@ CORVANE_INLINE Order<Lanes<lanes>> zonalSums(const SumTerms& terms, Lanes<lanes>
     q1 = q;
     d2 = d1;
     d1 = d;
-    V p = load<lanes>(power + static_cast<size_t>(n) * lanes);
-    V value = p * q;
-    vg += c.value[0] * value;
-    ng += c.degree[0] * value;
-    slope += c.value[0] * (p * d);
+    const V p = load<lanes>(power + static_cast<size_t>(n) * lanes);
+    const V value = p * q;
+    if (n <= one.degree()) sumA.add(a[n], p, value, d);
+    if (n <= degreeB) sumB.add(b[n], p, value, d);
   }
-  zonalNorth = -u * slope * unscale;
-  return {{}, {}, {ng + vg, V{}}};
+  oneSums = sumA.sums(u, oneNorth);
+  if (b != nullptr) *otherSums = sumB.sums(u, *otherNorth);
 }
 
 /// The three sums over orders, polynomials in w = u e^(i lon): north and
 /// east summed over m >= 1 times w^(m-1), down over m >= 0 times w^m. Each
 /// as two Horner sums in w^2, of its odd and its even powers, so that six
-/// short chains of multiply-adds run side by side. orderOf(m) gives the
-/// sums of order m, asked from the top order down, each once.
-template <class V, class OrderOf>
-CORVANE_INLINE Order<V> ordersSummed(int degree, const Complex<V>& w, OrderOf orderOf) {
-  const Complex<V> z = {w.re * w.re - w.im * w.im, 2.0 * w.re * w.im};
-  Complex<V> northOdd, northEven, eastOdd, eastEven, downOdd, downEven;
-  Order<V> above{};  // order j + 1; those above the degree are 0
-  for (int j = degree | 1; j > 0; j -= 2) {
-    const Order<V> odd = j <= degree ? orderOf(j) : Order<V>{};
-    const Order<V> even = orderOf(j - 1);
+/// short chains of multiply-adds run side by side. Fed the orders of each
+/// odd j from degree | 1 down to 1 by step(j, order j, order j - 1);
+/// those above the degree are 0.
+template <class V>
+struct Horner {
+  Complex<V> z, northOdd, northEven, eastOdd, eastEven, downOdd, downEven;
+  Order<V> above{};  // order j + 1
+
+  CORVANE_INLINE explicit Horner(const Complex<V>& w)
+      : z{w.re * w.re - w.im * w.im, 2.0 * w.re * w.im} {}
+  CORVANE_INLINE void step(const Order<V>& odd, const Order<V>& even) {
     downOdd = multiplyAdd(downOdd, z, odd.down);
     downEven = multiplyAdd(downEven, z, even.down);
     northOdd = multiplyAdd(northOdd, z, above.north);
@@ -234,15 +303,72 @@ CORVANE_INLINE Order<V> ordersSummed(int degree, const Complex<V>& w, OrderOf or
     eastEven = multiplyAdd(eastEven, z, odd.east);
     above = even;
   }
-  return {multiplyAdd(northOdd, w, northEven), multiplyAdd(eastOdd, w, eastEven),
-          multiplyAdd(downOdd, w, downEven)};
+  CORVANE_INLINE Order<V> total(const Complex<V>& w) const {
+    return {multiplyAdd(northOdd, w, northEven), multiplyAdd(eastOdd, w, eastEven),
+            multiplyAdd(downOdd, w, downEven)};
+  }
+};
+
+/// The orders j and j - 1 of `field` and `change` at the lanes' places,
+/// where each set's sum over orders takes them (both when both do, Q(n)
+/// formed once for both).
+template <int lanes>
+struct TwoSets {
+  using V = Lanes<lanes>;
+  // Four lanes run out of registers for the sums of both sets at once:
+  // there each set forms Q(n) for itself, which is no slower.
+  static constexpr bool wide = lanes > 2;
+  const SumTerms &field, &change;
+  V t, u, ratio;
+  const double* power;
+  V fieldNorth{}, changeNorth{};  // of order 0
+
+  CORVANE_INLINE void order(int m, bool ofField, bool ofChange, Order<V>& f, Order<V>& c) {
+    if (m == 0) {
+      zonalSums<lanes>(field, &change, t, u, power, f, fieldNorth, &c, &changeNorth);
+    } else if (ofField && ofChange && !wide) {
+      orderSums<lanes>(field, &change, m, t, ratio, power, f, &c);
+    } else {
+      if (ofField) orderSums<lanes>(field, nullptr, m, t, ratio, power, f, nullptr);
+      if (ofChange) orderSums<lanes>(change, nullptr, m, t, ratio, power, c, nullptr);
+    }
+  }
+};
+
+template <int lanes>
+CORVANE_INLINE void sumsAtLanes(const SumTerms& field, const SumTerms& change,
+                                std::span<const CirclePlace> places, const double* cosLon,
+                                const double* sinLon, const double* power,
+                                SphericalVector* fieldOut, SphericalVector* changeOut) {
+  using V = Lanes<lanes>;
+  TwoSets<lanes> sets{field, change, V{}, V{}, V{}, power};
+  for (int i = 0; i < lanes; ++i) {
+    setLane(sets.t, i, places[i].t);
+    setLane(sets.u, i, places[i].u);
+    setLane(sets.ratio, i, places[i].ratio);
+  }
+  const V c = load<lanes>(cosLon), s = load<lanes>(sinLon);
+  const Complex<V> w = {sets.u * c, sets.u * s};
+  Horner<V> fieldSums(w), changeSums(w);
+  const int fieldTop = field.degree() | 1, changeTop = change.degree() | 1;
+  for (int j = fieldTop > changeTop ? fieldTop : changeTop; j > 0; j -= 2) {
+    const bool ofField = j <= fieldTop, ofChange = j <= changeTop;
+    Order<V> fieldOdd{}, fieldEven{}, changeOdd{}, changeEven{};
+    sets.order(j, ofField && j <= field.degree(), ofChange && j <= change.degree(), fieldOdd,
+               changeOdd);
+    sets.order(j - 1, ofField, ofChange, fieldEven, changeEven);
+    if (ofField) fieldSums.step(fieldOdd, fieldEven);
+    if (ofChange) changeSums.step(changeOdd, changeEven);
+  }
+  finish(fieldSums.total(w), c, s, sets.fieldNorth, lanes, fieldOut);
+  finish(changeSums.total(w), c, s, sets.changeNorth, lanes, changeOut);
 }
 
 /// Times e^(i lon): the real part of the north sum, the imaginary part of
 /// the east one; unscaled, into out[0 .. count).
 template <class V>
-CORVANE_INLINE void finish(const Order<V>& sums, V cosLon, V sinLon, V zonalNorth, int count,
-                           SphericalVector* out) {
+CORVANE_INLINE void finish(const Order<V>& sums, const V& cosLon, const V& sinLon,
+                           const V& zonalNorth, int count, SphericalVector* out) {
   V north = cosLon * sums.north.re - sinLon * sums.north.im;
   V east = cosLon * sums.east.im + sinLon * sums.east.re;
   north = north * unscale + zonalNorth;
@@ -251,29 +377,18 @@ CORVANE_INLINE void finish(const Order<V>& sums, V cosLon, V sinLon, V zonalNort
   for (int i = 0; i < count; ++i) out[i] = {laneOf(north, i), laneOf(east, i), laneOf(down, i)};
 }
 
+/// The sums of an order of a circle, the same in every lane.
 template <int lanes>
-CORVANE_INLINE void sumsAtLanes(const SumTerms& terms, std::span<const CirclePlace> places,
-                                const double* cosLon, const double* sinLon, const double* power,
-                                SphericalVector* out) {
-  using V = Lanes<lanes>;
-  V t, u, ratio;
-  for (int i = 0; i < lanes; ++i) {
-    setLane(t, i, places[i].t);
-    setLane(u, i, places[i].u);
-    setLane(ratio, i, places[i].ratio);
-  }
-  const V c = load<lanes>(cosLon), s = load<lanes>(sinLon);
-  V zonalNorth{};
-  Order<V> sums = ordersSummed<V>(terms.degree(), {u * c, u * s}, [&](int m) {
-    return m == 0 ? zonalSums<lanes>(terms, t, u, power, zonalNorth)
-                  : orderSums<lanes>(terms, m, t, ratio, power);
-  });
-  finish(sums, c, s, zonalNorth, lanes, out);
+CORVANE_INLINE Order<Lanes<lanes>> storedOrder(const OrderSums::Sums& o) {
+  return {{splat<lanes>(o.northRe), splat<lanes>(o.northIm)},
+          {splat<lanes>(o.eastRe), splat<lanes>(o.eastIm)},
+          {splat<lanes>(o.downRe), splat<lanes>(o.downIm)}};
 }
 
 template <int lanes>
-void storedAt(const std::vector<OrderSums::Sums>& stored, double u, double zonalNorth,
-              const double* cosLon, const double* sinLon, int count, SphericalVector* out) {
+CORVANE_INLINE void storedAt(const std::vector<OrderSums::Sums>& stored, double u,
+                             double zonalNorth, const double* cosLon, const double* sinLon,
+                             int count, SphericalVector* out) {
   using V = Lanes<lanes>;
   V c = splat<lanes>(1), s{};
   for (int i = 0; i < count; ++i) {
@@ -281,14 +396,13 @@ void storedAt(const std::vector<OrderSums::Sums>& stored, double u, double zonal
     setLane(s, i, sinLon[i]);
   }
   const V uu = splat<lanes>(u);
-  Order<V> sums = ordersSummed<V>(static_cast<int>(stored.size()) - 1, {uu * c, uu * s},
-                                  [&](int m) -> Order<V> {
-                                    const OrderSums::Sums& o = stored[static_cast<size_t>(m)];
-                                    return {{splat<lanes>(o.northRe), splat<lanes>(o.northIm)},
-                                            {splat<lanes>(o.eastRe), splat<lanes>(o.eastIm)},
-                                            {splat<lanes>(o.downRe), splat<lanes>(o.downIm)}};
-                                  });
-  finish(sums, c, s, splat<lanes>(zonalNorth), count, out);
+  const Complex<V> w = {uu * c, uu * s};
+  Horner<V> horner(w);
+  const int degree = static_cast<int>(stored.size()) - 1;
+  for (int j = degree | 1; j > 0; j -= 2)
+    horner.step(j <= degree ? storedOrder<lanes>(stored[static_cast<size_t>(j)]) : Order<V>{},
+                storedOrder<lanes>(stored[static_cast<size_t>(j - 1)]));
+  finish(horner.total(w), c, s, splat<lanes>(zonalNorth), count, out);
 }
 
 }  // namespace
@@ -305,17 +419,26 @@ bool wideRegisters() { return false; }
 namespace {
 
 #if defined(__x86_64__)
-/// Four lanes in the 256-bit registers of AVX2 where the processor has
-/// them: the same operations, twice as many at a time (no fused
-/// multiply-add: the build does not contract).
-[[gnu::target("avx2")]] void sumsAtWide(const SumTerms& terms, std::span<const CirclePlace> places,
-                                        const double* cosLon, const double* sinLon,
-                                        const double* power, SphericalVector* out) {
-  sumsAtLanes<4>(terms, places, cosLon, sinLon, power, out);
+// Four lanes in the 256-bit registers of AVX2 where the processor has
+// them: the same operations, twice as many at a time (no fused
+// multiply-add: the build does not contract).
+[[gnu::target("avx2")]] void sumsAtWide(const SumTerms& field, const SumTerms& change,
+                                        std::span<const CirclePlace> places, const double* cosLon,
+                                        const double* sinLon, const double* power,
+                                        SphericalVector* fieldOut, SphericalVector* changeOut) {
+  sumsAtLanes<4>(field, change, places, cosLon, sinLon, power, fieldOut, changeOut);
+}
+
+[[gnu::target("avx2")]] void storedAtWide(const std::vector<OrderSums::Sums>& stored, double u,
+                                          double zonalNorth, const double* cosLon,
+                                          const double* sinLon, int count, SphericalVector* out) {
+  storedAt<4>(stored, u, zonalNorth, cosLon, sinLon, count, out);
 }
 #else
-void sumsAtWide(const SumTerms&, std::span<const CirclePlace>, const double*, const double*,
-                const double*, SphericalVector*) {}
+void sumsAtWide(const SumTerms&, const SumTerms&, std::span<const CirclePlace>, const double*,
+                const double*, const double*, SphericalVector*, SphericalVector*) {}
+void storedAtWide(const std::vector<OrderSums::Sums>&, double, double, const double*, const double*,
+                  int, SphericalVector*) {}
 #endif
 
 }  // namespace
@@ -367,16 +490,19 @@ void powersOf(std::span<const CirclePlace> places, int degree, std::span<double>
   }
 }
 
-void sumsAt(const SumTerms& terms, std::span<const CirclePlace> places, const double* cosLon,
-            const double* sinLon, std::span<const double> power, SphericalVector* out) {
+void sumsAt(const SumTerms& field, const SumTerms& change, std::span<const CirclePlace> places,
+            const double* cosLon, const double* sinLon, std::span<const double> power,
+            SphericalVector* fieldOut, SphericalVector* changeOut) {
+  const double* p = power.data();
   switch (places.size()) {
     case 1:
-      return sumsAtLanes<1>(terms, places, cosLon, sinLon, power.data(), out);
+      return sumsAtLanes<1>(field, change, places, cosLon, sinLon, p, fieldOut, changeOut);
     case 2:
-      return sumsAtLanes<2>(terms, places, cosLon, sinLon, power.data(), out);
+      return sumsAtLanes<2>(field, change, places, cosLon, sinLon, p, fieldOut, changeOut);
     default:
-      if (wideRegisters()) return sumsAtWide(terms, places, cosLon, sinLon, power.data(), out);
-      return sumsAtLanes<4>(terms, places, cosLon, sinLon, power.data(), out);
+      if (wideRegisters())
+        return sumsAtWide(field, change, places, cosLon, sinLon, p, fieldOut, changeOut);
+      return sumsAtLanes<4>(field, change, places, cosLon, sinLon, p, fieldOut, changeOut);
   }
 }
 
@@ -384,16 +510,17 @@ OrderSums::OrderSums(const SumTerms& terms, const CirclePlace& place)
     : sums_(static_cast<size_t>(terms.degree()) + 1), u_(place.u) {
   std::vector<double> power(sums_.size());
   powersOf({&place, 1}, terms.degree(), power);
-  using V = Lanes<1>;
-  const V t = splat<1>(place.t), u = splat<1>(place.u), ratio = splat<1>(place.ratio);
-  V zonalNorth{};
+  const double t = place.t, u = place.u, ratio = place.ratio;
   for (int m = 0; m <= terms.degree(); ++m) {
-    Order<V> o = m == 0 ? zonalSums<1>(terms, t, u, power.data(), zonalNorth)
-                        : orderSums<1>(terms, m, t, ratio, power.data());
+    Order<double> o;
+    if (m == 0) {
+      zonalSums<1>(terms, nullptr, t, u, power.data(), o, zonalNorth_, nullptr, nullptr);
+    } else {
+      orderSums<1>(terms, nullptr, m, t, ratio, power.data(), o, nullptr);
+    }
     sums_[static_cast<size_t>(m)] = {o.north.re, o.north.im, o.east.re,
                                      o.east.im,  o.down.re,  o.down.im};
   }
-  zonalNorth_ = zonalNorth;
 }
 
 SphericalVector OrderSums::at(double cosLon, double sinLon) const {
@@ -406,6 +533,7 @@ void OrderSums::at(const double* cosLon, const double* sinLon, int count,
                    SphericalVector* out) const {
   if (count <= 1) return storedAt<1>(sums_, u_, zonalNorth_, cosLon, sinLon, count, out);
   if (count <= 2) return storedAt<2>(sums_, u_, zonalNorth_, cosLon, sinLon, count, out);
+  if (wideRegisters()) return storedAtWide(sums_, u_, zonalNorth_, cosLon, sinLon, count, out);
   storedAt<4>(sums_, u_, zonalNorth_, cosLon, sinLon, count, out);
 }
 

@@ -102,12 +102,14 @@ void powersOf(std::span<const CirclePlace> places, int degree, std::span<double>
 /// Whether four lanes run in registers of four doubles (AVX2 on x86-64).
 bool wideRegisters();
 
-/// out[lane]: the field of `terms` at places[lane], at the longitude whose
-/// cosine and sine are cosLon[lane] and sinLon[lane], for lanes (1, 2 or
-/// 4) places at once; `power` from powersOf for the same places, to at
-/// least the degree of `terms`.
-void sumsAt(const SumTerms& terms, std::span<const CirclePlace> places, const double* cosLon,
-            const double* sinLon, std::span<const double> power, SphericalVector* out);
+/// fieldOut[lane] and changeOut[lane]: the field of `field` and of
+/// `change` at places[lane], at the longitude whose cosine and sine are
+/// cosLon[lane] and sinLon[lane], for lanes (1, 2 or 4) places at once,
+/// the functions of each place formed once for both sets; `power` from
+/// powersOf for the same places, to at least the degree of either set.
+void sumsAt(const SumTerms& field, const SumTerms& change, std::span<const CirclePlace> places,
+            const double* cosLon, const double* sinLon, std::span<const double> power,
+            SphericalVector* fieldOut, SphericalVector* changeOut);
 
 /// The sums over degrees of one coefficient set on one circle.
 class OrderSums {
