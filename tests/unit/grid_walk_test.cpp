@@ -81,7 +81,8 @@ Walked walk(const GridWalk& walker, unsigned threads) {
           if (held.at(s.slot)) w.slotsShared = true;
           held[s.slot] = 1;
         }
-        EXPECT_LE(s.evaluations.size(), GridWalk::stretchNodes);
+        EXPECT_LE(s.evaluations.size(), GridWalk::stretchNodes(threads));
+        EXPECT_EQ(s.evaluations.size(), s.count);
         EXPECT_EQ(s.first, s.row * grid.columns() + s.firstColumn);
         for (std::size_t k = 0; k < s.evaluations.size(); ++k) {
           w.nodes[s.first + k] = s.evaluations[k];
@@ -93,7 +94,7 @@ Walked walk(const GridWalk& walker, unsigned threads) {
         std::lock_guard<std::mutex> guard(lock);
         held[s.slot] = 0;
         if (s.first != next) w.inOrder = false;
-        next = s.first + s.evaluations.size();
+        next = s.first + s.count;
         return true;
       });
   EXPECT_TRUE(whole);
@@ -101,12 +102,12 @@ Walked walk(const GridWalk& walker, unsigned threads) {
   return w;
 }
 
-// Rows of 2001 longitudes, cut into stretches, to 360 (counted west above
+// Rows of 2701 longitudes, cut into stretches, to 360 (counted west above
 // 180, as the dialog takes them); a fixed-format file bit for bit.
 TEST(GridWalk, EachNodeIsItsOwnEvaluationInTheGridsOrder) {
   const Model model = opened("data/igrf14.dat");
-  const Grid grid{{90, -90, 22.5}, {-180, 360, 0.27}};
-  ASSERT_GT(grid.columns(), GridWalk::stretchNodes);
+  const Grid grid{{90, -90, 22.5}, {-180, 360, 0.2}};
+  ASSERT_GT(grid.columns(), GridWalk::stretchNodes(1));
   const Point at = base(1987.3f, 120);
   const GridWalk walker(model, grid, at);
   for (unsigned threads : {1u, 3u, 7u}) {
@@ -153,6 +154,33 @@ TEST(GridWalk, LatitudesAndLongitudesOutsideTheirRangesAreRefused) {
   for (std::size_t c = 0; c < grid.columns(); ++c) {
     const float longitude = grid.longitudeOfColumn(c);
     EXPECT_EQ(walker.longitudeRefused(c), longitude < -180 || longitude > 360) << longitude;
+  }
+}
+
+// A grid of one column (a meridian), and a stretch asked for beyond its
+// row's end: only the row's nodes are computed.
+TEST(GridWalk, AMeridianAndAStretchLongerThanItsRow) {
+  const Model model = opened("data/wmm2025.dat");
+  const Grid meridian{{90, -90, 15}, {-105.5, -105.5, 1}};
+  const Point at = base(2026.5f, 2);
+  const Walked w = walk(GridWalk(model, meridian, at), 2);
+  ASSERT_EQ(w.nodes.size(), 13u);
+  for (std::size_t i = 0; i < meridian.size(); ++i) {
+    ASSERT_EQ(w.seen[i], 1) << i;
+    EXPECT_TRUE(sameSingle(w.nodes[i], model.evaluate(node(at, meridian, i)))) << i;
+  }
+  const Grid grid{{10, 0, 10}, {0, 40, 10}};
+  const GridWalk walker(model, grid, at);
+  Evaluation untouched;
+  untouched.status = PointStatus::noModel;
+  std::vector<Evaluation> out(8, untouched);
+  walker.compute(1, 2, out);
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    if (k < 3) {
+      EXPECT_TRUE(sameSingle(out[k], model.evaluate(node(at, grid, 7 + k)))) << k;
+    } else {
+      EXPECT_EQ(out[k].status, PointStatus::noModel) << k;
+    }
   }
 }
 
