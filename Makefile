@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 MODEL ?= data/igrf14.dat
 PREFIX ?= /usr/local
 
-.PHONY: all configure build run python test check bench install deb web clean
+.PHONY: all configure build library run python test check bench install deb web clean
 
 all: build
 
@@ -35,12 +35,18 @@ python: configure
 	cmake --build $(BUILD) -j $(JOBS) --target python
 	@echo "built $(BUILD)/python/corvane for $$(cat $(BUILD)/python/interpreter): PYTHONPATH=$(BUILD)/python $$(cat $(BUILD)/python/interpreter)"
 
-# PREFIX/bin, PREFIX/share/corvane and PREFIX/share/man/man1.
-install: build
+# The programs and the library (libcorvane, the engine for C and C++).
+library: build
+	cmake --build $(BUILD) -j $(JOBS) --target corvane_shared
+
+# PREFIX/bin, PREFIX/share/corvane, PREFIX/share/man/man1, and the library
+# in PREFIX/lib/ARCH and PREFIX/include/corvane.
+install: library
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# A Debian package of the same files, installed under /usr.
-deb: build
+# Debian packages of the same files, installed under /usr: corvane,
+# libcorvane2 and libcorvane-dev.
+deb: library
 	cd $(BUILD) && cpack
 
 # Everything, warnings as errors; no test found (GoogleTest missing) is a

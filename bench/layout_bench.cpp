@@ -1,19 +1,11 @@
-// The number layouts of the report: as strings, and laid out in place as
-// the report lines take them.
+// The number layouts of the report: integers as strings, and reals and
+// integers laid out in place as the report lines take them.
 
 #include <benchmark/benchmark.h>
 
 #include "report/number_layout.h"
 
 namespace {
-
-void fixedLayout(benchmark::State& state) {
-  float value = -4302.93f;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(corvane::formatFixed(value, 8, 1));
-    value += 0.731f;
-  }
-}
 
 void integerLayout(benchmark::State& state) {
   std::int32_t value = -4302;
@@ -45,7 +37,6 @@ void integerLayoutInPlace(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(fixedLayout);
 BENCHMARK(integerLayout);
 BENCHMARK(fixedLayoutInPlace);
 BENCHMARK(integerLayoutInPlace);

@@ -38,7 +38,7 @@ void layOut(const std::vector<engine::Column>& columns, const engine::Row& row) 
   for (OutputFormat format : {OutputFormat::csv, OutputFormat::tsv, OutputFormat::json}) {
     for (int decimals : {-1, 3}) {
       std::string out;
-      appendRow(OutputStyle{format, decimals}, columns, row, out);
+      RowPlan(OutputStyle{format, decimals}, columns).append(row, out);
       check(!out.empty() && out.back() == '\n' && out.find('\n') == out.size() - 1);
     }
   }

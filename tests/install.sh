@@ -6,10 +6,14 @@
 # is missing is left out, named with its Debian package, and the test ends
 # as skipped (77).
 #
-#   tests/install.sh BUILD-DIR SOURCE-DIR
+#   tests/install.sh BUILD-DIR SOURCE-DIR [COMPILER-FLAGS]
+#
+# COMPILER-FLAGS are given to the compiler of the program built on the
+# packaged library (the sanitizers, when the library was built with them).
 set -euo pipefail
 build=$1
 source=$2
+flags=${3:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() {
@@ -213,8 +217,8 @@ if have dpkg-deb "the Debian package" dpkg && have dpkg-shlibdeps "the Debian pa
   fi
   "$work/root/usr/bin/corvane-model" --check "$work/root/usr/share/corvane/wmm2025.dat" >/dev/null
   # A C program on the packaged library, by its pkg-config file.
-  # shellcheck disable=SC2046 # the flags are words
-  ${CC:-cc} -o "$work/example" "$source/tests/library/example.c" \
+  # shellcheck disable=SC2046,SC2086 # the flags are words
+  ${CC:-cc} $flags -o "$work/example" "$source/tests/library/example.c" \
     $(PKG_CONFIG_PATH=$work/root/usr/$libdir/pkgconfig pkg-config --cflags --libs corvane) -lm
   LD_LIBRARY_PATH=$work/root/usr/$libdir "$work/example" "$share/igrf14.dat" \
     <<<"2027 40 -105.25 0.5 1" >"$work/example.out" ||

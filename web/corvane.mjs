@@ -150,8 +150,18 @@ function guarded(exports) {
 let loaded = null;
 let resolved = null;
 
-/// Loads the module once (see instantiate); every other call waits for it.
-/// A load that fails is tried again by the next call.
+/**
+ * Loads the WebAssembly module, once: every call of the module waits for
+ * it, and a load that fails is tried again by the next call.
+ * @param {BufferSource | URL | string | Response | WebAssembly.Module | Promise<any>} [wasm]
+ *   The module's bytes, a URL or a Response to read them from (compiled
+ *   as they arrive), the module compiled, or a promise of one of these;
+ *   by default corvane.wasm beside this file.
+ * @returns {Promise<object>} The module's functions, once it is started.
+ * @example
+ * await init();
+ * const model = await Model.open('wmm2025');
+ */
 export async function init(wasm) {
   loaded ??= instantiate(wasm).then(
     (exports) => (resolved = exports),
@@ -223,16 +233,27 @@ function withText(wasm, call) {
   return textOf(wasm);
 }
 
-/// The version of the engine the module was built from.
+/**
+ * The version of the engine the module was built from, as the programs
+ * print it with --version.
+ * @returns {Promise<string>} Its version, "MAJOR.MINOR.PATCH".
+ * @example
+ * console.log(await version());
+ */
 export async function version() {
   const wasm = await init();
   return withText(wasm, () => wasm.corvane_version());
 }
 
-/// The files shipped with Corvane, by the names corvane-batch takes for
-/// them, and where they lie beside this module (in data/): the published
-/// files (igrf14, IGRF-14 from 1900 to 2030; wmm2025; wmmhr2025) and the
-/// dialog's fixed-format files.
+/**
+ * The files shipped with Corvane, by the names corvane-batch takes for
+ * them, and where they lie beside this module (in data/): the published
+ * files (igrf14, IGRF-14 from 1900 to 2030; wmm2025; wmmhr2025) and the
+ * dialog's fixed-format files.
+ * @type {Readonly<Record<string, string>>}
+ * @example
+ * Object.keys(shippedModels);  // ['igrf14', 'wmm2025', 'wmmhr2025', 'igrf14.dat', ...]
+ */
 export const shippedModels = Object.freeze({
   igrf14: 'data/published/IGRF14.shc',
   wmm2025: 'data/published/WMM2025.COF',
@@ -243,9 +264,18 @@ export const shippedModels = Object.freeze({
 });
 const registered = new Map();
 
-/// Bytes of a shipped file given by the page that embeds them, taken in
-/// place of the file beside the module: the bytes, or a function giving
-/// them (or a promise of them) when they are first needed.
+/**
+ * Gives the bytes of a shipped file in place of the file beside the
+ * module, as a page that embeds its files does.
+ * @param {string} name The file's path, a value of shippedModels or
+ *   'data/coastline.txt'.
+ * @param {ArrayBuffer | Uint8Array | (() => ArrayBuffer | Uint8Array | Promise<ArrayBuffer | Uint8Array>)} bytes
+ *   The bytes, or a function giving them (or a promise of them) when they
+ *   are first needed.
+ * @returns {void}
+ * @example
+ * registerFile('data/published/WMM2025.COF', () => fetch('WMM2025.COF').then((r) => r.arrayBuffer()));
+ */
 export function registerFile(name, bytes) {
   registered.set(name, bytes);
 }
@@ -274,11 +304,27 @@ function heightUnitNumber(heightUnit) {
     throw new RangeError(`corvane: heightUnit is one of km, m, ft, mi, not "${heightUnit}"`);
   return heightUnits.get(heightUnit);
 }
+/**
+ * The fourteen values of a point, in the order of corvane-batch's
+ * columns: D, I (degrees), H, X, Y, Z, F (nT), and their yearly change
+ * (dD, dI in minutes of arc a year, the others in nT a year).
+ * @type {readonly string[]}
+ * @example
+ * const result = model.field(2026.5, 40, -105.25);
+ * for (const q of quantities) console.log(q, result[q][0]);
+ */
 export const quantities = Object.freeze([
   'D', 'I', 'H', 'X', 'Y', 'Z', 'F', 'dD', 'dI', 'dH', 'dX', 'dY', 'dZ', 'dF',
 ]);
-/// The 1-sigma uncertainty of D to F that the makers of a model publish
-/// (WMM2025, WMMHR2025), as corvane-batch --uncertainty gives it.
+/**
+ * The 1-sigma uncertainty of D to F that the makers of a model publish
+ * (WMM2025, WMMHR2025), as corvane-batch --uncertainty gives it: D and I
+ * in degrees, the others in nT; NaN for a model that publishes none.
+ * @type {readonly string[]}
+ * @example
+ * const result = model.field(2026.5, 40, -105.25);
+ * console.log(result.D[0], '±', result.D_unc[0]);
+ */
 export const uncertainties = Object.freeze([
   'D_unc', 'I_unc', 'H_unc', 'X_unc', 'Y_unc', 'Z_unc', 'F_unc',
 ]);
@@ -360,14 +406,22 @@ function fieldText(value) {
   return value instanceof Date ? value.toISOString().slice(0, 10) : String(value);
 }
 
-/// The values of one call of field(): for each of quantities and
-/// uncertainties a Float32Array (a fixed-format model file, the dialog's
-/// single-precision values) or a Float64Array (a published model), NaN
-/// where a point has no value (every uncertainty of a model that
-/// publishes none); Uint8Arrays of 0 and 1 for blackout, caution,
-/// predicted, undefined, computed, no_uncertainty and below (computed
-/// below the model's heights, with belowRange); status, the reason
-/// each point was not computed ('' when it was).
+/**
+ * The values of points, as field(), series() and grid() give them: for
+ * each of quantities and uncertainties a Float32Array (a fixed-format
+ * model file, the dialog's single-precision values) or a Float64Array (a
+ * published model), NaN where a point has no value; Uint8Arrays of 0 and
+ * 1 for the flags blackout, caution, predicted, undefined, computed,
+ * no_uncertainty and below; status, the reason each point was not
+ * computed ('' where it was). series() and grid() add the place of each
+ * point (date, lat, lon, height_km) and rows and columns.
+ * @example
+ * const result = model.field([2026, 2027], 40, -105.25);
+ * result.length;      // 2
+ * result.precision;   // 'double' for a published model
+ * result.F;           // Float64Array(2), nT
+ * result.computed;    // Uint8Array [1, 1]
+ */
 export class FieldResult {
   constructor(length, values, flags, status) {
     this.length = length;
@@ -381,7 +435,14 @@ export class FieldResult {
     this.status = status;
   }
 
-  /// Point i as a plain object of numbers and booleans.
+  /**
+   * One point as a plain object.
+   * @param {number} i The point's index, from 0.
+   * @returns {object} Its values by name (numbers), its flags (booleans)
+   *   and its status.
+   * @example
+   * model.field(2026.5, 40, -105.25).at(0).D;  // degrees
+   */
   at(i) {
     const point = {};
     for (const q of valueNames) point[q] = this[q][i];
@@ -391,8 +452,16 @@ export class FieldResult {
   }
 }
 
-/// CSV as rows of fields: a field in quotes may hold commas, line breaks
-/// and doubled quotes.
+/**
+ * CSV as rows of fields, as batch() gives it: a field in quotes may hold
+ * commas, line breaks and doubled quotes.
+ * @param {string} text The CSV.
+ * @returns {string[][]} Its rows, each an array of its fields; the first
+ *   is the header.
+ * @example
+ * const [header, ...rows] = csvRows(model.batch([], '2026.5 40 -105.25 0\n').text);
+ * rows[0][header.indexOf('D')];  // D as corvane-batch printed it
+ */
 export function csvRows(text) {
   const rows = [];
   let row = [];
@@ -427,8 +496,17 @@ export function csvRows(text) {
   return rows;
 }
 
-/// A model file opened in the module: a fixed-format model data file of
-/// the dialog, or (where the engine reads them) a published one.
+/**
+ * A model file opened in the module: a fixed-format model data file of
+ * the dialog, or a published one (COF or SHC). Its name, kind ('published'
+ * or 'fixed-format'), sha256 (of its bytes), years (the first and last
+ * date it covers) and models (what its header says of each model).
+ * @example
+ * const model = await Model.open('igrf14');
+ * model.kind;                  // 'published'
+ * model.years;                 // [1900, 2030]
+ * model.models[0].predictedFrom;  // 2025
+ */
 export class Model {
   #wasm;
   #handle;
@@ -444,9 +522,19 @@ export class Model {
     this.models = description.models;
   }
 
-  /// A model file from its bytes (an ArrayBuffer, a typed array, a
-  /// Blob), or a shipped one by its name (shippedModels). `name` names
-  /// the file in messages.
+  /**
+   * Opens a model file.
+   * @param {ArrayBuffer | ArrayBufferView | Blob | string} source The file's
+   *   bytes (a File from an input element among them), or the name of a
+   *   shipped file (shippedModels).
+   * @param {{ name?: string }} [options] name: the file's name in messages
+   *   (by default a File's name, a shipped file's, or 'model file').
+   * @returns {Promise<Model>} The model; a RangeError for a shipped name
+   *   that does not exist, an Error saying why a file cannot be used.
+   * @example
+   * const wmm = await Model.open('wmm2025');
+   * const own = await Model.open(await fs.promises.readFile('WMM.COF'), { name: 'WMM.COF' });
+   */
   static async open(source, { name } = {}) {
     // The module loaded while the file is read.
     const loading = init();
@@ -481,7 +569,13 @@ export class Model {
     return model;
   }
 
-  /// Gives the model's memory back now (otherwise when it is collected).
+  /**
+   * Gives the model's memory back now, rather than when it is collected;
+   * the model cannot be used after.
+   * @returns {void}
+   * @example
+   * model.close();
+   */
   close() {
     if (this.#handle === 0) return;
     finalizer?.unregister(this);
@@ -508,18 +602,35 @@ export class Model {
     return i + 1;
   }
 
-  /// The field at points: date (decimal years, strings as corvane-batch
-  /// reads dates, or Dates), lat and lon (degrees), height (in
-  /// heightUnit: 'km', 'm', 'ft' or 'mi'). Each a number or an array (a
-  /// typed array or a plain one) of one length for all. geocentric: lat
-  /// geocentric and height the distance from the centre. belowRange:
-  /// heights below a published model's lowest (-1 km) down to -12 km, as
-  /// corvane-batch --below-range: computed for a model of degree 15 or
-  /// less with the flag below, refused by a crustal model (WMMHR2025).
-  /// model: a model's
-  /// name or number; by default the one offered for each date. errors:
-  /// 'nan' (points not computed are NaN, with their status) or 'raise'
-  /// (an Error naming the first such point). Returns a FieldResult.
+  /**
+   * The field at points, each number or array (a typed array or a plain
+   * one) of one length for all, a number taken for every point.
+   * @param {number | string | Date | ArrayLike<number | string | Date>} date
+   *   Decimal years, strings as corvane-batch reads dates ('2026-07-02'), or
+   *   Dates (their UTC day).
+   * @param {number | ArrayLike<number>} lat Degrees, north positive.
+   * @param {number | ArrayLike<number>} lon Degrees, east positive.
+   * @param {number | ArrayLike<number>} [height=0] In heightUnit, above the
+   *   ellipsoid for a published model, above sea level for a fixed-format
+   *   file.
+   * @param {object} [options]
+   * @param {'km' | 'm' | 'ft' | 'mi'} [options.heightUnit='km']
+   * @param {boolean} [options.geocentric=false] lat geocentric and height
+   *   the distance from the Earth's centre.
+   * @param {boolean} [options.belowRange=false] Heights below a published
+   *   model's lowest (-1 km) down to -12 km, as corvane-batch --below-range:
+   *   computed for a model of degree 15 or less with the flag below, refused
+   *   by a crustal model (WMMHR2025).
+   * @param {string | number} [options.model] A model's name or number (from
+   *   1); by default the one offered for each date.
+   * @param {'nan' | 'raise'} [options.errors='nan'] 'nan': a point not
+   *   computed is NaN, with its status; 'raise': a RangeError names the
+   *   first.
+   * @returns {FieldResult} The values, flags and statuses of the points.
+   * @example
+   * const result = (await Model.open('wmm2025')).field(2026.5, [40, -33.9], [-105.25, 151.2], 1.5);
+   * result.D;  // Float64Array [7.67..., 12.82...]
+   */
   field(date, lat, lon, height = 0, options = {}) {
     const { heightUnit = 'km', geocentric = false, belowRange = false, model, errors = 'nan' } = options;
     const wasm = this.#wasm;
@@ -560,10 +671,18 @@ export class Model {
       });
   }
 
-  /// A point as typed, [date, lat, lon, height] in corvane-batch's forms
-  /// (a bare height in heightUnit), tried on the model: { fault, message },
-  /// fault the field that stops it ('date', 'lat', 'lon', 'height', or
-  /// 'model' for a model the file cannot give), null when it is computed.
+  /**
+   * Tries a point as a user types it, each field in corvane-batch's forms,
+   * and says which field stops it.
+   * @param {Array<string | number>} fields [date, lat, lon, height].
+   * @param {{ heightUnit?: 'km' | 'm' | 'ft' | 'mi', model?: string | number }} [options]
+   *   heightUnit: the unit of a bare height; model: as field()'s.
+   * @returns {{ fault: 'date' | 'lat' | 'lon' | 'height' | 'model' | null, message: string }}
+   *   The field at fault ('model': a model the file cannot give), null when
+   *   the point is computed; why.
+   * @example
+   * model.check(['2026.5', '91N', '0', '0']);  // { fault: 'lat', message: 'latitude outside -90 to 90' }
+   */
   check(fields, { heightUnit = 'km', model } = {}) {
     const wasm = this.#wasm;
     const handle = this.#live();
@@ -582,10 +701,19 @@ export class Model {
     return { fault: [null, 'date', 'lat', 'lon', 'height', 'model'][fault], message: errorOf(wasm) };
   }
 
-  /// corvane-batch on this model: `args` its options (no -m and no file
-  /// names), `lines` its input lines (unless args ask for a series or a
-  /// grid). Returns { status, text, errors }: its exit status, standard
-  /// output and standard error, the same bytes as the program's.
+  /**
+   * Runs corvane-batch on this model.
+   * @param {Array<string | number>} [args=[]] Its options, no -m and no file
+   *   names.
+   * @param {string} [lines=''] Its input lines (a header first, as in a
+   *   file, if any), unless args ask for a series or a grid.
+   * @returns {{ status: number, text: string, errors: string }} Its exit
+   *   status, standard output and standard error: the same bytes as the
+   *   program's.
+   * @example
+   * const run = model.batch(['--tsv'], '2026.5 40 -105.25 0\n');
+   * run.text;  // the header and the row, as corvane-batch writes them
+   */
   batch(args = [], lines = '') {
     const wasm = this.#wasm;
     const handle = this.#live();
@@ -624,15 +752,60 @@ export class Model {
     }
   }
 
-  /// A series at one place, as corvane-batch --series FROM TO STEP --at
-  /// LAT LON HEIGHT gives it.
+  /**
+   * The field at one place over dates, as corvane-batch --series FROM TO
+   * STEP --at LAT LON HEIGHT computes it: the numbers of its rows.
+   * @param {number | string | Date} from The first date.
+   * @param {number | string | Date} to The last date.
+   * @param {number | string} step Years between dates.
+   * @param {object} place
+   * @param {number | string} place.lat Degrees, or as corvane-batch reads
+   *   it ('40:30N').
+   * @param {number | string} place.lon
+   * @param {number | string} [place.height=0] In heightUnit unless a unit
+   *   follows ('1.5km').
+   * @param {'km' | 'm' | 'ft' | 'mi'} [place.heightUnit='km']
+   * @param {string | number} [place.model] As field()'s.
+   * @param {boolean} [place.geocentric=false]
+   * @param {boolean} [place.belowRange=false]
+   * @param {'nan' | 'raise'} [place.errors='nan']
+   * @returns {FieldResult} A point a date, with date, lat, lon and height_km
+   *   as corvane-batch's rows show them; a RangeError where corvane-batch
+   *   refuses the series.
+   * @example
+   * const series = model.series(2025, 2030, 0.5, { lat: 40, lon: -105.25 });
+   * series.date;  // Float64Array [2025, 2025.5, ...]
+   * series.D;
+   */
   series(from, to, step, { lat, lon, height = 0, heightUnit = 'km', model, geocentric = false, belowRange = false, errors = 'nan' } = {}) {
     const args = ['--series', fieldText(from), fieldText(to), step, '--at', lat, lon, height, '--units', heightUnit];
     return this.#points(this.#common(args, { model, geocentric, belowRange }), errors);
   }
 
-  /// A grid of latitudes and longitudes at one date and height, as
-  /// corvane-batch --grid LAT1:LAT2:DLAT LON1:LON2:DLON gives it.
+  /**
+   * The field on a grid of latitudes and longitudes at one date and
+   * height, as corvane-batch --grid LAT1:LAT2:DLAT LON1:LON2:DLON computes
+   * it: the numbers of its rows, north first, each row west to east.
+   * @param {string | [number, number, number]} latitudes 'FIRST:LAST:STEP'
+   *   or [first, last, step], degrees.
+   * @param {string | [number, number, number]} longitudes The same.
+   * @param {object} options
+   * @param {number | string | Date} options.date
+   * @param {number | string} [options.height=0] In heightUnit unless a unit
+   *   follows.
+   * @param {'km' | 'm' | 'ft' | 'mi'} [options.heightUnit='km']
+   * @param {string | number} [options.model] As field()'s.
+   * @param {boolean} [options.geocentric=false]
+   * @param {boolean} [options.belowRange=false]
+   * @param {'nan' | 'raise'} [options.errors='nan']
+   * @returns {FieldResult} A point a node, node r * columns + c, with date,
+   *   lat, lon, height_km, rows and columns; a RangeError where
+   *   corvane-batch refuses the grid.
+   * @example
+   * const grid = model.grid([80, -80, -20], [-180, 180, 30], { date: 2026.5 });
+   * [grid.rows, grid.columns];  // [9, 13]
+   * grid.F[2 * grid.columns + 3];  // F at 40 N, 90 W
+   */
   grid(latitudes, longitudes, { date, height = 0, heightUnit = 'km', model, geocentric = false, belowRange = false, errors = 'nan' } = {}) {
     const axis = (a) => (Array.isArray(a) ? a.join(':') : a);
     const args = ['--grid', axis(latitudes), axis(longitudes), '--date', fieldText(date), '--height', height,
@@ -648,10 +821,18 @@ export class Model {
     return args;
   }
 
-  /// corvane-map on this model; `args` its options, a --date among them
-  /// (no -m, -o, --track, --borders or --detail 50m; an SVG chart once
-  /// chartSvg has given the module its land outlines). Returns { status,
-  /// text, errors }.
+  /**
+   * Runs corvane-map on this model.
+   * @param {Array<string | number>} args Its options, a --date among them;
+   *   no -m, -o, --track, --borders or --detail 50m; an SVG chart once
+   *   chartSvg() has given the module its land outlines.
+   * @returns {{ status: number, text: string, errors: string }} Its exit
+   *   status, the chart (SVG or GeoJSON) or the poles it prints, and its
+   *   error.
+   * @example
+   * const run = model.map(['--date', '2026.5', '--element', 'F', '--format', 'geojson']);
+   * JSON.parse(run.text).features.length;
+   */
   map(args) {
     const wasm = this.#wasm;
     const handle = this.#live();
@@ -659,8 +840,24 @@ export class Model {
     return { status, text: textOf(wasm), errors: errorOf(wasm) };
   }
 
-  /// The dip and geomagnetic poles at `date`, `height` above the
-  /// ellipsoid, as corvane-map --poles finds them.
+  /**
+   * The dip and geomagnetic poles at a date, as corvane-map --poles finds
+   * them, in full precision.
+   * @param {number | string | Date} date
+   * @param {{ height?: number | string }} [options] height above the
+   *   ellipsoid, km unless a unit follows ('1500m'); 0 by default.
+   * @returns {{ date: number, model: string, height_km: number,
+   *   north_dip: { lat: number, lon: number, H: number, found: boolean },
+   *   south_dip: { lat: number, lon: number, H: number, found: boolean },
+   *   north_geomagnetic: { lat: number, lon: number },
+   *   south_geomagnetic: { lat: number, lon: number } }}
+   *   Dip poles geodetic (H in nT there, found where the search reached
+   *   H = 0), geomagnetic poles geocentric; a RangeError for a date or
+   *   height the model cannot take.
+   * @example
+   * const poles = (await Model.open('wmm2025')).poles(2025);
+   * poles.north_dip;  // { lat: 85.76..., lon: 139.29..., H: 0.0009..., found: true }
+   */
   poles(date, { height = 0 } = {}) {
     const wasm = this.#wasm;
     const handle = this.#live();
@@ -680,11 +877,25 @@ export class Model {
       }));
   }
 
-  /// A chart of corvane-map as SVG text: element (D I H X Y Z F and their
-  /// rates dD...), view (world, north, south or LAT1:LAT2:LON1:LON2),
-  /// date, height in km, interval and resolution as corvane-map's options.
-  /// The chart stays the module's current one for chartPlace and
-  /// chartPoint.
+  /**
+   * A chart of corvane-map as SVG text, drawn with the land outlines
+   * (read once, when the first chart is drawn). It becomes the chart of
+   * chartPlace() and chartPoint().
+   * @param {object} options
+   * @param {string} [options.element='D'] D I H X Y Z F or their rates dD...
+   * @param {string} [options.view='world'] world, north, south or
+   *   LAT1:LAT2:LON1:LON2.
+   * @param {number | string | Date} options.date
+   * @param {number} [options.height=0] km above the ellipsoid.
+   * @param {number} [options.interval] Between contour lines, as
+   *   corvane-map --interval.
+   * @param {number} [options.resolution] Degrees between nodes, as
+   *   corvane-map --resolution.
+   * @returns {Promise<string>} The SVG; a RangeError where corvane-map
+   *   refuses the options.
+   * @example
+   * document.body.innerHTML = await model.chartSvg({ element: 'F', date: 2026.5 });
+   */
   async chartSvg({ element = 'D', view = 'world', date, height = 0, interval, resolution } = {}) {
     await ensureCoastline(this.#wasm);
     const args = ['--element', element, '--view', view, '--date', date, '--height', height];
@@ -696,10 +907,16 @@ export class Model {
   }
 }
 
-/// An angle in whole degrees and minutes with its side, as the dialog's
-/// report splits it: degreesMinutes(-7.6345) is "7° 38.1' W",
-/// degreesMinutes(-14.7467) "14° 44.8' W"; sides 'EW' (the default, for
-/// a declination) or 'NS'; the angle at most 360 degrees either way.
+/**
+ * An angle in whole degrees and minutes to a tenth, with its side, as
+ * the dialog's report splits it. Needs init() done.
+ * @param {number} angle Degrees, at most 360 either way.
+ * @param {'EW' | 'NS'} [sides='EW'] The letters of its sides, positive
+ *   first: 'EW' for a declination, 'NS' for a latitude.
+ * @returns {string} The angle: degreesMinutes(-14.7467) is "14° 44.8' W".
+ * @example
+ * degreesMinutes(-63.5, 'NS');  // "63° 30.0' S"
+ */
 export function degreesMinutes(angle, sides = 'EW') {
   const wasm = exportsOf();
   if (sides !== 'EW' && sides !== 'NS') throw new RangeError(`corvane: sides are 'EW' or 'NS', not "${sides}"`);
@@ -708,24 +925,47 @@ export function degreesMinutes(angle, sides = 'EW') {
   return textOf(wasm);
 }
 
-/// corvane-batch's columns ({ name, unit }) and the intensities of H, nT,
-/// below which a compass is unreliable (blackout) or calls for care
-/// (caution).
+/**
+ * What the values are: corvane-batch's columns and their units, and the
+ * intensities of H below which a compass is unreliable (blackout) or
+ * calls for care (caution). Needs init() done.
+ * @returns {{ columns: Array<{ name: string, unit: string }>, blackout: number, caution: number }}
+ *   The columns in corvane-batch's order ('' the unit of a name or a
+ *   count); the intensities in nT.
+ * @example
+ * facts().columns.find((c) => c.name === 'dD').unit;  // 'minutes of arc a year'
+ */
 export function facts() {
   const wasm = exportsOf();
   wasm.corvane_facts();
   return JSON.parse(textOf(wasm));
 }
 
-/// The place at point (x, y) of the current chart, { lat, lon }, or null
-/// outside its map.
+/**
+ * The place at a point of the chart chartSvg() drew last.
+ * @param {number} x In the SVG's coordinates (its viewBox).
+ * @param {number} y
+ * @returns {{ lat: number, lon: number } | null} Degrees; null outside
+ *   its map, or before any chart.
+ * @example
+ * const svg = document.querySelector('svg');
+ * const at = new DOMPoint(event.clientX, event.clientY).matrixTransform(svg.getScreenCTM().inverse());
+ * chartPlace(at.x, at.y);
+ */
 export function chartPlace(x, y) {
   const wasm = exportsOf();
   return pair(wasm, (p) => wasm.corvane_chart_place(x, y, p), 'lat', 'lon');
 }
 
-/// The point { x, y } of a place on the current chart, or null outside
-/// its map.
+/**
+ * The point of a place on the chart chartSvg() drew last.
+ * @param {number} lat Degrees.
+ * @param {number} lon
+ * @returns {{ x: number, y: number } | null} In the SVG's coordinates;
+ *   null outside its map, or before any chart.
+ * @example
+ * const { x, y } = chartPoint(40, -105.25);  // where to mark the place
+ */
 export function chartPoint(lat, lon) {
   const wasm = exportsOf();
   return pair(wasm, (p) => wasm.corvane_chart_point(lat, lon, p), 'x', 'y');

@@ -35,10 +35,16 @@ void runInBlocks(std::size_t count, unsigned threads,
   for (std::thread& helper : helpers) helper.join();
 }
 
-bool runInOrder(std::size_t count, unsigned threads, std::size_t window,
-                const std::function<void(std::size_t item, std::size_t slot)>& work,
-                const std::function<bool(std::size_t item, std::size_t slot)>& deliver) {
-  if (threads == 0) threads = coreCount() < mostThreads ? coreCount() : mostThreads;
+unsigned threadCount(unsigned threads) {
+  if (threads == 0) return coreCount() < mostThreads ? coreCount() : mostThreads;
+  return threads;
+}
+
+bool runInOrder(
+    std::size_t count, unsigned threads, std::size_t window,
+    const std::function<void(std::size_t item, std::size_t slot, unsigned worker)>& work,
+    const std::function<bool(std::size_t item, std::size_t slot)>& deliver) {
+  threads = threadCount(threads);
   if (window == 0) window = 1;
   if (threads > window) threads = static_cast<unsigned>(window);
   if (threads > count) threads = count == 0 ? 1 : static_cast<unsigned>(count);
@@ -51,12 +57,12 @@ bool runInOrder(std::size_t count, unsigned threads, std::size_t window,
   std::exception_ptr failure;
   // One item worked, with the lock held on entry and exit; false when
   // none may be taken now.
-  auto workOne = [&](std::unique_lock<std::mutex>& held) {
+  auto workOne = [&](std::unique_lock<std::mutex>& held, unsigned worker) {
     if (stop || taken >= count || taken >= delivered + window) return false;
     const std::size_t item = taken++;
     held.unlock();
     try {
-      work(item, item % window);
+      work(item, item % window, worker);
     } catch (...) {
       held.lock();
       if (!failure) failure = std::current_exception();
@@ -69,13 +75,15 @@ bool runInOrder(std::size_t count, unsigned threads, std::size_t window,
     changed.notify_all();
     return true;
   };
+  // With helpers the calling thread only delivers, so that an item it
+  // worked would not hold back the one due; it works when none starts.
   std::vector<std::thread> helpers;
-  for (unsigned t = 1; t < threads; ++t) {
+  for (unsigned t = 0; threads > 1 && t < threads; ++t) {
     try {
-      helpers.emplace_back([&] {
+      helpers.emplace_back([&, t] {
         std::unique_lock<std::mutex> held(lock);
         while (!stop && taken < count) {
-          if (!workOne(held)) changed.wait(held);
+          if (!workOne(held, t)) changed.wait(held);
         }
       });
     } catch (const std::system_error&) {
@@ -88,7 +96,7 @@ bool runInOrder(std::size_t count, unsigned threads, std::size_t window,
     while (!stop && delivered < count) {
       const std::size_t slot = delivered % window;
       if (!done[slot]) {
-        if (!workOne(held)) changed.wait(held);
+        if (!helpers.empty() || !workOne(held, 0)) changed.wait(held);
         continue;
       }
       held.unlock();

@@ -25,19 +25,26 @@ unsigned coreCount();
 void runInBlocks(std::size_t count, unsigned threads,
                  const std::function<void(std::size_t begin, std::size_t end)>& work);
 
-/// work(item, slot) for the items 0 to count, taken in turn by `threads`
-/// threads (0: one per core), the calling one among them; deliver(item,
-/// slot) on the calling thread, in the order of the items, each once its
-/// work is done. At most `window` items are worked ahead of the one
-/// delivered, so that a caller holding what an item makes in one of
-/// `window` buffers (slot = item % window) holds no more; a slot is not
-/// worked again before its item is delivered. When deliver gives false
-/// no item is delivered after it and runInOrder gives false, once the
-/// items under way are done; an exception of either function is thrown
-/// here the same way. A thread the system refuses leaves the work to the
-/// others.
-bool runInOrder(std::size_t count, unsigned threads, std::size_t window,
-                const std::function<void(std::size_t item, std::size_t slot)>& work,
-                const std::function<bool(std::size_t item, std::size_t slot)>& deliver);
+/// The threads a call asked for `threads` takes at most: one per core for
+/// 0, at most mostThreads.
+unsigned threadCount(unsigned threads);
+
+/// work(item, slot, worker) for the items 0 to count, taken in turn by
+/// `threads` threads (0: one per core); deliver(item, slot) on the calling
+/// thread, in the order of the items, each once its work is done. At most
+/// `window` items are worked ahead of the one delivered, so that a caller
+/// holding what an item makes in one of `window` buffers (slot = item %
+/// window) holds no more; a slot is not worked again before its item is
+/// delivered. `worker`, below threadCount(threads), is the thread's own:
+/// no two items are worked at once with the same, so that a buffer needed
+/// only while an item is worked is one per thread. When deliver gives
+/// false no item is delivered after it and runInOrder gives false, once
+/// the items under way are done; an exception of either function is
+/// thrown here the same way. A thread the system refuses leaves the work
+/// to the others, or to the calling thread.
+bool runInOrder(
+    std::size_t count, unsigned threads, std::size_t window,
+    const std::function<void(std::size_t item, std::size_t slot, unsigned worker)>& work,
+    const std::function<bool(std::size_t item, std::size_t slot)>& deliver);
 
 }  // namespace corvane::engine

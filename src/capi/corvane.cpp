@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <new>
 #include <string>
 #include <utility>
@@ -153,7 +152,7 @@ corvane_model* corvane_open_bytes(const void* bytes, size_t size) {
   guarded([&] {
     if (bytes == nullptr && size != 0) return fail(CORVANE_ERROR_ARGUMENT, "no bytes given (NULL)");
     const char* first = static_cast<const char*>(bytes);
-    handle = opened(size == 0 ? std::string() : std::string(first, size), "");
+    handle = opened(first == nullptr ? std::string() : std::string(first, size), "");
     return lastError.kind;
   });
   return handle;

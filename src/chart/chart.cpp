@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <span>
 
@@ -80,66 +81,96 @@ PolePoint polePoint(const View& view, const engine::Poles& poles) {
   };
 }
 
-/// The element and -H at the nodes [first, first + results.size()) of the
-/// view from their evaluations; false where the field is not finite.
-bool storeNodes(Element element, const View& view, std::span<const engine::Evaluation> results,
-                std::size_t first, ChartField& field) {
-  const auto columns = static_cast<std::size_t>(view.columns());
+/// The element and -H at nodes of the view from their evaluations, node k
+/// in column firstColumn + k of `row`; false where the field is not
+/// finite.
+bool nodeValues(Element element, const View& view, std::span<const engine::Evaluation> results,
+                int row, std::size_t firstColumn, std::vector<double>& values,
+                std::vector<double>& negatedHorizontal) {
+  values.resize(results.size());
+  negatedHorizontal.resize(results.size());
   for (std::size_t k = 0; k < results.size(); ++k) {
     const engine::Evaluation& e = results[k];
-    std::size_t i = first + k;
-    GeoPoint node = view.node(static_cast<int>(i % columns), static_cast<int>(i / columns));
+    GeoPoint node = view.node(static_cast<int>(firstColumn + k), row);
     double value = elementValue(element, e.single, node.latitude, node.longitude);
     // NaN marks a value left undefined (the declination at a pole); an
     // infinity, a model whose field overflows.
     if (std::isinf(value) || !std::isfinite(e.single.totalIntensity)) return false;
-    field.values.values[i] = value;
-    field.negatedHorizontal.values[i] = -e.single.horizontalIntensity;
+    values[k] = value;
+    negatedHorizontal[k] = -e.single.horizontalIntensity;
   }
   return true;
 }
 
-/// The field at every node of the view into `field`: a grid of latitudes
-/// and longitudes for a cylindrical view, walked a stretch of a circle of
-/// latitude at a time (engine/grid_walk.h), the nodes of the plane for a
-/// cap.
-bool evaluateNodes(Element element, const View& view, const engine::FieldSource& source,
-                   const engine::DatedModel& model, unsigned threads, ChartField& field) {
+/// The element and -H at the view's nodes, given to take(values, -H) a row
+/// at a time from the top, in order: for a cylindrical view a grid of
+/// latitudes and longitudes walked a stretch of a circle of latitude at a
+/// time (engine/grid_walk.h), for a cap the nodes of the plane a row at a
+/// time. Only the rows in flight are held. False, and no more rows, where
+/// the field is not finite.
+using RowTaker = std::function<void(std::span<const double>, std::span<const double>)>;
+
+bool walkField(Element element, const View& view, const engine::FieldSource& source,
+               const engine::DatedModel& model, unsigned threads, const RowTaker& take) {
   const auto columns = static_cast<std::size_t>(view.columns());
-  const std::size_t count = columns * static_cast<std::size_t>(view.rows());
-  field.values.values.assign(count, 0);
-  field.negatedHorizontal.values.assign(count, 0);
+  const std::size_t window = engine::GridWalk::window(threads);
+  std::vector<std::vector<double>> values(window), negated(window);
+  std::vector<char> finite(window, 1);
   if (!view.polar()) {
     const ViewBox& box = view.box();
     engine::Grid grid;
     grid.latitudes = {box.north, box.south, (box.north - box.south) / (view.rows() - 1)};
     grid.longitudes = {box.west, box.east, (box.east - box.west) / (view.columns() - 1)};
     const engine::GridWalk walk(source.model(), grid, engine::FieldSource::pointAt(model, 0, 0));
-    std::vector<char> finite(engine::GridWalk::window(threads), 1);
-    bool all = true;
-    walk.run(
+    std::vector<double> row(columns), negatedRow(columns);
+    return walk.run(
         threads,
         [&](const engine::GridStretch& s) {
-          finite[s.slot] = storeNodes(element, view, s.evaluations, s.first, field);
+          finite[s.slot] = nodeValues(element, view, s.evaluations, static_cast<int>(s.row),
+                                      s.firstColumn, values[s.slot], negated[s.slot]);
         },
         [&](const engine::GridStretch& s) {
-          all = all && finite[s.slot];
+          if (!finite[s.slot]) return false;
+          std::copy(values[s.slot].begin(), values[s.slot].end(), row.begin() + s.firstColumn);
+          std::copy(negated[s.slot].begin(), negated[s.slot].end(),
+                    negatedRow.begin() + s.firstColumn);
+          if (s.firstColumn + s.count == columns) take(row, negatedRow);
           return true;
         });
-    return all;
   }
-  std::vector<engine::Point> requests;
-  requests.reserve(count);
-  for (int r = 0; r < view.rows(); ++r) {
-    for (int c = 0; c < view.columns(); ++c) {
-      GeoPoint node = view.node(c, r);
-      requests.push_back(engine::FieldSource::pointAt(model, static_cast<float>(node.latitude),
-                                                      static_cast<float>(node.longitude)));
-    }
-  }
-  std::vector<engine::Evaluation> results(requests.size());
-  source.model().evaluate(requests, results, threads);
-  return storeNodes(element, view, results, 0, field);
+  // The nodes and evaluations of the row a thread works, in the
+  // thread's own buffers.
+  const unsigned workers = engine::threadCount(threads);
+  std::vector<std::vector<float>> coordinates(workers);
+  std::vector<std::vector<engine::Point>> points(workers);
+  std::vector<std::vector<engine::Evaluation>> results(workers);
+  return engine::runInOrder(
+      static_cast<std::size_t>(view.rows()), threads, window,
+      [&](std::size_t r, std::size_t slot, unsigned worker) {
+        // The floats first, each stored: GCC 12 at -O3 makes the pair of
+        // a node's coordinates into floats and back into doubles without
+        // the rounding when both happen in one loop.
+        coordinates[worker].clear();
+        for (int c = 0; c < view.columns(); ++c) {
+          GeoPoint p = view.node(c, static_cast<int>(r));
+          coordinates[worker].push_back(static_cast<float>(p.latitude));
+          coordinates[worker].push_back(static_cast<float>(p.longitude));
+        }
+        points[worker].clear();
+        for (std::size_t c = 0; c < columns; ++c) {
+          points[worker].push_back(engine::FieldSource::pointAt(model, coordinates[worker][2 * c],
+                                                                coordinates[worker][2 * c + 1]));
+        }
+        results[worker].resize(columns);
+        source.model().evaluate(points[worker], results[worker]);
+        finite[slot] = nodeValues(element, view, results[worker], static_cast<int>(r), 0,
+                                  values[slot], negated[slot]);
+      },
+      [&](std::size_t, std::size_t slot) {
+        if (!finite[slot]) return false;
+        take(values[slot], negated[slot]);
+        return true;
+      });
 }
 
 /// The multiples of `step` from `first` to `last`.
@@ -174,12 +205,8 @@ class ChartWriter {
         field_(chart.field),
         overlays_(overlays),
         scale_(chart.info, chart.field),
-        blackout_(superlevelRings(field_.negatedHorizontal,
-                                  traceLevel(field_.negatedHorizontal, -blackoutIntensity, nullptr),
-                                  nullptr)),
-        caution_(superlevelRings(field_.negatedHorizontal,
-                                 traceLevel(field_.negatedHorizontal, -cautionIntensity, nullptr),
-                                 nullptr)),
+        blackout_(superlevelRings(field_.horizontalShape, field_.blackout, nullptr)),
+        caution_(superlevelRings(field_.horizontalShape, field_.caution, nullptr)),
         legendWidth_(std::clamp(view_.width(), narrowestLegend, widestLegend)),
         legend_(chart, scale_, entries(), view_.left(), legendWidth_),
         svg_(view_.left() + std::max(view_.width(), legendWidth_) + rightMargin,
@@ -594,41 +621,65 @@ Result<ChartField> computeChart(const ChartRequest& request, const View& view,
     return Error{"--resolution " + formatNumber(view.resolution(), 6) + " gives more than " +
                  std::to_string(maxGridNodes) + " grid points"};
   }
+  const Error notFinite{
+      "the model's field is not a finite number on the chart (its coefficients are out of "
+      "range)"};
   ChartField field;
-  field.values.columns = field.negatedHorizontal.columns = view.columns();
-  field.values.rows = field.negatedHorizontal.rows = view.rows();
-  field.values.circular = info.angle;
-  if (!evaluateNodes(request.element, view, source, model, request.threads, field)) {
-    return Error{
-        "the model's field is not a finite number on the chart (its coefficients are out of "
-        "range)"};
-  }
-  field.lowest = std::numeric_limits<double>::infinity();
-  field.highest = -field.lowest;
-  for (double value : field.values.values) {
-    if (std::isnan(value)) continue;
-    field.lowest = std::min(field.lowest, value);
-    field.highest = std::max(field.highest, value);
-  }
   field.poles = engine::findPoles(source, model);
   PolePoint pole = polePoint(view, field.poles);
+  // The levels follow from the range of the values, and the range from
+  // every value: a first pass finds the range (a trimmed element's bulk
+  // takes more), and traces what does not depend on it, the lines of 180
+  // and of the zones; the last one traces the levels.
+  LevelRange range(info);
+  LevelTracer wrap(view.columns(), view.rows(), info.angle,
+                   info.angle ? std::vector<double>{180} : std::vector<double>{});
+  LevelTracer zones(view.columns(), view.rows(), false, {-blackoutIntensity, -cautionIntensity});
+  bool first = true;
+  do {
+    const bool walked =
+        walkField(request.element, view, source, model, request.threads,
+                  [&](std::span<const double> values, std::span<const double> negated) {
+                    range.add(values);
+                    if (!first) return;
+                    wrap.addRow(values);
+                    zones.addRow(negated);
+                  });
+    if (!walked) return notFinite;
+    first = false;
+  } while (range.endPass());
+  field.shape = wrap.shape();
+  field.horizontalShape = zones.shape();
+  field.blackout = zones.lines(0, nullptr);
+  field.caution = zones.lines(1, nullptr);
+  field.lowest = range.lowest();
+  field.highest = range.highest();
+  ValueRange levelRange = range.range();
   field.hasWrap = info.angle;
-  ValueRange range = levelRange(info, field.values.values);
-  std::vector<CellSpan> spans = cellSpans(field.values);
   if (field.hasWrap) {
-    field.wrap = traceLevel(field.values, crossedCells(field.values, spans, {180})[0], 180, pole);
+    field.wrap = wrap.lines(0, pole);
+    field.middleWrap = wrap.lines(0, nullptr);
     // Where the declination turns through 180 its line is a level.
-    if (!field.wrap.lines.empty()) range.high = 180;
+    if (!field.wrap.lines.empty()) levelRange.high = 180;
   }
-  field.interval = request.interval > 0 ? request.interval : defaultInterval(info, range);
-  Result<std::vector<double>> levels = contourLevels(info, field.interval, range);
+  field.interval = request.interval > 0 ? request.interval : defaultInterval(info, levelRange);
+  Result<std::vector<double>> levels = contourLevels(info, field.interval, levelRange);
   if (!levels) return levels.error();
   field.levels = std::move(*levels);
+  LevelTracer tracer(view.columns(), view.rows(), info.angle, field.levels);
+  if (!walkField(request.element, view, source, model, request.threads,
+                 [&](std::span<const double> values, std::span<const double>) {
+                   tracer.addRow(values);
+                 })) {
+    return notFinite;
+  }
   field.lines.resize(field.levels.size());
-  std::vector<std::vector<long>> cells = crossedCells(field.values, spans, field.levels);
+  if (info.angle) field.middleLines.resize(field.levels.size());
   engine::runInBlocks(field.levels.size(), request.threads, [&](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i)
-      field.lines[i] = traceLevel(field.values, cells[i], field.levels[i], pole);
+    for (size_t i = begin; i < end; ++i) {
+      field.lines[i] = tracer.lines(i, pole);
+      if (info.angle) field.middleLines[i] = tracer.lines(i, nullptr);
+    }
   });
   return field;
 }

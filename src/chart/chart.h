@@ -1,7 +1,7 @@
 #pragma once
 
-/// A chart of one field element: the field computed on the view's grid,
-/// its contour levels (about 10 to 20 over the view's range unless an
+/// A chart of one field element: the field computed on the view's grid
+/// two rows at a time, its contour levels (about 10 to 20 over the view's range unless an
 /// interval is asked for) traced by marching squares, and the whole drawn
 /// as one standalone SVG document: filled bands between the levels, the
 /// contour lines over them with their values, the land outlines (and
@@ -43,15 +43,23 @@ struct TrackPoint {
   engine::Poles poles;
 };
 
-/// The field on the view's grid and what is traced from it.
+/// What is traced from the field on the view's grid, which is computed a
+/// row at a time and never held whole: the lines of the levels, of the
+/// declination's 180, and of H at the weak-field zones' intensities.
 struct ChartField {
-  ValueGrid values;
-  ValueGrid negatedHorizontal;  // -H, whose levels bound the weak-field zones
+  GridShape shape;            // of the element's values
+  GridShape horizontalShape;  // of -H, whose levels bound the weak-field zones
+  LevelLines blackout;        // -H at -blackoutIntensity
+  LevelLines caution;         // -H at -cautionIntensity
   double interval = 0;
   std::vector<double> levels;
   std::vector<LevelLines> lines;  // one per level
   LevelLines wrap;                // the declination's 180, for the fills
   bool hasWrap = false;
+  /// On a circular grid, the same lines with those that turn round a cell
+  /// drawn to the cell's middle, which the GeoJSON's bands take.
+  std::vector<LevelLines> middleLines;
+  LevelLines middleWrap;
   double lowest = 0;  // the range of the values
   double highest = 0;
   engine::Poles poles;

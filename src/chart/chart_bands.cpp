@@ -52,7 +52,7 @@ void writeBands(SvgWriter& svg, const ChartContext& chart, const BandScale& scal
                           formatNumber(view.height(), 1) + "\" fill=\"" + scale.colour(0) + "\"");
   for (size_t i = 0; i + 1 < scale.count(); ++i) {
     auto rings =
-        superlevelRings(field.values, field.lines[i], field.hasWrap ? &field.wrap : nullptr);
+        superlevelRings(field.shape, field.lines[i], field.hasWrap ? &field.wrap : nullptr);
     PathData d;
     for (const auto& ring : rings) d.polyline(toChart(view, ring), true);
     svg.path(d, "data-from=\"" + formatNumber(field.levels[i], 6) + "\" fill=\"" +

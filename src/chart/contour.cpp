@@ -26,7 +26,7 @@ struct Numbering {
   long horizontal;  // edges (c, r)-(c + 1, r)
   long vertical;    // edges (c, r)-(c, r + 1)
 
-  explicit Numbering(const ValueGrid& g)
+  explicit Numbering(const GridShape& g)
       : columns(g.columns),
         rows(g.rows),
         horizontal(static_cast<long>(g.rows) * (g.columns - 1)),
@@ -54,19 +54,18 @@ double crossingFraction(double a, double b, double level, bool circular) {
   return b == a ? 0.5 : std::clamp((level - a) / (b - a), 0.0, 1.0);
 }
 
-/// The values along the walk round cell (c, r), continued round for a
-/// circular grid, the last back at the first corner; false where a corner
-/// has no value.
-bool cellWalk(const ValueGrid& grid, int c, int r, std::array<double, 5>& u) {
-  std::array<double, 4> v = {grid.at(c, r), grid.at(c + 1, r), grid.at(c + 1, r + 1),
-                             grid.at(c, r + 1)};
+/// The values along the walk round a cell from its corners (c, r),
+/// (c + 1, r), (c + 1, r + 1), (c, r + 1), continued round for a circular
+/// grid, the last back at the first corner; false where a corner has no
+/// value.
+bool cellWalk(const std::array<double, 4>& v, bool circular, std::array<double, 5>& u) {
   for (double x : v) {
     if (std::isnan(x)) return false;
   }
   u[0] = v[0];
   for (int i = 1; i <= 4; ++i) {
     double step = v[i % 4] - v[i - 1];
-    u[i] = u[i - 1] + (grid.circular ? shortTurn(step) : step);
+    u[i] = u[i - 1] + (circular ? shortTurn(step) : step);
   }
   return true;
 }
@@ -74,14 +73,17 @@ bool cellWalk(const ValueGrid& grid, int c, int r, std::array<double, 5>& u) {
 /// The angles of the walk turn once round the cell.
 bool turnsRound(const std::array<double, 5>& u) { return std::abs(u[4] - u[0]) > 180.0; }
 
+/// The lowest and highest value on the walk round a cell.
+struct CellSpan {
+  double low = 0;
+  double high = 0;
+};
+
 CellSpan spanOf(const std::array<double, 5>& u) {
   return {*std::min_element(u.begin(), u.begin() + 4), *std::max_element(u.begin(), u.begin() + 4)};
 }
 
-struct Segment {
-  long from;
-  long to;
-};
+using Segment = LevelTracer::Segment;
 
 /// One cell's crossings of a level, in the order of the walk round the
 /// cell: (c, r), (c + 1, r), (c + 1, r + 1), (c, r + 1).
@@ -90,37 +92,21 @@ struct Crossing {
   bool upward;  // the walk goes from below the level to above it
 };
 
-class CellTracer {
+/// One cell's segments of one level, pushed as the walk round the cell
+/// meets them; the places of their ends are found by `place`.
+template <typename Place>
+class CellLevel {
  public:
-  CellTracer(const ValueGrid& grid, double level, std::vector<Segment>& segments)
-      : grid_(grid), number_(grid), level_(level), segments_(segments) {}
+  CellLevel(const std::array<long, 4>& edges, std::vector<Segment>& segments, Place place)
+      : edges_(edges), segments_(segments), place_(place) {}
 
-  void trace(int c, int r) {
-    std::array<double, 5> u;
-    if (!cellWalk(grid_, c, r, u)) return;
-    std::array<long, 4> edges = {number_.horizontalEdge(c, r), number_.verticalEdge(c + 1, r),
-                                 number_.horizontalEdge(c, r + 1), number_.verticalEdge(c, r)};
-    if (turnsRound(u)) {
-      tracePoleCell(u, edges, number_.pole(c, r));
-      return;
-    }
-    CellSpan span = spanOf(u);
-    for (int k = grid_.circular ? -1 : 0; k <= (grid_.circular ? 1 : 0); ++k) {
-      double level = level_ + 360.0 * k;
-      if (level < span.low || level > span.high) continue;
-      traceLevelInCell(u, edges, level);
-    }
-  }
-
- private:
-  void traceLevelInCell(const std::array<double, 5>& u, const std::array<long, 4>& edges,
-                        double level) {
+  void trace(const std::array<double, 5>& u, double level) {
     std::array<Crossing, 4> crossings;
     int count = 0;
     for (int i = 0; i < 4; ++i) {
       bool fromAbove = u[i] >= level;
       bool toAbove = u[i + 1] >= level;
-      if (fromAbove != toAbove) crossings[count++] = {edges[i], toAbove};
+      if (fromAbove != toAbove) crossings[count++] = {edges_[i], toAbove};
     }
     if (count == 2) {
       join(crossings[0], crossings[1]);
@@ -139,69 +125,121 @@ class CellTracer {
     }
   }
 
-  /// The angles turn once round the cell: every line crossing its border
-  /// goes to the pole point.
-  void tracePoleCell(const std::array<double, 5>& u, const std::array<long, 4>& edges, long pole) {
+  /// The angles turn once round the cell: every line of `level` crossing
+  /// its border goes to the pole point.
+  void traceRound(const std::array<double, 5>& u, double level, long pole) {
     for (int i = 0; i < 4; ++i) {
       double a = u[i], b = u[i + 1];
       for (int k = -3; k <= 3; ++k) {
-        double level = level_ + 360.0 * k;
-        if (!(std::min(a, b) < level && level <= std::max(a, b))) continue;
+        double shifted = level + 360.0 * k;
+        if (!(std::min(a, b) < shifted && shifted <= std::max(a, b))) continue;
         if (a < b) {
-          segments_.push_back({pole, edges[i]});
+          push(pole, edges_[i]);
         } else {
-          segments_.push_back({edges[i], pole});
+          push(edges_[i], pole);
         }
       }
     }
   }
 
+ private:
   /// The segment between two crossings runs from the one where the walk
   /// goes down to the one where it goes up.
   void join(const Crossing& a, const Crossing& b) {
     if (a.upward) {
-      segments_.push_back({b.vertex, a.vertex});
+      push(b.vertex, a.vertex);
     } else {
-      segments_.push_back({a.vertex, b.vertex});
+      push(a.vertex, b.vertex);
     }
   }
 
-  const ValueGrid& grid_;
-  Numbering number_;
-  double level_;
+  void push(long from, long to) { segments_.push_back({from, to, place_(from), place_(to)}); }
+
+  const std::array<long, 4>& edges_;
   std::vector<Segment>& segments_;
+  Place place_;
 };
 
-GridPoint vertexPoint(const ValueGrid& grid, const Numbering& number, long vertex, double level,
-                      const PolePoint& pole) {
-  if (vertex < number.horizontal) {
-    int r = static_cast<int>(vertex / (number.columns - 1));
-    int c = static_cast<int>(vertex % (number.columns - 1));
-    double t = crossingFraction(grid.at(c, r), grid.at(c + 1, r), level, grid.circular);
-    return {c + t, static_cast<double>(r)};
-  }
-  if (vertex < number.horizontal + number.vertical) {
-    long k = vertex - number.horizontal;
-    int r = static_cast<int>(k / number.columns);
-    int c = static_cast<int>(k % number.columns);
-    double t = crossingFraction(grid.at(c, r), grid.at(c, r + 1), level, grid.circular);
-    return {static_cast<double>(c), r + t};
-  }
-  long k = vertex - number.horizontal - number.vertical;
-  int r = static_cast<int>(k / (number.columns - 1));
-  int c = static_cast<int>(k % (number.columns - 1));
-  if (pole) return pole(c, r);
-  return {c + 0.5, r + 0.5};
+}  // namespace
+
+LevelTracer::LevelTracer(int columns, int rows, bool circular, std::vector<double> levels)
+    : levels_(std::move(levels)), segments_(levels_.size()) {
+  shape_.columns = columns;
+  shape_.rows = rows;
+  shape_.circular = circular;
+  shape_.corner = std::numeric_limits<double>::quiet_NaN();
+  order_.resize(levels_.size());
+  for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+  std::sort(order_.begin(), order_.end(),
+            [&](std::size_t a, std::size_t b) { return levels_[a] < levels_[b]; });
+  for (std::size_t i : order_) sorted_.push_back(levels_[i]);
 }
 
-/// The segments of the cells, in the order traced, joined into lines.
-LevelLines joinSegments(const ValueGrid& grid, double level, const PolePoint& pole,
-                        const std::vector<Segment>& segments) {
-  LevelLines result;
-  result.level = level;
-  if (grid.columns < 2 || grid.rows < 2) return result;
+void LevelTracer::addRow(std::span<const double> values) {
+  if (rowsSeen_ == 0 && !values.empty()) shape_.corner = values[0];
+  std::swap(above_, below_);
+  below_.assign(values.begin(), values.end());
+  if (++rowsSeen_ < 2) return;
+  for (int c = 0; c + 1 < shape_.columns; ++c) traceCell(c, rowsSeen_ - 2);
+}
 
-  Numbering number(grid);
+void LevelTracer::traceCell(int c, int r) {
+  std::array<double, 5> u;
+  if (!cellWalk({above_[c], above_[c + 1], below_[c + 1], below_[c]}, shape_.circular, u)) return;
+  const Numbering number(shape_);
+  const std::array<long, 4> edges = {number.horizontalEdge(c, r), number.verticalEdge(c + 1, r),
+                                     number.horizontalEdge(c, r + 1), number.verticalEdge(c, r)};
+  // Where level i crosses an edge of the cell, as a fraction of the way
+  // from the edge's first node: the same for both cells that share it.
+  auto cellLevel = [&](std::size_t i) {
+    const double level = levels_[i];
+    auto place = [&, level](long vertex) -> GridPoint {
+      if (number.isPole(vertex)) return {};
+      if (vertex < number.horizontal) {
+        const long row = vertex / (number.columns - 1), column = vertex % (number.columns - 1);
+        const std::vector<double>& values = row == r ? above_ : below_;
+        const double t =
+            crossingFraction(values[column], values[column + 1], level, shape_.circular);
+        return {column + t, static_cast<double>(row)};
+      }
+      const long k = vertex - number.horizontal;
+      const long row = k / number.columns, column = k % number.columns;
+      const double t = crossingFraction(above_[column], below_[column], level, shape_.circular);
+      return {static_cast<double>(column), row + t};
+    };
+    return CellLevel(edges, segments_[i], place);
+  };
+  if (turnsRound(u)) {
+    for (std::size_t i = 0; i < levels_.size(); ++i) {
+      cellLevel(i).traceRound(u, levels_[i], number.pole(c, r));
+    }
+    return;
+  }
+  const CellSpan span = spanOf(u);
+  const int turns = shape_.circular ? 1 : 0;
+  for (int k = -turns; k <= turns; ++k) {
+    // The levels whose value k turns away lies in the span.
+    const double turn = 360.0 * k;
+    auto it = std::lower_bound(sorted_.begin(), sorted_.end(), span.low,
+                               [turn](double level, double low) { return level + turn < low; });
+    for (; it != sorted_.end() && *it + turn <= span.high; ++it) {
+      const std::size_t i = order_[static_cast<std::size_t>(it - sorted_.begin())];
+      cellLevel(i).trace(u, levels_[i] + turn);
+    }
+  }
+}
+
+LevelLines LevelTracer::lines(std::size_t index, const PolePoint& pole) const {
+  LevelLines result;
+  result.level = levels_[index];
+  const std::vector<Segment>& segments = segments_[index];
+  const Numbering number(shape_);
+  auto polePlace = [&](long vertex) {
+    const long k = vertex - number.horizontal - number.vertical;
+    const int r = static_cast<int>(k / (number.columns - 1));
+    const int c = static_cast<int>(k % (number.columns - 1));
+    return pole ? pole(c, r) : GridPoint{c + 0.5, r + 0.5};
+  };
   std::unordered_map<long, size_t> leaving;  // not pole points: at most one each
   std::unordered_map<long, int> arriving;
   leaving.reserve(segments.size());
@@ -214,7 +252,7 @@ LevelLines joinSegments(const ValueGrid& grid, double level, const PolePoint& po
   auto follow = [&](size_t start) {
     ContourLine line;
     long first = segments[start].from;
-    line.points.push_back(vertexPoint(grid, number, first, level, pole));
+    line.points.push_back(number.isPole(first) ? polePlace(first) : segments[start].fromPoint);
     size_t i = start;
     long last = first;
     for (;;) {
@@ -226,7 +264,7 @@ LevelLines joinSegments(const ValueGrid& grid, double level, const PolePoint& po
       }
       // A level at a node's value crosses both edges meeting there at the
       // node: one point.
-      GridPoint p = vertexPoint(grid, number, last, level, pole);
+      GridPoint p = number.isPole(last) ? polePlace(last) : segments[i].toPoint;
       const GridPoint& before = line.points.back();
       if (p.column != before.column || p.row != before.row) line.points.push_back(p);
       if (number.isPole(last)) break;
@@ -257,82 +295,6 @@ LevelLines joinSegments(const ValueGrid& grid, double level, const PolePoint& po
   return result;
 }
 
-}  // namespace
-
-std::vector<CellSpan> cellSpans(const ValueGrid& grid) {
-  std::vector<CellSpan> spans;
-  if (grid.columns < 2 || grid.rows < 2) return spans;
-  constexpr double infinity = std::numeric_limits<double>::infinity();
-  spans.reserve(static_cast<size_t>(grid.rows - 1) * (grid.columns - 1));
-  for (int r = 0; r + 1 < grid.rows; ++r) {
-    for (int c = 0; c + 1 < grid.columns; ++c) {
-      std::array<double, 5> u;
-      if (!cellWalk(grid, c, r, u)) {
-        spans.push_back({infinity, -infinity});
-      } else if (turnsRound(u)) {
-        spans.push_back({-infinity, infinity});
-      } else {
-        spans.push_back(spanOf(u));
-      }
-    }
-  }
-  return spans;
-}
-
-std::vector<std::vector<long>> crossedCells(const ValueGrid& grid,
-                                            const std::vector<CellSpan>& spans,
-                                            const std::vector<double>& levels) {
-  std::vector<size_t> order(levels.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return levels[a] < levels[b]; });
-  std::vector<double> sorted;
-  for (size_t i : order) sorted.push_back(levels[i]);
-  std::vector<std::vector<long>> cells(levels.size());
-  int turns = grid.circular ? 1 : 0;
-  for (size_t cell = 0; cell < spans.size(); ++cell) {
-    const CellSpan& span = spans[cell];
-    for (int k = -turns; k <= turns; ++k) {
-      // The levels whose value k turns away lies in the span.
-      double turn = 360.0 * k;
-      if (sorted.empty() || sorted.back() + turn < span.low || sorted.front() + turn > span.high) {
-        continue;
-      }
-      auto it = std::lower_bound(sorted.begin(), sorted.end(), span.low,
-                                 [turn](double level, double low) { return level + turn < low; });
-      for (; it != sorted.end() && *it + turn <= span.high; ++it) {
-        std::vector<long>& list = cells[order[static_cast<size_t>(it - sorted.begin())]];
-        long index = static_cast<long>(cell);
-        if (list.empty() || list.back() != index) list.push_back(index);
-      }
-    }
-  }
-  return cells;
-}
-
-LevelLines traceLevel(const ValueGrid& grid, double level, const PolePoint& pole) {
-  std::vector<Segment> segments;
-  if (grid.columns >= 2 && grid.rows >= 2) {
-    CellTracer tracer(grid, level, segments);
-    for (int r = 0; r + 1 < grid.rows; ++r) {
-      for (int c = 0; c + 1 < grid.columns; ++c) tracer.trace(c, r);
-    }
-  }
-  return joinSegments(grid, level, pole, segments);
-}
-
-LevelLines traceLevel(const ValueGrid& grid, const std::vector<long>& cells, double level,
-                      const PolePoint& pole) {
-  std::vector<Segment> segments;
-  if (grid.columns >= 2 && grid.rows >= 2) {
-    CellTracer tracer(grid, level, segments);
-    for (long cell : cells) {
-      tracer.trace(static_cast<int>(cell % (grid.columns - 1)),
-                   static_cast<int>(cell / (grid.columns - 1)));
-    }
-  }
-  return joinSegments(grid, level, pole, segments);
-}
-
 namespace {
 
 /// The border of the grid as one closed path through the border nodes:
@@ -340,7 +302,7 @@ namespace {
 /// bottom row and up the first column, the way the cells walk it.
 class Border {
  public:
-  explicit Border(const ValueGrid& grid)
+  explicit Border(const GridShape& grid)
       : columns_(grid.columns - 1), rows_(grid.rows - 1), length_(2.0 * (columns_ + rows_)) {}
 
   double length() const { return length_; }
@@ -405,7 +367,7 @@ namespace {
 /// closed along the border of the grid; the whole border where no line
 /// reaches it and the corner node lies in the region.
 std::vector<std::vector<GridPoint>> regionRings(
-    const ValueGrid& grid, const std::vector<std::pair<const LevelLines*, bool>>& edges,
+    const GridShape& grid, const std::vector<std::pair<const LevelLines*, bool>>& edges,
     const std::function<bool(double)>& holds) {
   std::vector<std::vector<GridPoint>> rings;
   if (grid.columns < 2 || grid.rows < 2) return rings;
@@ -486,7 +448,7 @@ std::vector<std::vector<GridPoint>> regionRings(
     rings.push_back(std::move(ring));
   }
 
-  double corner = grid.at(0, 0);
+  double corner = grid.corner;
   if (!touchesBorder && !std::isnan(corner) && holds(corner)) {
     std::vector<GridPoint> ring;
     border.appendNodes(-0.5, border.length() - 0.5, ring);
@@ -515,14 +477,14 @@ std::vector<std::vector<GridPoint>> regionRings(
 
 }  // namespace
 
-std::vector<std::vector<GridPoint>> superlevelRings(const ValueGrid& grid, const LevelLines& level,
+std::vector<std::vector<GridPoint>> superlevelRings(const GridShape& grid, const LevelLines& level,
                                                     const LevelLines* wrap) {
   std::vector<std::pair<const LevelLines*, bool>> edges{{&level, false}};
   if (wrap != nullptr) edges.push_back({wrap, true});
   return regionRings(grid, edges, [&](double v) { return v >= level.level; });
 }
 
-std::vector<std::vector<GridPoint>> bandRings(const ValueGrid& grid, const LevelLines* lower,
+std::vector<std::vector<GridPoint>> bandRings(const GridShape& grid, const LevelLines* lower,
                                               const LevelLines* upper, const LevelLines* wrap) {
   std::vector<std::pair<const LevelLines*, bool>> edges;
   if (lower != nullptr) edges.push_back({lower, false});

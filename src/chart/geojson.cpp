@@ -430,7 +430,8 @@ class GeoJsonWriter {
 
   void writeZone(const char* name, double intensity) {
     polygonFeatures(
-        zonePolygons(view_, field_.negatedHorizontal, -intensity),
+        zonePolygons(view_, field_.horizontalShape,
+                     intensity == blackoutIntensity ? field_.blackout : field_.caution),
         "\"zone\":\"" + std::string(name) + "\",\"H_below_nT\":" + formatNumber(intensity, 0));
   }
 
@@ -443,19 +444,11 @@ class GeoJsonWriter {
     // nearby, which may lie in a cell beside: across other lines. A band
     // takes them to the cell's middle, within the cell, so that its rings
     // stay simple.
-    std::vector<LevelLines> traced;
-    LevelLines wrapTraced;
-    const std::vector<LevelLines>* lines = &field_.lines;
-    const LevelLines* wrap = field_.hasWrap ? &field_.wrap : nullptr;
-    if (field_.values.circular) {
-      auto middle = [](int column, int row) { return GridPoint{column + 0.5, row + 0.5}; };
-      for (double level : field_.levels) traced.push_back(traceLevel(field_.values, level, middle));
-      lines = &traced;
-      if (wrap != nullptr) {
-        wrapTraced = traceLevel(field_.values, field_.wrap.level, middle);
-        wrap = &wrapTraced;
-      }
-    }
+    const bool circular = field_.shape.circular;
+    const std::vector<LevelLines>* lines = circular ? &field_.middleLines : &field_.lines;
+    const LevelLines* wrap = !field_.hasWrap ? nullptr
+                             : circular      ? &field_.middleWrap
+                                             : &field_.wrap;
     std::string element = jsonString(info_.code);
     std::string unit = jsonString(info_.unit);
     for (size_t i = 0; i < scale.count(); ++i) {
@@ -463,7 +456,7 @@ class GeoJsonWriter {
       // The last band has no upper line, nor has the one below the
       // declination's 180, whose line is the wrap.
       const LevelLines* upper = i + 1 < scale.count() ? &(*lines)[i] : nullptr;
-      polygonFeatures(gridRingPolygons(view_, bandRings(field_.values, lower, upper, wrap)),
+      polygonFeatures(gridRingPolygons(view_, bandRings(field_.shape, lower, upper, wrap)),
                       "\"element\":" + element + ",\"lower\":" + formatNumber(scale.from(i), 6) +
                           ",\"upper\":" + formatNumber(scale.to(i), 6) + ",\"unit\":" + unit +
                           ",\"fill\":" + jsonString(scale.colour(i)));
@@ -533,8 +526,9 @@ std::vector<Polygon> gridRingPolygons(const View& view,
   return polygons;
 }
 
-std::vector<Polygon> zonePolygons(const View& view, const ValueGrid& grid, double level) {
-  return gridRingPolygons(view, superlevelRings(grid, traceLevel(grid, level, nullptr), nullptr));
+std::vector<Polygon> zonePolygons(const View& view, const GridShape& grid,
+                                  const LevelLines& level) {
+  return gridRingPolygons(view, superlevelRings(grid, level, nullptr));
 }
 
 std::string chartGeoJson(const ChartRequest& request, const View& view, const ChartField& field,

@@ -32,11 +32,11 @@ struct Polygon {
   std::vector<std::vector<GeoPoint>> holes;
 };
 
-/// The region of the view where the grid's values are at least `level`,
-/// as polygons within -180 to 180: its rings cut at the antimeridian and
-/// joined along it and the poles, each hole in the smallest exterior
-/// holding it.
-std::vector<Polygon> zonePolygons(const View& view, const ValueGrid& grid, double level);
+/// The region of the view where the grid's values are at least the
+/// level of `level` (its lines), as polygons within -180 to 180: its rings
+/// cut at the antimeridian and joined along it and the poles, each hole in
+/// the smallest exterior holding it.
+std::vector<Polygon> zonePolygons(const View& view, const GridShape& grid, const LevelLines& level);
 
 /// Rings of the grid (as superlevelRings gives them) as such polygons.
 std::vector<Polygon> gridRingPolygons(const View& view,

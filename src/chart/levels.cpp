@@ -1,8 +1,10 @@
 #include "chart/levels.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace corvane::map {
@@ -21,25 +23,101 @@ double levelCount(double interval, const ValueRange& range) {
 
 }  // namespace
 
-ValueRange levelRange(const ElementInfo& info, const std::vector<double>& values) {
-  std::vector<double> sorted;  // in part
-  sorted.reserve(values.size());
+namespace {
+
+constexpr int bucketBits = 16;
+constexpr std::size_t buckets = std::size_t{1} << bucketBits;
+
+/// The bit pattern of a value, made to sort as the values do.
+std::uint64_t orderKey(double v) {
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  return bits >> 63 ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+double fromOrderKey(std::uint64_t key) {
+  return std::bit_cast<double>(key >> 63 ? key & ~(std::uint64_t{1} << 63) : ~key);
+}
+
+}  // namespace
+
+LevelRange::LevelRange(const ElementInfo& info, std::size_t collectLimit)
+    : trimmed_(info.trimmed),
+      collectLimit_(collectLimit),
+      lowest_(std::numeric_limits<double>::infinity()),
+      highest_(-std::numeric_limits<double>::infinity()) {
+  targets_[0].fraction = trimmedLow;
+  targets_[1].fraction = trimmedHigh;
+  if (trimmed_) firstHistogram_.assign(buckets, 0);
+}
+
+void LevelRange::add(std::span<const double> values) {
   for (double v : values) {
-    if (!std::isnan(v)) sorted.push_back(v);
+    if (std::isnan(v)) continue;
+    if (pass_ == 0) {
+      ++count_;
+      lowest_ = std::min(lowest_, v);
+      highest_ = std::max(highest_, v);
+      if (trimmed_) ++firstHistogram_[orderKey(v) >> (64 - bucketBits)];
+      continue;
+    }
+    const std::uint64_t key = orderKey(v);
+    for (Target& t : targets_) {
+      if (t.found || key >> (64 - t.bits) != t.prefix) continue;
+      if (t.collecting) {
+        t.held.push_back(v);
+      } else {
+        ++t.histogram[(key >> (64 - t.bits - bucketBits)) & (buckets - 1)];
+      }
+    }
   }
-  if (sorted.empty()) return {};
-  if (!info.trimmed) {
-    auto [low, high] = std::minmax_element(sorted.begin(), sorted.end());
-    return {*low, *high};
+}
+
+void LevelRange::place(Target& t, const std::vector<std::uint64_t>& histogram) {
+  std::size_t b = 0;
+  while (t.rank >= histogram[b]) t.rank -= histogram[b++];
+  t.count = histogram[b];
+  t.prefix = t.prefix << bucketBits | b;
+  t.bits += bucketBits;
+  if (t.bits == 64) {
+    // Every value there has this pattern.
+    t.value = fromOrderKey(t.prefix);
+    t.found = true;
+    return;
   }
-  // The two values of the sorted order, without sorting the rest.
-  auto at = [&](double fraction) {
-    return sorted.begin() + static_cast<long>(fraction * static_cast<double>(sorted.size() - 1));
-  };
-  auto low = at(trimmedLow), high = at(trimmedHigh);
-  std::nth_element(sorted.begin(), low, sorted.end());
-  if (high > low) std::nth_element(low + 1, high, sorted.end());
-  return {*low, *high};
+  t.collecting = t.count <= collectLimit_;
+  if (!t.collecting) t.histogram.assign(buckets, 0);
+}
+
+bool LevelRange::endPass() {
+  if (pass_++ == 0) {
+    if (!trimmed_ || count_ == 0) return false;
+    for (Target& t : targets_) {
+      t.rank = static_cast<std::uint64_t>(t.fraction * static_cast<double>(count_ - 1));
+      place(t, firstHistogram_);
+    }
+    firstHistogram_ = {};
+  } else {
+    for (Target& t : targets_) {
+      if (t.found) continue;
+      if (t.collecting) {
+        auto at = t.held.begin() + static_cast<long>(t.rank);
+        std::nth_element(t.held.begin(), at, t.held.end());
+        t.value = *at;
+        t.found = true;
+        t.held = {};
+      } else {
+        std::vector<std::uint64_t> histogram = std::move(t.histogram);
+        place(t, histogram);
+      }
+    }
+  }
+  return !targets_[0].found || !targets_[1].found;
+}
+
+ValueRange LevelRange::range() const {
+  if (count_ == 0) return {};
+  if (!trimmed_) return {lowest_, highest_};
+  return {targets_[0].value, targets_[1].value};
 }
 
 double defaultInterval(const ElementInfo& info, const ValueRange& range) {

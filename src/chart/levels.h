@@ -5,6 +5,10 @@
 /// a power of ten (for the angles D and I: 1, 2, 5 or 10 degrees), and the
 /// multiples of the step within that range.
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 #include "base/result.h"
@@ -25,7 +29,58 @@ struct ValueRange {
   double high = -1;
   bool empty() const { return !(low <= high); }
 };
-ValueRange levelRange(const ElementInfo& info, const std::vector<double>& values);
+
+/// The ValueRange of an element's values, found in passes over them, so
+/// that they need never be held: the lowest and highest value in one
+/// pass; for a trimmed element the values at 2 % and 98 % of their sorted
+/// order (the bulk), each found by narrowing its place among the values'
+/// bit patterns, 16 bits a pass, until at most `collectLimit` values
+/// share it, which the next pass keeps and sorts in part (at most three
+/// passes more; two on a chart).
+class LevelRange {
+ public:
+  static constexpr std::size_t defaultCollectLimit = std::size_t{1} << 20;
+
+  explicit LevelRange(const ElementInfo& info, std::size_t collectLimit = defaultCollectLimit);
+
+  /// Some of the pass's values, in any order.
+  void add(std::span<const double> values);
+  /// The pass has given every value: true when another pass over the same
+  /// values is needed.
+  bool endPass();
+
+  /// Once endPass has given false.
+  ValueRange range() const;
+  /// Of every value but NaN: infinity and -infinity when there is none.
+  double lowest() const { return lowest_; }
+  double highest() const { return highest_; }
+
+  /// The place of one order statistic among the values' bit patterns.
+  struct Target {
+    double fraction = 0;
+    std::uint64_t rank = 0;    // among the values that share `prefix`
+    std::uint64_t prefix = 0;  // the first `bits` of its pattern
+    int bits = 0;
+    std::uint64_t count = 0;  // the values that share them
+    bool collecting = false;
+    bool found = false;
+    double value = 0;
+    std::vector<std::uint64_t> histogram;  // of the next 16 bits
+    std::vector<double> held;
+  };
+
+ private:
+  void place(Target& target, const std::vector<std::uint64_t>& histogram);
+
+  bool trimmed_;
+  std::size_t collectLimit_;
+  int pass_ = 0;
+  std::uint64_t count_ = 0;
+  double lowest_;
+  double highest_;
+  std::vector<std::uint64_t> firstHistogram_;
+  std::array<Target, 2> targets_;
+};
 
 /// The default step for the range: the largest step of the element's
 /// series that still gives at least 10 levels (fewer only where the

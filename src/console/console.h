@@ -112,9 +112,6 @@ class Console {
   /// the run-time error report.
   void flush();
 
-  bool lineOpen() const { return lineOpen_; }
-  bool promptPending() const { return promptPending_; }
-
  private:
   std::string_view readLine(std::string_view what);
   bool getLine();

@@ -14,11 +14,10 @@
 
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 
-#include "field/point_of_interest.h"
+#include "field/field_point.h"
 #include "field/point_result.h"
 
 namespace corvane::engine {
@@ -71,23 +70,6 @@ struct Point {
              static_cast<float>(height)}};
   }
 };
-
-/// The dialog's record of a point: its PointOfInterest, the model, and the
-/// typed doubles where NaN stands for the floats. Model's record forms
-/// take it while their callers move to Point.
-struct PointRecord {
-  PointOfInterest place;
-  std::int32_t model = 0;
-  double date = std::numeric_limits<double>::quiet_NaN();
-  double latitude = std::numeric_limits<double>::quiet_NaN();
-  double longitude = std::numeric_limits<double>::quiet_NaN();
-  double elevationKm = std::numeric_limits<double>::quiet_NaN();
-  bool belowRange = false;
-};
-
-/// A record's values in double, NaN standing for its floats; its floats
-/// are the point's `single`.
-Point pointOf(const PointRecord& record);
 
 constexpr double belowRangeKm = -12;
 constexpr int belowRangeDegree = 15;

@@ -12,7 +12,6 @@
 
 #include "base/result.h"
 #include "engine/model.h"
-#include "field/point_of_interest.h"
 #include "field/point_result.h"
 
 namespace corvane::engine {

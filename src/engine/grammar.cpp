@@ -171,15 +171,12 @@ double decimalYearAt(system_clock::time_point time) {
 
 bool isMissingDay(const Error& refusal) { return refusal.message != dateForms; }
 
-namespace {
-
-/// A date, "now" the time `now` gives (asked only then: most dates are
-/// not "now", and the clock costs as much as the rest of a line).
-template <class Clock>
-Result<Date> readDateAt(std::string_view text, Clock now) {
+Result<Date> readDate(std::string_view text) {
   text = trimmed(text);
+  // The clock is asked only for "now": it costs as much as the rest of a
+  // line.
   if (sameWord(text, "now")) {
-    double exact = decimalYearAt(now());
+    double exact = decimalYearAt(system_clock::now());
     return Date{static_cast<float>(exact), exact};
   }
   std::size_t dash = text.find('-');
@@ -187,16 +184,6 @@ Result<Date> readDateAt(std::string_view text, Clock now) {
   Date date;
   if (!readDecimal(text, date.single, date.exact)) return Error{dateForms};
   return date;
-}
-
-}  // namespace
-
-Result<Date> readDate(std::string_view text) {
-  return readDateAt(text, [] { return system_clock::now(); });
-}
-
-Result<Date> readDate(std::string_view text, system_clock::time_point now) {
-  return readDateAt(text, [now] { return now; });
 }
 
 namespace {

@@ -53,8 +53,6 @@ struct Date {
 };
 
 Result<Date> readDate(std::string_view text);
-/// The same, with "now" taken as `now` (for tests).
-Result<Date> readDate(std::string_view text, std::chrono::system_clock::time_point now);
 
 /// Whether a date refused by readDate has the form of one, a calendar
 /// date that does not exist (2027-02-29).

@@ -49,36 +49,44 @@ void GridWalk::compute(std::size_t row, std::size_t firstColumn, std::span<Evalu
                 std::span(pointLongitudes_).subspan(firstColumn, count));
 }
 
+std::size_t GridWalk::stretchNodes(unsigned threads) {
+  constexpr std::size_t mostHeld = 32768, longest = 2048, shortest = 256;
+  return std::clamp<std::size_t>(mostHeld / threadCount(threads), shortest, longest);
+}
+
 std::size_t GridWalk::window(unsigned threads) {
-  if (threads == 0) threads = std::min(coreCount(), mostThreads);
-  // Two each: one being worked while the one before waits its turn.
-  return 2 * static_cast<std::size_t>(threads);
+  // Some each, so that a thread the system holds back a while (a machine
+  // busy with other work) does not stop the others at once.
+  return 4 * static_cast<std::size_t>(threadCount(threads));
 }
 
 bool GridWalk::run(unsigned threads, const std::function<void(const GridStretch&)>& work,
                    const std::function<bool(const GridStretch&)>& deliver) const {
   const std::size_t columns = grid_.columns();
   if (columns == 0) return true;
-  const std::size_t perRow = (columns + stretchNodes - 1) / stretchNodes;
-  const std::size_t window = GridWalk::window(threads);
-  std::vector<std::vector<Evaluation>> buffers(window);
+  const std::size_t nodes = stretchNodes(threads);
+  const std::size_t perRow = (columns + nodes - 1) / nodes;
   auto stretch = [&](std::size_t item, std::size_t slot) {
     GridStretch s;
     s.row = item / perRow;
-    s.firstColumn = item % perRow * stretchNodes;
+    s.firstColumn = item % perRow * nodes;
     s.first = s.row * columns + s.firstColumn;
+    s.count = std::min(nodes, columns - s.firstColumn);
     s.latitudeRefused = latitudeRefused(s.row);
-    s.evaluations = std::span<const Evaluation>(buffers[slot]);
     s.slot = slot;
     return s;
   };
+  // The evaluations of the stretch a thread works, in the thread's own
+  // buffer.
+  std::vector<std::vector<Evaluation>> evaluations(threadCount(threads));
   return runInOrder(
-      grid_.rows() * perRow, threads, window,
-      [&](std::size_t item, std::size_t slot) {
-        const std::size_t row = item / perRow, first = item % perRow * stretchNodes;
-        buffers[slot].resize(std::min(stretchNodes, columns - first));
-        compute(row, first, buffers[slot]);
-        work(stretch(item, slot));
+      grid_.rows() * perRow, threads, window(threads),
+      [&](std::size_t item, std::size_t slot, unsigned worker) {
+        GridStretch s = stretch(item, slot);
+        evaluations[worker].resize(s.count);
+        compute(s.row, s.firstColumn, evaluations[worker]);
+        s.evaluations = evaluations[worker];
+        work(s);
       },
       [&](std::size_t item, std::size_t slot) { return deliver(stretch(item, slot)); });
 }

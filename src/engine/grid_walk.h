@@ -11,8 +11,9 @@
 /// whose longitude lies outside -180 to 360, are refused: nothing is computed there.
 ///
 /// run() spreads the stretches over threads and hands them back in the
-/// grid's order, a few at a time, so that a walk holds the evaluations of
-/// some stretches, never of the grid.
+/// grid's order, a window of them at a time, so that a walk holds the
+/// evaluations of a stretch per thread and what its caller makes of a
+/// window of stretches, never anything of the whole grid.
 
 #include <cstddef>
 #include <functional>
@@ -30,9 +31,12 @@ struct GridStretch {
   std::size_t row = 0;          // from 0, the northernmost first
   std::size_t firstColumn = 0;  // its first node's column
   std::size_t first = 0;        // its first node's index in the grid
+  std::size_t count = 0;        // its nodes
   /// The row's latitude is refused: evaluations holds nothing of use.
   bool latitudeRefused = false;
-  std::span<const Evaluation> evaluations;  // one per node of the stretch
+  /// One per node, for run()'s work only (deliver gets none): they are
+  /// held by the thread that computed them.
+  std::span<const Evaluation> evaluations;
   /// Which of the walk's window() buffers a caller may keep what it makes
   /// of the stretch in, until the stretch is delivered.
   std::size_t slot = 0;
@@ -40,9 +44,12 @@ struct GridStretch {
 
 class GridWalk {
  public:
-  /// The most nodes of a stretch run() hands out: the latitude's tables
-  /// (some microseconds at degree 133) are formed once for this many.
-  static constexpr std::size_t stretchNodes = 1024;
+  /// The most nodes of a stretch run() hands out on `threads` threads: the
+  /// latitude's tables (some microseconds at degree 133) are formed once
+  /// for this many, and the threads together hold the evaluations of at
+  /// most about 32,768 nodes (7 MB), from 2,048 a stretch on up to 16
+  /// threads down to 256.
+  static std::size_t stretchNodes(unsigned threads);
 
   /// `base`: the date, coordinate system and height of every node, and
   /// the model (0: the one offered for the date); its latitude and
@@ -66,10 +73,11 @@ class GridWalk {
   static std::size_t window(unsigned threads);
 
   /// Every stretch of the grid, each within a row and of at most
-  /// stretchNodes nodes: computed and given to work() on `threads`
-  /// threads (0: one per core), in any order, and then to deliver() on
-  /// the calling thread in the grid's order. deliver giving false stops
-  /// the walk: run gives false. See runInOrder (base/threads.h).
+  /// stretchNodes(threads) nodes: computed and given with its evaluations to
+  /// work() on `threads` threads (0: one per core), in any order, and then
+  /// to deliver() on the calling thread in the grid's order. deliver
+  /// giving false stops the walk: run gives false. See runInOrder
+  /// (base/threads.h).
   bool run(unsigned threads, const std::function<void(const GridStretch&)>& work,
            const std::function<bool(const GridStretch&)>& deliver) const;
 

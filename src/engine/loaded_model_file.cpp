@@ -92,13 +92,6 @@ Result<> LoadedModelFile::read(const ModelFile& file) {
   return {};
 }
 
-std::int32_t LoadedModelFile::findModel(std::string_view name) const {
-  for (std::int32_t r = 1; r <= catalogue_.modelCount; ++r) {
-    if (trimmed(catalogue_.row(r).name) == trimmed(name)) return r;
-  }
-  return 0;
-}
-
 Evaluation LoadedModelFile::check(const PointOfInterest& point, std::int32_t model, PointPlan& plan,
                                   const CoefficientArray*& first,
                                   const CoefficientArray*& second) const {

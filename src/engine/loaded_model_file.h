@@ -44,9 +44,6 @@ class LoadedModelFile {
 
   const ModelCatalogue& catalogue() const { return catalogue_; }
 
-  /// The row of that name (blanks at either end ignored), or 0.
-  std::int32_t findModel(std::string_view name) const;
-
   /// One point, with row `model`, or with the row offered for the date
   /// when `model` is 0. The point's date fields, coordinate system,
   /// elevation in km, latitude and longitude (-90 to 90, -180 to 180 or

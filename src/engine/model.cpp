@@ -166,20 +166,6 @@ void inSingleBlocks(std::span<const double> values, std::span<const float> singl
 
 }  // namespace
 
-Point pointOf(const PointRecord& record) {
-  auto typed = [](double exact, float single) { return std::isnan(exact) ? single : exact; };
-  const PointOfInterest& p = record.place;
-  Point point{typed(record.date, p.decimalDate),
-              p.coordinateSystem,
-              typed(record.latitude, p.latitude),
-              typed(record.longitude, p.longitude),
-              typed(record.elevationKm, p.elevationKm),
-              record.model,
-              record.belowRange,
-              {p.decimalDate, p.latitude, p.longitude, p.elevationKm}};
-  return point;
-}
-
 Evaluation Model::evaluate(const Point& point) const {
   assert(point.model >= 0);
   if (published_) return evaluatePublished(*published_, errors_, point);
@@ -229,83 +215,9 @@ void Model::series(const Point& base, std::span<const double> dates, std::span<E
   });
 }
 
-Evaluation Model::evaluate(const PointRecord& point) const {
-  if (published_) return evaluatePublished(*published_, errors_, pointOf(point));
-  return fixed_->evaluate(point.place, point.model);
-}
-
-void Model::evaluate(std::span<const PointRecord> points, std::span<Evaluation> out,
-                     unsigned threads) const {
-  runInBlocks(points.size(), threads, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) out[i] = evaluate(points[i]);
-  });
-}
-
-void Model::circle(const PointOfInterest& base, std::int32_t model,
-                   std::span<const float> longitudes, std::span<Evaluation> out,
-                   double date) const {
-  PointRecord point{base, model, date};
-  circle(point, longitudes, out);
-}
-
-void Model::circle(const PointRecord& base, std::span<const float> longitudes,
-                   std::span<Evaluation> out) const {
-  if (published_) {
-    std::vector<double> asGiven(longitudes.begin(), longitudes.end());
-    publishedCircle(*published_, errors_, pointOf(base), asGiven, out);
-    return;
-  }
-  fixed_->evaluateCircle(base.place, base.model, longitudes, out);
-}
-
-void Model::series(const PointOfInterest& base, std::int32_t model, std::span<const float> dates,
-                   std::span<Evaluation> out, std::span<const double> exactDates) const {
-  series(PointRecord{base, model}, dates, out, exactDates);
-}
-
-void Model::series(const PointRecord& base, std::span<const float> dates, std::span<Evaluation> out,
-                   std::span<const double> exactDates) const {
-  if (published_) {
-    std::vector<double> asGiven(dates.begin(), dates.end());
-    publishedSeries(*published_, errors_, pointOf(base), exactDates.empty() ? asGiven : exactDates,
-                    out);
-    return;
-  }
-  fixed_->evaluateSeries(base.place, base.model, dates, out);
-}
-
-std::vector<Evaluation> Model::series(const GridAxis& dates, const PointOfInterest& base,
-                                      std::int32_t model, unsigned threads) const {
-  return series(dates, PointRecord{base, model}, threads);
-}
-
-std::vector<Evaluation> Model::series(const GridAxis& dates, const PointRecord& base,
-                                      unsigned threads) const {
-  std::vector<Evaluation> out(dates.count());
-  std::vector<float> values(out.size());
-  std::vector<double> exact(out.size());
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    values[i] = dates.at(i);
-    exact[i] = dates.exactAt(i);
-  }
-  PointRecord place = base;
-  place.place.dateEnteredDecimal = true;
-  runInBlocks(out.size(), threads, [&](std::size_t begin, std::size_t end) {
-    const std::size_t count = end - begin;
-    series(place, std::span(values).subspan(begin, count), std::span(out).subspan(begin, count),
-           std::span(exact).subspan(begin, count));
-  });
-  return out;
-}
-
 std::string Model::statusText(const Evaluation& evaluation, const Point& point) const {
   if (published_) return publishedStatusText(*published_, evaluation, point.system);
   return fixed_->statusText(evaluation, dialogPoint(point));
-}
-
-std::string Model::statusText(const Evaluation& evaluation, const PointOfInterest& place) const {
-  if (published_) return publishedStatusText(*published_, evaluation, place.coordinateSystem);
-  return fixed_->statusText(evaluation, place);
 }
 
 Result<std::array<double, 3>> Model::dipole(float date, std::int32_t model) const {
@@ -313,7 +225,7 @@ Result<std::array<double, 3>> Model::dipole(float date, std::int32_t model) cons
     Evaluation e;
     e.status = published_->covers(date) ? PointStatus::computed : PointStatus::dateOutsideFile;
     if (model != 0 && model != 1) e.status = PointStatus::noModel;
-    if (e.status != PointStatus::computed) return Error{statusText(e, PointOfInterest{})};
+    if (e.status != PointStatus::computed) return Error{statusText(e, Point{})};
     return published_->dipole(date);
   }
   Result<LoadedModelFile::CoefficientsOfDate> dated = fixed_->coefficientsAt(date, model);

@@ -12,7 +12,6 @@
 
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -118,30 +117,9 @@ class Model {
   void series(const Point& base, std::span<const double> dates, std::span<Evaluation> out,
               std::span<const float> singleDates = {}) const;
 
-  /// The record forms, which callers leave for the calls above: the
-  /// fixed-format path reads the record's PointOfInterest as before, a
-  /// published model its doubles (NaN: the floats).
-  Evaluation evaluate(const PointRecord& point) const;
-  void evaluate(std::span<const PointRecord> points, std::span<Evaluation> out,
-                unsigned threads) const;
-  void circle(const PointOfInterest& base, std::int32_t model, std::span<const float> longitudes,
-              std::span<Evaluation> out,
-              double date = std::numeric_limits<double>::quiet_NaN()) const;
-  void circle(const PointRecord& base, std::span<const float> longitudes,
-              std::span<Evaluation> out) const;
-  void series(const PointOfInterest& base, std::int32_t model, std::span<const float> dates,
-              std::span<Evaluation> out, std::span<const double> exactDates = {}) const;
-  void series(const PointRecord& base, std::span<const float> dates, std::span<Evaluation> out,
-              std::span<const double> exactDates = {}) const;
-  std::vector<Evaluation> series(const GridAxis& dates, const PointOfInterest& base,
-                                 std::int32_t model, unsigned threads) const;
-  std::vector<Evaluation> series(const GridAxis& dates, const PointRecord& base,
-                                 unsigned threads) const;
-
   /// Why the point was not computed, in words ("" when it was), with the
   /// ranges it had to lie in.
   std::string statusText(const Evaluation& evaluation, const Point& point) const;
-  std::string statusText(const Evaluation& evaluation, const PointOfInterest& place) const;
 
   /// g(1,0), g(1,1) and h(1,1) of model `model` at `date` in nT, the
   /// dipole the magnetic poles are sought from; an error when the model

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "field/typed_values.h"
-
 namespace corvane::engine {
 
 namespace {
@@ -34,14 +32,6 @@ double GridAxis::exactAt(std::size_t i) const {
 float Grid::latitudeOfRow(std::size_t r) const {
   bool northward = latitudes.last > latitudes.first;
   return latitudes.at(northward ? rows() - 1 - r : r);
-}
-
-PointOfInterest Grid::pointAt(const PointOfInterest& base, std::size_t i) const {
-  PointOfInterest point = base;
-  point.latitude = latitudeOfRow(i / columns());
-  point.longitude = westernLongitude(longitudeOfColumn(i % columns()));
-  point.locationEnteredDms = false;
-  return point;
 }
 
 }  // namespace corvane::engine

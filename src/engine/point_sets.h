@@ -9,8 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "field/point_of_interest.h"
-
 namespace corvane::engine {
 
 /// Values from `first` towards `last` in steps of `step` (its sign is
@@ -42,10 +40,6 @@ struct Grid {
   /// The latitude of row r: the northernmost first.
   float latitudeOfRow(std::size_t r) const;
   float longitudeOfColumn(std::size_t c) const { return longitudes.at(c); }
-  /// `base` (date, coordinate system, elevation) placed at point i. The
-  /// longitude is taken as the dialog takes a decimal one (above 180 it
-  /// counts west).
-  PointOfInterest pointAt(const PointOfInterest& base, std::size_t i) const;
 };
 
 }  // namespace corvane::engine

@@ -278,7 +278,15 @@ class Output {
   /// `arrays`: an array of `shape` per value; else one array of all the
   /// values of a single point (point()).
   Output(const std::vector<py::ssize_t>& shape, bool precise, bool arrays = true)
-      : precise_(precise), columns_(valueColumns()), quantities_(quantitiesOf(columns_)) {
+      : precise_(precise), columns_(valueColumns()) {
+    std::vector<std::size_t> quantities = quantitiesOf(columns_);
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      if (quantities[c] < engine::quantityCount) {
+        quantityColumns_.emplace_back(c, quantities[c]);
+      } else {
+        otherColumns_.push_back(c);
+      }
+    }
     if (!arrays) {
       py::ssize_t n = static_cast<py::ssize_t>(columns_.size());
       if (precise) {
@@ -335,23 +343,24 @@ class Output {
     row.evaluation = computed;
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     engine::Flags flags = computed != nullptr ? computed->flags() : engine::Flags{};
-    for (std::size_t c = 0; c < columns_.size(); ++c) {
-      double value;
+    auto read = [&](std::size_t c) {
+      std::optional<double> v = columns_[c]->number(row);
+      return v ? *v : nan;
+    };
+    if (computed == nullptr || flags.notFinite) {
       // Where a value is not finite, the others are not to be trusted.
-      if (computed == nullptr || flags.notFinite) {
-        value = nan;
-      } else if (precise_ && quantities_[c] < engine::quantityCount) {
-        // The value itself, NaN where undefined, as the column reads it.
-        value = computed->precise[quantities_[c]];
-      } else {
-        std::optional<double> v = columns_[c]->number(row);
-        value = v ? *v : nan;
+      for (std::size_t c = 0; c < columns_.size(); ++c) write(c, i, nan);
+    } else if (precise_) {
+      // The values themselves, NaN where undefined, as their columns read
+      // them; none of the uncertainty a model's makers do not publish.
+      for (auto [c, q] : quantityColumns_) doubles_[c][i] = computed->precise[q];
+      for (std::size_t c : otherColumns_) {
+        doubles_[c][i] = flags.noUncertainty && columns_[c]->set == engine::ColumnSet::uncertainty
+                             ? nan
+                             : read(c);
       }
-      if (precise_) {
-        doubles_[c][i] = value;
-      } else {
-        floats_[c][i] = static_cast<float>(value);
-      }
+    } else {
+      for (std::size_t c = 0; c < columns_.size(); ++c) floats_[c][i] = static_cast<float>(read(c));
     }
     blackout_[i] = flags.blackout;
     caution_[i] = flags.caution;
@@ -383,9 +392,19 @@ class Output {
   }
 
  private:
+  void write(std::size_t c, std::size_t i, double value) {
+    if (precise_) {
+      doubles_[c][i] = value;
+    } else {
+      floats_[c][i] = static_cast<float>(value);
+    }
+  }
+
   bool precise_;
   std::vector<const engine::Column*> columns_;
-  std::vector<std::size_t> quantities_;
+  /// The columns of a quantity (column, quantity), and the others.
+  std::vector<std::pair<std::size_t, std::size_t>> quantityColumns_;
+  std::vector<std::size_t> otherColumns_;
   std::vector<py::array> arrays_, flags_;
   std::vector<float*> floats_;
   std::vector<double*> doubles_;

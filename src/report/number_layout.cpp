@@ -236,12 +236,6 @@ void layTruncated(float value, int width, char* out) {
   layInteger(static_cast<std::int32_t>(value), width, out);
 }
 
-std::string formatFixed(float value, int width, int decimals) {
-  std::string text(static_cast<size_t>(width), ' ');
-  layFixed(value, width, decimals, text.data());
-  return text;
-}
-
 std::string formatInteger(std::int32_t value, int width) {
   std::string text(static_cast<size_t>(width), ' ');
   layInteger(value, width, text.data());

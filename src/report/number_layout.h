@@ -19,7 +19,6 @@ namespace corvane {
 /// the magnitude is below one tenth of the last decimal place; w asterisks
 /// when too wide or not finite.
 void layFixed(float value, int width, int decimals, char* out);
-std::string formatFixed(float value, int width, int decimals);
 
 /// A 32-bit integer right-aligned in w columns; w asterisks when too wide.
 void layInteger(std::int32_t value, int width, char* out);

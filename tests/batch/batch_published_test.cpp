@@ -55,15 +55,8 @@ TEST(BatchPublished, TheDefaultIsThePublishedIgrf14) {
 TEST(BatchPublished, ValuesAreTheEnginesDoublesAndReadBackExactly) {
   Result<engine::Model> model = engine::Model::open(sourcePath("data/published/WMMHR2025.COF"));
   ASSERT_TRUE(model.ok());
-  PointOfInterest p;
-  p.decimalDate = 2027.123456f;
-  p.dateEnteredDecimal = true;
-  p.elevationKm = 0.5f;
-  p.latitude = 40;
-  p.longitude = -105.25f;
-  engine::PointRecord request{p, 0};
-  request.date = 2027.123456;
-  engine::Evaluation e = model->evaluate(request);
+  engine::Evaluation e =
+      model->evaluate(engine::Point::of(2027.123456, CoordinateSystem::geodetic, 40, -105.25, 0.5));
   ProgramRun run = batch({"-m", "wmmhr2025"}, point);
   ASSERT_EQ(run.status, 0) << run.err;
   std::vector<std::string> row = fields(secondLine(run.out));

@@ -195,14 +195,10 @@ TEST(BatchRun, EveryFormatReadsBackToTheEngineValues) {
         continue;
       }
       EXPECT_EQ(row["error"], "");
-      PointOfInterest point;
-      point.dateEnteredDecimal = true;
-      point.decimalDate = number(row["date"]);
-      point.latitude = number(row["lat"]);
-      point.longitude = number(row["lon"]);
-      point.elevationKm = number(row["height_km"]);
-      point.coordinateSystem = CoordinateSystem::geodetic;
-      engine::Evaluation e = models->evaluate({point, 0});
+      engine::Point point;
+      point.single = {number(row["date"]), number(row["lat"]), number(row["lon"]),
+                      number(row["height_km"])};
+      engine::Evaluation e = models->evaluate(point);
       ASSERT_EQ(e.status, engine::PointStatus::computed);
       const PointResult& r = e.single;
       const std::pair<const char*, float> values[] = {

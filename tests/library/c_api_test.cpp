@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "capi/corvane.h"
+#include "support/allocation_count.h"
 #include "support/model_lines.h"
 
 namespace {
@@ -163,10 +164,13 @@ TEST(CApi, ALongitudeAbove180IsTheWesternOne) {
     points.add(2026.5, 35.5, -159.75, 1);
     points.add(2026.5, 35.5, 360, 1);
     points.add(2026.5, 35.5, 0, 1);
+    points.add(2026.5, 35.5, 180.5, 1);
+    points.add(2026.5, 35.5, -179.5, 1);
     EXPECT_EQ(points.evaluate(model.handle), CORVANE_OK);
     for (int q = 0; q < CORVANE_VALUES; ++q) {
       EXPECT_EQ(points.value(0, q), points.value(1, q)) << q;
       EXPECT_EQ(points.value(2, q), points.value(3, q)) << q;
+      EXPECT_EQ(points.value(4, q), points.value(5, q)) << q;
     }
   }
 }
@@ -219,6 +223,26 @@ TEST(CApi, PointsInManyBlocksEachInItsPlace) {
     EXPECT_EQ(many.status[i], CORVANE_COMPUTED);
     for (int q = 0; q < CORVANE_VALUES; ++q) EXPECT_EQ(many.value(i, q), one.value(0, q)) << q;
   }
+}
+
+// However many points a call gives, the library asks for memory in
+// blocks of a size of its own, never for all the points at once.
+TEST(CApi, MemoryStaysBoundedHoweverManyPoints) {
+  Model model(fileBytes(published));
+  Points many;
+  const std::size_t count = 300000;
+  for (std::size_t i = 0; i < count; ++i) {
+    many.add(2026, static_cast<double>(i % 120) - 60, static_cast<double>(i % 360), 0);
+  }
+  many.values.resize(count * CORVANE_VALUES);
+  many.status.resize(count);
+  corvane::testing::resetLargestAllocation();
+  EXPECT_EQ(corvane_evaluate(model.handle, count, many.dates.data(), many.latitudes.data(),
+                             many.longitudes.data(), many.heights.data(), many.geodetic.data(),
+                             many.values.data(), many.status.data(), 0),
+            CORVANE_OK);
+  // An engine point or its evaluation takes more than 16 bytes.
+  EXPECT_LT(corvane::testing::largestAllocation(), count * 16);
 }
 
 // One model evaluated by several threads at once, each with its own

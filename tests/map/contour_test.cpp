@@ -4,9 +4,19 @@
 
 #include <cmath>
 #include <functional>
+#include <span>
+#include <vector>
 
 namespace corvane::map {
 namespace {
+
+// Values at the nodes, row by row from the top.
+struct ValueGrid {
+  int columns = 0;
+  int rows = 0;
+  bool circular = false;
+  std::vector<double> values;
+};
 
 ValueGrid gridOf(int columns, int rows, const std::function<double(int, int)>& value,
                  bool circular = false) {
@@ -18,6 +28,27 @@ ValueGrid gridOf(int columns, int rows, const std::function<double(int, int)>& v
     for (int c = 0; c < columns; ++c) g.values.push_back(value(c, r));
   }
   return g;
+}
+
+// The levels traced over the grid's rows, given one at a time.
+LevelTracer traced(const ValueGrid& g, std::vector<double> levels) {
+  LevelTracer tracer(g.columns, g.rows, g.circular, std::move(levels));
+  for (int r = 0; r < g.rows; ++r) {
+    tracer.addRow(std::span(g.values).subspan(static_cast<size_t>(r * g.columns),
+                                              static_cast<size_t>(g.columns)));
+  }
+  return tracer;
+}
+
+LevelLines traceLevel(const ValueGrid& g, double level, const PolePoint& pole) {
+  return traced(g, {level}).lines(0, pole);
+}
+
+GridShape shapeOf(const ValueGrid& g) { return traced(g, {}).shape(); }
+
+std::vector<std::vector<GridPoint>> superlevelRings(const ValueGrid& g, const LevelLines& level,
+                                                    const LevelLines* wrap) {
+  return map::superlevelRings(shapeOf(g), level, wrap);
 }
 
 // Shoelace area of a closed ring (first point repeated at the end).
@@ -234,7 +265,7 @@ void expectSameLines(const LevelLines& a, const LevelLines& b) {
   }
 }
 
-TEST(Contour, TracingTheCrossedCellsGivesTheLinesOfEveryCell) {
+TEST(Contour, SeveralLevelsTracedAtOnceGiveTheLinesOfEachAlone) {
   struct Case {
     const char* name;
     ValueGrid grid;
@@ -266,19 +297,30 @@ TEST(Contour, TracingTheCrossedCellsGivesTheLinesOfEveryCell) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    std::vector<std::vector<long>> cells = crossedCells(k.grid, cellSpans(k.grid), k.levels);
-    ASSERT_EQ(cells.size(), k.levels.size());
+    const LevelTracer together = traced(k.grid, k.levels);
     int withLines = 0;
     for (size_t i = 0; i < k.levels.size(); ++i) {
       SCOPED_TRACE(k.levels[i]);
-      LevelLines every = traceLevel(k.grid, k.levels[i], nullptr);
-      withLines += every.lines.empty() ? 0 : 1;
-      expectSameLines(traceLevel(k.grid, cells[i], k.levels[i], nullptr), every);
-      // Each cell once, row by row.
-      for (size_t j = 1; j < cells[i].size(); ++j) EXPECT_LT(cells[i][j - 1], cells[i][j]);
+      LevelLines alone = traceLevel(k.grid, k.levels[i], nullptr);
+      withLines += alone.lines.empty() ? 0 : 1;
+      EXPECT_EQ(together.crosses(i), !alone.lines.empty());
+      expectSameLines(together.lines(i, nullptr), alone);
     }
     EXPECT_GE(withLines, 3);
   }
+}
+
+// Rings along the border take the grid's first node from the tracer,
+// which has seen it pass: a level below every value is the whole grid,
+// one above none, with no line to say so.
+TEST(Contour, TheFirstNodeDecidesARegionWithoutLines) {
+  const ValueGrid g = gridOf(4, 3, [](int c, int r) { return 10.0 + c + r; });
+  const GridShape shape = shapeOf(g);
+  EXPECT_EQ(shape.columns, 4);
+  EXPECT_EQ(shape.rows, 3);
+  EXPECT_EQ(shape.corner, 10);
+  EXPECT_NEAR(evenOddArea(superlevelRings(g, traceLevel(g, 5, nullptr), nullptr), 3, 2), 6, 0.02);
+  EXPECT_TRUE(superlevelRings(g, traceLevel(g, 50, nullptr), nullptr).empty());
 }
 
 }  // namespace

@@ -15,16 +15,8 @@ ProgramRun runMap(const std::vector<std::string>& arguments) {
 
 engine::Evaluation dialogPoint(const engine::Model& models, float date, float height,
                                float latitude, float longitude) {
-  PointOfInterest point;
-  point.decimalDate = date;
-  point.dateEnteredDecimal = true;
-  point.coordinateSystem = CoordinateSystem::geodetic;
-  point.elevationEntered = height;
-  point.elevationUnits = 'k';
-  point.elevationKm = height;
-  point.latitude = latitude;
-  point.longitude = longitude;
-  return models.evaluate({point, 0});
+  return models.evaluate(
+      engine::Point::of(date, CoordinateSystem::geodetic, latitude, longitude, height));
 }
 
 const engine::Model& shippedModels(const std::string& name) {

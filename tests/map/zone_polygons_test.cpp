@@ -72,16 +72,17 @@ TEST(ZonePolygons, RingsRoundACentreAreNestedAndCoverTheirRegion) {
     auto value = [&](double lat, double lon) {
       return std::cos(pi * arc(lat, lon, t.latitude, t.longitude) / 10);
     };
-    ValueGrid grid;
-    grid.columns = view.columns();
-    grid.rows = view.rows();
-    for (int r = 0; r < grid.rows; ++r) {
-      for (int c = 0; c < grid.columns; ++c) {
+    LevelTracer tracer(view.columns(), view.rows(), false, {0});
+    std::vector<double> row;
+    for (int r = 0; r < view.rows(); ++r) {
+      row.clear();
+      for (int c = 0; c < view.columns(); ++c) {
         GeoPoint p = view.node(c, r);
-        grid.values.push_back(value(p.latitude, p.longitude));
+        row.push_back(value(p.latitude, p.longitude));
       }
+      tracer.addRow(row);
     }
-    std::vector<Polygon> polygons = zonePolygons(view, grid, 0);
+    std::vector<Polygon> polygons = zonePolygons(view, tracer.shape(), tracer.lines(0, nullptr));
     size_t holes = 0;
     // Every position bounds the region: on the level, where the region
     // meets the grid's border or the antimeridian within it.

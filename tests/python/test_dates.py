@@ -150,3 +150,14 @@ def test_a_grid_at_a_calendar_date_is_the_grid_of_its_instant(model):
                  datetime.datetime(2026, 12, 31, 23, 30),
                  np.datetime64("2026-12-31T23:30:00.500", "ms")):
         close(model.grid(date, **axes), expected)
+
+
+def test_the_first_and_last_second_of_the_years_of_a_date(model):
+    # Seconds are read as they lie: the engine's own bounds, 0000-01-01 and
+    # 10000-01-01 (excluded), refuse what lies beyond.
+    dates = np.array(["-0001-12-31T23:59:59", "0000-01-01T00:00:00", "9999-12-31T23:59:59",
+                      "10000-01-01T00:00:00"], dtype="datetime64[s]")
+    with pytest.warns(corvane.NotComputedWarning):
+        got = model.field(dates, 40.0, 10.0)
+    assert [corvane.Status(s).name for s in got.status] == [
+        "bad_date", "date_outside_file", "date_outside_file", "bad_date"]

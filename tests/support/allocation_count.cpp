@@ -7,9 +7,13 @@
 namespace {
 
 std::atomic<std::int64_t> allocations{0};
+std::atomic<std::size_t> largest{0};
 
 void* allocate(std::size_t size) {
   ++allocations;
+  std::size_t seen = largest.load();
+  while (size > seen && !largest.compare_exchange_weak(seen, size)) {
+  }
   return std::malloc(size == 0 ? 1 : size);
 }
 
@@ -34,5 +38,9 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); 
 namespace corvane::testing {
 
 std::int64_t allocationCount() { return allocations.load(); }
+
+std::size_t largestAllocation() { return largest.load(); }
+
+void resetLargestAllocation() { largest = 0; }
 
 }  // namespace corvane::testing

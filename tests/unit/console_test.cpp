@@ -48,9 +48,7 @@ TEST(Console, AnswerFollowsPromptAndNextRecordStartsWithoutBreak) {
   MemoryConsole m("y\n");
   m.console.showLine("title");
   m.console.showPrompt("Is this correct? (y/n): ");
-  EXPECT_TRUE(m.console.promptPending());
   EXPECT_EQ(m.console.readCharAnswer("the answer"), 'y');
-  EXPECT_FALSE(m.console.lineOpen());
   m.console.showLine("after");
   EXPECT_EQ(m.shown(), "title\r\nIs this correct? (y/n): after");
 }

@@ -16,19 +16,8 @@
 namespace corvane::engine {
 namespace {
 
-PointRecord pointAt(double date, double latitude, double longitude, double height) {
-  PointRecord point;
-  point.place.decimalDate = static_cast<float>(date);
-  point.place.dateEnteredDecimal = true;
-  point.place.coordinateSystem = CoordinateSystem::geodetic;
-  point.place.elevationKm = static_cast<float>(height);
-  point.place.latitude = static_cast<float>(latitude);
-  point.place.longitude = static_cast<float>(longitude);
-  point.date = date;
-  point.latitude = latitude;
-  point.longitude = longitude;
-  point.elevationKm = height;
-  return point;
+Point pointAt(double date, double latitude, double longitude, double height) {
+  return Point::of(date, CoordinateSystem::geodetic, latitude, longitude, height);
 }
 
 // The fourteen values, NaN where there is none.
@@ -48,7 +37,7 @@ bool sameValues(const std::vector<double>& a, const std::vector<double>& b) {
 TEST(EngineCutFile, EveryCutIsRefusedOrGivesTheWholeFilesValues) {
   struct Case {
     const char* file;
-    std::vector<PointRecord> points;
+    std::vector<Point> points;
   };
   const Case cases[] = {
       {"tests/fixtures/tiny.cof", {pointAt(2026.5, 40, -105, 0), pointAt(2029, -60, 140, 300)}},
@@ -62,7 +51,7 @@ TEST(EngineCutFile, EveryCutIsRefusedOrGivesTheWholeFilesValues) {
     Result<Model> full = Model::fromBytes(whole);
     ASSERT_TRUE(full.ok()) << c.file << ": " << full.error().message;
     std::vector<std::vector<double>> expected;
-    for (const PointRecord& point : c.points) {
+    for (const Point& point : c.points) {
       Evaluation e = full->evaluate(point);
       ASSERT_EQ(e.status, PointStatus::computed) << c.file;
       expected.push_back(valuesOf(e));
@@ -163,7 +152,7 @@ TEST(EngineCutFile, ModelInfoGivesTheEpochsAndWhereThePredictionStarts) {
     const auto number = static_cast<std::int32_t>(c.row + 1);
     for (double date : {c.predictedFrom, c.predictedFrom + 0.25}) {
       if (date > info.lastYear) continue;
-      PointRecord point = pointAt(date, 40, -105, 0);
+      Point point = pointAt(date, 40, -105, 0);
       point.model = number;
       Evaluation e = model.evaluate(point);
       ASSERT_EQ(e.status, PointStatus::computed) << date;

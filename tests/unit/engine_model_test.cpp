@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/grid_walk.h"
 #include "engine/loaded_model_file.h"
 #include "engine/model.h"
 #include "field/point_computation.h"
@@ -164,10 +165,10 @@ TEST(Model, EachCheckInTheDialogsOrderAndItsWords) {
        "the coefficients of model LOW cannot be read"},
   };
   for (const Case& c : cases) {
-    Evaluation e = models->evaluate({c.point, c.model});
+    Evaluation e = models->fixedFormat().evaluate(c.point, c.model);
     EXPECT_EQ(e.status, c.status) << c.what;
     EXPECT_EQ(e.predicted, c.predicted) << c.what;
-    EXPECT_EQ(models->statusText(e, c.point), c.text) << c.what;
+    EXPECT_EQ(models->fixedFormat().statusText(e, c.point), c.text) << c.what;
   }
 }
 
@@ -182,9 +183,9 @@ TEST(Model, DateOutsideTheChosenModel) {
   PointOfInterest p;
   p.dateEnteredDecimal = true;
   p.decimalDate = 2007.0f;
-  Evaluation e = models->evaluate({p, 1});
+  Evaluation e = models->fixedFormat().evaluate(p, 1);
   EXPECT_EQ(e.status, PointStatus::dateOutsideModel);
-  EXPECT_EQ(models->statusText(e, p), "model EARLY does not cover the date");
+  EXPECT_EQ(models->fixedFormat().statusText(e, p), "model EARLY does not cover the date");
   EXPECT_FALSE(models->dipole(2007.0f, 1).ok());
   // Two fifths of the way from EARLY to LATE.
   Result<std::array<double, 3>> dipole = models->dipole(2002.0f, 1);
@@ -194,13 +195,14 @@ TEST(Model, DateOutsideTheChosenModel) {
   EXPECT_NEAR((*dipole)[2], 4960.0, 0.01);
 }
 
-TEST(LoadedModelFile, FindsRowsByName) {
-  LoadedModelFile models;
-  ASSERT_TRUE(models.load(writeModelFile(twoModelFile(false))).ok());
-  EXPECT_EQ(models.findModel("FIRST"), 1);
-  EXPECT_EQ(models.findModel(" LOW "), 2);
-  EXPECT_EQ(models.findModel("LOWER"), 0);
-  EXPECT_EQ(models.findModel(""), 0);
+TEST(Model, FindsRowsByName) {
+  Result<Model> models = Model::fromBytes(twoModelFile(false));
+  ASSERT_TRUE(models.ok());
+  EXPECT_EQ(models->find("FIRST"), 1);
+  EXPECT_EQ(models->find(" LOW "), 2);
+  EXPECT_EQ(models->find("low"), 2);
+  EXPECT_EQ(models->find("LOWER"), 0);
+  EXPECT_EQ(models->find(""), 0);
 }
 
 TEST(LoadedModelFile, RefusesFilesItCannotUse) {
@@ -238,9 +240,10 @@ TEST(LoadedModelFile, CoefficientsAtADate) {
 TEST(PointSets, ThreadsGiveTheResultsOfOneThreadInOrder) {
   Result<Model> models = Model::open(testing::sourcePath("data/igrf14.dat"));
   ASSERT_TRUE(models.ok());
-  std::vector<PointRecord> requests;
-  for (const PointOfInterest& point : randomPoints(1940.0f, 2031.0f, 5000)) {
-    requests.push_back({point, 0});
+  std::vector<Point> requests;
+  for (const PointOfInterest& p : randomPoints(1940.0f, 2031.0f, 5000)) {
+    requests.push_back(
+        Point::of(p.decimalDate, p.coordinateSystem, p.latitude, p.longitude, p.elevationKm));
   }
   std::vector<Evaluation> one(requests.size()), many(requests.size());
   models->evaluate(requests, one, 1);
@@ -273,17 +276,21 @@ TEST(PointSets, GridAxes) {
 }
 
 TEST(PointSets, GridRowsRunFromNorthToSouth) {
+  Result<Model> models = Model::open(testing::sourcePath("data/igrf14.dat"));
+  ASSERT_TRUE(models.ok());
   Grid grid{{-10, 10, 10}, {170, 190, 10}};
   ASSERT_EQ(grid.size(), 9u);
-  PointOfInterest base;
-  base.decimalDate = 2001.0f;
+  const GridWalk walk(*models, grid, Point::of(2001, geodetic, 0, 0, 3));
   const float latitudes[] = {10, 10, 10, 0, 0, 0, -10, -10, -10};
   const float longitudes[] = {170, 180, -170, 170, 180, -170, 170, 180, -170};
   for (size_t i = 0; i < 9; ++i) {
-    PointOfInterest p = grid.pointAt(base, i);
+    const Point p = walk.node(i);
+    EXPECT_EQ(p.single.latitude, latitudes[i]) << i;
+    EXPECT_EQ(p.single.longitude, longitudes[i]) << i;
     EXPECT_EQ(p.latitude, latitudes[i]) << i;
     EXPECT_EQ(p.longitude, longitudes[i]) << i;
-    EXPECT_EQ(p.decimalDate, 2001.0f);
+    EXPECT_EQ(p.date, 2001);
+    EXPECT_EQ(p.height, 3);
   }
 }
 

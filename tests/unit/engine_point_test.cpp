@@ -100,6 +100,34 @@ TEST(EnginePoint, ModelNumbers) {
   }
 }
 
+// The words of a refusal name the point's system: a height above the
+// ellipsoid, or a distance from the centre.
+TEST(EnginePoint, RefusalsInTheWordsOfThePointsSystem) {
+  struct Case {
+    const char* file;
+    CoordinateSystem system;
+    double height;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"data/wmm2025.dat", CoordinateSystem::geodetic, 900,
+       "height outside the model file's altitudes -1 to 850 km"},
+      {"data/wmm2025.dat", CoordinateSystem::geocentric, 7300,
+       "distance from the centre outside 6370.2 to 6971.2 km"},
+      {"data/published/WMM2025.COF", CoordinateSystem::geodetic, 900,
+       "height outside -1 to 850 km, the heights of WMM2025"},
+      {"data/published/WMM2025.COF", CoordinateSystem::geocentric, 7300,
+       "distance from the centre outside 6370.2 to 7221.2 km, the distances of WMM2025"},
+  };
+  for (const Case& c : cases) {
+    Model model = opened(c.file);
+    const Point point = Point::of(2026, c.system, 10, 20, c.height);
+    const Evaluation e = model.evaluate(point);
+    EXPECT_EQ(e.status, PointStatus::elevationOutsideFile) << c.file;
+    EXPECT_EQ(model.statusText(e, point), c.text);
+  }
+}
+
 // More longitudes and dates than a block of the fixed-format path's
 // floats, given and not given, on both kinds of file, computed and refused.
 TEST(EnginePoint, CirclesAndSeriesAreTheirPointsAlone) {

@@ -26,15 +26,8 @@ Model opened(const std::string& relative) {
   return std::move(*model);
 }
 
-PointOfInterest place(float date, float latitude, float longitude, float height) {
-  PointOfInterest p;
-  p.decimalDate = date;
-  p.dateEnteredDecimal = true;
-  p.coordinateSystem = CoordinateSystem::geodetic;
-  p.elevationKm = height;
-  p.latitude = latitude;
-  p.longitude = longitude;
-  return p;
+Point place(double date, double latitude, double longitude, double height, std::int32_t model = 0) {
+  return Point::of(date, CoordinateSystem::geodetic, latitude, longitude, height, model);
 }
 
 TEST(EnginePublished, EachKindIsToldByItsContent) {
@@ -90,24 +83,23 @@ TEST(EnginePublished, ValuesAreThePublishedModelsInDouble) {
   auto direct = published::PublishedModel::read(
       testing::readFile(testing::sourcePath("data/published/WMMHR2025.COF")));
   ASSERT_TRUE(direct.ok());
-  PointRecord point{place(2027.25f, 40, -105.25f, 0.5f), 0};
-  point.date = 2027.123456789;  // as typed, not its float
+  Point point = place(2027.123456789, 40, -105.25, 0.5);
+  point.single.date = 2027.25f;  // a fixed-format file's; not this model's
   Evaluation e = model.evaluate(point);
   ASSERT_EQ(e.status, PointStatus::computed);
   EXPECT_EQ(e.precision, Precision::precise);
   EXPECT_EQ(e.model, 1);
   EXPECT_TRUE(e.predicted);
   published::PublishedElements v =
-      published::elementsOf(direct->at(2027.123456789, 40, -105.25f, 0.5f));
+      published::elementsOf(direct->at(2027.123456789, 40, -105.25, 0.5));
   const double expected[quantityCount] = {v.d,  v.i,  v.h,  v.x,  v.y,  v.z,  v.f,
                                           v.dd, v.di, v.dh, v.dx, v.dy, v.dz, v.df};
   for (std::size_t q = 0; q < quantityCount; ++q)
     EXPECT_EQ(*e.value(static_cast<Quantity>(q)), expected[q]) << q;
   EXPECT_EQ(e.single.northComponent, static_cast<float>(v.x));
   EXPECT_EQ(e.single.declination, static_cast<float>(v.d));
-  // Without a date of its own the point's float is taken.
-  Evaluation atFloat = model.evaluate({place(2027.25f, 40, -105.25f, 0.5f), 0});
-  EXPECT_EQ(*atFloat.value(Quantity::X), direct->at(2027.25, 40, -105.25f, 0.5f).x);
+  Evaluation other = model.evaluate(place(2027.25, 40, -105.25, 0.5));
+  EXPECT_EQ(*other.value(Quantity::X), direct->at(2027.25, 40, -105.25, 0.5).x);
 }
 
 TEST(EnginePublished, GeocentricPointsTakeTheDistanceFromTheCentre) {
@@ -115,12 +107,12 @@ TEST(EnginePublished, GeocentricPointsTakeTheDistanceFromTheCentre) {
   auto direct = published::PublishedModel::read(
       testing::readFile(testing::sourcePath("data/published/IGRF14.shc")));
   ASSERT_TRUE(direct.ok());
-  PointOfInterest p = place(1990.5f, 30, 60, 6871.2f);
-  p.coordinateSystem = CoordinateSystem::geocentric;
-  Evaluation e = model.evaluate({p, 0});
+  Point p = place(1990.5, 30, 60, 6871.2);
+  p.system = CoordinateSystem::geocentric;
+  Evaluation e = model.evaluate(p);
   ASSERT_EQ(e.status, PointStatus::computed);
   published::FieldAndChange v =
-      direct->circle(1990.5, published::sphericalPlace(30, 6871.2f)).at(60);
+      direct->circle(1990.5, published::sphericalPlace(30, 6871.2)).at(60);
   EXPECT_EQ(*e.value(Quantity::Z), v.z);
   EXPECT_FALSE(e.predicted);
 }
@@ -128,13 +120,13 @@ TEST(EnginePublished, GeocentricPointsTakeTheDistanceFromTheCentre) {
 TEST(EnginePublished, PointsOutsideTheModelAreRefusedWithTheirReason) {
   Model model = opened("data/published/WMM2025.COF");
   struct Case {
-    PointOfInterest place;
+    Point place;
     std::int32_t number;
     PointStatus status;
     const char* text;
   };
-  PointOfInterest far = place(2026, 0, 0, 6371.2f + 900);
-  far.coordinateSystem = CoordinateSystem::geocentric;
+  Point far = place(2026, 0, 0, 6371.2 + 900);
+  far.system = CoordinateSystem::geocentric;
   const Case cases[] = {
       {place(2024.9f, 0, 0, 0), 0, PointStatus::dateOutsideFile,
        "date outside the years of WMM2025, 2025 to 2030"},
@@ -149,13 +141,15 @@ TEST(EnginePublished, PointsOutsideTheModelAreRefusedWithTheirReason) {
       {place(2026, 0, 0, 0), 2, PointStatus::noModel, "the file holds one model, WMM2025"},
   };
   for (const Case& c : cases) {
-    Evaluation e = model.evaluate({c.place, c.number});
+    Point point = c.place;
+    point.model = c.number;
+    Evaluation e = model.evaluate(point);
     EXPECT_EQ(e.status, c.status) << c.text;
     EXPECT_EQ(model.statusText(e, c.place), c.text);
     EXPECT_FALSE(e.value(Quantity::F));
   }
-  EXPECT_EQ(model.evaluate({place(2030, 0, 0, 850), 1}).status, PointStatus::computed);
-  EXPECT_EQ(model.evaluate({place(2025, 0, 0, -1), 0}).status, PointStatus::computed);
+  EXPECT_EQ(model.evaluate(place(2030, 0, 0, 850, 1)).status, PointStatus::computed);
+  EXPECT_EQ(model.evaluate(place(2025, 0, 0, -1)).status, PointStatus::computed);
 }
 
 TEST(EnginePublished, PointsAtOnceAreEachPointAloneWhateverTheThreads) {
@@ -210,13 +204,14 @@ double relativeGap(const Evaluation& a, const Evaluation& b) {
 
 TEST(EnginePublished, SeriesIsItsPointsWithTheDatesInDouble) {
   Model model = opened("data/published/IGRF14.shc");
-  GridAxis dates{1899, 2031, 0.1};
-  PointOfInterest base = place(1900, -33.9f, 18.4f, 1.5f);
-  std::vector<Evaluation> series = model.series(dates, base, 0, 4);
-  ASSERT_EQ(series.size(), dates.count());
+  std::vector<double> dates;
+  for (int i = 0; i <= 1320; ++i) dates.push_back(1899 + 0.1 * i);
+  const Point base = place(1900, -33.9, 18.4, 1.5);
+  std::vector<Evaluation> series(dates.size());
+  model.series(base, dates, series);
   for (std::size_t i = 0; i < series.size(); ++i) {
-    PointRecord point{base, 0};
-    point.date = dates.exactAt(i);
+    Point point = base;
+    point.date = dates[i];
     Evaluation alone = model.evaluate(point);
     ASSERT_EQ(series[i].status, alone.status) << point.date;
     if (alone.status == PointStatus::computed) {
@@ -265,11 +260,8 @@ std::string cofOfDegree(int degree) {
   return text + std::string(48, '9') + "\n" + std::string(48, '9') + "\n";
 }
 
-PointRecord below(double height, bool allowed,
-                  CoordinateSystem system = CoordinateSystem::geodetic) {
-  PointRecord point{place(2026.5f, 40, -30, static_cast<float>(height)), 0};
-  point.place.coordinateSystem = system;
-  point.elevationKm = height;
+Point below(double height, bool allowed, CoordinateSystem system = CoordinateSystem::geodetic) {
+  Point point = Point::of(2026.5, system, 40, -30, height);
   point.belowRange = allowed;
   return point;
 }
@@ -288,7 +280,7 @@ TEST(EnginePublished, BelowTheHeightsOnlyUpToDegreeFifteen) {
     } else {
       EXPECT_EQ(e.status, PointStatus::depthNotSupported);
       EXPECT_FALSE(e.flags().below);
-      EXPECT_EQ(model->statusText(e, below(-5, true).place).rfind("depth not supported", 0), 0u);
+      EXPECT_EQ(model->statusText(e, below(-5, true)).rfind("depth not supported", 0), 0u);
     }
     EXPECT_EQ(model->evaluate(below(-5, false)).status, PointStatus::elevationOutsideFile);
     EXPECT_FALSE(model->evaluate(below(0, true)).flags().below);

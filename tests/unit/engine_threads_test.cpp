@@ -86,7 +86,8 @@ TEST(RunInBlocks, WithoutThreadsTheCallerDoesEveryBlock) {
 TEST(RunInBlocks, CoresAreCounted) { EXPECT_GE(coreCount(), 1u); }
 
 // Items worked once each, delivered in order on the calling thread, never
-// more than the window ahead of the one delivered.
+// more than the window ahead of the one delivered, no worker's number on
+// two items at once.
 TEST(RunInOrder, DeliversEachItemOnceInOrderWithinTheWindow) {
   for (std::size_t count : {0u, 1u, 5u, 300u}) {
     for (unsigned threads : {0u, 1u, 3u, 8u}) {
@@ -94,14 +95,18 @@ TEST(RunInOrder, DeliversEachItemOnceInOrderWithinTheWindow) {
         std::vector<std::atomic<int>> worked(count);
         std::vector<std::size_t> order;
         std::atomic<std::size_t> delivered = 0;
-        std::atomic<bool> ahead = false, wrongSlot = false;
+        std::atomic<bool> ahead = false, wrongSlot = false, sharedWorker = false;
+        std::vector<std::atomic<bool>> busy(threadCount(threads) + 1);
         const auto caller = std::this_thread::get_id();
         bool whole = runInOrder(
             count, threads, window,
-            [&](std::size_t item, std::size_t slot) {
+            [&](std::size_t item, std::size_t slot, unsigned worker) {
               if (item >= delivered + window) ahead = true;
               if (slot != item % window) wrongSlot = true;
+              if (worker >= threadCount(threads) || busy[worker].exchange(true))
+                sharedWorker = true;
               ++worked[item];
+              busy[worker] = false;
             },
             [&](std::size_t item, std::size_t slot) {
               EXPECT_EQ(std::this_thread::get_id(), caller);
@@ -119,16 +124,51 @@ TEST(RunInOrder, DeliversEachItemOnceInOrderWithinTheWindow) {
         }
         EXPECT_FALSE(ahead) << count << " " << threads << " " << window;
         EXPECT_FALSE(wrongSlot);
+        EXPECT_FALSE(sharedWorker) << "a worker's number out of range or taken twice at once";
       }
     }
   }
+}
+
+// Where no thread can be started, the calling thread works every item
+// itself between its deliveries (as for runInBlocks, in a child held to a
+// process limit).
+TEST(RunInOrder, WithoutThreadsTheCallerWorksEveryItem) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    rlimit none = {0, 0};
+    if (setrlimit(RLIMIT_NPROC, &none) != 0) _exit(3);
+    const auto caller = std::this_thread::get_id();
+    std::vector<int> worked(500, 0);
+    std::size_t next = 0;
+    bool inOrder = true, onCaller = true;
+    bool whole = runInOrder(
+        worked.size(), 8, 16,
+        [&](std::size_t item, std::size_t, unsigned worker) {
+          onCaller = onCaller && std::this_thread::get_id() == caller && worker == 0;
+          ++worked[item];
+        },
+        [&](std::size_t item, std::size_t) {
+          inOrder = inOrder && item == next++;
+          return true;
+        });
+    bool once = std::all_of(worked.begin(), worked.end(), [](int n) { return n == 1; });
+    _exit(whole && once && inOrder && onCaller && next == worked.size() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 3) << "the child could not take the process limit";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "an item not worked once, in order, on the caller";
 }
 
 TEST(RunInOrder, FalseFromDeliverStopsAfterTheItemsUnderWay) {
   std::atomic<std::size_t> worked = 0;
   std::size_t delivered = 0;
   bool whole = runInOrder(
-      1000, 4, 8, [&](std::size_t, std::size_t) { ++worked; },
+      1000, 4, 8, [&](std::size_t, std::size_t, unsigned) { ++worked; },
       [&](std::size_t item, std::size_t) {
         ++delivered;
         return item < 9;
@@ -143,7 +183,7 @@ TEST(RunInOrder, AnExceptionOfTheWorkIsThrownToTheCaller) {
     std::size_t delivered = 0;
     EXPECT_THROW(runInOrder(
                      100, threads, 4,
-                     [](std::size_t item, std::size_t) {
+                     [](std::size_t item, std::size_t, unsigned) {
                        if (item == 42) throw std::runtime_error("item 42");
                      },
                      [&](std::size_t, std::size_t) {

@@ -133,11 +133,9 @@ TEST(Grammar, NowIsTheClock) {
   EXPECT_LE(date->exact, decimalYearByLibrary(after));
   EXPECT_TRUE(readDate("NOW").ok());
 
-  // A fixed clock: 2026-07-01T12:00:00Z.
+  // The decimal year of a time: 2026-07-01T12:00:00Z.
   auto noon = std::chrono::sys_days{std::chrono::year{2026} / 7 / 1} + std::chrono::hours{12};
-  Result<Date> fixed = readDate("now", noon);
-  ASSERT_TRUE(fixed.ok());
-  EXPECT_NEAR(fixed->exact, 2026.0 + 181.5 / 365.0, 1e-9);
+  EXPECT_NEAR(decimalYearAt(noon), 2026.0 + 181.5 / 365.0, 1e-9);
   EXPECT_NEAR(decimalYearAt(noon), decimalYearByLibrary(std::chrono::system_clock::to_time_t(noon)),
               1e-9);
 }

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "field/typed_values.h"
 #include "support/program_run.h"
 
 namespace corvane::engine {
@@ -32,9 +33,8 @@ Point base(float date, float height) {
 // The node as a point of its own: the grid's floats.
 Point node(const Point& base, const Grid& grid, std::size_t i) {
   Point p = base;
-  const PointOfInterest place = grid.pointAt(PointOfInterest{}, i);
-  p.latitude = p.single.latitude = place.latitude;
-  p.longitude = p.single.longitude = place.longitude;
+  p.latitude = p.single.latitude = grid.latitudeOfRow(i / grid.columns());
+  p.longitude = p.single.longitude = westernLongitude(grid.longitudeOfColumn(i % grid.columns()));
   return p;
 }
 
@@ -81,7 +81,8 @@ Walked walk(const GridWalk& walker, unsigned threads) {
           if (held.at(s.slot)) w.slotsShared = true;
           held[s.slot] = 1;
         }
-        EXPECT_LE(s.evaluations.size(), GridWalk::stretchNodes);
+        EXPECT_LE(s.evaluations.size(), GridWalk::stretchNodes(threads));
+        EXPECT_EQ(s.evaluations.size(), s.count);
         EXPECT_EQ(s.first, s.row * grid.columns() + s.firstColumn);
         for (std::size_t k = 0; k < s.evaluations.size(); ++k) {
           w.nodes[s.first + k] = s.evaluations[k];
@@ -93,7 +94,7 @@ Walked walk(const GridWalk& walker, unsigned threads) {
         std::lock_guard<std::mutex> guard(lock);
         held[s.slot] = 0;
         if (s.first != next) w.inOrder = false;
-        next = s.first + s.evaluations.size();
+        next = s.first + s.count;
         return true;
       });
   EXPECT_TRUE(whole);
@@ -101,12 +102,12 @@ Walked walk(const GridWalk& walker, unsigned threads) {
   return w;
 }
 
-// Rows of 2001 longitudes, cut into stretches, to 360 (counted west above
+// Rows of 2701 longitudes, cut into stretches, to 360 (counted west above
 // 180, as the dialog takes them); a fixed-format file bit for bit.
 TEST(GridWalk, EachNodeIsItsOwnEvaluationInTheGridsOrder) {
   const Model model = opened("data/igrf14.dat");
-  const Grid grid{{90, -90, 22.5}, {-180, 360, 0.27}};
-  ASSERT_GT(grid.columns(), GridWalk::stretchNodes);
+  const Grid grid{{90, -90, 22.5}, {-180, 360, 0.2}};
+  ASSERT_GT(grid.columns(), GridWalk::stretchNodes(1));
   const Point at = base(1987.3f, 120);
   const GridWalk walker(model, grid, at);
   for (unsigned threads : {1u, 3u, 7u}) {

@@ -1,4 +1,4 @@
-// formatFixed against a layout worked out on the full decimal expansion of
+// layFixed against a layout worked out on the full decimal expansion of
 // each value, over many floats: values next to every rounding tie of the
 // decimals in use, near the sign threshold and the widths, and values drawn
 // from the whole float range.
@@ -17,6 +17,13 @@
 
 namespace corvane {
 namespace {
+
+// The layout as a string, laid out in place as the report lines take it.
+std::string laidFixed(float value, int width, int decimals) {
+  std::string text(static_cast<std::size_t>(width), '?');
+  layFixed(value, width, decimals, text.data());
+  return text;
+}
 
 // Every float has at most 149 fraction digits, so 150 of them are exact.
 std::string exactExpansion(float magnitude) {
@@ -53,7 +60,7 @@ void expectSameLayouts(float value, int decimals) {
     std::string expected = static_cast<int>(text.size()) > width
                                ? std::string(width, '*')
                                : std::string(width - text.size(), ' ') + text;
-    ASSERT_EQ(formatFixed(value, width, decimals), expected)
+    ASSERT_EQ(laidFixed(value, width, decimals), expected)
         << std::hexfloat << value << " in " << width << " with " << decimals << " decimals";
   }
 }
@@ -128,7 +135,7 @@ TEST(FormatFixedExact, MatchesTheFullExpansionOfTheLargestFloatsInAWideField) {
       for (int decimals = 1; decimals <= 3; ++decimals) {
         std::string text = referenceText(signedValue, decimals);
         ASSERT_LE(static_cast<int>(text.size()), width);
-        EXPECT_EQ(formatFixed(signedValue, width, decimals),
+        EXPECT_EQ(laidFixed(signedValue, width, decimals),
                   std::string(width - text.size(), ' ') + text)
             << signedValue << " with " << decimals << " decimals";
       }

@@ -4,9 +4,17 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace corvane {
 namespace {
+
+// The layout as a string, laid out in place as the report lines take it.
+std::string laidFixed(float value, int width, int decimals) {
+  std::string text(static_cast<std::size_t>(width), '?');
+  layFixed(value, width, decimals, text.data());
+  return text;
+}
 
 struct FixedCase {
   float value;
@@ -61,7 +69,7 @@ TEST(FormatFixed, LaysOutRoundedValuesRightAligned) {
       {std::numeric_limits<float>::quiet_NaN(), 5, 1, "*****"},
   };
   for (const FixedCase& c : cases) {
-    EXPECT_EQ(formatFixed(c.value, c.width, c.decimals), c.expected)
+    EXPECT_EQ(laidFixed(c.value, c.width, c.decimals), c.expected)
         << c.value << " in " << c.width << " with " << c.decimals << " decimals";
   }
 }

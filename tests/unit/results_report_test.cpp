@@ -117,7 +117,9 @@ TEST(ResultsReport, ConsoleReportOfTheExample) {
     expected += row;
   }
   EXPECT_EQ(run.shown(), expected);
-  EXPECT_TRUE(run.console.lineOpen());
+  // Its last row is open: the next one breaks it.
+  run.console.showLine("next");
+  EXPECT_EQ(run.shown(), expected + "\r\nnext");
 }
 
 TEST(ResultsReport, ConsoleReportWithCalendarDateAndDms) {

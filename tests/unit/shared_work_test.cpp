@@ -1,6 +1,8 @@
 // Points that share work share it: the points of a circle of latitude and
 // of a place, evaluated together, are bit for bit the points evaluated one
-// by one, on every shipped model file and every fixture.
+// by one, on every shipped model file and every fixture, with the date
+// entered in either of the dialog's forms (the engine's Model passes its
+// points on as decimal dates: tests/unit/engine_point_test.cpp).
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/loaded_model_file.h"
 #include "engine/model.h"
 #include "support/model_lines.h"
 #include "support/program_run.h"
@@ -90,6 +93,7 @@ TEST(SharedWork, CircleOfLatitudeGivesEachPointsEvaluation) {
     const Result<Model> opened = Model::open(testing::sourcePath(file));
     ASSERT_TRUE(opened.ok()) << file;
     const Model& models = *opened;
+    const LoadedModelFile& loaded = models.fixedFormat();
     std::vector<Evaluation> row(longitudes.size());
     Outcomes outcomes;
     for (float date : datesOf(models))
@@ -100,11 +104,11 @@ TEST(SharedWork, CircleOfLatitudeGivesEachPointsEvaluation) {
               for (std::int32_t model : {0, 1}) {
                 PointOfInterest base = basePoint(date, decimal, system, elevation);
                 base.latitude = latitude;
-                models.circle(base, model, longitudes, row);
+                loaded.evaluateCircle(base, model, longitudes, row);
                 for (std::size_t i = 0; i < longitudes.size(); ++i) {
                   PointOfInterest point = base;
                   point.longitude = longitudes[i];
-                  ASSERT_TRUE(sameEvaluation(row[i], models.evaluate({point, model})))
+                  ASSERT_TRUE(sameEvaluation(row[i], loaded.evaluate(point, model)))
                       << describe(file, point) << " model " << model;
                   outcomes.add(row[i]);
                 }
@@ -120,6 +124,7 @@ TEST(SharedWork, SeriesAtOnePlaceGivesEachDatesEvaluation) {
     const Result<Model> opened = Model::open(testing::sourcePath(file));
     ASSERT_TRUE(opened.ok()) << file;
     const Model& models = *opened;
+    const LoadedModelFile& loaded = models.fixedFormat();
     const std::vector<float> dates = datesOf(models);
     std::vector<Evaluation> series(dates.size());
     Outcomes outcomes;
@@ -131,44 +136,17 @@ TEST(SharedWork, SeriesAtOnePlaceGivesEachDatesEvaluation) {
               PointOfInterest base = basePoint(dates.front(), decimal, system, elevation);
               base.latitude = place[0];
               base.longitude = place[1];
-              models.series(base, model, dates, series);
+              loaded.evaluateSeries(base, model, dates, series);
               for (std::size_t i = 0; i < dates.size(); ++i) {
                 PointOfInterest point = base;
                 point.decimalDate = dates[i];
-                ASSERT_TRUE(sameEvaluation(series[i], models.evaluate({point, model})))
+                ASSERT_TRUE(sameEvaluation(series[i], loaded.evaluate(point, model)))
                     << describe(file, point) << " model " << model;
                 outcomes.add(series[i]);
               }
             }
     EXPECT_GT(outcomes.computed, 0) << file;
     EXPECT_GT(outcomes.refused, 0) << file;
-  }
-}
-
-// A series on several threads: each date is still its own evaluation.
-TEST(SharedWork, SeriesOnThreadsGiveEachPointsEvaluation) {
-  const Result<Model> opened = Model::open(testing::sourcePath("data/igrf14.dat"));
-  ASSERT_TRUE(opened.ok());
-  const Model& models = *opened;
-  PointOfInterest base = basePoint(1987.3f, true, geodetic, 120.0f);
-  base.latitude = -33.9f;
-  base.longitude = 18.4f;
-  base.dateEnteredDecimal = false;
-  const GridAxis dates{1890, 2035.5, 0.37};
-  for (unsigned threads : {1u, 4u}) {
-    const std::vector<Evaluation> series = models.series(dates, base, 0, threads);
-    ASSERT_EQ(series.size(), dates.count());
-    Outcomes outcomes;
-    for (std::size_t i = 0; i < dates.count(); ++i) {
-      PointOfInterest point = base;
-      point.decimalDate = dates.at(i);
-      point.dateEnteredDecimal = true;
-      ASSERT_TRUE(sameEvaluation(series[i], models.evaluate({point, 0})))
-          << describe("series", point) << " threads " << threads;
-      outcomes.add(series[i]);
-    }
-    EXPECT_GT(outcomes.computed, 0);
-    EXPECT_GT(outcomes.refused, 0);
   }
 }
 
@@ -223,17 +201,16 @@ TEST(SharedWork, EverySetAPointNeedsMustRead) {
        1992.5f,
        PointStatus::computed},
   };
-  const std::vector<float> longitudes = {-120.0f, 0.0f, 33.0f};
+  const std::vector<double> longitudes = {-120.0, 0.0, 33.0};
   for (const Case& c : cases) {
     const Result<Model> opened = Model::fromBytes(testing::modelFileBytes(c.lines));
     ASSERT_TRUE(opened.ok()) << c.what;
-    PointOfInterest base = basePoint(c.date, true, geodetic, 10.0f);
-    base.latitude = 45.0f;
-    EXPECT_EQ(opened->evaluate({base, 0}).status, c.status) << c.what;
+    const Point base = Point::of(c.date, geodetic, 45, 0, 10);
+    EXPECT_EQ(opened->evaluate(base).status, c.status) << c.what;
     std::vector<Evaluation> out(longitudes.size());
-    opened->circle(base, 0, longitudes, out);
+    opened->circle(base, longitudes, out);
     for (const Evaluation& e : out) EXPECT_EQ(e.status, c.status) << c.what;
-    opened->series(base, 0, std::vector<float>{c.date, c.date + 0.5f}, out);
+    opened->series(base, std::vector<double>{c.date, c.date + 0.5}, out);
     EXPECT_EQ(out[0].status, c.status) << c.what;
     EXPECT_EQ(out[1].status, c.status) << c.what;
   }

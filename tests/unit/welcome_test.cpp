@@ -23,7 +23,9 @@ TEST(Welcome, ShowsTheTwentyFourLinesWithTheirTabs) {
     expected += line;
   }
   EXPECT_EQ(out.str(), expected);
-  EXPECT_TRUE(console.lineOpen());
+  console.showLine("next");
+  console.flush();
+  EXPECT_EQ(out.str(), expected + "\r\nnext");
 }
 
 }  // namespace

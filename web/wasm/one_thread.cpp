@@ -14,12 +14,15 @@ void runInBlocks(std::size_t count, unsigned,
   work(0, count);
 }
 
-bool runInOrder(std::size_t count, unsigned, std::size_t window,
-                const std::function<void(std::size_t item, std::size_t slot)>& work,
-                const std::function<bool(std::size_t item, std::size_t slot)>& deliver) {
+unsigned threadCount(unsigned) { return 1; }
+
+bool runInOrder(
+    std::size_t count, unsigned, std::size_t window,
+    const std::function<void(std::size_t item, std::size_t slot, unsigned worker)>& work,
+    const std::function<bool(std::size_t item, std::size_t slot)>& deliver) {
   if (window == 0) window = 1;
   for (std::size_t item = 0; item < count; ++item) {
-    work(item, item % window);
+    work(item, item % window, 0);
     if (!deliver(item, item % window)) return false;
   }
   return true;
