@@ -101,11 +101,13 @@ Result<> parseOption(engine::OptionReader& reader, const std::string& a, MapOpti
     Result<engine::Date> date = engine::readDate(text);
     if (!date) return Error{"--date: " + text + ": " + date.error().message};
     options.date = date->single;
+    options.exactDate = date->exact;
   } else if (a == "--height") {
     if (Result<> read = value(text); !read) return read;
     Result<engine::Height> height = engine::readHeight(text, engine::HeightUnit::kilometres);
     if (!height) return Error{"--height: " + text + ": " + height.error().message};
     options.height = engine::kilometres(*height);
+    options.exactHeight = engine::exactKilometres(*height);
   } else if (a == "--view") {
     if (Result<> read = value(text); !read) return read;
     Result<ViewBox> view = parseView(text);

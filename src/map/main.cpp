@@ -50,9 +50,7 @@ int showText(const std::string& text) {
   return exitDone;
 }
 
-float now() {
-  return static_cast<float>(corvane::engine::decimalYearAt(std::chrono::system_clock::now()));
-}
+double now() { return corvane::engine::decimalYearAt(std::chrono::system_clock::now()); }
 
 /// The UTC day of `time`, as YYYY-MM-DD.
 std::string calendarDay(std::chrono::system_clock::time_point time) {
@@ -69,17 +67,37 @@ std::string dateText(float date) {
   return text;
 }
 
+/// The date and height of the options at `date`, a published model's in
+/// double: as typed, or, for a date of a series or now, the float as it
+/// is.
+corvane::engine::Point dated(const MapOptions& options, float date, double exactDate) {
+  corvane::engine::Point at = corvane::engine::Point::of(
+      exactDate, corvane::CoordinateSystem::geodetic, 0, 0, options.exactHeight);
+  at.single.date = date;
+  at.single.height = options.height;
+  return at;
+}
+
 /// The poles at each date; the error says why a date cannot be used.
-Result<> polesOverDates(const corvane::engine::FieldSource& field, const std::vector<float>& dates,
-                        float height, std::vector<TrackPoint>& out,
+Result<> polesOverDates(const corvane::engine::FieldSource& field,
+                        const std::vector<corvane::engine::Point>& dates,
+                        std::vector<TrackPoint>& out,
                         std::vector<corvane::engine::DatedModel>& models) {
-  for (float date : dates) {
-    Result<corvane::engine::DatedModel> model = field.prepare(date, height);
-    if (!model) return Error{model.error().message + " (" + dateText(date) + ")"};
-    out.push_back({date, corvane::engine::findPoles(field, *model)});
+  for (const corvane::engine::Point& at : dates) {
+    Result<corvane::engine::DatedModel> model = field.prepare(at);
+    if (!model) return Error{model.error().message + " (" + dateText(at.single.date) + ")"};
+    out.push_back({at.single.date, corvane::engine::findPoles(field, *model)});
     models.push_back(*model);
   }
   return {};
+}
+
+/// The dates of a series, each the float it is.
+std::vector<corvane::engine::Point> seriesPoints(const MapOptions& options,
+                                                 const DateSeries& series) {
+  std::vector<corvane::engine::Point> points;
+  for (float date : seriesDates(series)) points.push_back(dated(options, date, date));
+  return points;
 }
 
 /// The text on standard output (no name, or "-"), or as the file `path`,
@@ -91,11 +109,18 @@ Result<> writeOutput(const std::string& path, const std::string& text) {
 
 int printPoles(const MapOptions& options, const corvane::engine::FieldSource& field,
                const std::string& fileName) {
-  std::vector<float> dates = options.series ? seriesDates(*options.series)
-                                            : std::vector<float>{options.date.value_or(now())};
+  std::vector<corvane::engine::Point> dates;
+  if (options.series) {
+    dates = seriesPoints(options, *options.series);
+  } else if (options.date) {
+    dates = {dated(options, *options.date, options.exactDate)};
+  } else {
+    const double today = now();
+    dates = {dated(options, static_cast<float>(today), today)};
+  }
   std::vector<TrackPoint> series;
   std::vector<corvane::engine::DatedModel> models;
-  Result<> found = polesOverDates(field, dates, options.height, series, models);
+  Result<> found = polesOverDates(field, dates, series, models);
   if (!found) return failure(found.error().message, exitUsage);
   std::string text;
   bool allFound = true;  // and every position a number
@@ -117,8 +142,10 @@ int drawChartCommand(const MapOptions& options, const corvane::engine::FieldSour
   // "Now" is read once: the title names its day, which a decimal year
   // alone does not show a reader.
   std::chrono::system_clock::time_point clock = std::chrono::system_clock::now();
-  float date = options.date.value_or(static_cast<float>(corvane::engine::decimalYearAt(clock)));
-  Result<corvane::engine::DatedModel> model = field.prepare(date, options.height);
+  const double today = corvane::engine::decimalYearAt(clock);
+  float date = options.date.value_or(static_cast<float>(today));
+  Result<corvane::engine::DatedModel> model =
+      field.prepare(dated(options, date, options.date ? options.exactDate : today));
   if (!model) return failure(model.error().message + " (" + dateText(date) + ")", exitUsage);
 
   std::vector<Ring> coastline, borders;
@@ -148,7 +175,7 @@ int drawChartCommand(const MapOptions& options, const corvane::engine::FieldSour
                      exitUsage);
     }
     std::vector<corvane::engine::DatedModel> models;
-    Result<> found = polesOverDates(field, seriesDates(series), options.height, track, models);
+    Result<> found = polesOverDates(field, seriesPoints(options, series), track, models);
     if (!found) return failure(found.error().message, exitUsage);
   }
 
