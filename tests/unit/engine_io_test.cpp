@@ -208,5 +208,46 @@ TEST(ReadWholeFile, ReadsRegularFilesOnly) {
   EXPECT_TRUE(readWholeFile(directory + "/limit").ok());
 }
 
+// What a reader of the input meets: a file read to its end, a directory
+// that opens but cannot be read, a missing file, and a pipe that has bytes
+// waiting or not.
+TEST(ReadSome, ReadsToTheEndAndGivesTheErrorItMeets) {
+  const std::string directory = makeTempDirectory();
+  writeFile(directory + "/in.txt", "2026 40 -105\n");
+  Result<FileDescriptor> file = openToRead(directory + "/in.txt");
+  ASSERT_TRUE(file.ok());
+  EXPECT_NE(fcntl(file->get(), F_GETFD) & FD_CLOEXEC, 0);
+  EXPECT_TRUE(readsAtOnce(file->get()));
+  char buffer[8];
+  std::string read;
+  for (;;) {
+    Result<std::size_t> got = readSome(file->get(), buffer, sizeof buffer);
+    ASSERT_TRUE(got.ok());
+    if (*got == 0) break;
+    read.append(buffer, *got);
+  }
+  EXPECT_EQ(read, "2026 40 -105\n");
+
+  EXPECT_EQ(openToRead(directory + "/absent").error().number, ENOENT);
+  Result<FileDescriptor> folder = openToRead(directory);
+  ASSERT_TRUE(folder.ok());
+  Result<std::size_t> refused = readSome(folder->get(), buffer, sizeof buffer);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().number, EISDIR);
+
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  FileDescriptor in(ends[0]), out(ends[1]);
+  EXPECT_FALSE(readsAtOnce(in.get()));
+  ASSERT_TRUE(writeAll(out.get(), "x").ok());
+  EXPECT_TRUE(readsAtOnce(in.get()));
+  Result<std::size_t> one = readSome(in.get(), buffer, sizeof buffer);
+  ASSERT_TRUE(one.ok());
+  EXPECT_EQ(*one, 1u);
+  ASSERT_TRUE(out.close().ok());
+  EXPECT_TRUE(readsAtOnce(in.get()));
+  EXPECT_EQ(*readSome(in.get(), buffer, sizeof buffer), 0u);
+}
+
 }  // namespace
 }  // namespace corvane
