@@ -371,6 +371,12 @@ test('series and grids: the numbers of corvane-batch --series and --grid, to the
   assert.throws(() => model.grid([90.5, -90, -45], [0, 359, 179.5], { date: 2027, errors: 'raise' }),
     /point 0: latitude outside -90 to 90/);
   assert.equal(model.grid([0, 0, 1], [0, 360, 90], { date: 2027 }).computed.join(''), '11111');
+  // A series from the file's last year on: its first date computed, the
+  // next not; one wholly after it is refused.
+  const fromLast = model.series(2030, 2031, 1, { lat: 0, lon: 0 });
+  assert.deepEqual([...fromLast.computed], [1, 0]);
+  assert.match(fromLast.status[1], /^date outside/);
+  assert.throws(() => model.series(2030.5, 2031, 1, { lat: 0, lon: 0 }), /--series: date outside/);
 });
 
 test('series and grids: the numbers of GeographicLib at both poles, east and west', async () => {
@@ -573,6 +579,12 @@ test('a model states its file\'s SHA-256, and batch --meta names it as corvane-b
     fs.rmSync(path.dirname(ownFile), { recursive: true });
     model.close();
   }
+  // --model names its one model; without it, every model of the file.
+  const igrf = await corvane.Model.open('igrf14.dat');
+  const meta = (args) => JSON.parse(igrf.batch(['--meta', ...args, '--grid', '0:0:1', '0:0:1', '--date', '1947'])
+    .text.split('\n')[0].replace(/^# corvane /, '')).model;
+  assert.equal(meta(['--model', 'DGRF1945']), 'DGRF1945');
+  assert.equal(meta([]), igrf.models.map((m) => m.name).join(', '));
 });
 
 test('map() refuses what it cannot do as corvane-map does, and makes GeoJSON', async () => {
