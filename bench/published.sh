@@ -2,8 +2,8 @@
 # Published models against GeographicLib in the same run, as ratios:
 # - published_bench: random points of WMMHR2025 (target <= 0.2), WMM2025
 #   and IGRF-14 through the engine, one thread, against MagneticModel's
-#   loop; 0.1-degree world grid nodes against our own per-point time
-#   (target <= 0.02);
+#   loop, in a batch and one call a point; 0.1-degree world grid nodes
+#   against our own per-point times;
 # - a 0.1-degree world chart of D from WMMHR2025 in corvane-map, one
 #   thread, against MagneticField's time for its 6,485,401 nodes, measured
 #   on every 10th row and column (64,981 nodes) and scaled (target <= 0.05);

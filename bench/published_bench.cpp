@@ -8,7 +8,7 @@
 //   batch by name (-m wmm2025, -m igrf14) makes of each point;
 // - the nodes of a 0.1-degree world grid of WMMHR2025 at one date and
 //   height (Model::circle, a circle of latitude a row), per node, against
-//   our own per-point time (at most 0.02).
+//   our own per-point times.
 //   published_bench [SOURCE_DIR]
 
 #include <GeographicLib/MagneticModel.hpp>
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
   auto model = Model::open(source + "/data/published/WMMHR2025.COF");
   if (!model) return 1;
   GeographicLib::MagneticModel peer("wmmhr2025", peerDirectory);
-  const double perPoint = timePoints(*model, peer, 1000, 2).oneByOne;
+  const Times point = timePoints(*model, peer, 1000, 2);
   const int rows = 1801, columns = 3601;
   std::vector<double> longitudes(columns);
   for (int c = 0; c < columns; ++c) longitudes[static_cast<std::size_t>(c)] = -180 + 0.1 * c;
@@ -149,8 +149,8 @@ int main(int argc, char** argv) {
   });
   double perNode = grid / (double(rows) * columns);
   std::printf(
-      "published: WMMHR2025 0.1-degree world grid: %.3f us a node, %.4f of a point "
-      "(target <= 0.02)\n",
-      perNode * 1e6, perNode / perPoint);
+      "published: WMMHR2025 0.1-degree world grid: %.3f us a node, %.4f of a point alone, %.4f of "
+      "a point in a batch\n",
+      perNode * 1e6, perNode / point.oneByOne, perNode / point.atATime);
   return sink == 0.125 ? 2 : 0;
 }

@@ -3,7 +3,8 @@
 //  - node, per point, on 10^5 random WMM2025 points (places and heights
 //    random, one date): corvane's Model.field on arrays against
 //    geomagnetism (one model for the date, point() per point) and magvar
-//    (magneticField per point); the best of RUNS runs of each;
+//    (magneticField per point); the best of RUNS runs of each, the four
+//    taken in turn, so that a change of the machine's load falls on all;
 //  - the page: its size, and the time headless Chromium takes to open it
 //    and show its first result, against the time the same browser takes
 //    to open a blank page, and a page that computes one point with
@@ -30,33 +31,38 @@ const lat = Float64Array.from({ length: n }, () => random() * 179.8 - 89.9);
 const lon = Float64Array.from({ length: n }, () => random() * 360 - 180);
 const height = Float64Array.from({ length: n }, () => random() * 10);
 
-function best(work) {
-  let fastest = Infinity;
-  let result;
+/// Each of `works` run `runs` times, in turn: the fastest run of each and
+/// its result.
+function best(works) {
+  const out = works.map(() => ({ seconds: Infinity, result: null }));
   for (let r = 0; r < runs; ++r) {
-    const start = process.hrtime.bigint();
-    result = work();
-    fastest = Math.min(fastest, Number(process.hrtime.bigint() - start) / 1e9);
+    works.forEach((work, k) => {
+      const start = process.hrtime.bigint();
+      out[k].result = work();
+      out[k].seconds = Math.min(out[k].seconds, Number(process.hrtime.bigint() - start) / 1e9);
+    });
   }
-  return { seconds: fastest, result };
+  return out;
 }
 
 const model = await corvane.Model.open('wmm2025');
-const ours = best(() => model.field(date, lat, lon, height));
 const fixed = await corvane.Model.open('wmm2025.dat');
-const oursFixed = best(() => fixed.field(date, lat, lon, height));
 const whenDate = new Date(Date.UTC(2027, 0, 1) + 0.3 * 365 * 86400e3);
-const geo = best(() => {
-  const m = geomagnetism.model(whenDate);
-  const d = new Float64Array(n);
-  for (let i = 0; i < n; ++i) d[i] = m.point([lat[i], lon[i], height[i]]).decl;
-  return d;
-});
-const mag = best(() => {
-  const d = new Float64Array(n);
-  for (let i = 0; i < n; ++i) d[i] = magneticField(lat[i], lon[i], height[i], date).declination;
-  return d;
-});
+const [ours, oursFixed, geo, mag] = best([
+  () => model.field(date, lat, lon, height),
+  () => fixed.field(date, lat, lon, height),
+  () => {
+    const m = geomagnetism.model(whenDate);
+    const d = new Float64Array(n);
+    for (let i = 0; i < n; ++i) d[i] = m.point([lat[i], lon[i], height[i]]).decl;
+    return d;
+  },
+  () => {
+    const d = new Float64Array(n);
+    for (let i = 0; i < n; ++i) d[i] = magneticField(lat[i], lon[i], height[i], date).declination;
+    return d;
+  },
+]);
 // The same field, or the times mean nothing: the largest difference of D
 // outside the caps, where D is well defined.
 const agree = (other) => {

@@ -181,11 +181,12 @@ if have dpkg-deb "the Debian package" dpkg && have dpkg-shlibdeps "the Debian pa
     fail "cpack: $(cat "$work/cpack.log")"
   library=libcorvane${version%%.*}
   debs=$(cd "$work/package" && ls ./*.deb | sed 's|^\./||' | paste -sd' ')
-  [ "$debs" = "corvane_${version}_amd64.deb libcorvane-dev_${version}_amd64.deb ${library}_${version}_amd64.deb" ] ||
+  arch=$(dpkg --print-architecture)
+  [ "$debs" = "corvane_${version}_$arch.deb libcorvane-dev_${version}_$arch.deb ${library}_${version}_$arch.deb" ] ||
     fail "packages made: $debs"
   # packaged PACKAGE: its files and links, named as above.
   packaged() {
-    dpkg-deb -c "$work/package/$1_${version}_amd64.deb" | awk '$1 !~ /^d/ {print $6}' |
+    dpkg-deb -c "$work/package/$1_${version}_$arch.deb" | awk '$1 !~ /^d/ {print $6}' |
       sed 's|^\./usr/||' | installed_names
   }
   own() {
@@ -202,7 +203,7 @@ if have dpkg-deb "the Debian package" dpkg && have dpkg-shlibdeps "the Debian pa
     echo "$libdir/libcorvane.so"
     own libcorvane-dev no-overrides) | LC_ALL=C sort)" ] ||
     fail "libcorvane-dev's files:"$'\n'"$(packaged libcorvane-dev)"
-  dpkg-deb -I "$work/package/${library}_${version}_amd64.deb" shlibs >"$work/shlibs"
+  dpkg-deb -I "$work/package/${library}_${version}_$arch.deb" shlibs >"$work/shlibs"
   [ "$(cat "$work/shlibs")" = "libcorvane ${version%%.*} $library (= $version)" ] ||
     fail "$library's shlibs: $(cat "$work/shlibs")"
   for deb in "$work"/package/*.deb; do

@@ -106,7 +106,6 @@ bool runInOrder(
       } catch (...) {
         held.lock();
         failure = std::current_exception();
-        stop = true;
         break;
       }
       held.lock();

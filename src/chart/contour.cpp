@@ -220,6 +220,9 @@ void LevelTracer::traceCell(int c, int r) {
   for (int k = -turns; k <= turns; ++k) {
     // The levels whose value k turns away lies in the span.
     const double turn = 360.0 * k;
+    if (sorted_.empty() || sorted_.back() + turn < span.low || sorted_.front() + turn > span.high) {
+      continue;
+    }
     auto it = std::lower_bound(sorted_.begin(), sorted_.end(), span.low,
                                [turn](double level, double low) { return level + turn < low; });
     for (; it != sorted_.end() && *it + turn <= span.high; ++it) {

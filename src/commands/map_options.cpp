@@ -104,11 +104,13 @@ base::Result<> parseOption(engine::OptionReader& reader, const std::string& a,
     base::Result<engine::Date> date = engine::readDate(text);
     if (!date) return base::Error{"--date: " + text + ": " + date.error().message};
     options.date = date->single;
+    options.exactDate = date->exact;
   } else if (a == "--height") {
     if (base::Result<> read = value(text); !read) return read;
     base::Result<engine::Height> height = engine::readHeight(text, engine::HeightUnit::kilometres);
     if (!height) return base::Error{"--height: " + text + ": " + height.error().message};
     options.height = engine::kilometres(*height);
+    options.exactHeight = engine::exactKilometres(*height);
   } else if (a == "--view") {
     if (base::Result<> read = value(text); !read) return read;
     base::Result<chart::ViewBox> view = chart::parseView(text);

@@ -39,7 +39,10 @@ struct MapOptions {
   std::string modelFile;                 // "" for the shipped igrf14.dat
   chart::Element element = chart::Element::D;
   std::optional<float> date;  // none: now
-  float height = 0;
+  float height = 0;           // km
+  /// The same as typed, in double, which a published model takes.
+  double exactDate = 0;
+  double exactHeight = 0;
   chart::ViewBox view;
   double interval = 0;
   double resolution = 0;

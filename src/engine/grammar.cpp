@@ -219,19 +219,17 @@ Unit readMark(std::string_view text, std::size_t& at) {
   return Unit::none;
 }
 
-/// Digits with at most one point, at least one digit; `whole` when there
-/// is no point. A part beyond the range of a float (more digits than a
-/// number holds) is refused, not read as 0.
+/// Digits with at most one point, at least one digit (readDecimal refuses
+/// a point alone); `whole` when there is no point. A part beyond the range
+/// of a float (more digits than a number holds) is refused, not read as 0.
 bool readPart(std::string_view text, std::size_t& at, float& value, double& exact, bool& whole) {
   std::size_t start = at;
-  bool point = false, digit = false;
+  bool point = false;
   while (at < text.size() && (isDigit(text[at]) || (text[at] == '.' && !point))) {
     point = point || text[at] == '.';
-    digit = digit || text[at] != '.';
     ++at;
   }
   whole = !point;
-  if (!digit) return false;
   return text::readDecimal(text.substr(start, at - start), value, exact);
 }
 

@@ -45,7 +45,7 @@ int showText(const std::string& text) {
   return exitDone;
 }
 
-float now() { return static_cast<float>(engine::decimalYearAt(std::chrono::system_clock::now())); }
+double now() { return engine::decimalYearAt(std::chrono::system_clock::now()); }
 
 /// The UTC day of `time`, as YYYY-MM-DD.
 std::string calendarDay(std::chrono::system_clock::time_point time) {
@@ -62,17 +62,37 @@ std::string dateText(float date) {
   return text;
 }
 
+/// The date and height of the options at `date`, a published model's in
+/// double: as typed, or, for a date of a series or now, the float as it
+/// is.
+engine::Point dated(const commands::MapOptions& options, float date, double exactDate) {
+  engine::Point at =
+      engine::Point::of(exactDate, field::CoordinateSystem::geodetic, 0, 0, options.exactHeight);
+  at.single.date = date;
+  at.single.height = options.height;
+  return at;
+}
+
 /// The poles at each date; the error says why a date cannot be used.
-base::Result<> polesOverDates(const engine::FieldSource& field, const std::vector<float>& dates,
-                              float height, std::vector<chart::TrackPoint>& out,
+base::Result<> polesOverDates(const engine::FieldSource& field,
+                              const std::vector<engine::Point>& dates,
+                              std::vector<chart::TrackPoint>& out,
                               std::vector<engine::DatedModel>& models) {
-  for (float date : dates) {
-    base::Result<engine::DatedModel> model = field.prepare(date, height);
-    if (!model) return base::Error{model.error().message + " (" + dateText(date) + ")"};
-    out.push_back({date, engine::findPoles(field, *model)});
+  for (const engine::Point& at : dates) {
+    base::Result<engine::DatedModel> model = field.prepare(at);
+    if (!model) return base::Error{model.error().message + " (" + dateText(at.single.date) + ")"};
+    out.push_back({at.single.date, engine::findPoles(field, *model)});
     models.push_back(*model);
   }
   return {};
+}
+
+/// The dates of a series, each the float it is.
+std::vector<engine::Point> seriesPoints(const commands::MapOptions& options,
+                                        const commands::DateSeries& series) {
+  std::vector<engine::Point> points;
+  for (float date : seriesDates(series)) points.push_back(dated(options, date, date));
+  return points;
 }
 
 /// The text on standard output (no name, or "-"), or as the file `path`,
@@ -84,11 +104,18 @@ base::Result<> writeOutput(const std::string& path, const std::string& text) {
 
 int printPoles(const commands::MapOptions& options, const engine::FieldSource& field,
                const std::string& fileName) {
-  std::vector<float> dates = options.series ? seriesDates(*options.series)
-                                            : std::vector<float>{options.date.value_or(now())};
+  std::vector<engine::Point> dates;
+  if (options.series) {
+    dates = seriesPoints(options, *options.series);
+  } else if (options.date) {
+    dates = {dated(options, *options.date, options.exactDate)};
+  } else {
+    const double today = now();
+    dates = {dated(options, static_cast<float>(today), today)};
+  }
   std::vector<chart::TrackPoint> series;
   std::vector<engine::DatedModel> models;
-  base::Result<> found = polesOverDates(field, dates, options.height, series, models);
+  base::Result<> found = polesOverDates(field, dates, series, models);
   if (!found) return failure(found.error().message, exitUsage);
   std::string text;
   bool allFound = true;  // and every position a number
@@ -111,8 +138,10 @@ int drawChartCommand(const commands::MapOptions& options, const engine::FieldSou
   // "Now" is read once: the title names its day, which a decimal year
   // alone does not show a reader.
   std::chrono::system_clock::time_point clock = std::chrono::system_clock::now();
-  float date = options.date.value_or(static_cast<float>(engine::decimalYearAt(clock)));
-  base::Result<engine::DatedModel> model = field.prepare(date, options.height);
+  const double today = engine::decimalYearAt(clock);
+  float date = options.date.value_or(static_cast<float>(today));
+  base::Result<engine::DatedModel> model =
+      field.prepare(dated(options, date, options.date ? options.exactDate : today));
   if (!model) return failure(model.error().message + " (" + dateText(date) + ")", exitUsage);
 
   std::vector<chart::Ring> coastline, borders;
@@ -143,8 +172,7 @@ int drawChartCommand(const commands::MapOptions& options, const engine::FieldSou
                      exitUsage);
     }
     std::vector<engine::DatedModel> models;
-    base::Result<> found =
-        polesOverDates(field, seriesDates(series), options.height, track, models);
+    base::Result<> found = polesOverDates(field, seriesPoints(options, series), track, models);
     if (!found) return failure(found.error().message, exitUsage);
   }
 

@@ -99,11 +99,11 @@ std::to_chars_result shortest(char* first, char* last, Real value) {
   const Wide scaled = static_cast<Wide>(4 * c) * five;
   const Wide lower = static_cast<Wide>(4 * c - (lowerCloser ? 1 : 2)) * five;
   const Wide upper = static_cast<Wide>(4 * c + 2) * five;
-  const bool endsIn = c % 2 == 0;
-  const std::uint64_t high =
-      static_cast<std::uint64_t>(upper >> shift) - (!endsIn && (upper & mask) == 0);
-  const std::uint64_t low =
-      static_cast<std::uint64_t>(lower >> shift) + ((lower & mask) != 0 || !endsIn);
+  // The ends, odd multiples of 2^(q-1) (or 2^(q-2)) with q < 0, are
+  // never multiples of 10^k: whether they belong to the interval does not
+  // matter here.
+  const auto high = static_cast<std::uint64_t>(upper >> shift);
+  const auto low = static_cast<std::uint64_t>(lower >> shift) + 1;
 
   // The nearest multiple of 10^k, unless a multiple of 10^(k+1) is in
   // the interval; chosen without a branch, which random digits would

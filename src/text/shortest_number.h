@@ -6,8 +6,7 @@
 /// written in fewer steps.
 ///
 /// The value lies between the halfway points to its neighbours (the
-/// interval that reads back to it, its ends included when its significand
-/// is even). Of the decimals in that interval the one of fewest digits is
+/// interval that reads back to it). Of the decimals in that interval the one of fewest digits is
 /// taken, and of those the nearest to the value, a tie going to the even
 /// last digit. The interval's width w puts the answer at one of two
 /// steps: with 10^k <= w < 10^(k+1) the interval holds at most one

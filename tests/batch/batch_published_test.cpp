@@ -71,6 +71,30 @@ TEST(BatchPublished, ValuesAreTheEnginesDoublesAndReadBackExactly) {
   }
 }
 
+// A longitude in degrees and minutes counts west from 181 degrees, a
+// decimal one above 180; the place shown is the one the model took.
+TEST(BatchPublished, LongitudesAsTypedAndAsTaken) {
+  struct Case {
+    const char* latitude;
+    const char* longitude;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"40:30N", "105:15W", "40.5,-105.25"},   {"40", "180:00", "40,180"},
+      {"40", "200:30", "40,-159.5"},           {"40", "200.5", "40,-159.5"},
+      {"-0:30:36", "0:30:36W", "-0.51,-0.51"},
+  };
+  for (const char* model : {"wmm2025", "data/wmm2025.dat"}) {
+    const std::string file = model[0] == 'd' ? sourcePath(model) : model;
+    for (const Case& c : cases) {
+      ProgramRun run = batch({"-m", file, "--columns", "lat,lon"},
+                             std::string("2026.5 ") + c.latitude + " " + c.longitude + "\n");
+      ASSERT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(secondLine(run.out), c.shown) << model << " " << c.longitude;
+    }
+  }
+}
+
 TEST(BatchPublished, ModelByNameAndRefusals) {
   ProgramRun named = batch({"-m", "wmm2025", "--model", "wmm 2025"}, point);
   EXPECT_EQ(named.status, 0) << named.err;

@@ -313,6 +313,16 @@ TEST(Contour, SeveralLevelsTracedAtOnceGiveTheLinesOfEachAlone) {
 // Rings along the border take the grid's first node from the tracer,
 // which has seen it pass: a level below every value is the whole grid,
 // one above none, with no line to say so.
+// A grid whose every node lies at a level: the nodes belong to the band
+// above it, none to the band below.
+TEST(Contour, NodesAtTheLevelOfABandsTopAreOutsideIt) {
+  const ValueGrid g = gridOf(4, 3, [](int, int) { return 3.0; });
+  const LevelTracer tracer = traced(g, {1, 3});
+  const LevelLines one = tracer.lines(0, nullptr), three = tracer.lines(1, nullptr);
+  EXPECT_TRUE(bandRings(tracer.shape(), &one, &three, nullptr).empty());
+  EXPECT_NEAR(evenOddArea(bandRings(tracer.shape(), &three, nullptr, nullptr), 3, 2), 6, 0.02);
+}
+
 TEST(Contour, TheFirstNodeDecidesARegionWithoutLines) {
   const ValueGrid g = gridOf(4, 3, [](int c, int r) { return 10.0 + c + r; });
   const GridShape shape = shapeOf(g);

@@ -822,6 +822,30 @@ def test_every_public_call_has_parameters_returns_and_examples():
     assert "broadcast" in corvane.Model.field.__doc__.splitlines()[0]
 
 
+def documented_parameters(doc):
+    """The names the Parameters section of a numpydoc docstring gives."""
+    lines = inspect.cleandoc(doc).splitlines()
+    names = []
+    for line in lines[lines.index("Parameters") + 2:]:
+        if line in ("Returns", "Raises", "Examples", "Attributes"):
+            break
+        if line and not line.startswith(" "):
+            names += [n.strip().lstrip("*") for n in line.split(" : ")[0].split(",")]
+    return names
+
+
+def test_the_parameters_documented_are_those_of_each_call():
+    checked = []
+    for name, call in public_calls().items():
+        if isinstance(call, property) or "Parameters" not in sections(call.__doc__ or ""):
+            continue
+        function = call.__init__ if inspect.isclass(call) else call
+        wanted = [p for p in inspect.signature(function).parameters if p != "self"]
+        assert documented_parameters(call.__doc__) == wanted, name
+        checked.append(name)
+    assert {"field", "Model", "Model.field", "Model.grid", "shipped_file"} <= set(checked)
+
+
 def test_the_examples_of_the_docstrings_run(tmp_path, monkeypatch):
     import doctest
 

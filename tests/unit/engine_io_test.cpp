@@ -210,5 +210,46 @@ TEST(ReadWholeFile, ReadsRegularFilesOnly) {
   EXPECT_TRUE(base::readWholeFile(directory + "/limit").ok());
 }
 
+// What a reader of the input meets: a file read to its end, a directory
+// that opens but cannot be read, a missing file, and a pipe that has bytes
+// waiting or not.
+TEST(ReadSome, ReadsToTheEndAndGivesTheErrorItMeets) {
+  const std::string directory = makeTempDirectory();
+  writeFile(directory + "/in.txt", "2026 40 -105\n");
+  base::Result<base::FileDescriptor> file = base::openToRead(directory + "/in.txt");
+  ASSERT_TRUE(file.ok());
+  EXPECT_NE(fcntl(file->get(), F_GETFD) & FD_CLOEXEC, 0);
+  EXPECT_TRUE(base::readsAtOnce(file->get()));
+  char buffer[8];
+  std::string read;
+  for (;;) {
+    base::Result<std::size_t> got = base::readSome(file->get(), buffer, sizeof buffer);
+    ASSERT_TRUE(got.ok());
+    if (*got == 0) break;
+    read.append(buffer, *got);
+  }
+  EXPECT_EQ(read, "2026 40 -105\n");
+
+  EXPECT_EQ(base::openToRead(directory + "/absent").error().number, ENOENT);
+  base::Result<base::FileDescriptor> folder = base::openToRead(directory);
+  ASSERT_TRUE(folder.ok());
+  base::Result<std::size_t> refused = base::readSome(folder->get(), buffer, sizeof buffer);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().number, EISDIR);
+
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  base::FileDescriptor in(ends[0]), out(ends[1]);
+  EXPECT_FALSE(base::readsAtOnce(in.get()));
+  ASSERT_TRUE(base::writeAll(out.get(), "x").ok());
+  EXPECT_TRUE(base::readsAtOnce(in.get()));
+  base::Result<std::size_t> one = base::readSome(in.get(), buffer, sizeof buffer);
+  ASSERT_TRUE(one.ok());
+  EXPECT_EQ(*one, 1u);
+  ASSERT_TRUE(out.close().ok());
+  EXPECT_TRUE(base::readsAtOnce(in.get()));
+  EXPECT_EQ(*base::readSome(in.get(), buffer, sizeof buffer), 0u);
+}
+
 }  // namespace
 }  // namespace corvane

@@ -29,6 +29,9 @@ TEST(RealFieldRounding, GivesTheNearestFloat) {
   EXPECT_EQ(parsed("1", 1), 0.1f);
   EXPECT_EQ(parsed("-295568", 1), -29556.8f);
   EXPECT_EQ(parsed("1e-45", 0), 1e-45f);
+  // More digits than 64 bits hold: 2^64 + 1 is not the 1 its low bits make.
+  EXPECT_EQ(parsed("18446744073709551617", 0), 18446744073709551617.0f);
+  EXPECT_EQ(parsed("00000000000000000000000000012.5", 0), 12.5f);
   // Minus zero keeps its sign.
   EXPECT_TRUE(std::signbit(parsed("-0.0", 0)));
 }

@@ -318,6 +318,36 @@ TEST(Grammar, OptionForms) {
   EXPECT_EQ(readAll({"--jobs"}, withValue), (List{"--jobs=(--jobs needs a value)"}));
 }
 
+// A number alone, of either type: a sign, a point without digits before
+// it; no blanks, letters or second sign.
+TEST(Grammar, Numbers) {
+  struct Case {
+    const char* text;
+    bool read;
+    double value;
+  };
+  const Case cases[] = {{"+2.5", true, 2.5},  {"-2.5", true, -2.5}, {".5", true, 0.5},
+                        {"1e39", true, 1e39}, {"+-1", false, 0},    {"--1", false, 0},
+                        {" 1", false, 0},     {"1 ", false, 0},     {"+", false, 0},
+                        {"inf", false, 0},    {"", false, 0}};
+  for (const Case& c : cases) {
+    double value = 0;
+    EXPECT_EQ(readNumber(c.text, value), c.read) << c.text;
+    if (c.read) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
+    float single = 0;
+    const bool inFloat = c.read && c.value < 1e38;
+    EXPECT_EQ(readNumber(c.text, single), inFloat) << c.text;
+    if (inFloat) {
+      EXPECT_EQ(single, static_cast<float>(c.value)) << c.text;
+    }
+  }
+  // A degree part that is a point alone.
+  EXPECT_FALSE(readAngle(".", AngleKind::latitude).ok());
+  EXPECT_FALSE(readAngle("10:.", AngleKind::latitude).ok());
+}
+
 TEST(Grammar, OptionalValues) {
   auto isNumber = [](std::string_view text) {
     double value = 0;

@@ -158,6 +158,33 @@ TEST(GridWalk, LatitudesAndLongitudesOutsideTheirRangesAreRefused) {
   }
 }
 
+// A grid of one column (a meridian), and a stretch asked for beyond its
+// row's end: only the row's nodes are computed.
+TEST(GridWalk, AMeridianAndAStretchLongerThanItsRow) {
+  const Model model = opened("data/wmm2025.dat");
+  const Grid meridian{{90, -90, 15}, {-105.5, -105.5, 1}};
+  const Point at = base(2026.5f, 2);
+  const Walked w = walk(GridWalk(model, meridian, at), 2);
+  ASSERT_EQ(w.nodes.size(), 13u);
+  for (std::size_t i = 0; i < meridian.size(); ++i) {
+    ASSERT_EQ(w.seen[i], 1) << i;
+    EXPECT_TRUE(sameSingle(w.nodes[i], model.evaluate(node(at, meridian, i)))) << i;
+  }
+  const Grid grid{{10, 0, 10}, {0, 40, 10}};
+  const GridWalk walker(model, grid, at);
+  Evaluation untouched;
+  untouched.status = PointStatus::noModel;
+  std::vector<Evaluation> out(8, untouched);
+  walker.compute(1, 2, out);
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    if (k < 3) {
+      EXPECT_TRUE(sameSingle(out[k], model.evaluate(node(at, grid, 7 + k)))) << k;
+    } else {
+      EXPECT_EQ(out[k].status, PointStatus::noModel) << k;
+    }
+  }
+}
+
 TEST(GridWalk, ADeliveryThatGivesFalseStopsTheWalk) {
   const Model model = opened("data/wmm2025.dat");
   const Grid grid{{89, -89, 1}, {-180, 180, 0.5}};

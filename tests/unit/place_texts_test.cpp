@@ -53,5 +53,30 @@ TEST(PlaceTexts, RowsReadTheSameAsRowsLaidOutAlone) {
   }
 }
 
+// A published model's places in double: a text too long to keep (a
+// height of 10^60 km, 61 characters) between two rows of the same value
+// leaves nothing kept, so the row after it is laid out afresh.
+TEST(PlaceTexts, ATextTooLongToKeepLeavesNothingKept) {
+  const double heights[] = {350.25, 1e60, 350.25, 350.25, 1e60, 1e60, 0.1};
+  for (commands::OutputFormat format :
+       {commands::OutputFormat::csv, commands::OutputFormat::json}) {
+    const commands::RowPlan plan(commands::OutputStyle{format, -1}, engine::runColumns(false, {}));
+    commands::PlaceTexts kept;
+    for (double height : heights) {
+      const engine::Point point =
+          engine::Point::of(2027.5, field::CoordinateSystem::geodetic, 12.25, -75.5, height);
+      engine::Row row;
+      row.line = 1;
+      row.point = &point;
+      row.exact = {true, true, true, true};
+      row.error = "refused";
+      std::string one, fresh;
+      plan.append(row, one, kept);
+      plan.append(row, fresh);
+      EXPECT_EQ(one, fresh) << height;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -82,6 +82,41 @@ TEST(PublishedModel, CofModelIsItsEpochFieldPlusTheChange) {
   EXPECT_NEAR(v.dy, -4, 1e-10);
 }
 
+TEST(PublishedModel, ShcTableOfOneEpochIsItsFieldWithoutChange) {
+  auto model = PublishedModel::read(
+      "# ONE\n"
+      "1 1 1\n"
+      "2000.0\n"
+      "1 0 -30000\n"
+      "1 1 1000\n"
+      "1 -1 0\n");
+  ASSERT_TRUE(model.ok()) << model.error().message;
+  EXPECT_EQ(model->firstYear(), 2000.0);
+  EXPECT_EQ(model->lastYear(), 2000.0);
+  FieldAndChange v = model->at(2000, 0, 90, referenceRadius - wgs84Radius);
+  EXPECT_NEAR(v.x, 30000, 1e-8);
+  EXPECT_NEAR(v.y, 1000, 1e-8);
+  EXPECT_EQ(v.dx, 0);
+  EXPECT_EQ(v.dy, 0);
+  EXPECT_EQ(v.dz, 0);
+}
+
+TEST(PublishedModel, WhereHIsZeroItsRateAndDsAreZero) {
+  // An axial dipole at its pole: the field is vertical, H exactly 0.
+  auto model = PublishedModel::read(
+      "2020.0 AXIAL 01/01/2020\n"
+      "1 0 -30000 0 10 0\n"
+      "1 1 0 0 0 0\n"
+      "9999999999999999\n9999999999999999\n");
+  ASSERT_TRUE(model.ok()) << model.error().message;
+  PublishedElements e = elementsOf(model->at(2022, 90, 0, 0));
+  EXPECT_EQ(e.h, 0);
+  EXPECT_GT(e.f, 0);
+  EXPECT_EQ(e.dh, 0);
+  EXPECT_EQ(e.dd, 0);
+  EXPECT_TRUE(std::isfinite(e.di));
+}
+
 TEST(PublishedModel, DegreesOfFieldAndChange) {
   auto hr = shippedModel("WMMHR2025.COF");
   ASSERT_TRUE(hr.ok()) << hr.error().message;

@@ -66,7 +66,7 @@ void expectAgreement(const PublishedElements& ours, const PublishedElements& pee
 
 /// Random places over the whole sphere (uniform in area), heights from -1
 /// to 850 km, dates over the years; then the poles and places within
-/// 1e-9 degrees of them.
+/// 1e-9 degrees of them, and the edges of the range.
 std::vector<Point> randomPoints(int count, double firstYear, double lastYear, unsigned seed) {
   std::mt19937_64 random(seed);
   std::uniform_real_distribution<double> unit(0, 1);
@@ -78,6 +78,11 @@ std::vector<Point> randomPoints(int count, double firstYear, double lastYear, un
   }
   for (double latitude : {90.0, -90.0, 90 - 1e-9, -90 + 1e-9})
     points.push_back({firstYear + 0.3 * (lastYear - firstYear), latitude, 37.5, 0.0});
+  // The antimeridian from both sides, 12 km below the ellipsoid (as below
+  // range allows) and the top, the first and the last date.
+  for (double longitude : {180.0, -180.0, 179.9999999, -179.9999999})
+    for (double height : {-12.0, 850.0})
+      for (double date : {firstYear, lastYear}) points.push_back({date, -41.5, longitude, height});
   return points;
 }
 

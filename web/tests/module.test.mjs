@@ -239,6 +239,24 @@ test('heights in each unit and dates in each form are read as corvane-batch read
   }
 });
 
+test('points refused and not computed across the blocks of a call keep their places and reasons', async () => {
+  // 600 points, evaluated a block of 256 at a time: refused ones (a
+  // latitude outside its range) and ones not computed (a date outside the
+  // model) at either end of a block and inside one.
+  for (const file of ['wmm2025', 'igrf14.dat']) {
+    const model = await corvane.Model.open(file);
+    const count = 600;
+    const lat = Array.from({ length: count }, (_, i) => (i * 7) % 170 - 85);
+    const date = Array(count).fill(2026.5);
+    for (const i of [0, 255, 256, 300, 511, 599]) lat[i] = 91;
+    for (const i of [1, 257, 400, 598]) date[i] = 2040;
+    const result = model.field(date, lat, 10, 0);
+    const input = lat.map((l, i) => `${date[i]} ${l} 10 0`).join('\n') + '\n';
+    const native = batch(['-m', file.endsWith('.dat') ? dataFile(file) : file, '--uncertainty'], input);
+    assert.equal(assertBatchNumbers(result, native.text, { fixed: file.endsWith('.dat'), what: file }), count - 10);
+  }
+});
+
 test('points that cannot be computed: NaN and the reason, or an error when asked', async () => {
   const model = await corvane.Model.open('wmm2025.dat');
   const result = model.field([2026, 2040, 2026], [40, 40, 91], 0, 0);
@@ -353,6 +371,12 @@ test('series and grids: the numbers of corvane-batch --series and --grid, to the
   assert.throws(() => model.grid([90.5, -90, -45], [0, 359, 179.5], { date: 2027, errors: 'raise' }),
     /point 0: latitude outside -90 to 90/);
   assert.equal(model.grid([0, 0, 1], [0, 360, 90], { date: 2027 }).computed.join(''), '11111');
+  // A series from the file's last year on: its first date computed, the
+  // next not; one wholly after it is refused.
+  const fromLast = model.series(2030, 2031, 1, { lat: 0, lon: 0 });
+  assert.deepEqual([...fromLast.computed], [1, 0]);
+  assert.match(fromLast.status[1], /^date outside/);
+  assert.throws(() => model.series(2030.5, 2031, 1, { lat: 0, lon: 0 }), /--series: date outside/);
 });
 
 test('series and grids: the numbers of GeographicLib at both poles, east and west', async () => {
@@ -555,6 +579,12 @@ test('a model states its file\'s SHA-256, and batch --meta names it as corvane-b
     fs.rmSync(path.dirname(ownFile), { recursive: true });
     model.close();
   }
+  // --model names its one model; without it, every model of the file.
+  const igrf = await corvane.Model.open('igrf14.dat');
+  const meta = (args) => JSON.parse(igrf.batch(['--meta', ...args, '--grid', '0:0:1', '0:0:1', '--date', '1947'])
+    .text.split('\n')[0].replace(/^# corvane /, '')).model;
+  assert.equal(meta(['--model', 'DGRF1945']), 'DGRF1945');
+  assert.equal(meta([]), igrf.models.map((m) => m.name).join(', '));
 });
 
 test('map() refuses what it cannot do as corvane-map does, and makes GeoJSON', async () => {
@@ -642,6 +672,16 @@ test('batch() refuses what corvane-batch cannot do here, with its exit statuses'
   for (const input of ['2026 40 -105 0\n', '2026 40 -105 0\n2040 40 -105 0\n', 'lat,lon,date\n40,-105,2026.5\n-33.9,151.2,2027\n'])
     assert.deepEqual(model.batch([], input), native([], input), input);
   assert.equal(model.batch([], '2026 40 -105 0\n2040 40 -105 0\n').status, 1);
+  // A column named that neither the output nor the input's header has:
+  // refused once the header is read.
+  const input = 'date,lat,lon,site\n2026,40,-105,a\n';
+  const named = model.batch(['--columns', 'D,site'], input);
+  assert.deepEqual(named, native(['--columns', 'D,site'], input));
+  assert.equal(named.status, 0);
+  const noColumn = model.batch(['--columns', 'D,nosuch'], input);
+  const nativeUnknown = native(['--columns', 'D,nosuch'], input);
+  assert.deepEqual([noColumn.status, noColumn.text, `corvane-batch: ${noColumn.errors}\n`],
+    [2, '', nativeUnknown.errors]);
   // 2,000,001 dates: one more than a call computes.
   const many = model.batch(['--series', '1000', '3000', '0.001', '--at', '0', '0'], '');
   assert.deepEqual(many, { status: 2, text: '', errors: 'more than 2000000 points' });
@@ -675,6 +715,12 @@ test('poles not found: status 1 and the texts of corvane-map', async () => {
       assert.equal(native.status, 1);
       assert.deepEqual([ours.status, ours.text, `corvane-map: ${ours.errors}\n`],
         [1, native.stdout.toString(), native.stderr.toString()], args.join(' '));
+    }
+    const poles = model.poles(1990);
+    const json = JSON.parse(spawnSync(process.env.CORVANE_MAP, ['-m', file, '--poles', '--json', '--date', '1990']).stdout.toString());
+    for (const pole of ['north_dip', 'south_dip']) {
+      assert.equal(json[pole].found, false, pole);
+      assert.equal(poles[pole].found, false, pole);
     }
   } finally {
     fs.rmSync(folder, { recursive: true });

@@ -270,27 +270,44 @@ void corvaneField(const Handle* handle, std::size_t count, const double* dates,
     return a;
   };
   const PointArrays out(handle->model, count, values, flags);
-  for (std::size_t i = 0; i < count; ++i) {
-    engine::Date date{static_cast<float>(dates[i]), dates[i]};
-    engine::Height height{static_cast<float>(heights[i]), static_cast<engine::HeightUnit>(unit),
-                          heights[i]};
-    base::Result<engine::Point> place =
-        makePoint(date, angle(latitudes[i]), angle(longitudes[i]), height, conventions);
-    if (!place) {
-      reasons += place.error().message;
-      reasons += '\n';
-      out.set(i, nullptr);
-      continue;
+  // A block of points at a time, which the engine evaluates several at
+  // a time; a point refused before it is evaluated keeps its reason.
+  constexpr std::size_t block = 256;
+  std::vector<engine::Point> points;
+  std::vector<engine::Evaluation> evaluations(block);
+  std::vector<std::string> refusals(block);
+  for (std::size_t first = 0; first < count; first += block) {
+    const std::size_t end = std::min(count, first + block);
+    points.clear();
+    for (std::size_t i = first; i < end; ++i) {
+      engine::Date date{static_cast<float>(dates[i]), dates[i]};
+      engine::Height height{static_cast<float>(heights[i]), static_cast<engine::HeightUnit>(unit),
+                            heights[i]};
+      base::Result<engine::Point> point =
+          makePoint(date, angle(latitudes[i]), angle(longitudes[i]), height, conventions);
+      refusals[i - first].clear();
+      if (!point) {
+        refusals[i - first] = point.error().message;
+        continue;
+      }
+      point->model = model;
+      points.push_back(*point);
     }
-    place->model = model;
-    const engine::Evaluation e = handle->model.evaluate(*place);
-    if (e.status != engine::PointStatus::computed) {
-      reasons += handle->model.statusText(e, *place);
-      reasons += '\n';
-      out.set(i, nullptr);
-      continue;
+    handle->model.evaluate(points, evaluations);
+    for (std::size_t i = first, k = 0; i < end; ++i) {
+      const std::string& refusal = refusals[i - first];
+      const engine::Evaluation* e = refusal.empty() ? &evaluations[k] : nullptr;
+      if (e != nullptr && e->status != engine::PointStatus::computed) {
+        reasons += handle->model.statusText(*e, points[k]);
+        reasons += '\n';
+        e = nullptr;
+      } else if (e == nullptr) {
+        reasons += refusal;
+        reasons += '\n';
+      }
+      if (refusal.empty()) ++k;
+      out.set(i, e);
     }
-    out.set(i, &e);
   }
   giveText(std::move(reasons));
 }

@@ -84,14 +84,14 @@ PlacedPoint placedPoint(double date, const GeocentricPlace& place, double longit
 
 /// The room PublishedModel::at works in on several points: kept by the
 /// caller from one call to the next, so that points cost no allocation
-/// (the powers of a few places up to degree 135 fit without any).
+/// (the powers of the lanes' places up to degree 135 fit without any).
 class PointWork {
  public:
   std::span<double> power(std::size_t count);
 
  private:
   friend class PublishedModel;
-  std::array<double, 1088> local_;
+  std::array<double, mostLanes * 136> local_;
   std::vector<double> heap_;
   std::vector<std::uint32_t> interval_, order_, starts_;
 };

@@ -1,5 +1,7 @@
 #include "engine/published/spherical_sums.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -311,7 +313,7 @@ struct Horner {
 
 /// The orders j and j - 1 of `field` and `change` at the lanes' places,
 /// where each set's sum over orders takes them (both when both do, Q(n)
-/// formed once for both).
+/// formed once for both with two lanes).
 template <int lanes>
 struct TwoSets {
   using V = Lanes<lanes>;
@@ -377,6 +379,69 @@ CORVANE_INLINE void finish(const Order<V>& sums, const V& cosLon, const V& sinLo
   for (int i = 0; i < count; ++i) out[i] = {laneOf(north, i), laneOf(east, i), laneOf(down, i)};
 }
 
+/// The sums of orders 1 to the degree of one place into out[m], the
+/// orders `width` at a time side by side (SumTerms::group), each the same
+/// operations in the same order as orderSums; the steps past the end of a
+/// group's last order, and the orders of no whole group, one at a time.
+template <int width>
+CORVANE_INLINE void groupedOrders(const SumTerms& terms, double t, double ratio,
+                                  const double* power, OrderSums::Sums* out) {
+  using V = Lanes<width>;
+  const int degree = terms.degree();
+  const V tt = splat<width>(t);
+  for (int j = 0; j < terms.groups(); ++j) {
+    const int first = 1 + width * j;
+    const double* step = terms.group(j);
+    V q1 = load<width>(terms.sectorals() + first), q2{};
+    V value = load<width>(power + first) * q1;
+    V vg = load<width>(step + 2 * width) * value, vh = load<width>(step + 3 * width) * value,
+      ng = load<width>(step + 4 * width) * value, nh = load<width>(step + 5 * width) * value;
+    V bg = load<width>(step + 6 * width) * value, bh = load<width>(step + 7 * width) * value;
+    const int steps = degree - (first + width - 1);
+    for (int k = 1; k <= steps; ++k) {
+      step += 8 * width;
+      V q = load<width>(step) * tt * q1 - load<width>(step + width) * q2;
+      q2 = q1;
+      q1 = q;
+      value = load<width>(power + first + k) * q;
+      vg += load<width>(step + 2 * width) * value;
+      vh += load<width>(step + 3 * width) * value;
+      ng += load<width>(step + 4 * width) * value;
+      nh += load<width>(step + 5 * width) * value;
+      bg += load<width>(step + 6 * width) * value;
+      bh += load<width>(step + 7 * width) * value;
+    }
+    for (int i = 0; i < width; ++i) {
+      const int m = first + i;
+      const SumTerms::Term* term = terms.order(m);
+      double a1 = laneOf(q1, i), a2 = laneOf(q2, i);
+      double g = laneOf(vg, i), h = laneOf(vh, i), gn = laneOf(ng, i), hn = laneOf(nh, i);
+      double gb = laneOf(bg, i), hb = laneOf(bh, i);
+      for (int k = steps + 1; k <= degree - m; ++k) {
+        const SumTerms::Term& c = term[k];
+        const double q = c.alpha[0] * t * a1 - c.beta[0] * a2;
+        a2 = a1;
+        a1 = q;
+        const double v = power[m + k] * q;
+        g += c.value[0] * v;
+        h += c.value[1] * v;
+        gn += c.degree[0] * v;
+        hn += c.degree[1] * v;
+        gb += c.back[0] * v;
+        hb += c.back[1] * v;
+      }
+      const double order = m;
+      out[m] = {
+          t * gn - ratio * gb, -(t * hn - ratio * hb), order * g, -(order * h), gn + g, -(hn + h)};
+    }
+  }
+  for (int m = 1 + width * terms.groups(); m <= degree; ++m) {
+    Order<double> o;
+    orderSums<1>(terms, nullptr, m, t, ratio, power, o, nullptr);
+    out[m] = {o.north.re, o.north.im, o.east.re, o.east.im, o.down.re, o.down.im};
+  }
+}
+
 /// The sums of an order of a circle, the same in every lane.
 template <int lanes>
 CORVANE_INLINE Order<Lanes<lanes>> storedOrder(const OrderSums::Sums& o) {
@@ -386,9 +451,9 @@ CORVANE_INLINE Order<Lanes<lanes>> storedOrder(const OrderSums::Sums& o) {
 }
 
 template <int lanes>
-CORVANE_INLINE void storedAt(const std::vector<OrderSums::Sums>& stored, double u,
-                             double zonalNorth, const double* cosLon, const double* sinLon,
-                             int count, SphericalVector* out) {
+CORVANE_INLINE void storedAt(const OrderSums::Sums* stored, int degree, double u, double zonalNorth,
+                             const double* cosLon, const double* sinLon, int count,
+                             SphericalVector* out) {
   using V = Lanes<lanes>;
   V c = splat<lanes>(1), s{};
   for (int i = 0; i < count; ++i) {
@@ -398,7 +463,6 @@ CORVANE_INLINE void storedAt(const std::vector<OrderSums::Sums>& stored, double 
   const V uu = splat<lanes>(u);
   const Complex<V> w = {uu * c, uu * s};
   Horner<V> horner(w);
-  const int degree = static_cast<int>(stored.size()) - 1;
   for (int j = degree | 1; j > 0; j -= 2)
     horner.step(j <= degree ? storedOrder<lanes>(stored[static_cast<size_t>(j)]) : Order<V>{},
                 storedOrder<lanes>(stored[static_cast<size_t>(j - 1)]));
@@ -429,17 +493,45 @@ namespace {
   sumsAtLanes<4>(field, change, places, cosLon, sinLon, power, fieldOut, changeOut);
 }
 
-[[gnu::target("avx2")]] void storedAtWide(const std::vector<OrderSums::Sums>& stored, double u,
+[[gnu::target("avx2")]] void groupedOrdersWide(const SumTerms& terms, double t, double ratio,
+                                               const double* power, OrderSums::Sums* out) {
+  groupedOrders<4>(terms, t, ratio, power, out);
+}
+
+[[gnu::target("avx2")]] void storedAtWide(const OrderSums::Sums* stored, int degree, double u,
                                           double zonalNorth, const double* cosLon,
                                           const double* sinLon, int count, SphericalVector* out) {
-  storedAt<4>(stored, u, zonalNorth, cosLon, sinLon, count, out);
+  storedAt<4>(stored, degree, u, zonalNorth, cosLon, sinLon, count, out);
 }
 #else
+void groupedOrdersWide(const SumTerms&, double, double, const double*, OrderSums::Sums*) {}
 void sumsAtWide(const SumTerms&, const SumTerms&, std::span<const CirclePlace>, const double*,
                 const double*, const double*, SphericalVector*, SphericalVector*) {}
-void storedAtWide(const std::vector<OrderSums::Sums>&, double, double, const double*, const double*,
-                  int, SphericalVector*) {}
+void storedAtWide(const OrderSums::Sums*, int, double, double, const double*, const double*, int,
+                  SphericalVector*) {}
 #endif
+
+/// The sums of every order of one place, as a circle keeps them.
+void formSums(const SumTerms& terms, const CirclePlace& place, const double* power,
+              OrderSums::Sums* out, double& zonalNorth) {
+  Order<double> o;
+  zonalSums<1>(terms, nullptr, place.t, place.u, power, o, zonalNorth, nullptr, nullptr);
+  out[0] = {o.north.re, o.north.im, o.east.re, o.east.im, o.down.re, o.down.im};
+  if (terms.groupWidth() == 4) {
+    groupedOrdersWide(terms, place.t, place.ratio, power, out);
+  } else {
+    groupedOrders<2>(terms, place.t, place.ratio, power, out);
+  }
+}
+
+/// One place's field of one set: its sums formed in `room` (of degree + 1),
+/// then the sum over orders.
+void oneAt(const SumTerms& terms, const CirclePlace& place, double cosLon, double sinLon,
+           const double* power, OrderSums::Sums* room, SphericalVector* out) {
+  double zonalNorth = 0;
+  formSums(terms, place, power, room, zonalNorth);
+  storedAt<1>(room, terms.degree(), place.u, zonalNorth, &cosLon, &sinLon, 1, out);
+}
 
 }  // namespace
 
@@ -477,6 +569,22 @@ SumTerms::SumTerms(const GaussSet& set, int degree, const LegendreFactors& facto
         term.back = factors.root()[k + 1] * Pair{set.gOf(n + 1, m), set.hOf(n + 1, m)};
     }
   }
+  groupWidth_ = wideRegisters() ? 4 : 2;
+  const int w = groupWidth_;
+  for (int first = 1; first + w - 1 <= degree; first += w) {
+    groupStarts_.push_back(grouped_.size());
+    for (int k = 0; first + w - 1 + k <= degree; ++k) {
+      const size_t step = grouped_.size();
+      grouped_.resize(step + 8 * static_cast<size_t>(w));
+      for (int i = 0; i < w; ++i) {
+        const Term& t = order(first + i)[k];
+        const double rows[8] = {t.alpha[0],  t.beta[0],   t.value[0], t.value[1],
+                                t.degree[0], t.degree[1], t.back[0],  t.back[1]};
+        for (int row = 0; row < 8; ++row)
+          grouped_[step + static_cast<size_t>(row * w + i)] = rows[row];
+      }
+    }
+  }
 }
 
 void powersOf(std::span<const CirclePlace> places, int degree, std::span<double> power) {
@@ -495,8 +603,18 @@ void sumsAt(const SumTerms& field, const SumTerms& change, std::span<const Circl
             SphericalVector* fieldOut, SphericalVector* changeOut) {
   const double* p = power.data();
   switch (places.size()) {
-    case 1:
-      return sumsAtLanes<1>(field, change, places, cosLon, sinLon, p, fieldOut, changeOut);
+    case 1: {
+      // Room on the stack up to degree 255; a larger model allocates
+      // once for its O(degree^2) point.
+      std::array<OrderSums::Sums, 256> local;
+      std::vector<OrderSums::Sums> large;
+      const size_t orders = static_cast<size_t>(std::max(field.degree(), change.degree())) + 1;
+      if (orders > local.size()) large.resize(orders);
+      OrderSums::Sums* room = orders > local.size() ? large.data() : local.data();
+      oneAt(field, places[0], cosLon[0], sinLon[0], p, room, fieldOut);
+      oneAt(change, places[0], cosLon[0], sinLon[0], p, room, changeOut);
+      return;
+    }
     case 2:
       return sumsAtLanes<2>(field, change, places, cosLon, sinLon, p, fieldOut, changeOut);
     default:
@@ -510,31 +628,24 @@ OrderSums::OrderSums(const SumTerms& terms, const CirclePlace& place)
     : sums_(static_cast<size_t>(terms.degree()) + 1), u_(place.u) {
   std::vector<double> power(sums_.size());
   powersOf({&place, 1}, terms.degree(), power);
-  const double t = place.t, u = place.u, ratio = place.ratio;
-  for (int m = 0; m <= terms.degree(); ++m) {
-    Order<double> o;
-    if (m == 0) {
-      zonalSums<1>(terms, nullptr, t, u, power.data(), o, zonalNorth_, nullptr, nullptr);
-    } else {
-      orderSums<1>(terms, nullptr, m, t, ratio, power.data(), o, nullptr);
-    }
-    sums_[static_cast<size_t>(m)] = {o.north.re, o.north.im, o.east.re,
-                                     o.east.im,  o.down.re,  o.down.im};
-  }
+  formSums(terms, place, power.data(), sums_.data(), zonalNorth_);
 }
 
 SphericalVector OrderSums::at(double cosLon, double sinLon) const {
   SphericalVector v;
-  storedAt<1>(sums_, u_, zonalNorth_, &cosLon, &sinLon, 1, &v);
+  storedAt<1>(sums_.data(), degree(), u_, zonalNorth_, &cosLon, &sinLon, 1, &v);
   return v;
 }
 
 void OrderSums::at(const double* cosLon, const double* sinLon, int count,
                    SphericalVector* out) const {
-  if (count <= 1) return storedAt<1>(sums_, u_, zonalNorth_, cosLon, sinLon, count, out);
-  if (count <= 2) return storedAt<2>(sums_, u_, zonalNorth_, cosLon, sinLon, count, out);
-  if (wideRegisters()) return storedAtWide(sums_, u_, zonalNorth_, cosLon, sinLon, count, out);
-  storedAt<4>(sums_, u_, zonalNorth_, cosLon, sinLon, count, out);
+  if (count <= 1)
+    return storedAt<1>(sums_.data(), degree(), u_, zonalNorth_, cosLon, sinLon, count, out);
+  if (count <= 2)
+    return storedAt<2>(sums_.data(), degree(), u_, zonalNorth_, cosLon, sinLon, count, out);
+  if (wideRegisters())
+    return storedAtWide(sums_.data(), degree(), u_, zonalNorth_, cosLon, sinLon, count, out);
+  storedAt<4>(sums_.data(), degree(), u_, zonalNorth_, cosLon, sinLon, count, out);
 }
 
 }  // namespace corvane::engine::published

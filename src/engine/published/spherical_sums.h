@@ -8,9 +8,10 @@
 /// - OrderSums::at: the field at one longitude of the circle, the sum over
 ///   orders only: O(degree);
 /// - sumsAt: the field at several places at once, one place a lane of the
-///   compiler's vector extensions (SIMD registers: SSE2 natively, SIMD128
-///   in the WebAssembly build), each lane the same operations in the same
-///   order as one place alone, so that any lane count gives the same bits.
+///   compiler's vector extensions (SIMD registers: SSE2 or AVX2 natively,
+///   SIMD128 in the WebAssembly build), each lane the same operations in
+///   the same order as one place alone, so that any lane count gives the
+///   same bits; one place (and a circle) has its orders in the lanes.
 /// The Legendre functions are carried divided by sin^m(colatitude) (a
 /// polynomial in cos(colatitude), finite at the poles), and the sum over
 /// orders is a Horner scheme in sin(colatitude) times e^(i longitude), so
@@ -84,11 +85,27 @@ class SumTerms {
   int degree() const { return degree_; }
   const Term* order(int m) const { return terms_.data() + GaussSet::index(degree_, m, m); }
   double sectoral(int m) const { return sectoral_[static_cast<size_t>(m)]; }
+  const double* sectorals() const { return sectoral_.data(); }
+
+  /// The same terms for one place, orders side by side: orders 1 + w j to
+  /// w (j + 1), w = groupWidth(), make group j (while they are at most
+  /// the degree); step k of it holds the terms of degree m + k of each
+  /// order m, for the steps all its orders have (to the degree of its
+  /// last), as eight rows of w numbers: alpha, beta, g, h, n g, n h and
+  /// the two of the next degree's derivative.
+  int groupWidth() const { return groupWidth_; }
+  int groups() const { return static_cast<int>(groupStarts_.size()); }
+  const double* group(int j) const {
+    return grouped_.data() + groupStarts_[static_cast<size_t>(j)];
+  }
 
  private:
   int degree_ = 0;
   std::vector<Term> terms_;
   std::vector<double> sectoral_;
+  int groupWidth_ = 2;
+  std::vector<double> grouped_;
+  std::vector<size_t> groupStarts_;
 };
 
 /// The lane counts sumsAt and OrderSums::at are made for.
@@ -104,9 +121,10 @@ bool wideRegisters();
 
 /// fieldOut[lane] and changeOut[lane]: the field of `field` and of
 /// `change` at places[lane], at the longitude whose cosine and sine are
-/// cosLon[lane] and sinLon[lane], for lanes (1, 2 or 4) places at once,
-/// the functions of each place formed once for both sets; `power` from
-/// powersOf for the same places, to at least the degree of either set.
+/// cosLon[lane] and sinLon[lane], for lanes (1, 2 or 4) places at once;
+/// one place alone takes its orders side by side instead (SumTerms::group,
+/// as a circle does). `power` from powersOf for the same places, to at
+/// least the degree of either set.
 void sumsAt(const SumTerms& field, const SumTerms& change, std::span<const CirclePlace> places,
             const double* cosLon, const double* sinLon, std::span<const double> power,
             SphericalVector* fieldOut, SphericalVector* changeOut);
@@ -130,6 +148,7 @@ class OrderSums {
   };
 
  private:
+  int degree() const { return static_cast<int>(sums_.size()) - 1; }
   std::vector<Sums> sums_;
   double zonalNorth_ = 0;  // the north component of order 0
   double u_ = 1;
