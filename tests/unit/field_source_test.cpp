@@ -1,15 +1,18 @@
 // The field of a chart or a pole search: a published model takes the date
 // and height in double, as typed, a fixed-format file their floats, each
-// point exactly as Model::evaluate computes it alone.
+// point exactly as Model::evaluate computes it alone; a pole search is
+// complete only when it found everything.
 
 #include "engine/field_source.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
+#include "engine/poles.h"
 #include "support/program_run.h"
 
 namespace corvane::engine {
@@ -69,6 +72,30 @@ TEST(FieldSource, ADateTheFileDoesNotCoverIsRefused) {
       source.prepare(Point::of(2030.00005, field::CoordinateSystem::geodetic, 0, 0, 0));
   ASSERT_FALSE(late);
   EXPECT_NE(late.error().message.find("2030"), std::string::npos) << late.error().message;
+}
+
+// A search is complete only with both dip poles found and every position
+// a number: one pole missing is a failure, whichever.
+TEST(Poles, CompleteOnlyWithBothDipPolesAndEveryPosition) {
+  const FieldSource source(opened("data/wmm2025.dat"));
+  Result<DatedModel> dated = source.prepare(2027.5f, 0);
+  ASSERT_TRUE(dated) << dated.error().message;
+  const Poles found = findPoles(source, *dated);
+  ASSERT_TRUE(complete(found));
+  const double nan = std::nan("");
+  struct Case {
+    const char* what;
+    Poles poles;
+  };
+  Case cases[] = {{"no north dip pole", found},
+                  {"no south dip pole", found},
+                  {"no number for the geomagnetic north pole", found},
+                  {"no number for the geomagnetic south pole", found}};
+  cases[0].poles.northDip.found = false;
+  cases[1].poles.southDip.found = false;
+  cases[2].poles.northGeomagnetic.latitude = nan;
+  cases[3].poles.southGeomagnetic.longitude = nan;
+  for (const Case& k : cases) EXPECT_FALSE(complete(k.poles)) << k.what;
 }
 
 }  // namespace
