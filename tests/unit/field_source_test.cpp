@@ -78,7 +78,7 @@ TEST(FieldSource, ADateTheFileDoesNotCoverIsRefused) {
 // a number: one pole missing is a failure, whichever.
 TEST(Poles, CompleteOnlyWithBothDipPolesAndEveryPosition) {
   const FieldSource source(opened("data/wmm2025.dat"));
-  Result<DatedModel> dated = source.prepare(2027.5f, 0);
+  base::Result<DatedModel> dated = source.prepare(2027.5f, 0);
   ASSERT_TRUE(dated) << dated.error().message;
   const Poles found = findPoles(source, *dated);
   ASSERT_TRUE(complete(found));
