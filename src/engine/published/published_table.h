@@ -15,7 +15,9 @@
 /// not a number, a row cut short, a file without its end lines, epochs out
 /// of order or a degree above the stated one is refused with the number of
 /// its line ("line 12: ..."). Values are Schmidt semi-normalised Gauss
-/// coefficients in nT (and nT per year), kept in double precision.
+/// coefficients in nT (and nT per year), kept in double precision; when
+/// asked, each also as its file writes it, for a converter that must carry
+/// its decimals exactly.
 
 #include <string>
 #include <string_view>
@@ -48,6 +50,20 @@ struct GaussSet {
   int usedDegree() const;
 };
 
+/// A number as the file writes it: its word (a view into the bytes read,
+/// valid while they are) and its line.
+struct WrittenNumber {
+  std::string_view text;
+  int line = 0;
+};
+
+/// The words of one GaussSet, at the same indices (an h of order 0, which
+/// no row holds, has no text and line 0).
+struct WrittenSet {
+  std::vector<WrittenNumber> g;
+  std::vector<WrittenNumber> h;
+};
+
 struct PublishedTable {
   Layout layout = Layout::cof;
   /// COF: the name of the header line ("WMM-2025"); SHC: the first comment
@@ -63,9 +79,17 @@ struct PublishedTable {
   /// One set per epoch (SHC); COF: the field at the epoch, then its yearly
   /// rates.
   std::vector<GaussSet> sets;
+  /// Only with Written::kept: the epochs' words and one WrittenSet per set.
+  std::vector<std::string_view> writtenEpochs;
+  std::vector<WrittenSet> written;
 };
 
-base::Result<PublishedTable> readPublishedTable(std::string_view bytes);
+/// Whether the table keeps each number's word besides its value: a model
+/// opened to be evaluated needs only the values.
+enum class Written { dropped, kept };
+
+base::Result<PublishedTable> readPublishedTable(std::string_view bytes,
+                                                Written written = Written::dropped);
 
 /// Whether the bytes look like one of the two layouts (by their first line
 /// that is neither blank nor a comment), so that a caller can tell a
