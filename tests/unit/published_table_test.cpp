@@ -103,6 +103,26 @@ TEST(PublishedTable, KeepsEachNumberAsWrittenWithItsLineWhenAsked) {
   EXPECT_EQ(table->written[2].h[index(1, 0)].line, 0) << "no row holds an h of order 0";
 }
 
+TEST(PublishedTable, RefusesWhatExceedsTheCallersLimitsWhereItFirstDoes) {
+  struct Case {
+    const std::string* text;
+    Limits limits;
+    std::string error;
+  };
+  const Case cases[] = {
+      {&cof, {1, 1000}, "line 4: degree 2 is above 1, the highest read"},
+      {&shc, {1, 1000}, "line 2: highest degree 2 is outside 1 to 1"},
+      {&shc, {2, 2}, "line 2: number of epochs 3 is outside 1 to 2"},
+  };
+  for (const Case& c : cases) {
+    auto table = readPublishedTable(*c.text, Written::dropped, c.limits);
+    ASSERT_FALSE(table.ok());
+    EXPECT_EQ(table.error().message, c.error);
+  }
+  EXPECT_TRUE(readPublishedTable(cof, Written::dropped, {2, 1}).ok()) << "the limits included";
+  EXPECT_TRUE(readPublishedTable(shc, Written::dropped, {2, 3}).ok());
+}
+
 TEST(PublishedTable, ReadsATableWithCarriageReturnsAndComments) {
   std::string text = shc;
   for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))

@@ -20,10 +20,6 @@ int GaussSet::usedDegree() const {
 
 namespace {
 
-/// The highest degree read: far beyond any published model, it keeps a
-/// damaged degree from asking for memory without end.
-constexpr int degreeLimit = 10000;
-constexpr int epochLimit = 1000;
 constexpr size_t cofWords = 6;
 
 struct Line {
@@ -172,7 +168,7 @@ WrittenSet writtenSet(int degree) {
           std::vector<WrittenNumber>(GaussSet::size(degree))};
 }
 
-base::Result<PublishedTable> readCof(std::string_view bytes, Written written) {
+base::Result<PublishedTable> readCof(std::string_view bytes, Written written, Limits limits) {
   PublishedTable table;
   table.layout = Layout::cof;
   Lines lines(bytes);
@@ -209,6 +205,9 @@ base::Result<PublishedTable> readCof(std::string_view bytes, Written written) {
     int rowN = 0, rowM = 0;
     if (line.words.size() < 2 || !isWhole(line.words[0], rowN) || !isWhole(line.words[1], rowM))
       return problem(line.number, "expected the row of " + pairName(n, m));
+    if (rowN > limits.degree)
+      return problem(line.number, "degree " + text(line.words[0]) + " is above " +
+                                      std::to_string(limits.degree) + ", the highest read");
     if (rowN != n || rowM != m) {
       int previousN = rows.empty() ? 0 : rows.back().n,
           previousM = rows.empty() ? 0 : rows.back().m;
@@ -227,7 +226,7 @@ base::Result<PublishedTable> readCof(std::string_view bytes, Written written) {
     }
     rows.push_back(row);
     if (++m > n) {
-      if (++n > degreeLimit) return problem(line.number, "more degrees than any model holds");
+      ++n;
       m = 0;
     }
   }
@@ -268,7 +267,8 @@ base::Result<PublishedTable> readCof(std::string_view bytes, Written written) {
   return table;
 }
 
-base::Result<void> readShcParameters(const Line& line, PublishedTable& table, int& epochCount) {
+base::Result<void> readShcParameters(const Line& line, PublishedTable& table, int& epochCount,
+                                     Limits limits) {
   int lowest = 0;
   if (line.words.size() < 3 || !isWhole(line.words[0], lowest) ||
       !isWhole(line.words[1], table.degree) || !isWhole(line.words[2], epochCount))
@@ -277,12 +277,12 @@ base::Result<void> readShcParameters(const Line& line, PublishedTable& table, in
   if (lowest != 1)
     return problem(line.number, "the table starts at degree " + text(line.words[0]) +
                                     "; only tables from degree 1 are read");
-  if (table.degree < 1 || table.degree > degreeLimit)
+  if (table.degree < 1 || table.degree > limits.degree)
     return problem(line.number, "highest degree " + text(line.words[1]) + " is outside 1 to " +
-                                    std::to_string(degreeLimit));
-  if (epochCount < 1 || epochCount > epochLimit)
+                                    std::to_string(limits.degree));
+  if (epochCount < 1 || epochCount > limits.epochs)
     return problem(line.number, "number of epochs " + text(line.words[2]) + " is outside 1 to " +
-                                    std::to_string(epochLimit));
+                                    std::to_string(limits.epochs));
   return {};
 }
 
@@ -385,7 +385,7 @@ base::Result<void> readShcRows(Lines& lines, PublishedTable& table, Written writ
   return {};
 }
 
-base::Result<PublishedTable> readShc(std::string_view bytes, Written written) {
+base::Result<PublishedTable> readShc(std::string_view bytes, Written written, Limits limits) {
   PublishedTable table;
   table.layout = Layout::shc;
   Lines lines(bytes);
@@ -402,9 +402,11 @@ base::Result<PublishedTable> readShc(std::string_view bytes, Written written) {
   }
   int epochCount = 0;
   const int parameterLine = lines.line().number;
-  if (auto read = readShcParameters(lines.line(), table, epochCount); !read) return read.error();
+  if (auto read = readShcParameters(lines.line(), table, epochCount, limits); !read)
+    return read.error();
   if (!lines.next(true)) return problem(lines.number(), "the table has no line of epochs");
-  if (auto read = readShcEpochs(lines.line(), table, epochCount, written); !read) return read.error();
+  if (auto read = readShcEpochs(lines.line(), table, epochCount, written); !read)
+    return read.error();
   if (auto fits = checkShcRowsFit(parameterLine, table, lines.remaining()); !fits)
     return fits.error();
   if (auto read = readShcRows(lines, table, written); !read) return read.error();
@@ -454,12 +456,13 @@ Kind layoutOf(std::string_view bytes) {
 
 }  // namespace
 
-base::Result<PublishedTable> readPublishedTable(std::string_view bytes, Written written) {
+base::Result<PublishedTable> readPublishedTable(std::string_view bytes, Written written,
+                                                Limits limits) {
   switch (layoutOf(bytes)) {
     case Kind::cof:
-      return readCof(bytes, written);
+      return readCof(bytes, written, limits);
     case Kind::shc:
-      return readShc(bytes, written);
+      return readShc(bytes, written, limits);
     case Kind::unknown:
       break;
   }
@@ -469,5 +472,9 @@ base::Result<PublishedTable> readPublishedTable(std::string_view bytes, Written 
 }
 
 bool looksPublished(std::string_view bytes) { return layoutOf(bytes) != Kind::unknown; }
+
+Layout publishedLayout(std::string_view bytes) {
+  return layoutOf(bytes) == Kind::shc ? Layout::shc : Layout::cof;
+}
 
 }  // namespace corvane::engine::published

@@ -88,12 +88,26 @@ struct PublishedTable {
 /// opened to be evaluated needs only the values.
 enum class Written { dropped, kept };
 
+/// The most a caller takes: a file beyond them is refused where it first
+/// exceeds them (a row above `degree`, a parameter line stating more).
+/// The defaults lie far beyond any published model and keep a damaged
+/// file from asking for memory without end.
+struct Limits {
+  int degree = 10000;
+  int epochs = 1000;
+};
+
 base::Result<PublishedTable> readPublishedTable(std::string_view bytes,
-                                                Written written = Written::dropped);
+                                                Written written = Written::dropped,
+                                                Limits limits = {});
 
 /// Whether the bytes look like one of the two layouts (by their first line
 /// that is neither blank nor a comment), so that a caller can tell a
 /// published file from a model data file before reading it.
 bool looksPublished(std::string_view bytes);
+
+/// The layout the bytes look like, by the same first line; only for bytes
+/// that look published.
+Layout publishedLayout(std::string_view bytes);
 
 }  // namespace corvane::engine::published
