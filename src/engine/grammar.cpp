@@ -81,8 +81,14 @@ double decimalYearOfDay(sys_days day, double seconds) {
   return static_cast<int>(date.year()) + (dayOfYear + seconds / secondsPerDay) / daysInYear;
 }
 
-const char* const dateForms =
-    "the date is not a decimal year, YYYY-MM-DD, YYYY-MM-DDThh:mm[:ss][Z|+hh:mm] or now";
+base::Error notADate() {
+  return {"the date is not a decimal year, YYYY-MM-DD, YYYY-MM-DDThh:mm[:ss][Z|+hh:mm] or now", 0,
+          base::ErrorKind::notADate};
+}
+
+base::Error missingDay(std::string message) {
+  return {std::move(message), 0, base::ErrorKind::missingDay};
+}
 
 /// hh[:mm[:ss[.s]]] from `at`, in seconds; false when malformed or out of
 /// range.
@@ -125,13 +131,13 @@ bool readZone(std::string_view text, std::size_t& at, double& toUtc) {
 
 /// The day of a date of the Gregorian calendar of the years 0 to 9999.
 base::Result<sys_days> dayOf(int y, int m, int d) {
-  if (y < 0 || y > 9999) return base::Error{"year " + std::to_string(y) + " is not 0 to 9999"};
-  if (m < 1 || m > 12) return base::Error{"month " + std::to_string(m) + " does not exist"};
+  if (y < 0 || y > 9999) return missingDay("year " + std::to_string(y) + " is not 0 to 9999");
+  if (m < 1 || m > 12) return missingDay("month " + std::to_string(m) + " does not exist");
   year_month_day date{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}};
   if (d < 1 || !date.ok()) {
     char yearMonth[16];
     std::snprintf(yearMonth, sizeof yearMonth, "%04d-%02d", y, m);
-    return base::Error{"day " + std::to_string(d) + " does not exist in " + yearMonth};
+    return missingDay("day " + std::to_string(d) + " does not exist in " + yearMonth);
   }
   return sys_days{date};
 }
@@ -142,14 +148,14 @@ base::Result<Date> readCalendarDate(std::string_view text) {
   if (!readDigits(text, at, 4, false, y) || !take(text, at, '-') ||
       !readDigits(text, at, 2, true, m) || !take(text, at, '-') ||
       !readDigits(text, at, 2, true, d)) {
-    return base::Error{dateForms};
+    return notADate();
   }
   double seconds = 0, toUtc = 0;
   if (takeEither(text, at, 'T', 't') &&
       (!readTimeOfDay(text, at, seconds) || !readZone(text, at, toUtc))) {
-    return base::Error{dateForms};
+    return notADate();
   }
-  if (at != text.size()) return base::Error{dateForms};
+  if (at != text.size()) return notADate();
   base::Result<sys_days> date = dayOf(y, m, d);
   if (!date) return date.error();
   seconds += toUtc;
@@ -169,7 +175,9 @@ double decimalYearAt(system_clock::time_point time) {
   return decimalYearOfDay(day, duration<double>(time - day).count());
 }
 
-bool isMissingDay(const base::Error& refusal) { return refusal.message != dateForms; }
+bool isMissingDay(const base::Error& refusal) {
+  return refusal.kind == base::ErrorKind::missingDay;
+}
 
 base::Result<Date> readDate(std::string_view text) {
   text = trimmed(text);
@@ -182,7 +190,7 @@ base::Result<Date> readDate(std::string_view text) {
   std::size_t dash = text.find('-');
   if (dash != std::string_view::npos && dash > 0) return readCalendarDate(text);
   Date date;
-  if (!text::readDecimal(text, date.single, date.exact)) return base::Error{dateForms};
+  if (!text::readDecimal(text, date.single, date.exact)) return notADate();
   return date;
 }
 

@@ -76,38 +76,45 @@ TEST(Grammar, DatesRefused) {
   struct Refusal {
     const char* text;
     const char* reason;
+    bool missingDay;
   };
+  // A day the calendar lacks is a point refused, a text in no form of a
+  // date is not one: the kind tells them apart, not the words.
   const Refusal refusals[] = {
-      {"2027-02-29", "day 29 does not exist in 2027-02"},
-      {"2026-04-31", "day 31 does not exist in 2026-04"},
-      {"2026-13-01", "month 13 does not exist"},
-      {"2026-00-01", "month 0 does not exist"},
-      {"2026-01-00", "day 0 does not exist in 2026-01"},
-      {"2026/07/01", "the date is not"},
-      {"26-07-01", "the date is not"},
-      {"2026-07", "the date is not"},
-      {"2026-007-01", "the date is not"},
-      {"2026-07-01x", "the date is not"},
-      {"2026-07-01T", "the date is not"},
-      {"2026-07-01T24:00", "the date is not"},
-      {"2026-07-01T12:60", "the date is not"},
-      {"2026-07-01T12:00:60", "the date is not"},
-      {"2026-07-01T1200", "the date is not"},
-      {"2026-07-01T12:00+", "the date is not"},
-      {"2026-07-01T12:00+02:", "the date is not"},
-      {"2026-07-01T12:00+24:00", "the date is not"},
-      {"2026-07-01T12:00Zulu", "the date is not"},
-      {"soon", "the date is not"},
-      {"inf", "the date is not"},
-      {"nan", "the date is not"},
-      {"", "the date is not"},
-      {"2026.5.1", "the date is not"},
+      {"2027-02-29", "day 29 does not exist in 2027-02", true},
+      {"2026-04-31", "day 31 does not exist in 2026-04", true},
+      {"2026-13-01", "month 13 does not exist", true},
+      {"2026-00-01", "month 0 does not exist", true},
+      {"2026-01-00", "day 0 does not exist in 2026-01", true},
+      {"2026/07/01", "the date is not", false},
+      {"26-07-01", "the date is not", false},
+      {"2026-07", "the date is not", false},
+      {"2026-007-01", "the date is not", false},
+      {"2026-07-01x", "the date is not", false},
+      {"2026-07-01T", "the date is not", false},
+      {"2026-07-01T24:00", "the date is not", false},
+      {"2026-07-01T12:60", "the date is not", false},
+      {"2026-07-01T12:00:60", "the date is not", false},
+      {"2026-07-01T1200", "the date is not", false},
+      {"2026-07-01T12:00+", "the date is not", false},
+      {"2026-07-01T12:00+02:", "the date is not", false},
+      {"2026-07-01T12:00+24:00", "the date is not", false},
+      {"2026-07-01T12:00Zulu", "the date is not", false},
+      {"soon", "the date is not", false},
+      {"inf", "the date is not", false},
+      {"nan", "the date is not", false},
+      {"", "the date is not", false},
+      {"2026.5.1", "the date is not", false},
   };
   for (const Refusal& r : refusals) {
     base::Result<Date> date = readDate(r.text);
     ASSERT_FALSE(date.ok()) << r.text;
     EXPECT_EQ(date.error().message.rfind(r.reason, 0), 0u)
         << r.text << ": " << date.error().message;
+    EXPECT_EQ(isMissingDay(date.error()), r.missingDay) << r.text;
+    EXPECT_EQ(date.error().kind,
+              r.missingDay ? base::ErrorKind::missingDay : base::ErrorKind::notADate)
+        << r.text;
   }
 }
 
