@@ -1,6 +1,6 @@
 #include "model_tool/command_line.h"
 
-#include "model_tool/input_text.h"
+#include "model_tool/whole_number.h"
 
 namespace corvane::model_tool {
 
