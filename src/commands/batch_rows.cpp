@@ -167,31 +167,49 @@ void addRefusedRow(const RunContext& c, Chunk& chunk, std::int64_t line, std::st
   addRow(c, chunk, row, nullptr, engine::Evaluation{});
 }
 
+/// The chunk's lines are read first and their points evaluated in one
+/// call, which a published model works several points at a time; the
+/// rows are then laid out in input order.
 void workInputChunk(const RunContext& c, Chunk& chunk) {
-  LineReader reader;
   std::string_view text = chunk.text;
-  std::int64_t line = chunk.firstLine;
-  const std::string_view file =
-      c.options.inputs.size() > 1 ? std::string_view(*chunk.sourceName) : std::string_view();
-  for (; !text.empty(); ++line) {
+  chunk.readLines.clear();
+  chunk.linePoints.clear();
+  // Every reader is in place before the first line is read: one moved
+  // when the readers grow would leave its fields pointing at nothing.
+  const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  if (chunk.readers.size() < lines) chunk.readers.resize(lines);
+  for (std::int64_t line = chunk.firstLine; !text.empty(); ++line) {
     size_t end = text.find('\n');
     std::string_view lineText = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line == chunk.headerLine) continue;
+    const LineFields& fields =
+        chunk.readers[chunk.readLines.size()].read(lineText, *chunk.layout, c.options.conventions);
+    if (fields.kind == LineKind::skipped) continue;
+    chunk.readLines.push_back({line, &fields});
+    if (fields.kind == LineKind::point) {
+      chunk.linePoints.push_back(fields.point);
+      chunk.linePoints.back().model = c.modelRow;
+    }
+  }
+  chunk.evaluations.resize(chunk.linePoints.size());
+  c.model.evaluate(chunk.linePoints, chunk.evaluations);
+  const std::string_view file =
+      c.options.inputs.size() > 1 ? std::string_view(*chunk.sourceName) : std::string_view();
+  std::size_t p = 0;
+  for (const Chunk::ReadLine& read : chunk.readLines) {
+    const LineFields& fields = *read.fields;
     engine::Row row;
     row.file = file;
-    row.line = line;
-    if (line == chunk.headerLine) continue;
-    const LineFields& fields = reader.read(lineText, *chunk.layout, c.options.conventions);
-    if (fields.kind == LineKind::skipped) continue;
+    row.line = read.line;
     row.carried = fields.carried;
     row.comment = fields.comment;
     row.typed = {fields.date, fields.latitude, fields.longitude, fields.height};
     row.error = fields.error;
     if (fields.kind == LineKind::point) {
-      engine::Point point = fields.point;
-      point.model = c.modelRow;
       row.exact = shownExact(c);
-      addRow(c, chunk, row, &point, c.model.evaluate(point));
+      addRow(c, chunk, row, &chunk.linePoints[p], chunk.evaluations[p]);
+      ++p;
     } else {
       addRow(c, chunk, row, nullptr, engine::Evaluation{});
     }
