@@ -8,20 +8,21 @@
 
 namespace {
 
-corvane::CoefficientArray sampleCoefficients() {
-  corvane::CoefficientArray coefficients;
-  for (int i = 1; i <= corvane::coefficientCapacity; ++i)
+corvane::modelfile::CoefficientArray sampleCoefficients() {
+  corvane::modelfile::CoefficientArray coefficients;
+  for (int i = 1; i <= corvane::modelfile::coefficientCapacity; ++i)
     coefficients.at(i) = 30000.0f / static_cast<float>(i * i) * ((i % 3) ? 1.0f : -1.0f);
   return coefficients;
 }
 
 void synthesize(benchmark::State& state) {
   const auto degree = static_cast<std::int32_t>(state.range(0));
-  const corvane::CoefficientArray coefficients = sampleCoefficients();
+  const corvane::modelfile::CoefficientArray coefficients = sampleCoefficients();
   float latitude = -80.0f;
   for (auto _ : state) {
-    corvane::FieldVector field = corvane::synthesizeField(
-        {corvane::CoordinateSystem::geodetic, latitude, 123.4f, 250.0f}, degree, coefficients);
+    corvane::field::FieldVector field = corvane::field::synthesizeField(
+        {corvane::field::CoordinateSystem::geodetic, latitude, 123.4f, 250.0f}, degree,
+        coefficients);
     benchmark::DoNotOptimize(field);
     latitude = latitude > 80.0f ? -80.0f : latitude + 0.37f;
   }
@@ -46,14 +47,14 @@ std::vector<float> rowLongitudes() {
 
 void rowPointByPoint(benchmark::State& state) {
   const auto degree = static_cast<std::int32_t>(state.range(0));
-  const corvane::CoefficientArray first = sampleCoefficients();
-  const corvane::CoefficientArray second = sampleCoefficients();
+  const corvane::modelfile::CoefficientArray first = sampleCoefficients();
+  const corvane::modelfile::CoefficientArray second = sampleCoefficients();
   const std::vector<float> longitudes = rowLongitudes();
-  std::vector<corvane::FieldVector> a(rowLength), b(rowLength);
+  std::vector<corvane::field::FieldVector> a(rowLength), b(rowLength);
   for (auto _ : state) {
     for (std::size_t i = 0; i < rowLength; ++i) {
-      corvane::synthesizeFieldPair(
-          {corvane::CoordinateSystem::geodetic, 37.5f, longitudes[i], 250.0f}, degree, first,
+      corvane::field::synthesizeFieldPair(
+          {corvane::field::CoordinateSystem::geodetic, 37.5f, longitudes[i], 250.0f}, degree, first,
           second, a[i], b[i]);
     }
     benchmark::DoNotOptimize(a.data());
@@ -63,12 +64,13 @@ void rowPointByPoint(benchmark::State& state) {
 
 void rowAlongCircle(benchmark::State& state) {
   const auto degree = static_cast<std::int32_t>(state.range(0));
-  const corvane::CoefficientArray first = sampleCoefficients();
-  const corvane::CoefficientArray second = sampleCoefficients();
+  const corvane::modelfile::CoefficientArray first = sampleCoefficients();
+  const corvane::modelfile::CoefficientArray second = sampleCoefficients();
   const std::vector<float> longitudes = rowLongitudes();
-  std::vector<corvane::FieldVector> a(rowLength), b(rowLength);
+  std::vector<corvane::field::FieldVector> a(rowLength), b(rowLength);
   for (auto _ : state) {
-    corvane::SynthesisCircle circle(corvane::CoordinateSystem::geodetic, 37.5f, 250.0f, degree);
+    corvane::field::SynthesisCircle circle(corvane::field::CoordinateSystem::geodetic, 37.5f,
+                                           250.0f, degree);
     circle.evaluatePair(first, second, longitudes, a, b);
     benchmark::DoNotOptimize(a.data());
   }

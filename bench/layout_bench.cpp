@@ -10,7 +10,7 @@ namespace {
 void integerLayout(benchmark::State& state) {
   std::int32_t value = -4302;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(corvane::formatInteger(value, 6));
+    benchmark::DoNotOptimize(corvane::report::formatInteger(value, 6));
     value += 7;
   }
 }
@@ -19,7 +19,7 @@ void fixedLayoutInPlace(benchmark::State& state) {
   float value = -4302.93f;
   char text[8];
   for (auto _ : state) {
-    corvane::layFixed(value, 8, 1, text);
+    corvane::report::layFixed(value, 8, 1, text);
     benchmark::DoNotOptimize(text);
     value += 0.731f;
   }
@@ -29,7 +29,7 @@ void integerLayoutInPlace(benchmark::State& state) {
   std::int32_t value = -4302;
   char text[6];
   for (auto _ : state) {
-    corvane::layInteger(value, 6, text);
+    corvane::report::layInteger(value, 6, text);
     benchmark::DoNotOptimize(text);
     value += 7;
   }

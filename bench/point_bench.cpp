@@ -12,32 +12,32 @@
 namespace {
 
 void computeOnShippedFile(benchmark::State& state, float date) {
-  corvane::ModelFile file;
+  corvane::modelfile::ModelFile file;
   if (file.open(CORVANE_SOURCE_DIR "/data/igrf14.dat") != 0) {
     state.SkipWithError("data/igrf14.dat cannot be opened");
     return;
   }
-  corvane::ModelCatalogue catalogue;
-  corvane::scanModelFile(file, catalogue);
+  corvane::modelfile::ModelCatalogue catalogue;
+  corvane::modelfile::scanModelFile(file, catalogue);
   std::int32_t row = 0;
   for (std::int32_t r = 1; r <= catalogue.modelCount; ++r) {
-    const corvane::ModelEntry& entry = catalogue.row(r);
+    const corvane::modelfile::ModelEntry& entry = catalogue.row(r);
     bool covers = entry.firstYear == entry.lastYear
                       ? date - entry.firstYear >= 0.0f && date - entry.firstYear < 5.0f
                       : entry.firstYear <= date && date <= entry.lastYear;
     if (covers) row = r;
   }
-  corvane::PointOfInterest point;
+  corvane::field::PointOfInterest point;
   point.decimalDate = date;
-  point.coordinateSystem = corvane::CoordinateSystem::geodetic;
+  point.coordinateSystem = corvane::field::CoordinateSystem::geodetic;
   point.elevationKm = 0.5f;
   point.latitude = 51.5f;
   point.longitude = -0.1f;
-  corvane::PointResult result;
-  corvane::CoefficientReuse reuse;
+  corvane::field::PointResult result;
+  corvane::modelfile::CoefficientReuse reuse;
   for (auto _ : state) {
-    if (corvane::computePoint(point, catalogue, row, file, reuse, result) !=
-        corvane::PointOutcome::computed) {
+    if (corvane::field::computePoint(point, catalogue, row, file, reuse, result) !=
+        corvane::field::PointOutcome::computed) {
       state.SkipWithError("the point was not computed");
       return;
     }

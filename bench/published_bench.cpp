@@ -50,7 +50,7 @@ double bestOf(int runs, Run run) {
 }
 
 corvane::engine::Point pointOf(const Place& p) {
-  return corvane::engine::Point::of(p.date, corvane::CoordinateSystem::geodetic, p.latitude,
+  return corvane::engine::Point::of(p.date, corvane::field::CoordinateSystem::geodetic, p.latitude,
                                     p.longitude, p.height);
 }
 
@@ -125,8 +125,8 @@ int main(int argc, char** argv) {
     std::printf(
         "published: %s random points, one thread, %d lanes: %.3f us a point (one call a point "
         "%.3f us), MagneticModel's loop %.3f us: ratio %.3f (one call a point %.3f)",
-        model->models().front().name.c_str(), corvane::published::pointLanes(), t.atATime * 1e6,
-        t.oneByOne * 1e6, t.peer * 1e6, t.atATime / t.peer, t.oneByOne / t.peer);
+        model->models().front().name.c_str(), corvane::engine::published::pointLanes(),
+        t.atATime * 1e6, t.oneByOne * 1e6, t.peer * 1e6, t.atATime / t.peer, t.oneByOne / t.peer);
     if (c.target > 0) std::printf(" (target <= %.2f)", c.target);
     std::printf("\n");
   }

@@ -23,7 +23,8 @@ using namespace corvane;
 
 const engine::Model& models() {
   static const engine::Model loaded = [] {
-    Result<engine::Model> model = engine::Model::open(shippedModelFile("wmm2025.dat"));
+    base::Result<engine::Model> model =
+        engine::Model::open(modelfile::shippedModelFile("wmm2025.dat"));
     if (!model) std::abort();
     return *model;
   }();
@@ -35,10 +36,11 @@ void check(bool holds) {
 }
 
 void layOut(const std::vector<engine::Column>& columns, const engine::Row& row) {
-  for (OutputFormat format : {OutputFormat::csv, OutputFormat::tsv, OutputFormat::json}) {
+  for (commands::OutputFormat format :
+       {commands::OutputFormat::csv, commands::OutputFormat::tsv, commands::OutputFormat::json}) {
     for (int decimals : {-1, 3}) {
       std::string out;
-      RowPlan(OutputStyle{format, decimals}, columns).append(row, out);
+      commands::RowPlan(commands::OutputStyle{format, decimals}, columns).append(row, out);
       check(!out.empty() && out.back() == '\n' && out.find('\n') == out.size() - 1);
     }
   }
@@ -46,14 +48,15 @@ void layOut(const std::vector<engine::Column>& columns, const engine::Row& row) 
 
 /// The line read as data, and with the layout it gives as a first line.
 void readLine(std::string_view line) {
-  FirstLine first = readFirstLine(line, PointConventions{});
-  LineReader reader;
-  for (const InputLayout& layout : {InputLayout{}, first.layout}) {
+  commands::FirstLine first = readFirstLine(line, commands::PointConventions{});
+  commands::LineReader reader;
+  for (const commands::InputLayout& layout : {commands::InputLayout{}, first.layout}) {
     std::vector<engine::Column> columns = engine::runColumns(true, layout.carriedNames);
     for (engine::HeightUnit unit : {engine::HeightUnit::kilometres, engine::HeightUnit::feet}) {
       for (bool geocentric : {false, true}) {
-        const LineFields& fields = reader.read(line, layout, PointConventions{unit, geocentric});
-        if (fields.kind == LineKind::skipped) continue;
+        const commands::LineFields& fields =
+            reader.read(line, layout, commands::PointConventions{unit, geocentric});
+        if (fields.kind == commands::LineKind::skipped) continue;
         check(fields.carried.size() == layout.carriedFields.size());
         engine::Row row;
         row.file = "input";
@@ -61,7 +64,7 @@ void readLine(std::string_view line) {
         row.carried = fields.carried;
         row.comment = fields.comment;
         row.typed = {fields.date, fields.latitude, fields.longitude, fields.height};
-        if (fields.kind == LineKind::refused) {
+        if (fields.kind == commands::LineKind::refused) {
           check(!fields.error.empty());
           row.error = fields.error;
           layOut(columns, row);

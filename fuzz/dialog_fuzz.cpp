@@ -107,9 +107,9 @@ const std::vector<std::string> arguments = {modelName, "fuzz-out.txt"};
 Outcome runInMemory(const std::string& input) {
   std::istringstream in(input);
   std::ostringstream out, err;
-  corvane::Console console(in, out, err, arguments);
+  corvane::console::Console console(in, out, err, arguments);
   Outcome outcome;
-  outcome.status = corvane::runProgram(console);
+  outcome.status = corvane::dialog::runProgram(console);
   outcome.out = out.str();
   outcome.err = err.str();
   return outcome;
@@ -134,14 +134,14 @@ Outcome runOnDescriptors(const std::string& input) {
   std::rewind(inFile);
   Outcome outcome;
   {
-    corvane::DescriptorBuffer inBuffer(fileno(inFile));
-    corvane::DescriptorBuffer outBuffer(fileno(outFile));
-    corvane::DescriptorBuffer errBuffer(fileno(errFile));
+    corvane::console::DescriptorBuffer inBuffer(fileno(inFile));
+    corvane::console::DescriptorBuffer outBuffer(fileno(outFile));
+    corvane::console::DescriptorBuffer errBuffer(fileno(errFile));
     std::istream in(&inBuffer);
     std::ostream out(&outBuffer);
     std::ostream err(&errBuffer);
-    corvane::Console console(in, out, err, arguments);
-    outcome.status = corvane::runProgram(console);
+    corvane::console::Console console(in, out, err, arguments);
+    outcome.status = corvane::dialog::runProgram(console);
   }
   outcome.out = contents(outFile);
   outcome.err = contents(errFile);
@@ -164,8 +164,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string input(reinterpret_cast<const char*>(data), size);
   if (couldLeaveDirectory(input)) return 0;
   Outcome inMemory = runInMemory(input);
-  if (inMemory.status != corvane::quitStatus && inMemory.status != corvane::runTimeErrorStatus &&
-      inMemory.status != corvane::stopStatus)
+  if (inMemory.status != corvane::console::quitStatus &&
+      inMemory.status != corvane::console::runTimeErrorStatus &&
+      inMemory.status != corvane::console::stopStatus)
     std::abort();
   removeCreatedFiles();
   Outcome onDescriptors = runOnDescriptors(input);

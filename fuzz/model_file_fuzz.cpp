@@ -20,40 +20,44 @@ namespace {
 
 using namespace corvane;
 
-void computeAndReport(const ModelCatalogue& catalogue, std::int32_t row, const ModelFile& file,
-                      CoefficientReuse& reuse, PointOfInterest& point) {
-  PointResult result;
-  if (computePoint(point, catalogue, row, file, reuse, result) != PointOutcome::computed) return;
+void computeAndReport(const modelfile::ModelCatalogue& catalogue, std::int32_t row,
+                      const modelfile::ModelFile& file, modelfile::CoefficientReuse& reuse,
+                      field::PointOfInterest& point) {
+  field::PointResult result;
+  if (computePoint(point, catalogue, row, file, reuse, result) != field::PointOutcome::computed)
+    return;
   std::istringstream in;
   std::ostringstream out, err;
-  Console console(in, out, err, {});
-  reportResults(console, nullptr, catalogue.row(row).name, point, result);
+  console::Console console(in, out, err, {});
+  report::reportResults(console, nullptr, catalogue.row(row).name, point, result);
   console.flush();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ModelFile file;
+  modelfile::ModelFile file;
   file.openBytes(std::string(reinterpret_cast<const char*>(data), size));
-  ModelCatalogue catalogue;
-  ScanResult scan = scanModelFile(file, catalogue);
+  modelfile::ModelCatalogue catalogue;
+  modelfile::ScanResult scan = scanModelFile(file, catalogue);
   if (!scan.ok || checkCatalogue(catalogue, scan) != 0) return 0;
-  std::string table(modelTableHead);
+  std::string table(report::modelTableHead);
   for (std::int32_t row = 1; row <= catalogue.modelCount; ++row)
-    table += modelTableRow(row, catalogue.row(row)).view();
+    table += report::modelTableRow(row, catalogue.row(row)).view();
   // One reuse for all the points, as in a run: later points reuse the
   // parses of earlier ones.
-  CoefficientReuse reuse;
+  modelfile::CoefficientReuse reuse;
   for (std::int32_t row = 0; row <= catalogue.modelCount + 1; ++row) {
-    const ModelEntry& entry = catalogue.row(row >= 1 && row <= catalogue.modelCount ? row : 1);
+    const modelfile::ModelEntry& entry =
+        catalogue.row(row >= 1 && row <= catalogue.modelCount ? row : 1);
     for (float date : {entry.firstYear, entry.lastYear}) {
-      for (CoordinateSystem system : {CoordinateSystem::geodetic, CoordinateSystem::geocentric}) {
-        PointOfInterest point;
+      for (field::CoordinateSystem system :
+           {field::CoordinateSystem::geodetic, field::CoordinateSystem::geocentric}) {
+        field::PointOfInterest point;
         point.coordinateSystem = system;
         point.dateEnteredDecimal = true;
         point.decimalDate = date;
-        point.elevationEntered = system == CoordinateSystem::geodetic ? 100.0f : 6500.0f;
+        point.elevationEntered = system == field::CoordinateSystem::geodetic ? 100.0f : 6500.0f;
         point.elevationUnits = 'k';
         point.elevationKm = point.elevationEntered;
         point.latitude = 45.0f;

@@ -51,9 +51,43 @@ check() {
   done
 }
 
+# The one file that defines another folder's functions: the wasm build's
+# threads, one block on the calling thread, in place of base/threads.cpp.
+definesFor() {
+  case $1 in
+    web/wasm/one_thread.cpp) echo base ;;
+    *) echo "" ;;
+  esac
+}
+
+# Every "namespace corvane..." a file opens names its own folder.
+checkNamespaces() {
+  folder=$1
+  dir=$2
+  for file in $(find "$dir" -name '*.cpp' -o -name '*.h' | sort); do
+    name=${file#"$root"/}
+    own=$(definesFor "$name")
+    # A subfolder is a namespace nested in its folder's.
+    sub=${file#"$dir"}
+    sub=${sub%/*}
+    [ -n "$own" ] || own=$folder$(echo "$sub" | sed 's|/|::|g')
+    for opened in $(sed -n 's/^[[:space:]]*namespace[[:space:]]*\(corvane[a-z_:]*\)[[:space:]]*{.*/\1/p' "$file" | sort -u); do
+      case $opened in
+        "corvane::$own" | "corvane::$own::"*) ;;
+        *)
+          echo "layering: $name opens namespace $opened, not corvane::$own"
+          status=1
+          ;;
+      esac
+    done
+  done
+}
+
 for dir in "$root"/src/*/; do
   dir=${dir%/}
   check "$(basename "$dir")" "$dir"
+  checkNamespaces "$(basename "$dir")" "$dir"
 done
 check wasm "$root/web/wasm"
+checkNamespaces wasm "$root/web/wasm"
 exit $status

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-namespace corvane {
+namespace corvane::base {
 
 Error systemError(int number) { return Error{std::strerror(number), number}; }
 
@@ -179,4 +179,4 @@ Result<> writeNewFile(const std::string& path, std::string_view bytes, bool repl
   return written;
 }
 
-}  // namespace corvane
+}  // namespace corvane::base

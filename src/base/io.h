@@ -28,7 +28,7 @@
 
 #include "base/result.h"
 
-namespace corvane {
+namespace corvane::base {
 
 class FileDescriptor {
  public:
@@ -91,4 +91,4 @@ Result<std::string> readWholeFile(const std::string& path, long limit = wholeFil
 /// system's number for any other failure.
 Result<> writeNewFile(const std::string& path, std::string_view bytes, bool replace);
 
-}  // namespace corvane
+}  // namespace corvane::base

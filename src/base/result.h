@@ -2,8 +2,9 @@
 
 /// Result: what a call that can fail gives back, either its value or the
 /// error that stopped it. The error says in words what went wrong, ready
-/// to be shown after the name of what was being done, and keeps the
-/// system's error number when the system refused. [[nodiscard]], so that a
+/// to be shown after the name of what was being done, keeps the system's
+/// error number when the system refused, and has a kind for the callers
+/// that act on the cause, so none of them reads the words. [[nodiscard]], so that a
 /// failure is never dropped unseen. Result<> (no value) is the result of
 /// an action.
 
@@ -11,11 +12,20 @@
 #include <utility>
 #include <variant>
 
-namespace corvane {
+namespace corvane::base {
+
+/// The causes callers tell apart; every other error is a refusal whose
+/// words are all there is to it.
+enum class ErrorKind {
+  refused,
+  notADate,    // a date in none of the forms the grammar reads
+  missingDay,  // a calendar date of the right form the calendar does not have
+};
 
 struct Error {
   std::string message;
   int number = 0;  // errno when the system refused, else 0
+  ErrorKind kind = ErrorKind::refused;
 };
 
 /// The error of a failed system call: strerror(number).
@@ -60,4 +70,4 @@ class [[nodiscard]] Result<void> {
   Error error_;
 };
 
-}  // namespace corvane
+}  // namespace corvane::base

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-namespace corvane::engine {
+namespace corvane::base {
 
 unsigned coreCount() {
   unsigned cores = std::thread::hardware_concurrency();
@@ -125,4 +125,4 @@ bool runInOrder(
   return complete;
 }
 
-}  // namespace corvane::engine
+}  // namespace corvane::base

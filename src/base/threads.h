@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <functional>
 
-namespace corvane::engine {
+namespace corvane::base {
 
 /// The most threads any program takes: each costs memory of its own, and
 /// more than this gains nothing on a machine of this size or double it.
@@ -47,4 +47,4 @@ bool runInOrder(
     const std::function<void(std::size_t item, std::size_t slot, unsigned worker)>& work,
     const std::function<bool(std::size_t item, std::size_t slot)>& deliver);
 
-}  // namespace corvane::engine
+}  // namespace corvane::base

@@ -62,7 +62,7 @@ int guarded(Call call) {
 /// The model of `bytes`, or null with the error, its text after `name`
 /// when there is one.
 corvane_model* opened(std::string bytes, const std::string& name) {
-  corvane::Result<Model> model = Model::fromBytes(std::move(bytes));
+  corvane::base::Result<Model> model = Model::fromBytes(std::move(bytes));
   if (!model) {
     fail(CORVANE_ERROR_MODEL,
          name.empty() ? model.error().message : name + ": " + model.error().message);
@@ -112,9 +112,10 @@ std::string badPoint(double date, double latitude, double longitude, double heig
 /// doubles. A longitude above 180 counts west, as corvane-batch reads one:
 /// its float is rounded first and 360 then taken off.
 Point enginePoint(double date, double latitude, double longitude, double height, bool geodetic) {
-  Point point = Point::of(
-      date, geodetic ? corvane::CoordinateSystem::geodetic : corvane::CoordinateSystem::geocentric,
-      latitude, longitude > 180 ? longitude - 360 : longitude, height);
+  Point point = Point::of(date,
+                          geodetic ? corvane::field::CoordinateSystem::geodetic
+                                   : corvane::field::CoordinateSystem::geocentric,
+                          latitude, longitude > 180 ? longitude - 360 : longitude, height);
   const float single = static_cast<float>(longitude);
   point.single.longitude = single > 180.0f ? single - 360.0f : single;
   return point;
@@ -138,8 +139,8 @@ corvane_model* corvane_open(const char* path) {
     if (path == nullptr) return fail(CORVANE_ERROR_ARGUMENT, "no path given (NULL)");
     // Read here, as Model::open reads it, to tell a file that cannot be
     // read from one that is no model.
-    corvane::Result<std::string> bytes =
-        corvane::readWholeFile(path, corvane::engine::modelFileLimit);
+    corvane::base::Result<std::string> bytes =
+        corvane::base::readWholeFile(path, corvane::engine::modelFileLimit);
     if (!bytes) return fail(CORVANE_ERROR_FILE, std::string(path) + ": " + bytes.error().message);
     handle = opened(std::move(*bytes), path);
     return lastError.kind;

@@ -19,7 +19,7 @@
 #include "engine/provenance.h"
 #include "field/compass_zones.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 
 namespace {
 
@@ -140,11 +140,11 @@ bool walkField(Element element, const View& view, const engine::FieldSource& sou
   }
   // The nodes and evaluations of the row a thread works, in the
   // thread's own buffers.
-  const unsigned workers = engine::threadCount(threads);
+  const unsigned workers = base::threadCount(threads);
   std::vector<std::vector<float>> coordinates(workers);
   std::vector<std::vector<engine::Point>> points(workers);
   std::vector<std::vector<engine::Evaluation>> results(workers);
-  return engine::runInOrder(
+  return base::runInOrder(
       static_cast<std::size_t>(view.rows()), threads, window,
       [&](std::size_t r, std::size_t slot, unsigned worker) {
         // The floats first, each stored: GCC 12 at -O3 makes the pair of
@@ -613,15 +613,15 @@ class ChartWriter {
 
 }  // namespace
 
-Result<ChartField> computeChart(const ChartRequest& request, const View& view,
-                                const engine::FieldSource& source,
-                                const engine::DatedModel& model) {
+base::Result<ChartField> computeChart(const ChartRequest& request, const View& view,
+                                      const engine::FieldSource& source,
+                                      const engine::DatedModel& model) {
   const ElementInfo& info = elementInfo(request.element);
   if (static_cast<double>(view.columns()) * view.rows() > maxGridNodes) {
-    return Error{"--resolution " + formatNumber(view.resolution(), 6) + " gives more than " +
-                 std::to_string(maxGridNodes) + " grid points"};
+    return base::Error{"--resolution " + formatNumber(view.resolution(), 6) + " gives more than " +
+                       std::to_string(maxGridNodes) + " grid points"};
   }
-  const Error notFinite{
+  const base::Error notFinite{
       "the model's field is not a finite number on the chart (its coefficients are out of "
       "range)"};
   ChartField field;
@@ -634,7 +634,8 @@ Result<ChartField> computeChart(const ChartRequest& request, const View& view,
   LevelRange range(info);
   LevelTracer wrap(view.columns(), view.rows(), info.angle,
                    info.angle ? std::vector<double>{180} : std::vector<double>{});
-  LevelTracer zones(view.columns(), view.rows(), false, {-blackoutIntensity, -cautionIntensity});
+  LevelTracer zones(view.columns(), view.rows(), false,
+                    {-field::blackoutIntensity, -field::cautionIntensity});
   bool first = true;
   do {
     const bool walked =
@@ -663,7 +664,7 @@ Result<ChartField> computeChart(const ChartRequest& request, const View& view,
     if (!field.wrap.lines.empty()) levelRange.high = 180;
   }
   field.interval = request.interval > 0 ? request.interval : defaultInterval(info, levelRange);
-  Result<std::vector<double>> levels = contourLevels(info, field.interval, levelRange);
+  base::Result<std::vector<double>> levels = contourLevels(info, field.interval, levelRange);
   if (!levels) return levels.error();
   field.levels = std::move(*levels);
   LevelTracer tracer(view.columns(), view.rows(), info.angle, field.levels);
@@ -675,7 +676,7 @@ Result<ChartField> computeChart(const ChartRequest& request, const View& view,
   }
   field.lines.resize(field.levels.size());
   if (info.angle) field.middleLines.resize(field.levels.size());
-  engine::runInBlocks(field.levels.size(), request.threads, [&](size_t begin, size_t end) {
+  base::runInBlocks(field.levels.size(), request.threads, [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
       field.lines[i] = tracer.lines(i, pole);
       if (info.angle) field.middleLines[i] = tracer.lines(i, nullptr);
@@ -691,4 +692,4 @@ std::string chartSvg(const ChartRequest& request, const View& view, const ChartF
   return writer.write();
 }
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

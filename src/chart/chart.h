@@ -21,7 +21,7 @@
 #include "engine/field_source.h"
 #include "engine/poles.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 
 struct ChartRequest {
   Element element = Element::D;
@@ -65,8 +65,9 @@ struct ChartField {
   engine::Poles poles;
 };
 
-Result<ChartField> computeChart(const ChartRequest& request, const View& view,
-                                const engine::FieldSource& field, const engine::DatedModel& model);
+base::Result<ChartField> computeChart(const ChartRequest& request, const View& view,
+                                      const engine::FieldSource& field,
+                                      const engine::DatedModel& model);
 
 /// What is drawn over the field: land outlines, country borders (none when
 /// empty), and the track of the dip poles (none when empty).
@@ -79,4 +80,4 @@ struct ChartOverlays {
 std::string chartSvg(const ChartRequest& request, const View& view, const ChartField& field,
                      const engine::DatedModel& model, const ChartOverlays& overlays);
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

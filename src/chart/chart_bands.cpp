@@ -4,7 +4,7 @@
 
 #include "chart/colour.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 
 namespace {
 
@@ -61,4 +61,4 @@ void writeBands(SvgWriter& svg, const ChartContext& chart, const BandScale& scal
   svg.closeGroup();
 }
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

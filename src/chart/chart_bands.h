@@ -11,7 +11,7 @@
 #include "chart/chart_parts.h"
 #include "chart/svg.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 
 class BandScale {
  public:
@@ -35,4 +35,4 @@ class BandScale {
 /// level, drawn in order.
 void writeBands(SvgWriter& svg, const ChartContext& chart, const BandScale& scale);
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace corvane::map {
+namespace corvane::chart {
 
 namespace {
 
@@ -72,4 +72,4 @@ void writeContours(SvgWriter& svg, const ChartContext& chart) {
   svg.closeGroup();
 }
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

@@ -11,7 +11,7 @@
 #include "chart/chart_parts.h"
 #include "chart/svg.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 
 /// Pixels round a pole within which the lines are thinned.
 constexpr double thinningRadius = 45;
@@ -32,4 +32,4 @@ std::vector<std::vector<ChartPoint>> drawnPieces(const std::vector<ChartPoint>& 
 
 void writeContours(SvgWriter& svg, const ChartContext& chart);
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

@@ -5,7 +5,7 @@
 
 #include "chart/chart_contours.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 
 namespace {
 
@@ -154,4 +154,4 @@ void writeContourLabels(SvgWriter& svg, const ChartContext& chart, LabelBoxes& t
   svg.closeGroup();
 }
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

@@ -13,7 +13,7 @@
 #include "chart/chart_parts.h"
 #include "chart/svg.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 
 struct LabelBox {
   double left = 0, top = 0, right = 0, bottom = 0;
@@ -45,4 +45,4 @@ bool insideFrame(const View& view, const LabelBox& box, double clearance);
 /// The contour labels, into the group "labels".
 void writeContourLabels(SvgWriter& svg, const ChartContext& chart, LabelBoxes& taken);
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

@@ -5,7 +5,7 @@
 #include "chart/chart_labels.h"
 #include "field/compass_zones.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 
 namespace {
 
@@ -40,11 +40,12 @@ Legend::Legend(const ChartContext& chart, const BandScale& scale, const LegendEn
     : chart_(chart), scale_(scale), left_(left), width_(width) {
   std::vector<Entry> wanted;
   if (entries.blackout) {
-    wanted.push_back({"blackout", "H < " + whole(blackoutIntensity) + " nT: compass unreliable"});
+    wanted.push_back(
+        {"blackout", "H < " + whole(field::blackoutIntensity) + " nT: compass unreliable"});
   }
   if (entries.caution) {
-    wanted.push_back(
-        {"caution", whole(blackoutIntensity) + " to " + whole(cautionIntensity) + " nT: caution"});
+    wanted.push_back({"caution", whole(field::blackoutIntensity) + " to " +
+                                     whole(field::cautionIntensity) + " nT: caution"});
   }
   if (entries.zeroLine) wanted.push_back({"zero", zeroLineName(chart.info)});
   if (entries.dipPole) wanted.push_back({"pole", "dip pole (H = 0)"});
@@ -151,4 +152,4 @@ void Legend::write(SvgWriter& svg, double top) const {
   svg.closeGroup();
 }
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

@@ -11,7 +11,7 @@
 #include "chart/chart_parts.h"
 #include "chart/svg.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 
 struct LegendEntries {
   bool blackout = false;  // H below 2000 nT somewhere on the map
@@ -48,4 +48,4 @@ class Legend {
   int rows_ = 0;
 };
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

@@ -6,7 +6,7 @@
 
 #include "chart/svg.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 
 std::vector<ChartPoint> toChart(const View& view, const std::vector<GridPoint>& points) {
   std::vector<ChartPoint> out;
@@ -74,4 +74,4 @@ std::vector<ChartPoint> dipPolesShown(const View& view, const engine::Poles& pol
   return shown;
 }
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

@@ -9,7 +9,7 @@
 
 #include "chart/chart.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 
 struct ChartContext {
   const ChartRequest& request;
@@ -37,4 +37,4 @@ bool geographicPole(const View& view, ChartPoint& where);
 /// Where the dip poles found lie within the view.
 std::vector<ChartPoint> dipPolesShown(const View& view, const engine::Poles& poles);
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

@@ -6,7 +6,7 @@
 
 #include "base/io.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 
 namespace {
 
@@ -22,8 +22,8 @@ bool onEdgeMeridian(const GeoPoint& a, const GeoPoint& b) {
 
 }  // namespace
 
-Result<std::vector<Ring>> readCoastline(const std::string& path) {
-  Result<std::string> text = readWholeFile(path);
+base::Result<std::vector<Ring>> readCoastline(const std::string& path) {
+  base::Result<std::string> text = base::readWholeFile(path);
   if (!text) return text.error();
   return parseCoastline(*text);
 }
@@ -54,7 +54,7 @@ bool readWord(std::string_view& line, Number& value) {
 
 }  // namespace
 
-Result<std::vector<Ring>> parseCoastline(std::string_view text) {
+base::Result<std::vector<Ring>> parseCoastline(std::string_view text) {
   std::vector<Ring> rings;
   long number = 0;
   auto nextLine = [&text, &number](std::string_view& line) {
@@ -66,7 +66,7 @@ Result<std::vector<Ring>> parseCoastline(std::string_view text) {
     return true;
   };
   auto damaged = [&number](const char* what) {
-    return Error{"line " + std::to_string(number) + ": " + what};
+    return base::Error{"line " + std::to_string(number) + ": " + what};
   };
   std::string_view line;
   while (nextLine(line)) {
@@ -85,7 +85,7 @@ Result<std::vector<Ring>> parseCoastline(std::string_view text) {
     }
     rings.push_back(std::move(ring));
   }
-  if (rings.empty()) return Error{"no ring"};
+  if (rings.empty()) return base::Error{"no ring"};
   return rings;
 }
 
@@ -145,4 +145,4 @@ std::vector<std::vector<ChartPoint>> coastlineLines(const std::vector<Ring>& rin
   return lines;
 }
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

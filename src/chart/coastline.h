@@ -11,16 +11,16 @@
 
 #include "chart/view.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 
 using Ring = std::vector<GeoPoint>;
 
 /// The rings of the file, or why it cannot be read or is not in its
 /// layout: "ring N" lines, each followed by N "longitude latitude" lines;
 /// lines starting with '#' are comments.
-Result<std::vector<Ring>> readCoastline(const std::string& path);
+base::Result<std::vector<Ring>> readCoastline(const std::string& path);
 /// The same from the file's text.
-Result<std::vector<Ring>> parseCoastline(std::string_view text);
+base::Result<std::vector<Ring>> parseCoastline(std::string_view text);
 
 /// The outlines as lines on the chart, cut where they leave the map: at
 /// the edge meridian of a cylindrical view (the data joins the land
@@ -30,4 +30,4 @@ Result<std::vector<Ring>> parseCoastline(std::string_view text);
 std::vector<std::vector<ChartPoint>> coastlineLines(const std::vector<Ring>& rings,
                                                     const View& view);
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

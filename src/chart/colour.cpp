@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-namespace corvane::map {
+namespace corvane::chart {
 
 namespace {
 
@@ -63,4 +63,4 @@ std::string scaleColour(ColourScale scale, double value, double low, double high
   return colourAt(sequentialStops, high > low ? (value - low) / (high - low) : 0.5);
 }
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

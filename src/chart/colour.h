@@ -9,11 +9,11 @@
 
 #include "chart/elements.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 
 /// "#rrggbb" for `value` on the scale: a diverging scale spans -limit to
 /// limit, a sequential one low to high; values beyond are held at the
 /// ends.
 std::string scaleColour(ColourScale scale, double value, double low, double high);
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

@@ -6,7 +6,7 @@
 #include <limits>
 #include <unordered_map>
 
-namespace corvane::map {
+namespace corvane::chart {
 
 namespace {
 
@@ -502,4 +502,4 @@ std::vector<std::vector<GridPoint>> bandRings(const GridShape& grid, const Level
   });
 }
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

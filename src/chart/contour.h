@@ -17,7 +17,7 @@
 #include <span>
 #include <vector>
 
-namespace corvane::map {
+namespace corvane::chart {
 
 /// A position in the grid: column and row, fractional between the nodes.
 struct GridPoint {
@@ -111,4 +111,4 @@ std::vector<std::vector<GridPoint>> superlevelRings(const GridShape& grid, const
 std::vector<std::vector<GridPoint>> bandRings(const GridShape& grid, const LevelLines* lower,
                                               const LevelLines* upper, const LevelLines* wrap);
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

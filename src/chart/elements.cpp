@@ -6,7 +6,7 @@
 
 #include "engine/grid_variation.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 
 namespace {
 
@@ -31,7 +31,7 @@ const std::array<ElementInfo, 15> elements = {{
 }};
 
 double angleValue(float value) {
-  return value == notAvailable ? std::numeric_limits<double>::quiet_NaN() : value;
+  return value == field::notAvailable ? std::numeric_limits<double>::quiet_NaN() : value;
 }
 
 }  // namespace
@@ -54,11 +54,12 @@ std::string elementCodes() {
   return codes;
 }
 
-double elementValue(Element element, const PointResult& r, double latitude, double longitude) {
+double elementValue(Element element, const field::PointResult& r, double latitude,
+                    double longitude) {
   switch (element) {
     case Element::GV: {
       double d = angleValue(r.declination);
-      std::optional<double> gv = gridVariation(d, latitude, longitude);
+      std::optional<double> gv = engine::gridVariation(d, latitude, longitude);
       return std::isnan(d) || !gv ? std::numeric_limits<double>::quiet_NaN() : *gv;
     }
     case Element::D:
@@ -93,4 +94,4 @@ double elementValue(Element element, const PointResult& r, double latitude, doub
   return 0;
 }
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

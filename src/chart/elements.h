@@ -10,7 +10,7 @@
 
 #include "field/point_result.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 
 /// GV: the grid variation (engine/grid_variation.h), charted on the
 /// polar views only.
@@ -40,6 +40,7 @@ std::string elementCodes();
 
 /// The element's value in a computed point at that place; NaN where it
 /// is undefined.
-double elementValue(Element element, const PointResult& result, double latitude, double longitude);
+double elementValue(Element element, const field::PointResult& result, double latitude,
+                    double longitude);
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

@@ -11,7 +11,7 @@
 #include "field/compass_zones.h"
 #include "text/shown_text.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 
 namespace {
 
@@ -346,7 +346,8 @@ class GeoJsonWriter {
     provenance_ = engine::provenanceJson({model.name, model.sha256},
                                          ",\"date\":" + formatNumber(model.date, 4) +
                                              ",\"height_km\":" + formatNumber(model.height, 3));
-    common_ = ",\"model\":" + jsonString(model.name) + ",\"date\":" + formatNumber(model.date, 4) +
+    common_ = ",\"model\":" + text::jsonString(model.name) +
+              ",\"date\":" + formatNumber(model.date, 4) +
               ",\"height_km\":" + formatNumber(model.height, 3);
   }
 
@@ -386,8 +387,8 @@ class GeoJsonWriter {
   }
 
   void writeContours() {
-    std::string element = jsonString(info_.code);
-    std::string unit = jsonString(info_.unit);
+    std::string element = text::jsonString(info_.code);
+    std::string unit = text::jsonString(info_.unit);
     for (size_t i = 0; i < field_.levels.size(); ++i) {
       std::vector<Positions> lines;
       for (const ContourLine& line : field_.lines[i].lines) {
@@ -431,7 +432,7 @@ class GeoJsonWriter {
   void writeZone(const char* name, double intensity) {
     polygonFeatures(
         zonePolygons(view_, field_.horizontalShape,
-                     intensity == blackoutIntensity ? field_.blackout : field_.caution),
+                     intensity == field::blackoutIntensity ? field_.blackout : field_.caution),
         "\"zone\":\"" + std::string(name) + "\",\"H_below_nT\":" + formatNumber(intensity, 0));
   }
 
@@ -449,8 +450,8 @@ class GeoJsonWriter {
     const LevelLines* wrap = !field_.hasWrap ? nullptr
                              : circular      ? &field_.middleWrap
                                              : &field_.wrap;
-    std::string element = jsonString(info_.code);
-    std::string unit = jsonString(info_.unit);
+    std::string element = text::jsonString(info_.code);
+    std::string unit = text::jsonString(info_.unit);
     for (size_t i = 0; i < scale.count(); ++i) {
       const LevelLines* lower = i > 0 ? &(*lines)[i - 1] : nullptr;
       // The last band has no upper line, nor has the one below the
@@ -459,13 +460,13 @@ class GeoJsonWriter {
       polygonFeatures(gridRingPolygons(view_, bandRings(field_.shape, lower, upper, wrap)),
                       "\"element\":" + element + ",\"lower\":" + formatNumber(scale.from(i), 6) +
                           ",\"upper\":" + formatNumber(scale.to(i), 6) + ",\"unit\":" + unit +
-                          ",\"fill\":" + jsonString(scale.colour(i)));
+                          ",\"fill\":" + text::jsonString(scale.colour(i)));
     }
   }
 
   void writeZones() {
-    writeZone("blackout", blackoutIntensity);
-    writeZone("caution", cautionIntensity);
+    writeZone("blackout", field::blackoutIntensity);
+    writeZone("caution", field::cautionIntensity);
   }
 
   void writePoles() {
@@ -536,4 +537,4 @@ std::string chartGeoJson(const ChartRequest& request, const View& view, const Ch
   return GeoJsonWriter(request, view, field, model).write(layer);
 }
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

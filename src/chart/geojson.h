@@ -23,7 +23,7 @@
 
 #include "chart/chart.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 
 /// A polygon: its exterior, counter-clockwise, and its holes, clockwise,
 /// every ring closed; positions as written.
@@ -49,4 +49,4 @@ enum class GeoLayer { all, contours, zones, poles, bands };
 std::string chartGeoJson(const ChartRequest& request, const View& view, const ChartField& field,
                          const engine::DatedModel& model, GeoLayer layer = GeoLayer::all);
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

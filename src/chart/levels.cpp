@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-namespace corvane::map {
+namespace corvane::chart {
 
 namespace {
 
@@ -141,8 +141,8 @@ double defaultInterval(const ElementInfo& info, const ValueRange& range) {
   }
 }
 
-Result<std::vector<double>> contourLevels(const ElementInfo& info, double interval,
-                                          const ValueRange& range) {
+base::Result<std::vector<double>> contourLevels(const ElementInfo& info, double interval,
+                                                const ValueRange& range) {
   std::vector<double> levels;
   if (range.empty()) return levels;
   ValueRange covered = range;
@@ -157,8 +157,8 @@ Result<std::vector<double>> contourLevels(const ElementInfo& info, double interv
   if (!(count <= maxLevels)) {
     char shortest[32];
     auto end = std::to_chars(shortest, shortest + sizeof shortest, interval).ptr;
-    return Error{"--interval " + std::string(shortest, end) + " gives more than " +
-                 std::to_string(maxLevels) + " contour levels"};
+    return base::Error{"--interval " + std::string(shortest, end) + " gives more than " +
+                       std::to_string(maxLevels) + " contour levels"};
   }
   // Counted, not stepped: beyond 2^53 a step of one leaves k as it was.
   for (long k = 0; k < static_cast<long>(count); ++k) {
@@ -167,4 +167,4 @@ Result<std::vector<double>> contourLevels(const ElementInfo& info, double interv
   return levels;
 }
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

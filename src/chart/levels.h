@@ -14,7 +14,7 @@
 #include "base/result.h"
 #include "chart/elements.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 
 /// The most levels a chart may hold: a mistyped --interval is refused
 /// rather than run out of memory or time.
@@ -90,7 +90,7 @@ double defaultInterval(const ElementInfo& info, const ValueRange& range);
 /// The multiples of `interval` within the range; for the declination
 /// every multiple in -180 (left out: it is the line of 180) to 180 that
 /// the range reaches. An error when they would be more than maxLevels.
-Result<std::vector<double>> contourLevels(const ElementInfo& info, double interval,
-                                          const ValueRange& range);
+base::Result<std::vector<double>> contourLevels(const ElementInfo& info, double interval,
+                                                const ValueRange& range);
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

@@ -5,7 +5,7 @@
 #include "chart/svg.h"
 #include "text/shown_text.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 
 namespace {
 
@@ -67,11 +67,11 @@ std::string poleTable(const std::vector<TrackPoint>& series) {
 }
 
 std::string poleJson(const engine::DatedModel& model, const engine::Poles& poles) {
-  return "{\"date\":" + formatNumber(model.date, 4) + ",\"model\":" + jsonString(model.name) +
+  return "{\"date\":" + formatNumber(model.date, 4) + ",\"model\":" + text::jsonString(model.name) +
          ",\"height_km\":" + formatNumber(model.height, 3) +
          ",\"north_dip\":" + jsonDip(poles.northDip) + ",\"south_dip\":" + jsonDip(poles.southDip) +
          ",\"north_geomagnetic\":" + jsonPlace(poles.northGeomagnetic) +
          "},\"south_geomagnetic\":" + jsonPlace(poles.southGeomagnetic) + "}}\n";
 }
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

@@ -8,11 +8,11 @@
 
 #include "chart/chart.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 
 std::string poleBlock(const engine::DatedModel& model, const std::string& fileName,
                       const engine::Poles& poles);
 std::string poleTable(const std::vector<TrackPoint>& series);
 std::string poleJson(const engine::DatedModel& model, const engine::Poles& poles);
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

@@ -5,7 +5,7 @@
 
 #include "text/shown_text.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 
 std::string formatNumber(double value, int decimals) {
   char buffer[64];
@@ -27,7 +27,7 @@ std::string escapeXml(std::string_view text) {
   out.reserve(text.size());
   // XML is UTF-8 here: a name from a model file in another encoding has
   // its stray bytes replaced.
-  for (char c : validUtf8(text)) {
+  for (char c : text::validUtf8(text)) {
     switch (c) {
       case '&':
         out += "&amp;";
@@ -172,4 +172,4 @@ std::string SvgWriter::finish() {
   return std::move(out_);
 }
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

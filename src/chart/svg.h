@@ -11,7 +11,7 @@
 
 #include "chart/view.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 
 /// The number with at most `decimals` decimals, without trailing zeros.
 std::string formatNumber(double value, int decimals);
@@ -57,4 +57,4 @@ class SvgWriter {
   std::string out_;
 };
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

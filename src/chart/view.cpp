@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-namespace corvane::map {
+namespace corvane::chart {
 
 namespace {
 
@@ -36,7 +36,7 @@ bool parseNumber(std::string_view text, double& value) {
 
 }  // namespace
 
-Result<ViewBox> parseView(std::string_view text) {
+base::Result<ViewBox> parseView(std::string_view text) {
   ViewBox box;
   if (text == "world") {
     box.kind = ViewKind::world;
@@ -57,8 +57,8 @@ Result<ViewBox> parseView(std::string_view text) {
     start = colon + 1;
   }
   if (numbers.size() != 4 || (text.find(':') == std::string_view::npos)) {
-    return Error{"--view takes world, north, south or LAT1:LAT2:LON1:LON2, not \"" +
-                 std::string(text) + "\""};
+    return base::Error{"--view takes world, north, south or LAT1:LAT2:LON1:LON2, not \"" +
+                       std::string(text) + "\""};
   }
   box.kind = ViewKind::region;
   box.south = std::min(numbers[0], numbers[1]);
@@ -67,10 +67,11 @@ Result<ViewBox> parseView(std::string_view text) {
   box.east = numbers[3];
   if (box.east <= box.west) box.east += 360;
   if (box.south < -90 || box.north > 90 || box.north - box.south < 0.5) {
-    return Error{"the region's latitudes must lie within -90 to 90 and at least 0.5 degrees apart"};
+    return base::Error{
+        "the region's latitudes must lie within -90 to 90 and at least 0.5 degrees apart"};
   }
   if (box.west < -180 || box.west > 360 || box.east - box.west < 0.5 || box.east - box.west > 360) {
-    return Error{
+    return base::Error{
         "the region's longitudes must lie within -180 to 360 and at least 0.5 degrees apart"};
   }
   return box;
@@ -199,4 +200,4 @@ bool View::contains(double latitude, double longitude) const {
   return false;
 }
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

@@ -23,7 +23,7 @@
 #include "base/result.h"
 #include "chart/contour.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 
 enum class ViewKind { world, north, south, region };
 
@@ -47,7 +47,7 @@ struct ViewBox {
 
 /// Reads "world", "north", "south" or "LAT1:LAT2:LON1:LON2", or says what
 /// is wrong with the text.
-Result<ViewBox> parseView(std::string_view text);
+base::Result<ViewBox> parseView(std::string_view text);
 
 struct ChartPoint {
   double x = 0;
@@ -117,4 +117,4 @@ class View {
   double gridLeft_ = 0, gridTop_ = 0, gridStepX_ = 1, gridStepY_ = 1;
 };
 
-}  // namespace corvane::map
+}  // namespace corvane::chart

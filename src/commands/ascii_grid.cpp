@@ -5,14 +5,14 @@
 
 #include "text/shortest_number.h"
 
-namespace corvane {
+namespace corvane::commands {
 
 namespace {
 
 template <class Real>
 void appendNumber(Real value, int decimals, std::string& out) {
   char text[400];
-  std::to_chars_result r = decimals < 0 ? shortestFixed(text, text + sizeof text, value)
+  std::to_chars_result r = decimals < 0 ? text::shortestFixed(text, text + sizeof text, value)
                                         : std::to_chars(text, text + sizeof text, value,
                                                         std::chars_format::fixed, decimals);
   out.append(text, r.ptr);
@@ -32,15 +32,15 @@ std::string shortest(Real value) {
 
 }  // namespace
 
-Result<> checkAsciiGrid(const engine::Grid& grid) {
+base::Result<> checkAsciiGrid(const engine::Grid& grid) {
   const double dlat = std::fabs(grid.latitudes.step);
   const double dlon = grid.longitudes.step;
   if (grid.columns() > 1 && !(dlon > 0)) {
-    return Error{"--format asc needs the longitudes from west to east (DLON above 0)"};
+    return base::Error{"--format asc needs the longitudes from west to east (DLON above 0)"};
   }
   // One row or one column has no step across it to be the same.
   if (grid.rows() > 1 && grid.columns() > 1 && std::fabs(dlon) != dlat) {
-    return Error{"--format asc needs square cells: DLAT and DLON of the same size"};
+    return base::Error{"--format asc needs square cells: DLAT and DLON of the same size"};
   }
   return {};
 }
@@ -70,4 +70,4 @@ void appendAsciiGridValue(const OutputStyle& style, const engine::Column& elemen
   out += rowEnd ? '\n' : ' ';
 }
 
-}  // namespace corvane
+}  // namespace corvane::commands

@@ -13,7 +13,7 @@
 #include "engine/columns.h"
 #include "engine/point_sets.h"
 
-namespace corvane {
+namespace corvane::commands {
 
 /// What a node without a value holds.
 constexpr std::string_view noData = "-9999";
@@ -21,7 +21,7 @@ constexpr std::string_view noData = "-9999";
 /// Why the grid cannot be written as a raster (its cells must be square,
 /// the longitudes from west to east). The cells of one row or one column
 /// are as wide as the step along it.
-Result<> checkAsciiGrid(const engine::Grid& grid);
+base::Result<> checkAsciiGrid(const engine::Grid& grid);
 
 void appendAsciiGridHeader(const engine::Grid& grid, std::string& out);
 
@@ -30,4 +30,4 @@ void appendAsciiGridHeader(const engine::Grid& grid, std::string& out);
 void appendAsciiGridValue(const OutputStyle& style, const engine::Column& element,
                           const engine::Row& row, bool rowEnd, std::string& out);
 
-}  // namespace corvane
+}  // namespace corvane::commands

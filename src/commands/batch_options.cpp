@@ -9,7 +9,7 @@
 #include "commands/batch_rows.h"
 #include "engine/columns.h"
 
-namespace corvane {
+namespace corvane::commands {
 
 namespace {
 
@@ -101,8 +101,8 @@ std::string batchUsage() {
          "                  shortest form that reads back to the same value, a double\n"
          "                  of a published model or a float of a model data file)\n"
          "  -j N, --jobs N  N threads, 1 to " +
-         std::to_string(engine::mostThreads) + " (default: every core, at most " +
-         std::to_string(engine::mostThreads) +
+         std::to_string(base::mostThreads) + " (default: every core, at most " +
+         std::to_string(base::mostThreads) +
          ", for\n"
          "                  more than a few thousand points); the output is in\n"
          "                  input order\n"
@@ -141,9 +141,12 @@ bool readAxis(const std::string& text, engine::GridAxis& axis) {
   size_t second = first == std::string::npos ? first : text.find(':', first + 1);
   if (second == std::string::npos) return false;
   std::string_view view(text);
-  return engine::readNumber(view.substr(0, first), axis.first) &&
-         engine::readNumber(view.substr(first + 1, second - first - 1), axis.last) &&
-         engine::readNumber(view.substr(second + 1), axis.step) && axis.step != 0.0;
+  base::Result<double> from = engine::readNumber<double>(view.substr(0, first));
+  base::Result<double> to = engine::readNumber<double>(view.substr(first + 1, second - first - 1));
+  base::Result<double> step = engine::readNumber<double>(view.substr(second + 1));
+  if (!from || !to || !step || *step == 0.0) return false;
+  axis = {*from, *to, *step};
+  return true;
 }
 
 /// More decimals than a double holds would only show its binary digits.
@@ -160,14 +163,14 @@ std::optional<OutputFormat> formatNamed(std::string_view name) {
 
 /// NAME,NAME,...: each once. A name the column table does not hold may be
 /// a column carried from the input's header, known once it is read.
-Result<> readColumnNames(std::string_view list, std::vector<std::string>& names) {
+base::Result<> readColumnNames(std::string_view list, std::vector<std::string>& names) {
   names.clear();
   for (;;) {
     size_t comma = list.find(',');
     std::string name(list.substr(0, comma));
-    if (name.empty()) return Error{"--columns: an empty column name"};
+    if (name.empty()) return base::Error{"--columns: an empty column name"};
     for (const std::string& seen : names) {
-      if (seen == name) return Error{"--columns: " + name + " is named twice"};
+      if (seen == name) return base::Error{"--columns: " + name + " is named twice"};
     }
     names.push_back(name);
     if (comma == std::string_view::npos) return {};
@@ -192,11 +195,11 @@ struct RawOptions {
 
 /// The values of an option that takes several, each named in `names`; the
 /// error names the first one missing.
-Result<> takeValues(OptionReader& r, const std::string& usage,
-                    std::initializer_list<std::pair<const char*, std::string*>> values) {
+base::Result<> takeValues(OptionReader& r, const std::string& usage,
+                          std::initializer_list<std::pair<const char*, std::string*>> values) {
   for (const auto& [name, value] : values) {
-    Result<std::string> text = r.value();
-    if (!text) return Error{usage + ": " + name + " is missing"};
+    base::Result<std::string> text = r.value();
+    if (!text) return base::Error{usage + ": " + name + " is missing"};
     *value = std::move(*text);
   }
   return {};
@@ -209,9 +212,10 @@ bool isValue(std::string_view text) {
          (text.size() > 1 && ((text[1] >= '0' && text[1] <= '9') || text[1] == '.'));
 }
 
-Result<> readOption(OptionReader& r, const std::string& option, BatchOptions& o, RawOptions& raw) {
-  auto value = [&](std::string& out) -> Result<> {
-    Result<std::string> text = r.value();
+base::Result<> readOption(OptionReader& r, const std::string& option, BatchOptions& o,
+                          RawOptions& raw) {
+  auto value = [&](std::string& out) -> base::Result<> {
+    base::Result<std::string> text = r.value();
     if (!text) return text.error();
     out = std::move(*text);
     return {};
@@ -220,9 +224,9 @@ Result<> readOption(OptionReader& r, const std::string& option, BatchOptions& o,
   if (option == "-m" || option == "--model-file") return value(o.modelFile);
   if (option == "--model") return value(o.modelName);
   if (option == "--units") {
-    if (Result<> got = value(text); !got) return got;
+    if (base::Result<> got = value(text); !got) return got;
     std::optional<engine::HeightUnit> unit = engine::readHeightUnit(text);
-    if (!unit) return Error{"--units: " + text + ": not km, m, ft or mi"};
+    if (!unit) return base::Error{"--units: " + text + ": not km, m, ft or mi"};
     o.conventions.defaultUnit = *unit;
     o.conventions.unitGiven = true;
     return {};
@@ -242,13 +246,13 @@ Result<> readOption(OptionReader& r, const std::string& option, BatchOptions& o,
   if (option == "--csv" || option == "--tsv" || option == "--json" || option == "--format") {
     std::string name = option.substr(2);
     if (option == "--format") {
-      if (Result<> got = value(name); !got) return got;
+      if (base::Result<> got = value(name); !got) return got;
     }
     std::optional<OutputFormat> format = formatNamed(name);
-    if (!format) return Error{"--format: " + name + ": not csv, tsv, json, text or asc"};
+    if (!format) return base::Error{"--format: " + name + ": not csv, tsv, json, text or asc"};
     const std::string given = option == "--format" ? "--format " + name : option;
     if (!raw.format.empty() && *format != o.style.format) {
-      return Error{raw.format + " and " + given + " cannot be used together"};
+      return base::Error{raw.format + " and " + given + " cannot be used together"};
     }
     raw.format = given;
     o.style.format = *format;
@@ -264,13 +268,13 @@ Result<> readOption(OptionReader& r, const std::string& option, BatchOptions& o,
     return {};
   }
   if (option == "--columns") {
-    if (Result<> got = value(text); !got) return got;
+    if (base::Result<> got = value(text); !got) return got;
     return readColumnNames(text, o.columnNames);
   }
   if (option == "--sep") {
-    if (Result<> got = value(raw.separator); !got) return got;
+    if (base::Result<> got = value(raw.separator); !got) return got;
     if (raw.separator != "," && raw.separator != ";") {
-      return Error{"--sep: " + raw.separator + ": not , or ;"};
+      return base::Error{"--sep: " + raw.separator + ": not , or ;"};
     }
     o.style.separator = raw.separator[0];
     if (o.style.separator == ';') o.conventions.separator = ';';
@@ -282,11 +286,11 @@ Result<> readOption(OptionReader& r, const std::string& option, BatchOptions& o,
     return {};
   }
   if (option == "--decimals" || option == "-j" || option == "--jobs") {
-    if (Result<> got = value(text); !got) return got;
+    if (base::Result<> got = value(text); !got) return got;
     bool decimals = option == "--decimals";
-    Result<int> count =
-        engine::readCount(text, decimals ? 0 : 1, decimals ? mostDecimals : engine::mostThreads);
-    if (!count) return Error{option + ": " + count.error().message};
+    base::Result<int> count =
+        engine::readCount(text, decimals ? 0 : 1, decimals ? mostDecimals : base::mostThreads);
+    if (!count) return base::Error{option + ": " + count.error().message};
     if (decimals) {
       o.style.decimals = *count;
     } else {
@@ -301,8 +305,8 @@ Result<> readOption(OptionReader& r, const std::string& option, BatchOptions& o,
   }
   if (option == "--at") {
     raw.at = true;
-    Result<> place = takeValues(r, "--at needs LAT LON [HEIGHT]",
-                                {{"LAT", &raw.atLatitude}, {"LON", &raw.atLongitude}});
+    base::Result<> place = takeValues(r, "--at needs LAT LON [HEIGHT]",
+                                      {{"LAT", &raw.atLatitude}, {"LON", &raw.atLongitude}});
     if (place) raw.atHeight = r.valueIf(isValue).value_or("0");
     return place;
   }
@@ -313,61 +317,66 @@ Result<> readOption(OptionReader& r, const std::string& option, BatchOptions& o,
   }
   if (option == "--date") return value(raw.date);
   if (option == "--height") return value(raw.height);
-  return Error{"unknown option " + option};
+  return base::Error{"unknown option " + option};
 }
 
-Result<engine::Date> readTypedDate(const std::string& option, const std::string& text) {
-  Result<engine::Date> date = engine::readDate(text);
-  if (!date) return Error{option + ": " + text + ": " + date.error().message};
+base::Result<engine::Date> readTypedDate(const std::string& option, const std::string& text) {
+  base::Result<engine::Date> date = engine::readDate(text);
+  if (!date) return base::Error{option + ": " + text + ": " + date.error().message};
   return date;
 }
 
-Result<> readTypedHeight(const std::string& option, const std::string& text, BatchOptions& o) {
-  Result<engine::Height> height = engine::readHeight(text, o.conventions.defaultUnit);
-  if (!height) return Error{option + ": " + text + ": " + height.error().message};
+base::Result<> readTypedHeight(const std::string& option, const std::string& text,
+                               BatchOptions& o) {
+  base::Result<engine::Height> height = engine::readHeight(text, o.conventions.defaultUnit);
+  if (!height) return base::Error{option + ": " + text + ": " + height.error().message};
   o.height = *height;
   return {};
 }
 
-Result<engine::Angle> readTypedAngle(const std::string& text, engine::AngleKind kind) {
-  Result<engine::Angle> angle = engine::readAngle(text, kind);
-  if (!angle) return Error{"--at: " + text + ": " + angle.error().message};
+base::Result<engine::Angle> readTypedAngle(const std::string& text, engine::AngleKind kind) {
+  base::Result<engine::Angle> angle = engine::readAngle(text, kind);
+  if (!angle) return base::Error{"--at: " + text + ": " + angle.error().message};
   return angle;
 }
 
 /// The place of --at.
-Result<> resolvePlace(const RawOptions& raw, BatchOptions& o) {
-  Result<engine::Angle> latitude = readTypedAngle(raw.atLatitude, engine::AngleKind::latitude);
+base::Result<> resolvePlace(const RawOptions& raw, BatchOptions& o) {
+  base::Result<engine::Angle> latitude =
+      readTypedAngle(raw.atLatitude, engine::AngleKind::latitude);
   if (!latitude) return latitude.error();
-  Result<engine::Angle> longitude = readTypedAngle(raw.atLongitude, engine::AngleKind::longitude);
+  base::Result<engine::Angle> longitude =
+      readTypedAngle(raw.atLongitude, engine::AngleKind::longitude);
   if (!longitude) return longitude.error();
   o.atLatitude = *latitude;
   o.atLongitude = *longitude;
   return readTypedHeight("--at", raw.atHeight, o);
 }
 
-Result<> resolveSeries(const RawOptions& raw, BatchOptions& o) {
-  if (!raw.at) return Error{"--series needs --at LAT LON [HEIGHT]"};
-  Result<engine::Date> from = readTypedDate("--series", raw.from);
+base::Result<> resolveSeries(const RawOptions& raw, BatchOptions& o) {
+  if (!raw.at) return base::Error{"--series needs --at LAT LON [HEIGHT]"};
+  base::Result<engine::Date> from = readTypedDate("--series", raw.from);
   if (!from) return from.error();
-  Result<engine::Date> to = readTypedDate("--series", raw.to);
+  base::Result<engine::Date> to = readTypedDate("--series", raw.to);
   if (!to) return to.error();
   o.dates.first = from->single;
   o.dates.last = to->single;
-  if (!engine::readNumber(raw.step, o.dates.step) || !(o.dates.step > 0.0)) {
-    return Error{"--series: " + raw.step + ": the step is not a positive number"};
+  base::Result<double> step = engine::readNumber<double>(raw.step);
+  if (!step || !(*step > 0.0)) {
+    return base::Error{"--series: " + raw.step + ": the step is not a positive number"};
   }
+  o.dates.step = *step;
   o.exactDates = {from->exact, to->exact, o.dates.step};
   if (static_cast<double>(o.dates.count()) > mostGeneratedPoints) {
-    return Error{"--series: more than 10^15 points"};
+    return base::Error{"--series: more than 10^15 points"};
   }
   o.source = PointSource::series;
   return resolvePlace(raw, o);
 }
 
 /// One point: a series of its one date.
-Result<> resolvePoint(const RawOptions& raw, BatchOptions& o) {
-  Result<engine::Date> date = readTypedDate("--date", raw.date);
+base::Result<> resolvePoint(const RawOptions& raw, BatchOptions& o) {
+  base::Result<engine::Date> date = readTypedDate("--date", raw.date);
   if (!date) return date.error();
   o.dates = {date->single, date->single, 1};
   o.exactDates = {date->exact, date->exact, 1};
@@ -375,93 +384,97 @@ Result<> resolvePoint(const RawOptions& raw, BatchOptions& o) {
   return resolvePlace(raw, o);
 }
 
-Result<> resolveGrid(const RawOptions& raw, BatchOptions& o) {
-  if (raw.date.empty()) return Error{"--grid needs --date DATE"};
+base::Result<> resolveGrid(const RawOptions& raw, BatchOptions& o) {
+  if (raw.date.empty()) return base::Error{"--grid needs --date DATE"};
   if (!readAxis(raw.latitudes, o.grid.latitudes)) {
-    return Error{"--grid: " + raw.latitudes + ": not LAT1:LAT2:DLAT"};
+    return base::Error{"--grid: " + raw.latitudes + ": not LAT1:LAT2:DLAT"};
   }
   if (!readAxis(raw.longitudes, o.grid.longitudes)) {
-    return Error{"--grid: " + raw.longitudes + ": not LON1:LON2:DLON"};
+    return base::Error{"--grid: " + raw.longitudes + ": not LON1:LON2:DLON"};
   }
   if (static_cast<double>(o.grid.latitudes.count()) *
           static_cast<double>(o.grid.longitudes.count()) >
       mostGeneratedPoints) {
-    return Error{"--grid: more than 10^15 points"};
+    return base::Error{"--grid: more than 10^15 points"};
   }
   o.source = PointSource::grid;
-  Result<engine::Date> date = readTypedDate("--date", raw.date);
+  base::Result<engine::Date> date = readTypedDate("--date", raw.date);
   if (!date) return date.error();
   o.gridDate = *date;
   return readTypedHeight("--height", raw.height.empty() ? "0" : raw.height, o);
 }
 
 /// The options of the output that cannot be used together.
-Result<> resolveOutput(const RawOptions& raw, const BatchOptions& o) {
+base::Result<> resolveOutput(const RawOptions& raw, const BatchOptions& o) {
   const OutputStyle& style = o.style;
   const bool csv = style.format == OutputFormat::csv;
   if (!raw.separator.empty() && !csv) {
-    return Error{"--sep belongs to CSV, not " + raw.format};
+    return base::Error{"--sep belongs to CSV, not " + raw.format};
   }
   if (style.decimalComma && style.format == OutputFormat::json) {
-    return Error{"--decimal-comma cannot be used with JSON, whose numbers have a decimal point"};
+    return base::Error{
+        "--decimal-comma cannot be used with JSON, whose numbers have a decimal point"};
   }
   if (style.decimalComma && csv && style.separator == ',') {
-    return Error{"--decimal-comma in CSV needs --sep ';'"};
+    return base::Error{"--decimal-comma in CSV needs --sep ';'"};
   }
   const bool lines = style.format == OutputFormat::text || style.format == OutputFormat::asc;
   if (lines && (!o.columnNames.empty() || !style.header)) {
-    return Error{"--columns and --no-header belong to CSV, TSV and JSON, not " + raw.format};
+    return base::Error{"--columns and --no-header belong to CSV, TSV and JSON, not " + raw.format};
   }
-  if (o.meta && lines) return Error{"--meta belongs to CSV, TSV and JSON, not " + raw.format};
+  if (o.meta && lines) return base::Error{"--meta belongs to CSV, TSV and JSON, not " + raw.format};
   if (style.format == OutputFormat::asc && style.decimalComma) {
-    return Error{"--decimal-comma cannot be used with --format asc, whose numbers have a point"};
+    return base::Error{
+        "--decimal-comma cannot be used with --format asc, whose numbers have a point"};
   }
   if (style.format == OutputFormat::asc && (!raw.grid || raw.element.empty())) {
-    return Error{"--format asc needs --grid and --element E (D, I, H, ...)"};
+    return base::Error{"--format asc needs --grid and --element E (D, I, H, ...)"};
   }
   if (!raw.element.empty() && style.format != OutputFormat::asc) {
-    return Error{"--element belongs to --format asc"};
+    return base::Error{"--element belongs to --format asc"};
   }
   return {};
 }
 
-Result<> resolve(const RawOptions& raw, BatchOptions& o) {
-  if (Result<> output = resolveOutput(raw, o); !output) return output;
-  if (raw.series && raw.grid) return Error{"--series and --grid cannot be used together"};
-  if (raw.at && raw.grid) return Error{"--at and --grid cannot be used together"};
+base::Result<> resolve(const RawOptions& raw, BatchOptions& o) {
+  if (base::Result<> output = resolveOutput(raw, o); !output) return output;
+  if (raw.series && raw.grid) return base::Error{"--series and --grid cannot be used together"};
+  if (raw.at && raw.grid) return base::Error{"--at and --grid cannot be used together"};
   if ((raw.series || raw.grid || raw.at) && !o.inputs.empty()) {
-    return Error{"input files cannot be given with --series, --grid or --at"};
+    return base::Error{"input files cannot be given with --series, --grid or --at"};
   }
   if (raw.series && !raw.date.empty()) {
-    return Error{"--date belongs to --grid or to --at without --series"};
+    return base::Error{"--date belongs to --grid or to --at without --series"};
   }
-  if (!raw.date.empty() && !raw.grid && !raw.at) return Error{"--date belongs to --grid or --at"};
+  if (!raw.date.empty() && !raw.grid && !raw.at)
+    return base::Error{"--date belongs to --grid or --at"};
   if (!raw.height.empty() && !raw.grid) {
-    return Error{"--height belongs to --grid (the height of --at follows LAT LON)"};
+    return base::Error{"--height belongs to --grid (the height of --at follows LAT LON)"};
   }
-  Result<> points;
+  base::Result<> points;
   if (raw.series) {
     points = resolveSeries(raw, o);
   } else if (raw.grid) {
     points = resolveGrid(raw, o);
   } else if (raw.at) {
-    if (raw.date.empty()) return Error{"--at needs --date DATE, or --series FROM TO STEP"};
+    if (raw.date.empty()) return base::Error{"--at needs --date DATE, or --series FROM TO STEP"};
     points = resolvePoint(raw, o);
   }
   if (!points) return points;
   if (o.style.format == OutputFormat::asc) {
-    if (Result<> grid = checkAsciiGrid(o.grid); !grid) return grid;
+    if (base::Result<> grid = checkAsciiGrid(o.grid); !grid) return grid;
     const engine::Column* element = nullptr;
     for (const engine::Column& c : engine::columns) {
       if (c.kind == engine::ColumnKind::value && c.name == raw.element) element = &c;
     }
-    if (element == nullptr) return Error{"--element: " + raw.element + ": not a value column"};
+    if (element == nullptr)
+      return base::Error{"--element: " + raw.element + ": not a value column"};
     o.columnNames = {raw.element};
   }
   // The columns of generated points are known now; those of a file may
   // name its header's columns.
   if (o.source != PointSource::input) {
-    Result<std::vector<engine::Column>> columns = outputColumns(o, {});
+    base::Result<std::vector<engine::Column>> columns = outputColumns(o, {});
     if (!columns) return columns.error();
   }
   return {};
@@ -469,8 +482,8 @@ Result<> resolve(const RawOptions& raw, BatchOptions& o) {
 
 }  // namespace
 
-Result<CommandAction> readBatchCommandLine(const std::vector<std::string>& arguments,
-                                           BatchOptions& o) {
+base::Result<CommandAction> readBatchCommandLine(const std::vector<std::string>& arguments,
+                                                 BatchOptions& o) {
   OptionReader reader(arguments, "mj");
   RawOptions raw;
   while (std::optional<OptionReader::Argument> argument = reader.next()) {
@@ -480,13 +493,13 @@ Result<CommandAction> readBatchCommandLine(const std::vector<std::string>& argum
     }
     if (argument->text == "--help") return CommandAction::help;
     if (argument->text == "--version") return CommandAction::version;
-    Result<> read = readOption(reader, argument->text, o, raw);
-    if (read && reader.valueLeft()) read = Error{argument->text + " takes no value"};
+    base::Result<> read = readOption(reader, argument->text, o, raw);
+    if (read && reader.valueLeft()) read = base::Error{argument->text + " takes no value"};
     if (!read) return read.error();
   }
-  Result<> resolved = resolve(raw, o);
+  base::Result<> resolved = resolve(raw, o);
   if (!resolved) return resolved.error();
   return CommandAction::run;
 }
 
-}  // namespace corvane
+}  // namespace corvane::commands

@@ -9,7 +9,7 @@
 #include "base/result.h"
 #include "commands/batch_run.h"
 
-namespace corvane {
+namespace corvane::commands {
 
 std::string batchUsage();
 
@@ -17,7 +17,7 @@ enum class CommandAction { run, help, version };
 
 /// Reads the arguments (without the program name) into `options`, or
 /// says what is wrong with them.
-Result<CommandAction> readBatchCommandLine(const std::vector<std::string>& arguments,
-                                           BatchOptions& options);
+base::Result<CommandAction> readBatchCommandLine(const std::vector<std::string>& arguments,
+                                                 BatchOptions& options);
 
-}  // namespace corvane
+}  // namespace corvane::commands

@@ -11,10 +11,10 @@
 #include "engine/provenance.h"
 #include "field/typed_values.h"
 
-namespace corvane {
+namespace corvane::commands {
 
-Result<std::vector<engine::Column>> outputColumns(const BatchOptions& options,
-                                                  std::span<const std::string> carried) {
+base::Result<std::vector<engine::Column>> outputColumns(const BatchOptions& options,
+                                                        std::span<const std::string> carried) {
   const bool file = options.inputs.size() > 1;
   if (options.columnNames.empty()) return engine::runColumns(file, carried, options.uncertainty);
   // Any column may be chosen, the uncertainty ones without --uncertainty.
@@ -24,9 +24,10 @@ Result<std::vector<engine::Column>> outputColumns(const BatchOptions& options,
     auto found = std::find_if(all.begin(), all.end(),
                               [&name](const engine::Column& c) { return c.name == name; });
     if (found == all.end()) {
-      return Error{"--columns: no column " + name +
-                   (options.source == PointSource::input ? " in the output or the input's header"
-                                                         : " in the output")};
+      return base::Error{"--columns: no column " + name +
+                         (options.source == PointSource::input
+                              ? " in the output or the input's header"
+                              : " in the output")};
     }
     chosen.push_back(*found);
   }
@@ -46,11 +47,11 @@ std::string metaLine(const RunContext& c) {
   return "# corvane " + provenance + "\n";
 }
 
-Result<> prepare(RunContext& c, const std::string& modelFile) {
+base::Result<> prepare(RunContext& c, const std::string& modelFile) {
   const BatchOptions& o = c.options;
   if (!o.modelName.empty()) {
     c.modelRow = c.model.find(o.modelName);
-    if (c.modelRow == 0) return Error{modelFile + ": no model named " + o.modelName};
+    if (c.modelRow == 0) return base::Error{modelFile + ": no model named " + o.modelName};
   }
   for (const engine::DamagedModel& d : c.model.damaged()) {
     c.damageReport += modelFile + ":" + std::to_string(d.line) + ": the coefficients of model " +
@@ -63,9 +64,9 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
   if (o.source == PointSource::series || o.source == PointSource::point) {
     engine::Date date;
     date.single = static_cast<float>(o.dates.first);
-    Result<engine::Point> base =
+    base::Result<engine::Point> base =
         makePoint(date, o.atLatitude, o.atLongitude, o.height, o.conventions);
-    if (!base) return Error{"--at: " + base.error().message};
+    if (!base) return base::Error{"--at: " + base.error().message};
     c.base = *base;
     // A series none of whose dates is within the file's years is refused
     // once, not at each date.
@@ -79,8 +80,8 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
       probe.single.date = static_cast<float>(o.dates.first);
       probe.date = o.exactDates.first;
       engine::Evaluation e = c.model.evaluate(probe);
-      return Error{(o.source == PointSource::point ? "--date: " : "--series: ") +
-                   c.model.statusText(e, probe)};
+      return base::Error{(o.source == PointSource::point ? "--date: " : "--series: ") +
+                         c.model.statusText(e, probe)};
     }
     // So is one whose height is outside the file's heights at any date.
     engine::Point probe = c.base;
@@ -88,13 +89,13 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
     probe.single.date = static_cast<float>(probe.date);
     engine::Evaluation e = c.model.evaluate(probe);
     if (e.status == engine::PointStatus::elevationOutsideFile) {
-      return Error{(o.source == PointSource::point ? "--at: " : "--series: ") +
-                   c.model.statusText(e, probe)};
+      return base::Error{(o.source == PointSource::point ? "--at: " : "--series: ") +
+                         c.model.statusText(e, probe)};
     }
   } else if (o.source == PointSource::grid) {
-    Result<engine::Point> base =
+    base::Result<engine::Point> base =
         makePoint(o.gridDate, engine::Angle{}, engine::Angle{}, o.height, o.conventions);
-    if (!base) return Error{"--date: " + base.error().message};
+    if (!base) return base::Error{"--date: " + base.error().message};
     c.base = *base;
     // Every node has the grid's date and height: one that the model file
     // cannot take refuses the grid once, not at each node.
@@ -102,7 +103,7 @@ Result<> prepare(RunContext& c, const std::string& modelFile) {
     probe.model = c.modelRow;
     engine::Evaluation e = c.model.evaluate(probe);
     if (e.status != engine::PointStatus::computed && e.status != engine::PointStatus::unreadable) {
-      return Error{"--grid: " + c.model.statusText(e, probe)};
+      return base::Error{"--grid: " + c.model.statusText(e, probe)};
     }
     c.grid.emplace(c.model, o.grid, probe);
   }
@@ -269,8 +270,10 @@ void gridPoints(const RunContext& c, std::size_t first, std::size_t count,
   const engine::GridWalk& grid = *c.grid;
   const std::size_t columns = grid.grid().columns();
   const std::size_t end = first + count;
-  const std::string latitudeRange = rangeText("latitude", lowestLatitude, highestLatitude);
-  const std::string longitudeRange = rangeText("longitude", lowestLongitude, highestLongitude);
+  const std::string latitudeRange =
+      rangeText("latitude", field::lowestLatitude, field::highestLatitude);
+  const std::string longitudeRange =
+      rangeText("longitude", field::lowestLongitude, field::highestLongitude);
   // The nodes are the grid's floats, which a published model takes as
   // they are; the date and height as typed.
   std::array<bool, 4> exact = shownExact(c);
@@ -300,8 +303,8 @@ void gridPoints(const RunContext& c, std::size_t first, std::size_t count,
 
 }  // namespace
 
-Result<> readFirstLineOf(Chunk& chunk, InputLayout& layout, bool& settled,
-                         const PointConventions& conventions) {
+base::Result<> readFirstLineOf(Chunk& chunk, InputLayout& layout, bool& settled,
+                               const PointConventions& conventions) {
   std::string_view text = chunk.text;
   for (std::int64_t line = chunk.firstLine; !settled && !text.empty(); ++line) {
     size_t end = text.find('\n');
@@ -310,7 +313,7 @@ Result<> readFirstLineOf(Chunk& chunk, InputLayout& layout, bool& settled,
     if (first.kind == FirstLine::Kind::skipped) continue;
     settled = true;
     if (first.kind == FirstLine::Kind::refused) {
-      return Error{*chunk.sourceName + ":" + std::to_string(line) + ": " + first.error};
+      return base::Error{*chunk.sourceName + ":" + std::to_string(line) + ": " + first.error};
     }
     if (first.kind == FirstLine::Kind::header) chunk.headerLine = line;
     layout = std::move(first.layout);
@@ -337,4 +340,4 @@ void workChunk(const RunContext& c, Chunk& chunk) {
                   [&](const GeneratedPoint& p) { addGeneratedRow(c, chunk, p); });
 }
 
-}  // namespace corvane
+}  // namespace corvane::commands

@@ -23,7 +23,7 @@
 #include "engine/grid_walk.h"
 #include "engine/model.h"
 
-namespace corvane {
+namespace corvane::commands {
 
 /// Work and result of one chunk.
 struct Chunk {
@@ -81,8 +81,8 @@ struct Chunk {
 /// the line) as the options ask for them.
 /// those named by --columns, in their order; the error names one that is
 /// none of them.
-Result<std::vector<engine::Column>> outputColumns(const BatchOptions& options,
-                                                  std::span<const std::string> carried);
+base::Result<std::vector<engine::Column>> outputColumns(const BatchOptions& options,
+                                                        std::span<const std::string> carried);
 
 /// What every chunk needs to be worked: the model file, the options and
 /// the generators' fixed parts.
@@ -105,7 +105,7 @@ struct RunContext {
   RunContext(const BatchOptions& o, engine::Model m) : options(o), model(std::move(m)) {
     // Checked on the command line for generated points; a file's are
     // settled by its header.
-    Result<std::vector<engine::Column>> chosen = outputColumns(o, {});
+    base::Result<std::vector<engine::Column>> chosen = outputColumns(o, {});
     if (chosen) setColumns(std::move(*chosen));
   }
   void setColumns(std::vector<engine::Column> chosen) {
@@ -116,7 +116,7 @@ struct RunContext {
 
 /// Fixes what every point shares; the error is the message of the usage
 /// or model file error.
-Result<> prepare(RunContext& c, const std::string& modelFile);
+base::Result<> prepare(RunContext& c, const std::string& modelFile);
 /// The line --meta opens the output with, before any header:
 /// {"corvane":PROVENANCE} in JSON, "# corvane PROVENANCE" in CSV and TSV
 /// (a comment, which corvane-batch reads back as one), PROVENANCE
@@ -128,8 +128,8 @@ std::string metaLine(const RunContext& c);
 /// `settled` is false: sets the chunk's header line and the file's
 /// `layout`, and `settled` once it is found. A header that cannot be read
 /// refuses the file: the error says where and why.
-[[nodiscard]] Result<> readFirstLineOf(Chunk& chunk, InputLayout& layout, bool& settled,
-                                       const PointConventions& conventions);
+[[nodiscard]] base::Result<> readFirstLineOf(Chunk& chunk, InputLayout& layout, bool& settled,
+                                             const PointConventions& conventions);
 
 /// The chunk's rows into chunk.out, the messages into chunk.err.
 void workChunk(const RunContext& c, Chunk& chunk);
@@ -152,4 +152,4 @@ struct GeneratedPoint {
 void generatedPoints(const RunContext& c, std::size_t first, std::size_t count,
                      const std::function<void(const GeneratedPoint&)>& take);
 
-}  // namespace corvane
+}  // namespace corvane::commands

@@ -18,7 +18,7 @@
 #include "field/typed_values.h"
 #include "modelfile/shipped_files.h"
 
-namespace corvane {
+namespace corvane::commands {
 
 namespace {
 
@@ -51,7 +51,7 @@ class ChunkSource {
 
   /// True when it gave a chunk, false at the end of the input; the error
   /// says why the input could not be read.
-  virtual Result<bool> next(Chunk& chunk) = 0;
+  virtual base::Result<bool> next(Chunk& chunk) = 0;
   /// Whether the last chunk was cut short because no more input was
   /// waiting (a pipe or a terminal that would block).
   virtual bool waiting() const { return false; }
@@ -65,7 +65,7 @@ class GeneratedSource : public ChunkSource {
  public:
   explicit GeneratedSource(std::size_t total) : total_(total) {}
 
-  Result<bool> next(Chunk& chunk) override {
+  base::Result<bool> next(Chunk& chunk) override {
     if (next_ >= total_) return false;
     chunk.first = next_;
     chunk.count = total_ - next_ < chunkPoints_ ? total_ - next_ : chunkPoints_;
@@ -102,14 +102,14 @@ class InputSource : public ChunkSource {
   }
   ~InputSource() override { closeFile(); }
 
-  Result<bool> next(Chunk& chunk) override {
+  base::Result<bool> next(Chunk& chunk) override {
     for (;;) {
       if (fd_ < 0) {
-        Result<bool> opened = openNext();
+        base::Result<bool> opened = openNext();
         if (!opened || !*opened) return opened;
       }
       waiting_ = false;
-      Result<bool> filled = fillChunk(chunk);
+      base::Result<bool> filled = fillChunk(chunk);
       if (!filled || *filled) return filled;
       closeFile();
     }
@@ -118,15 +118,15 @@ class InputSource : public ChunkSource {
 
  private:
   /// Opens the next file: false when there is none.
-  Result<bool> openNext() {
+  base::Result<bool> openNext() {
     if (current_ + 1 >= names_.size()) return false;
     ++current_;
     const std::string& name = names_[current_];
     if (name == "-") {
       fd_ = STDIN_FILENO;
     } else {
-      Result<FileDescriptor> opened = openToRead(name);
-      if (!opened) return Error{name + ": " + opened.error().message, opened.error().number};
+      base::Result<base::FileDescriptor> opened = base::openToRead(name);
+      if (!opened) return base::Error{name + ": " + opened.error().message, opened.error().number};
       file_ = std::move(*opened);
       fd_ = file_.get();
     }
@@ -140,20 +140,20 @@ class InputSource : public ChunkSource {
   }
 
   void closeFile() {
-    file_ = FileDescriptor();
+    file_ = base::FileDescriptor();
     fd_ = -1;
   }
 
   /// Reads until the pending bytes hold a chunk's worth of whole lines, or
   /// the file ends. False when the file has no more lines.
-  Result<bool> fillChunk(Chunk& chunk) {
+  base::Result<bool> fillChunk(Chunk& chunk) {
     while (!atEnd_ &&
            (pending_.size() < chunkBytes() || pending_.find('\n') == std::string::npos)) {
-      if (pending_.find('\n') != std::string::npos && !readsAtOnce(fd_)) {
+      if (pending_.find('\n') != std::string::npos && !base::readsAtOnce(fd_)) {
         waiting_ = true;
         break;
       }
-      Result<> read = readMore();
+      base::Result<> read = readMore();
       if (!read) return read.error();
     }
     if (fileStart_ && pending_.starts_with("\xEF\xBB\xBF")) pending_.erase(0, 3);
@@ -166,7 +166,7 @@ class InputSource : public ChunkSource {
     chunk.sourceName = &displayNames_[current_];
     chunk.layout = &layouts_[current_];
     chunk.headerLine = 0;
-    Result<> header = findHeader(chunk);
+    base::Result<> header = findHeader(chunk);
     if (!header) return header.error();
     line_ += std::count(chunk.text.begin(), chunk.text.end(), '\n');
     if (!chunk.text.empty() && chunk.text.back() != '\n') ++line_;
@@ -180,13 +180,13 @@ class InputSource : public ChunkSource {
   /// longer than longestLine only two bytes more are kept, so that it is
   /// refused however the input arrives (a CR at the end is not counted)
   /// and memory stays bounded.
-  Result<> readMore() {
+  base::Result<> readMore() {
     size_t old = pending_.size();
     pending_.resize(old + chunkBytes());
-    Result<std::size_t> got = readSome(fd_, pending_.data() + old, chunkBytes());
+    base::Result<std::size_t> got = base::readSome(fd_, pending_.data() + old, chunkBytes());
     if (!got) {
       pending_.resize(old);
-      return Error{displayNames_[current_] + ": " + got.error().message, got.error().number};
+      return base::Error{displayNames_[current_] + ": " + got.error().message, got.error().number};
     }
     pending_.resize(old + *got);
     if (*got == 0) atEnd_ = true;
@@ -219,9 +219,9 @@ class InputSource : public ChunkSource {
     return cut;
   }
 
-  Result<> findHeader(Chunk& chunk) {
+  base::Result<> findHeader(Chunk& chunk) {
     if (seenData_) return {};
-    Result<> first = readFirstLineOf(chunk, layouts_[current_], seenData_, conventions_);
+    base::Result<> first = readFirstLineOf(chunk, layouts_[current_], seenData_, conventions_);
     if (first && seenData_) return settleColumns();
     return first;
   }
@@ -229,14 +229,14 @@ class InputSource : public ChunkSource {
   /// The output's columns, from the first file that has a line of data;
   /// the later files' carried columns matched to them. The error names a
   /// column asked for that the first file does not have.
-  Result<> settleColumns() {
+  base::Result<> settleColumns() {
     InputLayout& layout = layouts_[current_];
     if (columnsSettled_) {
       alignCarried(layout, carriedNames_);
       return {};
     }
     carriedNames_ = layout.carriedNames;
-    Result<std::vector<engine::Column>> columns = outputColumns(options_, carriedNames_);
+    base::Result<std::vector<engine::Column>> columns = outputColumns(options_, carriedNames_);
     if (!columns) return columns.error();
     context_.setColumns(std::move(*columns));
     columnsSettled_ = true;
@@ -267,7 +267,7 @@ class InputSource : public ChunkSource {
   bool fileStart_ = false;
   bool waiting_ = false;
   size_t current_ = static_cast<size_t>(-1);
-  FileDescriptor file_;  // the file open, unless it is standard input
+  base::FileDescriptor file_;  // the file open, unless it is standard input
   int fd_ = -1;
   std::string pending_;
   bool atEnd_ = false;
@@ -297,13 +297,13 @@ class Progress {
       double left = elapsed * (1.0 - fraction) / fraction;
       text += ", " + std::to_string(static_cast<long long>(left + 0.5)) + " s left";
     }
-    (void)writeAll(STDERR_FILENO, text);
+    (void)base::writeAll(STDERR_FILENO, text);
     onScreen_ = true;
   }
 
   /// Clears the line before other messages and at the end.
   void clear() {
-    if (onScreen_) (void)writeAll(STDERR_FILENO, "\r\x1b[K");
+    if (onScreen_) (void)base::writeAll(STDERR_FILENO, "\r\x1b[K");
     onScreen_ = false;
   }
 
@@ -332,7 +332,7 @@ class ChunkWriter {
     failed_ += chunk.failed;
     if (!chunk.err.empty()) {
       progress_.clear();
-      (void)writeAll(STDERR_FILENO, chunk.err);
+      (void)base::writeAll(STDERR_FILENO, chunk.err);
     }
     std::string_view out = chunk.out;
     // The text of each point starts with the blank line that parts it from
@@ -341,7 +341,7 @@ class ChunkWriter {
       out.remove_prefix(1);
       textStarted_ = true;
     }
-    Result<> written = writeAll(STDOUT_FILENO, out);
+    base::Result<> written = base::writeAll(STDOUT_FILENO, out);
     if (!written) {
       error_ = written.error();
       return false;
@@ -355,7 +355,7 @@ class ChunkWriter {
     return writeHeader();
   }
   std::size_t failed() const { return failed_; }
-  const Error& error() const { return error_; }
+  const base::Error& error() const { return error_; }
 
  private:
   bool writeHeader() {
@@ -368,7 +368,7 @@ class ChunkWriter {
       appendHeader(context_.options.style, context_.columns, header);
     }
     if (context_.options.meta) header.insert(0, metaLine(context_));
-    Result<> written = writeAll(STDOUT_FILENO, header);
+    base::Result<> written = base::writeAll(STDOUT_FILENO, header);
     if (!written) error_ = written.error();
     return written.ok();
   }
@@ -379,7 +379,7 @@ class ChunkWriter {
   Progress progress_;
   std::size_t points_ = 0;
   std::size_t failed_ = 0;
-  Error error_;
+  base::Error error_;
 };
 
 /// The chunks in flight with `threads` workers: one each, as many read
@@ -402,25 +402,25 @@ std::unique_ptr<ChunkSource> makeSource(RunContext& c) {
 }
 
 void reportFailure(const std::string& message) {
-  (void)writeAll(STDERR_FILENO, "corvane-batch: " + message + "\n");
+  (void)base::writeAll(STDERR_FILENO, "corvane-batch: " + message + "\n");
 }
 
 }  // namespace
 
 int runBatch(const BatchOptions& options) {
-  std::string modelFile = modelFileArgument(options.modelFile);
-  Result<engine::Model> model = engine::Model::open(modelFile);
+  std::string modelFile = modelfile::modelFileArgument(options.modelFile);
+  base::Result<engine::Model> model = engine::Model::open(modelFile);
   if (!model) {
     reportFailure(modelFile + ": " + model.error().message);
     return 2;
   }
   RunContext context(options, std::move(*model));
-  Result<> prepared = prepare(context, modelFile);
+  base::Result<> prepared = prepare(context, modelFile);
   if (!prepared) {
     reportFailure(prepared.error().message);
     return 2;
   }
-  if (!context.damageReport.empty()) (void)writeAll(STDERR_FILENO, context.damageReport);
+  if (!context.damageReport.empty()) (void)base::writeAll(STDERR_FILENO, context.damageReport);
   std::unique_ptr<ChunkSource> source = makeSource(context);
   ChunkWriter writer(context);
 
@@ -428,9 +428,9 @@ int runBatch(const BatchOptions& options) {
   std::vector<Chunk> early;
   bool more = true;
   // The first error reading the input ends the run.
-  std::optional<Error> readFailure;
+  std::optional<base::Error> readFailure;
   auto nextChunk = [&source, &readFailure](Chunk& chunk) {
-    Result<bool> got = source->next(chunk);
+    base::Result<bool> got = source->next(chunk);
     if (!got) readFailure = got.error();
     return got && *got;
   };
@@ -443,7 +443,7 @@ int runBatch(const BatchOptions& options) {
     if (more) early.push_back(std::move(chunk));
   }
   if (threads == 0) {
-    threads = more ? std::min(workersForCores(engine::coreCount()), engine::mostThreads) : 1;
+    threads = more ? std::min(workersForCores(base::coreCount()), base::mostThreads) : 1;
     if (threads > 1) source->limitChunks(slotsFor(threads));
   }
 
@@ -488,4 +488,4 @@ int runBatch(const BatchOptions& options) {
   return writer.failed() > 0 ? 1 : 0;
 }
 
-}  // namespace corvane
+}  // namespace corvane::commands

@@ -14,7 +14,7 @@
 #include "commands/output_row.h"
 #include "engine/point_sets.h"
 
-namespace corvane {
+namespace corvane::commands {
 
 /// point: --at with --date, computed as a series of that one date.
 enum class PointSource { input, series, grid, point };
@@ -47,4 +47,4 @@ struct BatchOptions {
 /// a message on standard error).
 int runBatch(const BatchOptions& options);
 
-}  // namespace corvane
+}  // namespace corvane::commands

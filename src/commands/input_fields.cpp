@@ -6,7 +6,7 @@
 #include "engine/column_names.h"
 #include "field/typed_values.h"
 
-namespace corvane {
+namespace corvane::commands {
 
 using engine::Angle;
 using engine::AngleKind;
@@ -34,9 +34,10 @@ std::string shortest(float value) {
 /// angle: a minus sign on the degrees, or on the minutes and seconds when
 /// the degrees are 0 (a minus sign on 0 degrees would be lost).
 float dmsValue(const Angle& angle) {
-  if (!angle.negative) return decimalDegrees(angle.degrees, angle.minutes, angle.seconds);
-  if (angle.degrees != 0.0f) return decimalDegrees(-angle.degrees, angle.minutes, angle.seconds);
-  return decimalDegrees(0.0f, -angle.minutes, -angle.seconds);
+  if (!angle.negative) return field::decimalDegrees(angle.degrees, angle.minutes, angle.seconds);
+  if (angle.degrees != 0.0f)
+    return field::decimalDegrees(-angle.degrees, angle.minutes, angle.seconds);
+  return field::decimalDegrees(0.0f, -angle.minutes, -angle.seconds);
 }
 
 struct AngleLimits {
@@ -46,14 +47,16 @@ struct AngleLimits {
   bool (*isEnd)(float degrees);
 };
 
-Result<float> makeAngle(const Angle& angle, const AngleLimits& limits) {
-  auto outside = [&limits] { return Error{rangeText(limits.name, limits.lowest, limits.highest)}; };
+base::Result<float> makeAngle(const Angle& angle, const AngleLimits& limits) {
+  auto outside = [&limits] {
+    return base::Error{rangeText(limits.name, limits.lowest, limits.highest)};
+  };
   float degrees = angle.negative ? -angle.degrees : angle.degrees;
   if (degrees > limits.highest || degrees < limits.lowest) return outside();
   if (!angle.dms) return degrees;
   if (limits.isEnd(degrees)) {
     if (angle.minutes != 0.0f || angle.seconds != 0.0f) return outside();
-    return decimalDegrees(degrees, 0.0f, 0.0f);
+    return field::decimalDegrees(degrees, 0.0f, 0.0f);
   }
   return dmsValue(angle);
 }
@@ -246,34 +249,38 @@ std::string rangeText(const char* what, float lowest, float highest) {
   return std::string(what) + " outside " + shortest(lowest) + " to " + shortest(highest);
 }
 
-Result<float> latitudeOf(const Angle& latitude) {
-  return makeAngle(latitude, {"latitude", lowestLatitude, highestLatitude, isLatitudeEnd});
+base::Result<float> latitudeOf(const Angle& latitude) {
+  return makeAngle(
+      latitude, {"latitude", field::lowestLatitude, field::highestLatitude, field::isLatitudeEnd});
 }
 
-Result<float> longitudeOf(const Angle& longitude) {
-  return makeAngle(longitude, {"longitude", lowestLongitude, highestLongitude, isLongitudeEnd});
+base::Result<float> longitudeOf(const Angle& longitude) {
+  return makeAngle(longitude, {"longitude", field::lowestLongitude, field::highestLongitude,
+                               field::isLongitudeEnd});
 }
 
-Result<engine::Point> makePoint(const engine::Date& date, const Angle& latitude,
-                                const Angle& longitude, const engine::Height& height,
-                                const PointConventions& conventions) {
-  Result<float> lat = latitudeOf(latitude);
+base::Result<engine::Point> makePoint(const engine::Date& date, const Angle& latitude,
+                                      const Angle& longitude, const engine::Height& height,
+                                      const PointConventions& conventions) {
+  base::Result<float> lat = latitudeOf(latitude);
   if (!lat) return lat.error();
-  Result<float> lon = longitudeOf(longitude);
+  base::Result<float> lon = longitudeOf(longitude);
   if (!lon) return lon.error();
   engine::Point point;
-  point.system = conventions.geocentric ? CoordinateSystem::geocentric : CoordinateSystem::geodetic;
+  point.system = conventions.geocentric ? field::CoordinateSystem::geocentric
+                                        : field::CoordinateSystem::geodetic;
   point.single.date = date.single;
   point.single.latitude = *lat;
-  point.single.longitude = longitude.dms ? *lon : westernLongitude(*lon);
+  point.single.longitude = longitude.dms ? *lon : field::westernLongitude(*lon);
   point.single.height = engine::kilometres(height);
   point.date = date.exact;
   point.latitude = latitude.negative ? -latitude.exact : latitude.exact;
   point.longitude = longitude.negative ? -longitude.exact : longitude.exact;
   // As the floats: a decimal longitude above 180 counts west, one typed
   // in degrees and minutes only from 181 degrees, and 360 stays.
-  bool west = longitude.dms ? longitude.degrees > 180.0f && longitude.degrees != highestLongitude
-                            : point.single.longitude != *lon;
+  bool west = longitude.dms
+                  ? longitude.degrees > 180.0f && longitude.degrees != field::highestLongitude
+                  : point.single.longitude != *lon;
   if (west) point.longitude -= 360;
   point.height = engine::exactKilometres(height);
   point.belowRange = conventions.belowRange;
@@ -461,17 +468,18 @@ const LineFields& LineReader::read(std::string_view line, const InputLayout& lay
     std::replace(copy.begin(), copy.end(), ',', '.');
     return std::string_view(copy);
   };
-  Result<engine::Date> date = engine::readDate(number(f.date, numbers_[0]));
+  base::Result<engine::Date> date = engine::readDate(number(f.date, numbers_[0]));
   if (!date) {
     f.error = date.error().message;
     return f;
   }
-  Result<Angle> latitude = engine::readAngle(number(f.latitude, numbers_[1]), AngleKind::latitude);
+  base::Result<Angle> latitude =
+      engine::readAngle(number(f.latitude, numbers_[1]), AngleKind::latitude);
   if (!latitude) {
     f.error = latitude.error().message;
     return f;
   }
-  Result<Angle> longitude =
+  base::Result<Angle> longitude =
       engine::readAngle(number(f.longitude, numbers_[2]), AngleKind::longitude);
   if (!longitude) {
     f.error = longitude.error().message;
@@ -479,7 +487,7 @@ const LineFields& LineReader::read(std::string_view line, const InputLayout& lay
   }
   engine::Height height{0, HeightUnit::kilometres};
   if (!trimmed(f.height).empty()) {
-    Result<engine::Height> typed = engine::readHeight(
+    base::Result<engine::Height> typed = engine::readHeight(
         number(f.height, numbers_[3]), layout.heightUnit.value_or(conventions.defaultUnit));
     if (!typed) {
       f.error = typed.error().message;
@@ -487,7 +495,7 @@ const LineFields& LineReader::read(std::string_view line, const InputLayout& lay
     }
     height = *typed;
   }
-  Result<engine::Point> point = makePoint(*date, *latitude, *longitude, height, conventions);
+  base::Result<engine::Point> point = makePoint(*date, *latitude, *longitude, height, conventions);
   if (!point) {
     f.error = point.error().message;
     return f;
@@ -497,4 +505,4 @@ const LineFields& LineReader::read(std::string_view line, const InputLayout& lay
   return f;
 }
 
-}  // namespace corvane
+}  // namespace corvane::commands

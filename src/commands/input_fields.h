@@ -36,7 +36,7 @@
 #include "engine/evaluation.h"
 #include "engine/grammar.h"
 
-namespace corvane {
+namespace corvane::commands {
 
 /// Lines longer than this are refused.
 constexpr std::size_t longestLine = 4096;
@@ -61,15 +61,15 @@ struct PointConventions {
 
 /// The decimal degrees of a latitude or longitude, with the dialog's
 /// checks of its range and of the minutes and seconds at its ends.
-Result<float> latitudeOf(const engine::Angle& latitude);
-Result<float> longitudeOf(const engine::Angle& longitude);
+base::Result<float> latitudeOf(const engine::Angle& latitude);
+base::Result<float> longitudeOf(const engine::Angle& longitude);
 
 /// The point of these typed values, with the dialog's checks of latitude,
 /// longitude, minutes and seconds: in double as typed, for a published
 /// model, and in the dialog's floats of the same text.
-Result<engine::Point> makePoint(const engine::Date& date, const engine::Angle& latitude,
-                                const engine::Angle& longitude, const engine::Height& height,
-                                const PointConventions& conventions);
+base::Result<engine::Point> makePoint(const engine::Date& date, const engine::Angle& latitude,
+                                      const engine::Angle& longitude, const engine::Height& height,
+                                      const PointConventions& conventions);
 
 /// The separator of lines without a header: blanks, tabs or one comma.
 constexpr char mixed = 0;
@@ -138,4 +138,4 @@ class LineReader {
   std::array<std::string, 4> numbers_;
 };
 
-}  // namespace corvane
+}  // namespace corvane::commands

@@ -10,7 +10,7 @@
 #include "engine/grammar.h"
 #include "field/compass_zones.h"
 
-namespace corvane::map {
+namespace corvane::commands {
 
 namespace {
 
@@ -43,9 +43,10 @@ std::vector<float> seriesDates(const DateSeries& series) {
 namespace {
 
 /// One option and what follows it.
-Result<> parseOption(engine::OptionReader& reader, const std::string& a, MapOptions& options) {
-  auto value = [&](std::string& text) -> Result<> {
-    Result<std::string> v = reader.value();
+base::Result<> parseOption(engine::OptionReader& reader, const std::string& a,
+                           MapOptions& options) {
+  auto value = [&](std::string& text) -> base::Result<> {
+    base::Result<std::string> v = reader.value();
     if (!v) return v.error();
     text = std::move(*v);
     return {};
@@ -64,126 +65,130 @@ Result<> parseOption(engine::OptionReader& reader, const std::string& a, MapOpti
   } else if (a == "--borders") {
     options.borders = true;
   } else if (a == "--format") {
-    if (Result<> read = value(text); !read) return read;
+    if (base::Result<> read = value(text); !read) return read;
     if (text != "svg" && text != "geojson") {
-      return Error{"--format takes svg or geojson, not \"" + text + "\""};
+      return base::Error{"--format takes svg or geojson, not \"" + text + "\""};
     }
     options.geojson = text == "geojson";
   } else if (a == "--layer") {
-    if (Result<> read = value(text); !read) return read;
-    const std::pair<const char*, GeoLayer> layers[] = {{"contours", GeoLayer::contours},
-                                                       {"zones", GeoLayer::zones},
-                                                       {"poles", GeoLayer::poles},
-                                                       {"bands", GeoLayer::bands}};
+    if (base::Result<> read = value(text); !read) return read;
+    const std::pair<const char*, chart::GeoLayer> layers[] = {
+        {"contours", chart::GeoLayer::contours},
+        {"zones", chart::GeoLayer::zones},
+        {"poles", chart::GeoLayer::poles},
+        {"bands", chart::GeoLayer::bands}};
     options.layer.reset();
     for (const auto& [name, layer] : layers) {
       if (text == name) options.layer = layer;
     }
     if (!options.layer) {
-      return Error{"--layer takes contours, zones, poles or bands, not \"" + text + "\""};
+      return base::Error{"--layer takes contours, zones, poles or bands, not \"" + text + "\""};
     }
   } else if (a == "--detail") {
-    if (Result<> read = value(text); !read) return read;
+    if (base::Result<> read = value(text); !read) return read;
     if (text != "110m" && text != "50m") {
-      return Error{"--detail takes 110m or 50m, not \"" + text + "\""};
+      return base::Error{"--detail takes 110m or 50m, not \"" + text + "\""};
     }
     options.fineLand = text == "50m";
   } else if (a == "-m" || a == "--model-file") {
     return value(options.modelFile);
   } else if (a == "--element") {
-    if (Result<> read = value(text); !read) return read;
-    auto element = parseElement(text);
+    if (base::Result<> read = value(text); !read) return read;
+    auto element = chart::parseElement(text);
     if (!element)
-      return Error{"--element takes one of " + elementCodes() + ", not \"" + text + "\""};
+      return base::Error{"--element takes one of " + chart::elementCodes() + ", not \"" + text +
+                         "\""};
     options.element = *element;
   } else if (a == "--date") {
-    if (Result<> read = value(text); !read) return read;
-    Result<engine::Date> date = engine::readDate(text);
-    if (!date) return Error{"--date: " + text + ": " + date.error().message};
+    if (base::Result<> read = value(text); !read) return read;
+    base::Result<engine::Date> date = engine::readDate(text);
+    if (!date) return base::Error{"--date: " + text + ": " + date.error().message};
     options.date = date->single;
     options.exactDate = date->exact;
   } else if (a == "--height") {
-    if (Result<> read = value(text); !read) return read;
-    Result<engine::Height> height = engine::readHeight(text, engine::HeightUnit::kilometres);
-    if (!height) return Error{"--height: " + text + ": " + height.error().message};
+    if (base::Result<> read = value(text); !read) return read;
+    base::Result<engine::Height> height = engine::readHeight(text, engine::HeightUnit::kilometres);
+    if (!height) return base::Error{"--height: " + text + ": " + height.error().message};
     options.height = engine::kilometres(*height);
     options.exactHeight = engine::exactKilometres(*height);
   } else if (a == "--view") {
-    if (Result<> read = value(text); !read) return read;
-    Result<ViewBox> view = parseView(text);
+    if (base::Result<> read = value(text); !read) return read;
+    base::Result<chart::ViewBox> view = chart::parseView(text);
     if (!view) return view.error();
     options.view = *view;
   } else if (a == "--interval") {
-    if (Result<> read = value(text); !read) return read;
+    if (base::Result<> read = value(text); !read) return read;
     if (!parseReal(text, options.interval) || options.interval <= 0) {
-      return Error{"--interval takes a positive number, not \"" + text + "\""};
+      return base::Error{"--interval takes a positive number, not \"" + text + "\""};
     }
   } else if (a == "--resolution") {
-    if (Result<> read = value(text); !read) return read;
+    if (base::Result<> read = value(text); !read) return read;
     if (!parseReal(text, options.resolution) || options.resolution < smallestResolution ||
         options.resolution > largestResolution) {
-      return Error{"--resolution takes degrees from " + formatNumber(smallestResolution, 2) +
-                   " to " + formatNumber(largestResolution, 2) + ", not \"" + text + "\""};
+      return base::Error{"--resolution takes degrees from " +
+                         chart::formatNumber(smallestResolution, 2) + " to " +
+                         chart::formatNumber(largestResolution, 2) + ", not \"" + text + "\""};
     }
   } else if (a == "--series") {
     std::string from, to, step;
     if (!value(from) || !value(to) || !value(step)) {
-      return Error{"--series needs FROM TO STEP"};
+      return base::Error{"--series needs FROM TO STEP"};
     }
-    Result<engine::Date> first = engine::readDate(from);
-    Result<engine::Date> last = engine::readDate(to);
-    if (!first) return Error{"--series: " + from + ": " + first.error().message};
-    if (!last) return Error{"--series: " + to + ": " + last.error().message};
+    base::Result<engine::Date> first = engine::readDate(from);
+    base::Result<engine::Date> last = engine::readDate(to);
+    if (!first) return base::Error{"--series: " + from + ": " + first.error().message};
+    if (!last) return base::Error{"--series: " + to + ": " + last.error().message};
     DateSeries series{first->single, last->single, 0};
     if (!parseReal(step, series.step) || series.step <= 0 || series.to < series.from) {
-      return Error{"--series takes FROM TO STEP: two dates in order and a positive step in years"};
+      return base::Error{
+          "--series takes FROM TO STEP: two dates in order and a positive step in years"};
     }
     options.series = series;
     if (!seriesFits(series)) {
-      return Error{"--series gives more than " + std::to_string(maxSeriesDates) + " dates"};
+      return base::Error{"--series gives more than " + std::to_string(maxSeriesDates) + " dates"};
     }
   } else if (a == "-j" || a == "--jobs") {
-    if (Result<> read = value(text); !read) return read;
-    Result<int> threads = engine::readCount(text, 1, static_cast<int>(engine::mostThreads));
-    if (!threads) return Error{a + ": " + threads.error().message};
+    if (base::Result<> read = value(text); !read) return read;
+    base::Result<int> threads = engine::readCount(text, 1, static_cast<int>(base::mostThreads));
+    if (!threads) return base::Error{a + ": " + threads.error().message};
     options.threads = static_cast<unsigned>(*threads);
   } else if (a == "-o") {
     return value(options.output);
   } else {
-    return Error{"unknown argument \"" + a + "\""};
+    return base::Error{"unknown argument \"" + a + "\""};
   }
   return {};
 }
 
 }  // namespace
 
-Result<> parseOptions(const std::vector<std::string>& arguments, MapOptions& options) {
+base::Result<> parseOptions(const std::vector<std::string>& arguments, MapOptions& options) {
   engine::OptionReader reader(arguments, "mjo");
   while (std::optional<engine::OptionReader::Argument> a = reader.next()) {
-    if (!a->option) return Error{"unknown argument \"" + a->text + "\""};
-    if (Result<> read = parseOption(reader, a->text, options); !read) return read;
-    if (reader.valueLeft()) return Error{a->text + " takes no value"};
+    if (!a->option) return base::Error{"unknown argument \"" + a->text + "\""};
+    if (base::Result<> read = parseOption(reader, a->text, options); !read) return read;
+    if (reader.valueLeft()) return base::Error{a->text + " takes no value"};
   }
-  if (options.element == Element::GV && !options.poles && options.view.kind != ViewKind::north &&
-      options.view.kind != ViewKind::south) {
-    return Error{
+  if (options.element == chart::Element::GV && !options.poles &&
+      options.view.kind != chart::ViewKind::north && options.view.kind != chart::ViewKind::south) {
+    return base::Error{
         "--element GV, the grid variation of the polar grids, is charted on --view north or "
         "south"};
   }
-  if (options.json && !options.poles) return Error{"--json goes with --poles"};
+  if (options.json && !options.poles) return base::Error{"--json goes with --poles"};
   if (options.track && options.poles)
-    return Error{"--track draws on a chart; --poles prints a table"};
+    return base::Error{"--track draws on a chart; --poles prints a table"};
   if (options.poles && (options.geojson || options.fineLand || options.borders)) {
-    return Error{"--format, --detail and --borders go with a chart, not --poles"};
+    return base::Error{"--format, --detail and --borders go with a chart, not --poles"};
   }
-  if (options.layer && !options.geojson) return Error{"--layer goes with --format geojson"};
-  if (options.layer == GeoLayer::bands && options.element == Element::GV) {
+  if (options.layer && !options.geojson) return base::Error{"--layer goes with --format geojson"};
+  if (options.layer == chart::GeoLayer::bands && options.element == chart::Element::GV) {
     // Its angles turn round the geographic pole as well as the dip pole,
     // where the polar grid's bands do not close as simple polygons.
-    return Error{"--layer bands is not drawn for GV; its contours layer is"};
+    return base::Error{"--layer bands is not drawn for GV; its contours layer is"};
   }
   if (options.series && !options.poles && !options.track) {
-    return Error{"--series goes with --poles or --track"};
+    return base::Error{"--series goes with --poles or --track"};
   }
   return {};
 }
@@ -234,7 +239,7 @@ std::string optionText(const std::string& name, const std::string& description) 
 }  // namespace
 
 std::string usageText() {
-  return "usage: corvane-map [-m FILE] [--element " + elementCodes() +
+  return "usage: corvane-map [-m FILE] [--element " + chart::elementCodes() +
          "]\n"
          "                   [--date DATE] [--height H]\n"
          "                   [--view world|north|south|LAT1:LAT2:LON1:LON2]\n"
@@ -267,7 +272,7 @@ std::string usageText() {
          optionText("--view V",
                     "world (equirectangular, the default), north or south (polar "
                     "stereographic down to " +
-                        formatNumber(capLatitude, 2) +
+                        chart::formatNumber(chart::capLatitude, 2) +
                         " degrees of latitude), or a region LAT1:LAT2:LON1:LON2 in "
                         "degrees") +
          optionText("--interval STEP",
@@ -275,26 +280,26 @@ std::string usageText() {
                     "power of ten, for D and I 1, 2, 5 or 10 degrees, that gives at least 10 "
                     "levels over the range of the element on the view)") +
          optionText("--resolution DEG",
-                    "the grid step in degrees, " + formatNumber(smallestResolution, 2) + " to " +
-                        formatNumber(largestResolution, 2) + " (default " +
-                        formatNumber(worldResolution, 2) + " for the world, " +
-                        formatNumber(capResolution, 2) +
+                    "the grid step in degrees, " + chart::formatNumber(smallestResolution, 2) +
+                        " to " + chart::formatNumber(largestResolution, 2) + " (default " +
+                        chart::formatNumber(chart::worldResolution, 2) + " for the world, " +
+                        chart::formatNumber(chart::capResolution, 2) +
                         " for the north and south views, and for a region its longer side / " +
-                        formatNumber(regionCells, 0) + ", at most " +
-                        formatNumber(worldResolution, 2) + "); at most " +
-                        std::to_string(maxGridNodes) + " grid points and " +
-                        std::to_string(maxLevels) + " contour levels") +
+                        chart::formatNumber(chart::regionCells, 0) + ", at most " +
+                        chart::formatNumber(chart::worldResolution, 2) + "); at most " +
+                        std::to_string(chart::maxGridNodes) + " grid points and " +
+                        std::to_string(chart::maxLevels) + " contour levels") +
          optionText("--track",
                     "draw the track of the dip poles over the dates of --series "
                     "(default: the model file's years, every " +
-                        formatNumber(defaultTrackStep, 2) + " years)") +
+                        chart::formatNumber(defaultTrackStep, 2) + " years)") +
          optionText("--series FROM TO STEP",
                     "the dates FROM, FROM + STEP, ... up to TO (STEP in years; at most " +
                         std::to_string(maxSeriesDates) + " dates)") +
          optionText("-j N, --jobs N", "the number of threads, 1 to " +
-                                          std::to_string(engine::mostThreads) +
+                                          std::to_string(base::mostThreads) +
                                           " (default: every core, at most " +
-                                          std::to_string(engine::mostThreads) + ")") +
+                                          std::to_string(base::mostThreads) + ")") +
          optionText(
              "--format F",
              "svg (the default): the chart as a picture; geojson: its contour lines, "
@@ -318,12 +323,14 @@ std::string usageText() {
          optionText("--help", "print this text") + optionText("--version", "print the version") +
          "\n" +
          filled("", 0,
-                "Charts shade the zones where H is below " + formatNumber(blackoutIntensity, 0) +
-                    " nT (a compass is unreliable) and " + formatNumber(blackoutIntensity, 0) +
-                    " to " + formatNumber(cautionIntensity, 0) +
+                "Charts shade the zones where H is below " +
+                    chart::formatNumber(field::blackoutIntensity, 0) +
+                    " nT (a compass is unreliable) and " +
+                    chart::formatNumber(field::blackoutIntensity, 0) + " to " +
+                    chart::formatNumber(field::cautionIntensity, 0) +
                     " nT (caution), and mark the dip poles. Exit status: 0 done; 1 a dip pole "
                     "not found or the output not written; 2 a usage error, or a model file, "
                     "date or height that cannot be used.");
 }
 
-}  // namespace corvane::map
+}  // namespace corvane::commands

@@ -12,7 +12,7 @@
 #include "chart/geojson.h"
 #include "chart/view.h"
 
-namespace corvane::map {
+namespace corvane::commands {
 
 /// The years between the dates of the track when no series is given.
 constexpr double defaultTrackStep = 5;
@@ -32,18 +32,18 @@ struct MapOptions {
   bool poles = false;
   bool json = false;
   bool track = false;
-  bool geojson = false;           // --format geojson: the chart's features, not its picture
-  std::optional<GeoLayer> layer;  // --layer: one GIS layer of the GeoJSON
-  bool fineLand = false;          // --detail 50m: the 1:50m land outlines
-  bool borders = false;           // country borders on the chart
-  std::string modelFile;          // "" for the shipped igrf14.dat
-  Element element = Element::D;
+  bool geojson = false;                  // --format geojson: the chart's features, not its picture
+  std::optional<chart::GeoLayer> layer;  // --layer: one GIS layer of the GeoJSON
+  bool fineLand = false;                 // --detail 50m: the 1:50m land outlines
+  bool borders = false;                  // country borders on the chart
+  std::string modelFile;                 // "" for the shipped igrf14.dat
+  chart::Element element = chart::Element::D;
   std::optional<float> date;  // none: now
   float height = 0;           // km
   /// The same as typed, in double, which a published model takes.
   double exactDate = 0;
   double exactHeight = 0;
-  ViewBox view;
+  chart::ViewBox view;
   double interval = 0;
   double resolution = 0;
   std::optional<DateSeries> series;
@@ -53,7 +53,7 @@ struct MapOptions {
 
 /// Reads the arguments after the program's name, dates and heights in the
 /// grammar of engine/grammar.h, or says what is wrong with them.
-Result<> parseOptions(const std::vector<std::string>& arguments, MapOptions& options);
+base::Result<> parseOptions(const std::vector<std::string>& arguments, MapOptions& options);
 
 /// Whether the series holds at most maxSeriesDates dates.
 bool seriesFits(const DateSeries& series);
@@ -63,4 +63,4 @@ std::vector<float> seriesDates(const DateSeries& series);
 
 std::string usageText();
 
-}  // namespace corvane::map
+}  // namespace corvane::commands

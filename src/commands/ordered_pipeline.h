@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-namespace corvane {
+namespace corvane::commands {
 
 template <class Item>
 class OrderedPipeline {
@@ -157,4 +157,4 @@ class OrderedPipeline {
   std::thread writer_;
 };
 
-}  // namespace corvane
+}  // namespace corvane::commands

@@ -11,7 +11,7 @@
 #include "text/shortest_number.h"
 #include "text/shown_text.h"
 
-namespace corvane {
+namespace corvane::commands {
 
 namespace {
 
@@ -51,7 +51,7 @@ class RowText {
     char* start = room(longestNumber);
     char* end = start + longestNumber;
     std::to_chars_result r =
-        decimals < 0 ? shortestFixed(start, end, value)
+        decimals < 0 ? text::shortestFixed(start, end, value)
                      : std::to_chars(start, end, value, std::chars_format::fixed, decimals);
     if (decimalComma_) std::replace(start, r.ptr, '.', ',');
     next_ = r.ptr;
@@ -93,7 +93,7 @@ class RowText {
       put('"');
       // JSON is UTF-8: a name from a model file in another encoding
       // has its stray bytes replaced.
-      for (char c : validUtf8(text)) {
+      for (char c : text::validUtf8(text)) {
         if (c == '"' || c == '\\') {
           put('\\');
           put(c);
@@ -299,7 +299,8 @@ void RowPlan::append(const engine::Row& row, std::string& out, PlaceTexts& place
         const double latitude = engine::column::placeValue(row, 1);
         const double longitude = engine::column::placeValue(row, 2);
         const double d = valueAt(engine::Quantity::D);
-        number(std::isnan(d) ? std::optional<double>() : gridVariation(d, latitude, longitude));
+        number(std::isnan(d) ? std::optional<double>()
+                             : engine::gridVariation(d, latitude, longitude));
         break;
       }
       case Read::uncertainty: {
@@ -342,4 +343,4 @@ void RowPlan::append(const engine::Row& row, std::string& out) const {
   append(row, out, places);
 }
 
-}  // namespace corvane
+}  // namespace corvane::commands

@@ -17,7 +17,7 @@
 
 #include "engine/columns.h"
 
-namespace corvane {
+namespace corvane::commands {
 
 /// text: a few lines a person reads for each point (commands/text_report.h);
 /// asc: one element of a grid as an ESRI ASCII grid (commands/ascii_grid.h).
@@ -98,4 +98,4 @@ class RowPlan {
   bool uncertaintyColumns_ = false;
 };
 
-}  // namespace corvane
+}  // namespace corvane::commands

@@ -6,7 +6,7 @@
 
 #include "engine/uncertainty.h"
 
-namespace corvane {
+namespace corvane::commands {
 
 namespace {
 
@@ -184,7 +184,7 @@ void appendTextReport(const OutputStyle& style, bool uncertainty, const engine::
     std::string place =
         shortest(std::fabs(p.latitude), comma) + "\u00b0 " + (p.latitude < 0 ? "S" : "N") + ", " +
         shortest(std::fabs(p.longitude), comma) + "\u00b0 " + (p.longitude < 0 ? "W" : "E") + ", ";
-    place += row.point->system == CoordinateSystem::geocentric
+    place += row.point->system == field::CoordinateSystem::geocentric
                  ? shortest(p.height, comma) + " km from the centre (geocentric)"
                  : shortest(p.height, comma) + " km above the ellipsoid";
     lines.line("Place", place);
@@ -216,4 +216,4 @@ void appendTextReport(const OutputStyle& style, bool uncertainty, const engine::
   }
 }
 
-}  // namespace corvane
+}  // namespace corvane::commands

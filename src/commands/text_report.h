@@ -15,7 +15,7 @@
 #include "engine/columns.h"
 #include "engine/model.h"
 
-namespace corvane {
+namespace corvane::commands {
 
 /// "7° 41′ E": an angle rounded to the whole minute, with the letter of
 /// its side (`positive` for zero), or a sign when the letters are empty.
@@ -26,4 +26,4 @@ std::string degreesMinutes(double degrees, std::string_view positive, std::strin
 void appendTextReport(const OutputStyle& style, bool uncertainty, const engine::Row& row,
                       const engine::ModelInfo* model, std::string& out);
 
-}  // namespace corvane
+}  // namespace corvane::commands

@@ -11,7 +11,7 @@
 #include "console/run_end.h"
 #include "text/field_parse.h"
 
-namespace corvane {
+namespace corvane::console {
 
 namespace {
 
@@ -178,7 +178,7 @@ std::string Console::readTextAnswer(int width, std::string_view what) {
 float Console::readRealField(int width, std::string_view what) {
   std::string_view line = readLine(what);
   float value = 0;
-  if (!parseRealField(answerField(line, 0, width), 0, value)) {
+  if (!text::parseRealField(answerField(line, 0, width), 0, value)) {
     std::string description = "reading ";
     description.append(what).append(" from the console: not a number");
     reportRunTimeError(description);
@@ -189,7 +189,7 @@ float Console::readRealField(int width, std::string_view what) {
 std::int32_t Console::readIntegerField(int width, std::string_view what) {
   std::string_view line = readLine(what);
   std::int32_t value = 0;
-  if (!parseIntegerField(answerField(line, 0, width), value)) {
+  if (!text::parseIntegerField(answerField(line, 0, width), value)) {
     std::string description = "reading ";
     description.append(what).append(" from the console: not a whole number");
     reportRunTimeError(description);
@@ -200,7 +200,7 @@ std::int32_t Console::readIntegerField(int width, std::string_view what) {
 void Console::readCharAndRealField(int width, std::string_view what, char& letter, float& value) {
   std::string_view line = readLine(what);
   letter = line.empty() ? ' ' : line[0];
-  if (!parseRealField(answerField(line, 1, width), 0, value)) {
+  if (!text::parseRealField(answerField(line, 1, width), 0, value)) {
     std::string description = "reading ";
     description.append(what).append(" from the console: not a number");
     reportRunTimeError(description);
@@ -216,7 +216,7 @@ float Console::readFreeReal(float current, std::string_view what) {
     size_t end = line.find_first_of(" \t,/", start);
     std::string_view token = line.substr(start, end - start);
     float value = 0;
-    if (!parseRealField(token, 0, value)) {
+    if (!text::parseRealField(token, 0, value)) {
       std::string description = "reading ";
       description.append(what).append(" from the console: not a number");
       reportRunTimeError(description);
@@ -270,4 +270,4 @@ std::string_view Console::degreeMark() const {
   return options_.terminal && options_.utf8 ? "\xC2\xB0" : "\xF8";
 }
 
-}  // namespace corvane
+}  // namespace corvane::console

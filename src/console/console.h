@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-namespace corvane {
+namespace corvane::console {
 
 struct ConsoleOptions {
   bool terminal = false;  // standard output is a terminal: clear the screen
@@ -156,4 +156,4 @@ class Console {
   std::int32_t nextArgument_ = 1;
 };
 
-}  // namespace corvane
+}  // namespace corvane::console

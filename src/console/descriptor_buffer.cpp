@@ -9,7 +9,7 @@
 
 #include "base/io.h"
 
-namespace corvane {
+namespace corvane::console {
 
 namespace {
 
@@ -44,7 +44,7 @@ DescriptorBuffer::int_type DescriptorBuffer::underflow() {
 }
 
 std::streamsize DescriptorBuffer::xsputn(const char* bytes, std::streamsize count) {
-  Result<> written = writeAll(fd_, std::string_view(bytes, static_cast<size_t>(count)));
+  base::Result<> written = base::writeAll(fd_, std::string_view(bytes, static_cast<size_t>(count)));
   if (written) return count;
   error_ = written.error().number;
   return 0;
@@ -71,4 +71,4 @@ bool openClosedStandardDescriptors() {
   return true;
 }
 
-}  // namespace corvane
+}  // namespace corvane::console

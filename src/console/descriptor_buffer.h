@@ -10,7 +10,7 @@
 #include <array>
 #include <streambuf>
 
-namespace corvane {
+namespace corvane::console {
 
 class DescriptorBuffer : public std::streambuf {
  public:
@@ -42,4 +42,4 @@ int streamError(const std::ios& stream);
 /// the output file). Gives false when one cannot be opened.
 bool openClosedStandardDescriptors();
 
-}  // namespace corvane
+}  // namespace corvane::console

@@ -5,7 +5,7 @@
 /// The entry point catches it and returns its exit status, so the same run
 /// loop can be driven in memory by tests without ending the test process.
 
-namespace corvane {
+namespace corvane::console {
 
 /// The program's exit statuses: quitting, a run-time error report, and the
 /// stop (a model whose coefficients cannot be read), which a script must be
@@ -18,4 +18,4 @@ struct RunEnd {
   int exitStatus;
 };
 
-}  // namespace corvane
+}  // namespace corvane::console

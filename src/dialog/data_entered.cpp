@@ -4,7 +4,7 @@
 
 #include "report/point_lines.h"
 
-namespace corvane {
+namespace corvane::dialog {
 
 namespace {
 
@@ -12,16 +12,17 @@ namespace {
 constexpr std::string_view boxLine = "--------------------------------------------";
 
 void showSummary(Session& session) {
-  Console& console = session.console;
-  const PointOfInterest& point = session.point;
+  console::Console& console = session.console;
+  const field::PointOfInterest& point = session.point;
   console.showLines(session.texts.summaryHead);
-  console.showLine(point.coordinateSystem == CoordinateSystem::geodetic
+  console.showLine(point.coordinateSystem == field::CoordinateSystem::geodetic
                        ? "Geodetic coordinate system"
                        : "Geocentric coordinate system");
   console.showBlankLine();
-  session.pointLines = pointLines(point, console.degreeMark());
-  for (const TextLine* record : {&session.pointLines.date, &session.pointLines.elevation,
-                                 &session.pointLines.latitude, &session.pointLines.longitude}) {
+  session.pointLines = report::pointLines(point, console.degreeMark());
+  for (const report::TextLine* record :
+       {&session.pointLines.date, &session.pointLines.elevation, &session.pointLines.latitude,
+        &session.pointLines.longitude}) {
     console.showRecord(record->view());
   }
   console.showRecord(boxLine);
@@ -29,8 +30,8 @@ void showSummary(Session& session) {
 
 }  // namespace
 
-ShownLines summaryHeadLines(const Session& session) {
-  ShownLines lines;
+console::ShownLines summaryHeadLines(const Session& session) {
+  console::ShownLines lines;
   lines.addRecord(boxLine);
   lines.addLine("Data Entered:");
   lines.addLine("-------------");
@@ -44,7 +45,7 @@ ShownLines summaryHeadLines(const Session& session) {
 }
 
 bool showDataEntered(Session& session) {
-  Console& console = session.console;
+  console::Console& console = session.console;
   console.clearScreen();
   showSummary(session);
   for (;;) {
@@ -63,4 +64,4 @@ bool showDataEntered(Session& session) {
   }
 }
 
-}  // namespace corvane
+}  // namespace corvane::dialog

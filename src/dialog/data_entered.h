@@ -4,12 +4,12 @@
 
 #include "dialog/session.h"
 
-namespace corvane {
+namespace corvane::dialog {
 
 /// Gives true when confirmed. A rejection stops reusing the kept point.
 bool showDataEntered(Session& session);
 
 /// The head of the summary, which names the two files, for session.texts.
-ShownLines summaryHeadLines(const Session& session);
+console::ShownLines summaryHeadLines(const Session& session);
 
-}  // namespace corvane
+}  // namespace corvane::dialog

@@ -7,13 +7,13 @@
 #include "field/typed_values.h"
 #include "report/number_layout.h"
 
-namespace corvane {
+namespace corvane::dialog {
 
 namespace {
 
-void enterDecimalDate(Session& session, WholeRange range) {
-  Console& console = session.console;
-  PointOfInterest& point = session.point;
+void enterDecimalDate(Session& session, field::WholeRange range) {
+  console::Console& console = session.console;
+  field::PointOfInterest& point = session.point;
   point.dateEnteredDecimal = true;
   for (;;) {
     console.showPrompt("Enter the date in decimal years: ");
@@ -25,13 +25,13 @@ void enterDecimalDate(Session& session, WholeRange range) {
   console.showBlankLine();
 }
 
-float enterYear(Console& console, WholeRange range) {
+float enterYear(console::Console& console, field::WholeRange range) {
   for (;;) {
     console.showPrompt("Enter year (integer): ");
     float year = console.readRealField(6, "the year");
     if (!yearsCoverYear(range, year))
       console.showLine("Year out of range, please re-enter.");
-    else if (!isWholeNumber(year))
+    else if (!field::isWholeNumber(year))
       console.showLine("Integer expected, please re-enter.");
     else
       return year;
@@ -39,13 +39,13 @@ float enterYear(Console& console, WholeRange range) {
 }
 
 /// The month or the day: the whole-number test comes before the range.
-float enterMonthOrDay(Console& console, const char* prompt, const char* what, std::int32_t last,
-                      const char* rangeMessage) {
+float enterMonthOrDay(console::Console& console, const char* prompt, const char* what,
+                      std::int32_t last, const char* rangeMessage) {
   for (;;) {
     console.showPrompt(prompt);
     float value = console.readRealField(4, what);
-    std::int32_t whole = truncateToInt32(value);
-    if (!isWholeNumber(value))
+    std::int32_t whole = field::truncateToInt32(value);
+    if (!field::isWholeNumber(value))
       console.showLine("Integer expected, please re-enter.");
     else if (whole < 1 || whole > last)
       console.showLine(rangeMessage);
@@ -54,30 +54,30 @@ float enterMonthOrDay(Console& console, const char* prompt, const char* what, st
   }
 }
 
-void enterCalendarDate(Session& session, WholeRange range) {
-  Console& console = session.console;
-  PointOfInterest& point = session.point;
+void enterCalendarDate(Session& session, field::WholeRange range) {
+  console::Console& console = session.console;
+  field::PointOfInterest& point = session.point;
   point.dateEnteredDecimal = false;
   point.dateYear = enterYear(console, range);
-  point.dateMonth = enterMonthOrDay(console, "Enter month (integer): ", "the month", lastMonth,
-                                    "Invalid month, please re-enter.");
-  point.dateDay = enterMonthOrDay(console, "Enter day (integer): ", "the day", lastDay,
+  point.dateMonth = enterMonthOrDay(console, "Enter month (integer): ", "the month",
+                                    field::lastMonth, "Invalid month, please re-enter.");
+  point.dateDay = enterMonthOrDay(console, "Enter day (integer): ", "the day", field::lastDay,
                                   "Invalid day, please re-enter.");
   console.showBlankLine();
-  point.decimalDate =
-      computeDecimalYear(truncateToInt32(point.dateYear), truncateToInt32(point.dateMonth),
-                         truncateToInt32(point.dateDay));
+  point.decimalDate = field::computeDecimalYear(field::truncateToInt32(point.dateYear),
+                                                field::truncateToInt32(point.dateMonth),
+                                                field::truncateToInt32(point.dateDay));
 }
 
 }  // namespace
 
-ShownLines dateRangeLines(const ModelCatalogue& catalogue) {
-  const WholeRange range = fileYears(catalogue);
-  ShownLines lines;
+console::ShownLines dateRangeLines(const modelfile::ModelCatalogue& catalogue) {
+  const field::WholeRange range = field::fileYears(catalogue);
+  console::ShownLines lines;
   lines.addBlankLine();
   lines.addLine("The date range for model data file " + catalogue.typedFileName);
-  lines.addLine("  is " + formatInteger(range.lowest, 4) + " to " +
-                formatInteger(range.highest, 4));
+  lines.addLine("  is " + report::formatInteger(range.lowest, 4) + " to " +
+                report::formatInteger(range.highest, 4));
   lines.addBlankLine();
   return lines;
 }
@@ -90,8 +90,8 @@ DateEntry enterDate(Session& session) {
 }
 
 void enterDateQuestions(Session& session) {
-  Console& console = session.console;
-  const WholeRange range = fileYears(session.catalogue);
+  console::Console& console = session.console;
+  const field::WholeRange range = field::fileYears(session.catalogue);
   for (;;) {
     console.showPrompt("Date of interest in decimal years (y/n): ");
     char answer = console.readCharAnswer("the answer to the date form");
@@ -103,4 +103,4 @@ void enterDateQuestions(Session& session) {
   }
 }
 
-}  // namespace corvane
+}  // namespace corvane::dialog

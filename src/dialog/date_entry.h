@@ -5,7 +5,7 @@
 
 #include "dialog/session.h"
 
-namespace corvane {
+namespace corvane::dialog {
 
 /// Clears the screen; asks nothing when the kept point is reused, else runs
 /// enterDateQuestions.
@@ -16,6 +16,6 @@ DateEntry enterDate(Session& session);
 void enterDateQuestions(Session& session);
 
 /// The file's years as the date dialog shows them, for session.texts.
-ShownLines dateRangeLines(const ModelCatalogue& catalogue);
+console::ShownLines dateRangeLines(const modelfile::ModelCatalogue& catalogue);
 
-}  // namespace corvane
+}  // namespace corvane::dialog

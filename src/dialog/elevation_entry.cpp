@@ -7,7 +7,7 @@
 #include "field/typed_values.h"
 #include "report/number_layout.h"
 
-namespace corvane {
+namespace corvane::dialog {
 
 namespace {
 
@@ -15,12 +15,14 @@ constexpr std::string_view unitsHelp =
     "Precede value with units designator"
     " (k=kilometers, m=miles, f=feet).";
 
-void enterElevationValue(Console& console, PointOfInterest& point, ElevationRange range) {
+void enterElevationValue(console::Console& console, field::PointOfInterest& point,
+                         field::ElevationRange range) {
   for (;;) {
     console.showPrompt("Enter elevation: ");
     console.readCharAndRealField(15, "the elevation", point.elevationUnits, point.elevationEntered);
     console.showBlankLine();
-    if (!elevationInKilometres(point.elevationUnits, point.elevationEntered, point.elevationKm)) {
+    if (!field::elevationInKilometres(point.elevationUnits, point.elevationEntered,
+                                      point.elevationKm)) {
       console.showLine("Invalid input, try again.");
     } else if (!rangeCoversElevation(range, point.elevationKm)) {
       console.showLine("Elevation out of range, please re-enter.");
@@ -34,14 +36,15 @@ void enterElevationValue(Console& console, PointOfInterest& point, ElevationRang
 
 }  // namespace
 
-ShownLines geocentricLines() {
-  ShownLines lines;
+console::ShownLines geocentricLines() {
+  console::ShownLines lines;
   lines.addLine("GEOCENTRIC COORDINATE SYSTEM");
   lines.addLine(std::string(28, '-'));
   lines.addLine("Enter elevation from the center of the earth.");
   lines.addLine("The elevation range for geocentric coordinates is:");
-  lines.addRecord(std::string(10, ' ') + rightAligned("6370.20 km to 6971.20 km", 40));
-  lines.addRecord(std::string(10, ' ') + rightAligned("20899606.30 ft to 22871391.08 ft", 40));
+  lines.addRecord(std::string(10, ' ') + report::rightAligned("6370.20 km to 6971.20 km", 40));
+  lines.addRecord(std::string(10, ' ') +
+                  report::rightAligned("20899606.30 ft to 22871391.08 ft", 40));
   lines.addBlankLine();
   lines.addLine(unitsHelp);
   lines.addLine("Example: k6370.2");
@@ -50,15 +53,15 @@ ShownLines geocentricLines() {
 }
 
 /// The geodetic range is the file-wide altitude range, truncated.
-ShownLines geodeticLines(const ModelCatalogue& catalogue) {
-  const WholeRange altitudes = fileAltitudes(catalogue);
-  ShownLines lines;
+console::ShownLines geodeticLines(const modelfile::ModelCatalogue& catalogue) {
+  const field::WholeRange altitudes = field::fileAltitudes(catalogue);
+  console::ShownLines lines;
   lines.addLine("GEODETIC COORDINATE SYSTEM");
   lines.addLine(std::string(26, '-'));
   lines.addLine("Enter elevation above sea level.");
   lines.addLine("The elevation range for model data file " + catalogue.typedFileName);
-  lines.addLine("   is " + formatInteger(altitudes.lowest, 4) + "km to " +
-                formatInteger(altitudes.highest, 4) + "km");
+  lines.addLine("   is " + report::formatInteger(altitudes.lowest, 4) + "km to " +
+                report::formatInteger(altitudes.highest, 4) + "km");
   lines.addBlankLine();
   lines.addLine(" Note: the range is for the whole file, it is not");
   lines.addLine(" for the specific model because there may be more");
@@ -72,7 +75,7 @@ ShownLines geodeticLines(const ModelCatalogue& catalogue) {
 }
 
 void enterElevation(Session& session) {
-  Console& console = session.console;
+  console::Console& console = session.console;
   console.clearScreen();
   for (;;) {
     console.showLine("Select Coordinate Preference:");
@@ -83,7 +86,7 @@ void enterElevation(Session& session) {
     console.showBlankLine();
     if (answer == '1' || answer == '2') {
       session.point.coordinateSystem =
-          answer == '1' ? CoordinateSystem::geodetic : CoordinateSystem::geocentric;
+          answer == '1' ? field::CoordinateSystem::geodetic : field::CoordinateSystem::geocentric;
       break;
     }
     console.showLine("Invalid selection, please re-select.");
@@ -93,11 +96,11 @@ void enterElevation(Session& session) {
 }
 
 void enterElevationBlock(Session& session) {
-  session.console.showLines(session.point.coordinateSystem == CoordinateSystem::geocentric
+  session.console.showLines(session.point.coordinateSystem == field::CoordinateSystem::geocentric
                                 ? session.texts.geocentric
                                 : session.texts.geodetic);
   enterElevationValue(session.console, session.point,
                       elevationRange(session.catalogue, session.point.coordinateSystem));
 }
 
-}  // namespace corvane
+}  // namespace corvane::dialog

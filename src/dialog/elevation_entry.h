@@ -5,7 +5,7 @@
 
 #include "dialog/session.h"
 
-namespace corvane {
+namespace corvane::dialog {
 
 /// Clears the screen, asks the coordinate preference, then runs
 /// enterElevationBlock.
@@ -16,7 +16,7 @@ void enterElevationBlock(Session& session);
 
 /// The block of each coordinate system, for session.texts; the geodetic
 /// one shows the file's altitudes.
-ShownLines geodeticLines(const ModelCatalogue& catalogue);
-ShownLines geocentricLines();
+console::ShownLines geodeticLines(const modelfile::ModelCatalogue& catalogue);
+console::ShownLines geocentricLines();
 
-}  // namespace corvane
+}  // namespace corvane::dialog

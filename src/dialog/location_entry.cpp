@@ -6,13 +6,14 @@
 #include "field/typed_values.h"
 #include "report/point_lines.h"
 
-namespace corvane {
+namespace corvane::dialog {
 
 namespace {
 
 /// Reads a real until it lies within [lowest, highest].
-float enterDecimalValue(Console& console, std::string_view prompt, int width, std::string_view what,
-                        float lowest, float highest, std::string_view rangeMessage) {
+float enterDecimalValue(console::Console& console, std::string_view prompt, int width,
+                        std::string_view what, float lowest, float highest,
+                        std::string_view rangeMessage) {
   for (;;) {
     console.showPrompt(prompt);
     float value = console.readRealField(width, what);
@@ -21,16 +22,16 @@ float enterDecimalValue(Console& console, std::string_view prompt, int width, st
   }
 }
 
-void enterDecimalLocation(Console& console, PointOfInterest& point) {
+void enterDecimalLocation(console::Console& console, field::PointOfInterest& point) {
   point.locationEnteredDms = false;
-  point.latitude =
-      enterDecimalValue(console, "Enter decimal latitude: ", 7, "the latitude", lowestLatitude,
-                        highestLatitude, "Invalid latitude, please re-enter.");
+  point.latitude = enterDecimalValue(console, "Enter decimal latitude: ", 7, "the latitude",
+                                     field::lowestLatitude, field::highestLatitude,
+                                     "Invalid latitude, please re-enter.");
   console.showBlankLine();
-  point.longitude =
-      enterDecimalValue(console, "Enter decimal longitude: ", 8, "the longitude", lowestLongitude,
-                        highestLongitude, "Invalid longitude, please re-enter.");
-  point.longitude = westernLongitude(point.longitude);
+  point.longitude = enterDecimalValue(console, "Enter decimal longitude: ", 8, "the longitude",
+                                      field::lowestLongitude, field::highestLongitude,
+                                      "Invalid longitude, please re-enter.");
+  point.longitude = field::westernLongitude(point.longitude);
 }
 
 /// One degrees, minutes or seconds value: the whole-number test comes
@@ -45,11 +46,11 @@ struct WholeQuestion {
   std::string_view rangeMessage;
 };
 
-float enterWholeValue(Console& console, const WholeQuestion& question) {
+float enterWholeValue(console::Console& console, const WholeQuestion& question) {
   for (;;) {
     console.showPrompt(question.prompt);
     float value = console.readRealField(question.width, question.what);
-    if (!isWholeNumber(value))
+    if (!field::isWholeNumber(value))
       console.showLine(question.notWholeMessage);
     else if (value > question.highest || value < question.lowest)
       console.showLine(question.rangeMessage);
@@ -62,61 +63,61 @@ constexpr std::string_view integerExpected = "Integer expected, please re-enter.
 constexpr std::string_view invalidMinutes = "Invalid minutes, please re-enter.";
 constexpr std::string_view invalidSeconds = "Invalid seconds, please re-enter.";
 
-void enterDmsLatitude(Console& console, PointOfInterest& point) {
+void enterDmsLatitude(console::Console& console, field::PointOfInterest& point) {
   console.showLine("Latitude (DEGREES, MINUTES, SECONDS)");
   console.showLine("------------------------------------");
   point.latitudeDegrees = enterWholeValue(
-      console, {"Degrees (integer): ", 5, "the latitude degrees", lowestLatitude, highestLatitude,
-                integerExpected, "Invalid latitude, please re-enter."});
-  if (isLatitudeEnd(point.latitudeDegrees)) {
+      console, {"Degrees (integer): ", 5, "the latitude degrees", field::lowestLatitude,
+                field::highestLatitude, integerExpected, "Invalid latitude, please re-enter."});
+  if (field::isLatitudeEnd(point.latitudeDegrees)) {
     point.latitudeMinutes = 0.0f;
     point.latitudeSeconds = 0.0f;
-    point.latitude = decimalDegrees(point.latitudeDegrees, 0.0f, 0.0f);
+    point.latitude = field::decimalDegrees(point.latitudeDegrees, 0.0f, 0.0f);
   } else {
-    point.latitudeMinutes =
-        enterWholeValue(console, {"Minutes (integer): ", 4, "the latitude minutes", -largestMinutes,
-                                  largestMinutes, integerExpected, invalidMinutes});
+    point.latitudeMinutes = enterWholeValue(
+        console, {"Minutes (integer): ", 4, "the latitude minutes", -field::largestMinutes,
+                  field::largestMinutes, integerExpected, invalidMinutes});
     // This message alone has no full stop, on purpose.
     point.latitudeSeconds = enterWholeValue(
-        console, {"Seconds (integer): ", 4, "the latitude seconds", -largestMinutes, largestMinutes,
-                  "Integer expected, please re-enter", invalidSeconds});
+        console, {"Seconds (integer): ", 4, "the latitude seconds", -field::largestMinutes,
+                  field::largestMinutes, "Integer expected, please re-enter", invalidSeconds});
     console.showBlankLine();
     point.latitude =
-        decimalDegrees(point.latitudeDegrees, point.latitudeMinutes, point.latitudeSeconds);
+        field::decimalDegrees(point.latitudeDegrees, point.latitudeMinutes, point.latitudeSeconds);
   }
   console.showBlankLine();
 }
 
-void enterDmsLongitude(Console& console, PointOfInterest& point) {
+void enterDmsLongitude(console::Console& console, field::PointOfInterest& point) {
   console.showLine("Longitude (DEGREES, MINUTES, SECONDS)");
   console.showLine("-------------------------------------");
   // The three longitude prompts end at the colon, unlike the latitude's.
   point.longitudeDegrees = enterWholeValue(
-      console, {"Degrees (integer):", 5, "the longitude degrees", lowestLongitude, highestLongitude,
-                integerExpected, "Invalid longitude, please re-enter."});
+      console, {"Degrees (integer):", 5, "the longitude degrees", field::lowestLongitude,
+                field::highestLongitude, integerExpected, "Invalid longitude, please re-enter."});
   float degrees = point.longitudeDegrees;
-  if (isLongitudeEnd(degrees)) {
+  if (field::isLongitudeEnd(degrees)) {
     point.longitudeMinutes = 0.0f;
     point.longitudeSeconds = 0.0f;
-    point.longitude = decimalDegrees(degrees, 0.0f, 0.0f);
+    point.longitude = field::decimalDegrees(degrees, 0.0f, 0.0f);
     return;
   }
-  point.longitudeMinutes =
-      enterWholeValue(console, {"Minutes (integer):", 4, "the longitude minutes", -largestMinutes,
-                                largestMinutes, integerExpected, invalidMinutes});
-  point.longitudeSeconds =
-      enterWholeValue(console, {"Seconds (integer):", 4, "the longitude seconds", -largestMinutes,
-                                largestMinutes, integerExpected, invalidSeconds});
+  point.longitudeMinutes = enterWholeValue(
+      console, {"Minutes (integer):", 4, "the longitude minutes", -field::largestMinutes,
+                field::largestMinutes, integerExpected, invalidMinutes});
+  point.longitudeSeconds = enterWholeValue(
+      console, {"Seconds (integer):", 4, "the longitude seconds", -field::largestMinutes,
+                field::largestMinutes, integerExpected, invalidSeconds});
   console.showBlankLine();
-  point.longitude = decimalDegrees(degrees, point.longitudeMinutes, point.longitudeSeconds);
+  point.longitude = field::decimalDegrees(degrees, point.longitudeMinutes, point.longitudeSeconds);
 }
 
 }  // namespace
 
-ShownLines rangeNoticeLines(std::string_view degreeMark) {
+console::ShownLines rangeNoticeLines(std::string_view degreeMark) {
   const std::string degree(degreeMark);
-  ShownLines lines;
-  lines.addRecord(ruleLine);
+  console::ShownLines lines;
+  lines.addRecord(report::ruleLine);
   lines.addLine("Latitude range:   0" + degree + " to  90" + degree + "(Northern Hemisphere)");
   lines.addLine("                  0" + degree + " to -90" + degree + "(Southern Hemisphere)");
   lines.addBlankLine();
@@ -125,14 +126,14 @@ ShownLines rangeNoticeLines(std::string_view degreeMark) {
   lines.addBlankLine();
   lines.addLine("Please enter (-) sign for southern hemisphere latitude");
   lines.addLine("                 or western hemisphere longitude input");
-  lines.addRecord(ruleLine);
+  lines.addRecord(report::ruleLine);
   lines.addBlankLine();
   return lines;
 }
 
 void enterLatitudeLongitude(Session& session) {
-  Console& console = session.console;
-  PointOfInterest& point = session.point;
+  console::Console& console = session.console;
+  field::PointOfInterest& point = session.point;
   console.clearScreen();
   for (;;) {
     // No blank after the colon: the answer is typed against it.
@@ -155,4 +156,4 @@ void enterLatitudeLongitude(Session& session) {
   console.showBlankLine();
 }
 
-}  // namespace corvane
+}  // namespace corvane::dialog

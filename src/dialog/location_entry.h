@@ -7,12 +7,12 @@
 
 #include "dialog/session.h"
 
-namespace corvane {
+namespace corvane::dialog {
 
 void enterLatitudeLongitude(Session& session);
 
 /// The latitude and longitude ranges with the console's degree mark, for
 /// session.texts.
-ShownLines rangeNoticeLines(std::string_view degreeMark);
+console::ShownLines rangeNoticeLines(std::string_view degreeMark);
 
-}  // namespace corvane
+}  // namespace corvane::dialog

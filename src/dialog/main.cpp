@@ -19,6 +19,7 @@
 #include "console/run_end.h"
 #include "dialog/run_loop.h"
 
+namespace corvane::dialog {
 namespace {
 
 const char* const usage =
@@ -54,20 +55,18 @@ int showText(const char* text) {
 // name another file, so it is refused before the run starts.
 bool fileArgumentsFit(const std::vector<std::string>& arguments) {
   for (size_t i = 0; i < arguments.size(); ++i) {
-    if (arguments[i].size() <= corvane::fileArgumentLimit) continue;
+    if (arguments[i].size() <= console::fileArgumentLimit) continue;
     std::fprintf(stderr,
                  "corvane: FILE %zu is %zu characters long; a file name is at most %zu: give a "
                  "shorter path\n",
-                 i + 1, arguments[i].size(), corvane::fileArgumentLimit);
+                 i + 1, arguments[i].size(), console::fileArgumentLimit);
     return false;
   }
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (!corvane::openClosedStandardDescriptors()) return corvane::runTimeErrorStatus;
+int run(int argc, char** argv) {
+  if (!console::openClosedStandardDescriptors()) return console::runTimeErrorStatus;
   // Only these two exact words as the first argument are options; any other
   // argument is a file name for a blank answer.
   if (argc > 1 && std::strcmp(argv[1], "--help") == 0) return showText(usage);
@@ -77,7 +76,7 @@ int main(int argc, char** argv) {
   // SIGPIPE keeps the disposition it was given: by default a closed pipe
   // ends the program quietly, as in any pipeline.
   std::signal(SIGXFSZ, SIG_IGN);
-  corvane::ConsoleOptions options;
+  console::ConsoleOptions options;
   options.terminal = isatty(STDOUT_FILENO) == 1;
   // The locale only tells the terminal's character set, so it is looked up
   // only for a terminal.
@@ -86,13 +85,18 @@ int main(int argc, char** argv) {
     options.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   }
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (!fileArgumentsFit(arguments)) return corvane::runTimeErrorStatus;
-  corvane::DescriptorBuffer inBuffer(STDIN_FILENO);
-  corvane::DescriptorBuffer outBuffer(STDOUT_FILENO);
-  corvane::DescriptorBuffer errBuffer(STDERR_FILENO);
+  if (!fileArgumentsFit(arguments)) return console::runTimeErrorStatus;
+  console::DescriptorBuffer inBuffer(STDIN_FILENO);
+  console::DescriptorBuffer outBuffer(STDOUT_FILENO);
+  console::DescriptorBuffer errBuffer(STDERR_FILENO);
   std::istream in(&inBuffer);
   std::ostream out(&outBuffer);
   std::ostream err(&errBuffer);
-  corvane::Console console(in, out, err, std::move(arguments), options);
-  return corvane::runProgram(console);
+  console::Console console(in, out, err, std::move(arguments), options);
+  return runProgram(console);
 }
+
+}  // namespace
+}  // namespace corvane::dialog
+
+int main(int argc, char** argv) { return corvane::dialog::run(argc, argv); }

@@ -6,22 +6,22 @@
 #include "field/typed_values.h"
 #include "report/point_lines.h"
 
-namespace corvane {
+namespace corvane::dialog {
 
 namespace {
 
 void showListHead(Session& session) {
-  Console& console = session.console;
-  console.showRecord(dateLine(session.point).view());
+  console::Console& console = session.console;
+  console.showRecord(report::dateLine(session.point).view());
   console.showBlankLine();
-  console.showRecord(modelTableHead);
-  console.showRecord(ruleLine);
+  console.showRecord(report::modelTableHead);
+  console.showRecord(report::ruleLine);
 }
 
 /// Counts the rows that cover the date, listing them from the second match
 /// on.
 std::int32_t matchModels(Session& session) {
-  const ModelCatalogue& catalogue = session.catalogue;
+  const modelfile::ModelCatalogue& catalogue = session.catalogue;
   std::int32_t matchCount = 0;
   std::int32_t firstMatch = 0;
   for (int r = 1; r <= catalogue.modelCount; ++r) {
@@ -30,17 +30,19 @@ std::int32_t matchModels(Session& session) {
     if (matchCount == 1) firstMatch = r;
     if (matchCount == 2) {
       showListHead(session);
-      session.console.showRecord(modelTableRow(firstMatch, catalogue.row(firstMatch)).view());
+      session.console.showRecord(
+          report::modelTableRow(firstMatch, catalogue.row(firstMatch)).view());
     }
-    if (matchCount >= 2) session.console.showRecord(modelTableRow(r, catalogue.row(r)).view());
+    if (matchCount >= 2)
+      session.console.showRecord(report::modelTableRow(r, catalogue.row(r)).view());
   }
   return matchCount;
 }
 
 /// Asks until the number names a row of the file.
 std::int32_t selectListedModel(Session& session) {
-  Console& console = session.console;
-  console.showRecord(ruleLine);
+  console::Console& console = session.console;
+  console.showRecord(report::ruleLine);
   console.showLine(
       "There may be multiple models for the date"
       " specified");
@@ -59,7 +61,7 @@ bool elevationCovered(const Session& session) {
                               session.point.coordinateSystem, session.point.elevationKm);
 }
 
-void showElevationOutOfRange(Console& console) {
+void showElevationOutOfRange(console::Console& console) {
   constexpr std::string_view rule = "----------------------------------";
   console.showLine(rule);
   console.showLine("Elevation out of range, try again.");
@@ -84,7 +86,7 @@ ModelChoice chooseModel(Session& session) {
   return ModelChoice::accepted;
 }
 
-void showDateOutOfRange(Console& console) {
+void showDateOutOfRange(console::Console& console) {
   constexpr std::string_view rule = "-----------------------------";
   console.showLine(rule);
   console.showLine("Date out of range, try again.");
@@ -92,4 +94,4 @@ void showDateOutOfRange(Console& console) {
   console.showBlankLine();
 }
 
-}  // namespace corvane
+}  // namespace corvane::dialog

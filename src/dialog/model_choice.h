@@ -5,7 +5,7 @@
 
 #include "dialog/session.h"
 
-namespace corvane {
+namespace corvane::dialog {
 
 enum class ModelChoice { accepted, elevationRefused, noModel };
 /// Sets selectedModel. noModel: no row covers the date (the caller shows
@@ -13,6 +13,6 @@ enum class ModelChoice { accepted, elevationRefused, noModel };
 ModelChoice chooseModel(Session& session);
 
 /// The four lines shown when the date is outside the chosen model.
-void showDateOutOfRange(Console& console);
+void showDateOutOfRange(console::Console& console);
 
-}  // namespace corvane
+}  // namespace corvane::dialog

@@ -4,7 +4,7 @@
 
 #include "report/number_layout.h"
 
-namespace corvane {
+namespace corvane::dialog {
 
 namespace {
 
@@ -18,7 +18,7 @@ std::string withoutOuterBlanks(const std::string& text) {
 std::int32_t openAndScan(Session& session, const std::string& name) {
   std::int32_t code = session.modelFile.open(name);
   if (code != 0) return code;
-  ScanResult scan = scanModelFile(session.modelFile, session.catalogue);
+  modelfile::ScanResult scan = scanModelFile(session.modelFile, session.catalogue);
   if (!scan.ok) {
     session.console.reportRunTimeError("reading header line " + std::to_string(scan.badLine) +
                                        " of the model data file " + name + ": the " +
@@ -32,19 +32,20 @@ std::int32_t openAndScan(Session& session, const std::string& name) {
 }  // namespace
 
 void openModelFileDialog(Session& session) {
-  Console& console = session.console;
+  console::Console& console = session.console;
   for (;;) {
     // No blank after the colon: the name is typed against it.
     console.showPrompt("Enter name of model data file (20 chars max):");
     std::string typed = console.readTextAnswer(20, "the model data file name");
     session.catalogue.typedFileName = typed;
-    std::string name = isBlank(typed) ? console.resolveBlankFileName(typed, FileChannel::modelFile)
-                                      : withoutOuterBlanks(typed);
+    std::string name = console::isBlank(typed)
+                           ? console.resolveBlankFileName(typed, console::FileChannel::modelFile)
+                           : withoutOuterBlanks(typed);
     std::int32_t code = openAndScan(session, name);
     if (code == 0) return;
-    console.showLine("Error opening file: " + typed + "error #:" + formatInteger(code, 4));
+    console.showLine("Error opening file: " + typed + "error #:" + report::formatInteger(code, 4));
     console.showBlankLine();
   }
 }
 
-}  // namespace corvane
+}  // namespace corvane::dialog

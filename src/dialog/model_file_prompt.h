@@ -7,8 +7,8 @@
 
 #include "dialog/session.h"
 
-namespace corvane {
+namespace corvane::dialog {
 
 void openModelFileDialog(Session& session);
 
-}  // namespace corvane
+}  // namespace corvane::dialog

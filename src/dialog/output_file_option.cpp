@@ -6,7 +6,7 @@
 #include "report/number_layout.h"
 #include "text/error_numbers.h"
 
-namespace corvane {
+namespace corvane::dialog {
 
 namespace {
 
@@ -23,22 +23,23 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
 
 /// The name to create: the typed name without its trailing blanks, or the
 /// name the blank-name rule finds.
-std::string nameToCreate(Console& console, const std::string& typed) {
-  if (isBlank(typed)) return console.resolveBlankFileName(typed, FileChannel::outputFile);
+std::string nameToCreate(console::Console& console, const std::string& typed) {
+  if (console::isBlank(typed))
+    return console.resolveBlankFileName(typed, console::FileChannel::outputFile);
   return typed.substr(0, typed.find_last_not_of(' ') + 1);
 }
 
 /// Gives 0 when the file to report into is open, else the error number.
 /// Naming the file still open from the previous model data file keeps it.
 std::int32_t openReportFile(Session& session, const std::string& name) {
-  OutputFile& file = session.outputFile;
+  report::OutputFile& file = session.outputFile;
   if (file.isOpen() && sameNameIgnoringCase(name, file.name())) return 0;
-  if (sameNameIgnoringCase(name, session.modelFile.name())) return errorSameAsModelFile;
+  if (sameNameIgnoringCase(name, session.modelFile.name())) return text::errorSameAsModelFile;
   return file.create(name);
 }
 
 void writeEmptyLine(Session& session) {
-  OutputFile::appendRecord(session.outputFile.newGroup(), "");
+  report::OutputFile::appendRecord(session.outputFile.newGroup(), "");
   if (!session.outputFile.writeGroup())
     session.console.reportRunTimeError(session.outputFile.writeFailure());
 }
@@ -46,7 +47,7 @@ void writeEmptyLine(Session& session) {
 }  // namespace
 
 void askOutputFile(Session& session) {
-  Console& console = session.console;
+  console::Console& console = session.console;
   if (session.outputFile.receivesReports()) return;
   console.showPrompt("Save output to disk? (y/n): ");
   char answer = console.readCharAnswer("the answer to saving output");
@@ -60,9 +61,10 @@ void askOutputFile(Session& session) {
       session.outputFile.receiveReports(typed);
       break;
     }
-    console.showLine("Error opening file: " + typed + "error #:" + formatInteger(status, 4));
+    console.showLine("Error opening file: " + typed +
+                     "error #:" + report::formatInteger(status, 4));
   }
   writeEmptyLine(session);
 }
 
-}  // namespace corvane
+}  // namespace corvane::dialog

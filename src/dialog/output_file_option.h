@@ -5,9 +5,9 @@
 
 #include "dialog/session.h"
 
-namespace corvane {
+namespace corvane::dialog {
 
 /// Does nothing while the output file receives reports.
 void askOutputFile(Session& session);
 
-}  // namespace corvane
+}  // namespace corvane::dialog

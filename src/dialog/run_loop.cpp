@@ -12,13 +12,13 @@
 #include "report/results_report.h"
 #include "report/welcome.h"
 
-namespace corvane {
+namespace corvane::dialog {
 
 namespace {
 
-void showOpening(Console& console) {
+void showOpening(console::Console& console) {
   console.clearScreen();
-  showWelcome(console);
+  report::showWelcome(console);
   console.showPrompt("\tPress <return> to continue");
   console.readCharAnswer("the answer to the welcome screen");
   console.showBlankLine();
@@ -28,7 +28,7 @@ void showOpening(Console& console) {
 
 enum class MenuChoice { quit, newModelFile, newPoint };
 
-MenuChoice askMenuChoice(Console& console) {
+MenuChoice askMenuChoice(console::Console& console) {
   for (;;) {
     console.showLine("Select: 0 - quit");
     console.showLine("         1 - select a new model input file");
@@ -69,18 +69,18 @@ void computeOnePoint(Session& session) {
       enterLatitudeLongitude(session);
       continue;
     }
-    PointOutcome outcome = PointOutcome::dateOutOfRange;
+    field::PointOutcome outcome = field::PointOutcome::dateOutOfRange;
     if (choice == ModelChoice::accepted)
       outcome = computePoint(session.point, session.catalogue, session.state.selectedModel,
                              session.modelFile, session.coefficientReuse, session.result);
-    if (outcome == PointOutcome::unreadable) session.console.stopRun();
-    if (outcome == PointOutcome::dateOutOfRange) {
+    if (outcome == field::PointOutcome::unreadable) session.console.stopRun();
+    if (outcome == field::PointOutcome::dateOutOfRange) {
       showDateOutOfRange(session.console);
       enterDateQuestions(session);
       enterPlace(session);
       continue;
     }
-    OutputFile* file = session.outputFile.receivesReports() ? &session.outputFile : nullptr;
+    report::OutputFile* file = session.outputFile.receivesReports() ? &session.outputFile : nullptr;
     reportResults(session.console, file, session.catalogue.row(session.state.selectedModel).name,
                   session.point, session.pointLines, session.result);
     return;
@@ -136,14 +136,14 @@ void run(Session& session) {
 
 }  // namespace
 
-int runProgram(Console& console) {
+int runProgram(console::Console& console) {
   try {
     Session session(console);
     run(session);
-    return quitStatus;
-  } catch (const RunEnd& end) {
+    return console::quitStatus;
+  } catch (const console::RunEnd& end) {
     return end.exitStatus;
   }
 }
 
-}  // namespace corvane
+}  // namespace corvane::dialog

@@ -5,8 +5,8 @@
 
 #include "console/console.h"
 
-namespace corvane {
+namespace corvane::dialog {
 
-int runProgram(Console& console);
+int runProgram(console::Console& console);
 
-}  // namespace corvane
+}  // namespace corvane::dialog

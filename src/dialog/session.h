@@ -17,7 +17,7 @@
 #include "report/output_file.h"
 #include "report/point_lines.h"
 
-namespace corvane {
+namespace corvane::dialog {
 
 struct RunState {
   bool reusePoint = false;  // the next point is the one kept from the last
@@ -28,28 +28,28 @@ struct RunState {
 /// one answer to the output file question, built once both are known
 /// (prepareDialogTexts).
 struct DialogTexts {
-  ShownLines dateRange;    // the file's years, in the date dialog
-  ShownLines geodetic;     // the geodetic block, with the file's altitudes
-  ShownLines geocentric;   // the geocentric block
-  ShownLines rangeNotice;  // the latitude and longitude ranges
-  ShownLines summaryHead;  // the data entered: the two files
+  console::ShownLines dateRange;    // the file's years, in the date dialog
+  console::ShownLines geodetic;     // the geodetic block, with the file's altitudes
+  console::ShownLines geocentric;   // the geocentric block
+  console::ShownLines rangeNotice;  // the latitude and longitude ranges
+  console::ShownLines summaryHead;  // the data entered: the two files
 };
 
 struct Session {
-  explicit Session(Console& c) : console(c) {}
+  explicit Session(console::Console& c) : console(c) {}
 
-  Console& console;
+  console::Console& console;
   RunState state;
-  ModelCatalogue catalogue;
-  PointOfInterest point;
-  PointResult result;
-  ModelFile modelFile;
-  CoefficientReuse coefficientReuse;
-  OutputFile outputFile;
+  modelfile::ModelCatalogue catalogue;
+  field::PointOfInterest point;
+  field::PointResult result;
+  modelfile::ModelFile modelFile;
+  modelfile::CoefficientReuse coefficientReuse;
+  report::OutputFile outputFile;
   DialogTexts texts;
   /// The point's lines as the data-entered summary showed them last; every
   /// report follows the summary of its point.
-  PointLines pointLines;
+  report::PointLines pointLines;
 };
 
-}  // namespace corvane
+}  // namespace corvane::dialog

@@ -10,16 +10,16 @@ namespace {
 
 // The fourteen values of a PointResult in the order of Quantity: read by
 // index, as every row reads them all.
-constexpr std::array<float PointResult::*, quantityCount> singleMembers = {
-    &PointResult::declination,         &PointResult::inclination,
-    &PointResult::horizontalIntensity, &PointResult::northComponent,
-    &PointResult::eastComponent,       &PointResult::verticalComponent,
-    &PointResult::totalIntensity,      &PointResult::declinationChange,
-    &PointResult::inclinationChange,   &PointResult::horizontalChange,
-    &PointResult::northChange,         &PointResult::eastChange,
-    &PointResult::verticalChange,      &PointResult::totalChange};
+constexpr std::array<float field::PointResult::*, quantityCount> singleMembers = {
+    &field::PointResult::declination,         &field::PointResult::inclination,
+    &field::PointResult::horizontalIntensity, &field::PointResult::northComponent,
+    &field::PointResult::eastComponent,       &field::PointResult::verticalComponent,
+    &field::PointResult::totalIntensity,      &field::PointResult::declinationChange,
+    &field::PointResult::inclinationChange,   &field::PointResult::horizontalChange,
+    &field::PointResult::northChange,         &field::PointResult::eastChange,
+    &field::PointResult::verticalChange,      &field::PointResult::totalChange};
 
-float singleValue(const PointResult& r, Quantity q) {
+float singleValue(const field::PointResult& r, Quantity q) {
   return r.*singleMembers[static_cast<std::size_t>(q)];
 }
 
@@ -58,7 +58,7 @@ double rawValue(const Evaluation& e, Quantity q) {
 // NaN from the published models' evaluation.
 bool isUndefinedAngle(const Evaluation& e, Quantity q, double v) {
   if (!isAngle(q)) return false;
-  return e.precision == Precision::precise ? std::isnan(v) : v == notAvailable;
+  return e.precision == Precision::precise ? std::isnan(v) : v == field::notAvailable;
 }
 
 /// Whether a value is infinite or not a number (and not an angle without
@@ -108,8 +108,8 @@ Flags Evaluation::flags(const std::array<double, quantityCount>& all) const {
   const auto has = [&all](Quantity q) { return !std::isnan(all[static_cast<std::size_t>(q)]); };
   // A field too large to hold says nothing of the compass zones.
   double h = has(Quantity::H) ? all[static_cast<std::size_t>(Quantity::H)] : 0;
-  f.blackout = !f.notFinite && h < blackoutIntensity;
-  f.caution = !f.notFinite && !f.blackout && h < cautionIntensity;
+  f.blackout = !f.notFinite && h < field::blackoutIntensity;
+  f.caution = !f.notFinite && !f.blackout && h < field::cautionIntensity;
   f.predicted = predicted;
   f.undefined = !f.notFinite && (!has(Quantity::D) || !has(Quantity::I));
   f.noUncertainty = status == PointStatus::computed && errors == nullptr;

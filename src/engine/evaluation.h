@@ -37,7 +37,7 @@ namespace corvane::engine {
 /// double), where rounding once is the dialog's own reading.
 struct Point {
   double date = 0;
-  CoordinateSystem system = CoordinateSystem::geodetic;
+  field::CoordinateSystem system = field::CoordinateSystem::geodetic;
   double latitude = 0;     // degrees, positive north
   double longitude = 0;    // degrees, positive east
   double height = 0;       // km
@@ -57,7 +57,7 @@ struct Point {
 
   /// The point of values that were never text, `single` each double
   /// rounded once.
-  static Point of(double date, CoordinateSystem system, double latitude, double longitude,
+  static Point of(double date, field::CoordinateSystem system, double latitude, double longitude,
                   double height, std::int32_t model = 0) {
     return {date,
             system,
@@ -130,7 +130,7 @@ struct Evaluation {
   bool predicted = false;
   bool below = false;  // computed below the model's altitudes (Point::belowRange)
   Precision precision = Precision::single;
-  PointResult single;
+  field::PointResult single;
   std::array<double, quantityCount> precise{};  // NaN where undefined
   /// The uncertainty its model's makers publish; null when they publish
   /// none.

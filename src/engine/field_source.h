@@ -42,16 +42,16 @@ class FieldSource {
   /// dialog's checks of its date and height (km above the ellipsoid, in
   /// double and as floats: Point::single; its place is not used); the
   /// error says why the point is refused.
-  Result<DatedModel> prepare(const Point& at) const;
+  base::Result<DatedModel> prepare(const Point& at) const;
   /// The same at a date and height that were never text, taken as they
   /// are.
-  Result<DatedModel> prepare(float date, float height) const;
+  base::Result<DatedModel> prepare(float date, float height) const;
 
   /// The point of the model's date and height at a place (the place's
   /// floats as they are), model.row's (0 before prepare has found it).
   static engine::Point pointAt(const DatedModel& model, float latitude, float longitude);
 
-  PointResult evaluate(const DatedModel& model, float latitude, float longitude) const;
+  field::PointResult evaluate(const DatedModel& model, float latitude, float longitude) const;
 
  private:
   Model model_;

@@ -40,15 +40,6 @@ bool startsNumber(std::string_view text) {
   return !text.empty() && (isDigit(text[0]) || text[0] == '.');
 }
 
-template <typename Real>
-bool readReal(std::string_view text, Real& value) {
-  if (!startsNumber(text)) return false;
-  if (text[0] == '+') text.remove_prefix(1);
-  const char* end = text.data() + text.size();
-  std::from_chars_result r = std::from_chars(text.data(), end, value);
-  return r.ec == std::errc() && r.ptr == end;
-}
-
 /// Exactly `digits` digits (or 1 to `digits` when `upTo`) at `text[at]`,
 /// moving `at` past them.
 bool readDigits(std::string_view text, std::size_t& at, std::size_t digits, bool upTo, int& value) {
@@ -81,8 +72,14 @@ double decimalYearOfDay(sys_days day, double seconds) {
   return static_cast<int>(date.year()) + (dayOfYear + seconds / secondsPerDay) / daysInYear;
 }
 
-const char* const dateForms =
-    "the date is not a decimal year, YYYY-MM-DD, YYYY-MM-DDThh:mm[:ss][Z|+hh:mm] or now";
+base::Error notADate() {
+  return {"the date is not a decimal year, YYYY-MM-DD, YYYY-MM-DDThh:mm[:ss][Z|+hh:mm] or now", 0,
+          base::ErrorKind::notADate};
+}
+
+base::Error missingDay(std::string message) {
+  return {std::move(message), 0, base::ErrorKind::missingDay};
+}
 
 /// hh[:mm[:ss[.s]]] from `at`, in seconds; false when malformed or out of
 /// range.
@@ -124,33 +121,33 @@ bool readZone(std::string_view text, std::size_t& at, double& toUtc) {
 }
 
 /// The day of a date of the Gregorian calendar of the years 0 to 9999.
-Result<sys_days> dayOf(int y, int m, int d) {
-  if (y < 0 || y > 9999) return Error{"year " + std::to_string(y) + " is not 0 to 9999"};
-  if (m < 1 || m > 12) return Error{"month " + std::to_string(m) + " does not exist"};
+base::Result<sys_days> dayOf(int y, int m, int d) {
+  if (y < 0 || y > 9999) return missingDay("year " + std::to_string(y) + " is not 0 to 9999");
+  if (m < 1 || m > 12) return missingDay("month " + std::to_string(m) + " does not exist");
   year_month_day date{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}};
   if (d < 1 || !date.ok()) {
     char yearMonth[16];
     std::snprintf(yearMonth, sizeof yearMonth, "%04d-%02d", y, m);
-    return Error{"day " + std::to_string(d) + " does not exist in " + yearMonth};
+    return missingDay("day " + std::to_string(d) + " does not exist in " + yearMonth);
   }
   return sys_days{date};
 }
 
-Result<Date> readCalendarDate(std::string_view text) {
+base::Result<Date> readCalendarDate(std::string_view text) {
   std::size_t at = 0;
   int y = 0, m = 0, d = 0;
   if (!readDigits(text, at, 4, false, y) || !take(text, at, '-') ||
       !readDigits(text, at, 2, true, m) || !take(text, at, '-') ||
       !readDigits(text, at, 2, true, d)) {
-    return Error{dateForms};
+    return notADate();
   }
   double seconds = 0, toUtc = 0;
   if (takeEither(text, at, 'T', 't') &&
       (!readTimeOfDay(text, at, seconds) || !readZone(text, at, toUtc))) {
-    return Error{dateForms};
+    return notADate();
   }
-  if (at != text.size()) return Error{dateForms};
-  Result<sys_days> date = dayOf(y, m, d);
+  if (at != text.size()) return notADate();
+  base::Result<sys_days> date = dayOf(y, m, d);
   if (!date) return date.error();
   seconds += toUtc;
   double dayShift = std::floor(seconds / secondsPerDay);
@@ -159,19 +156,39 @@ Result<Date> readCalendarDate(std::string_view text) {
   return Date{static_cast<float>(exact), exact};
 }
 
+base::Error notANumber(std::string_view text) {
+  std::string message(1, '\'');
+  message.append(text);
+  message.append("' is not a number");
+  return base::Error{std::move(message)};
+}
+
 }  // namespace
 
-bool readNumber(std::string_view text, float& value) { return readReal(text, value); }
-bool readNumber(std::string_view text, double& value) { return readReal(text, value); }
+template <class Real>
+base::Result<Real> readNumber(std::string_view text) {
+  if (!startsNumber(text)) return notANumber(text);
+  std::string_view digits = text[0] == '+' ? text.substr(1) : text;
+  const char* end = digits.data() + digits.size();
+  Real value = 0;
+  std::from_chars_result r = std::from_chars(digits.data(), end, value);
+  if (r.ec != std::errc() || r.ptr != end) return notANumber(text);
+  return value;
+}
+
+template base::Result<float> readNumber(std::string_view text);
+template base::Result<double> readNumber(std::string_view text);
 
 double decimalYearAt(system_clock::time_point time) {
   sys_days day = floor<days>(time);
   return decimalYearOfDay(day, duration<double>(time - day).count());
 }
 
-bool isMissingDay(const Error& refusal) { return refusal.message != dateForms; }
+bool isMissingDay(const base::Error& refusal) {
+  return refusal.kind == base::ErrorKind::missingDay;
+}
 
-Result<Date> readDate(std::string_view text) {
+base::Result<Date> readDate(std::string_view text) {
   text = trimmed(text);
   // The clock is asked only for "now": it costs as much as the rest of a
   // line.
@@ -182,7 +199,7 @@ Result<Date> readDate(std::string_view text) {
   std::size_t dash = text.find('-');
   if (dash != std::string_view::npos && dash > 0) return readCalendarDate(text);
   Date date;
-  if (!readDecimal(text, date.single, date.exact)) return Error{dateForms};
+  if (!text::readDecimal(text, date.single, date.exact)) return notADate();
   return date;
 }
 
@@ -230,7 +247,7 @@ bool readPart(std::string_view text, std::size_t& at, float& value, double& exac
     ++at;
   }
   whole = !point;
-  return readDecimal(text.substr(start, at - start), value, exact);
+  return text::readDecimal(text.substr(start, at - start), value, exact);
 }
 
 std::string angleForms(AngleKind kind) {
@@ -276,7 +293,7 @@ bool readAngleBody(std::string_view text, Angle& angle) {
 
 }  // namespace
 
-Result<Angle> readAngle(std::string_view text, AngleKind kind) {
+base::Result<Angle> readAngle(std::string_view text, AngleKind kind) {
   text = trimmed(text);
   const char positive = kind == AngleKind::latitude ? 'n' : 'e';
   const char negative = kind == AngleKind::latitude ? 's' : 'w';
@@ -293,11 +310,11 @@ Result<Angle> readAngle(std::string_view text, AngleKind kind) {
   if (!text.empty() && letter(text.front())) text.remove_prefix(1);
   if (!text.empty() && letter(text.back())) text.remove_suffix(1);
   if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-    if (lettered) return Error{angleForms(kind) + " (a sign and a letter)"};
+    if (lettered) return base::Error{angleForms(kind) + " (a sign and a letter)"};
     angle.negative = text.front() == '-';
     text.remove_prefix(1);
   }
-  if (!readAngleBody(text, angle)) return Error{angleForms(kind)};
+  if (!readAngleBody(text, angle)) return base::Error{angleForms(kind)};
   return angle;
 }
 
@@ -316,7 +333,7 @@ std::optional<HeightUnit> readHeightUnit(std::string_view text) {
   return std::nullopt;
 }
 
-Result<Height> readHeight(std::string_view text, HeightUnit bareUnit) {
+base::Result<Height> readHeight(std::string_view text, HeightUnit bareUnit) {
   const char* const refused = "the height is not a number with an optional unit km, m, ft or mi";
   text = trimmed(text);
   std::size_t end = text.size();
@@ -326,12 +343,12 @@ Result<Height> readHeight(std::string_view text, HeightUnit bareUnit) {
   Height height{0, bareUnit};
   if (end < text.size()) {
     std::optional<HeightUnit> unit = readHeightUnit(text.substr(end));
-    if (!unit) return Error{refused};
+    if (!unit) return base::Error{refused};
     height.unit = *unit;
   }
   std::string_view number = trimmed(text.substr(0, end));
-  if (!readDecimal(number, height.value, height.exact)) {
-    return Error{refused};
+  if (!text::readDecimal(number, height.value, height.exact)) {
+    return base::Error{refused};
   }
   return height;
 }
@@ -342,10 +359,10 @@ float kilometres(const Height& height) {
     case HeightUnit::metres:
       return height.value / 1000.0f;
     case HeightUnit::feet:
-      elevationInKilometres('f', height.value, km);
+      field::elevationInKilometres('f', height.value, km);
       return km;
     case HeightUnit::miles:
-      elevationInKilometres('m', height.value, km);
+      field::elevationInKilometres('m', height.value, km);
       return km;
     case HeightUnit::kilometres:
       break;
@@ -367,13 +384,13 @@ double exactKilometres(const Height& height) {
   return height.exact;
 }
 
-Result<int> readCount(std::string_view text, int lowest, int highest) {
+base::Result<int> readCount(std::string_view text, int lowest, int highest) {
   int value = 0;
   const char* end = text.data() + text.size();
   std::from_chars_result r = std::from_chars(text.data(), end, value);
   if (text.empty() || r.ec != std::errc() || r.ptr != end || value < lowest || value > highest) {
-    return Error{std::string(text) + ": not a whole number from " + std::to_string(lowest) +
-                 " to " + std::to_string(highest)};
+    return base::Error{std::string(text) + ": not a whole number from " + std::to_string(lowest) +
+                       " to " + std::to_string(highest)};
   }
   return value;
 }
@@ -408,13 +425,13 @@ std::optional<OptionReader::Argument> OptionReader::next() {
   return std::nullopt;
 }
 
-Result<std::string> OptionReader::value() {
+base::Result<std::string> OptionReader::value() {
   if (attached_) {
     std::string text = std::move(*attached_);
     attached_.reset();
     return text;
   }
-  if (next_ >= arguments_.size()) return Error{option_ + " needs a value"};
+  if (next_ >= arguments_.size()) return base::Error{option_ + " needs a value"};
   return arguments_[next_++];
 }
 

@@ -52,11 +52,11 @@ struct Date {
   double exact = 0;
 };
 
-Result<Date> readDate(std::string_view text);
+base::Result<Date> readDate(std::string_view text);
 
 /// Whether a date refused by readDate has the form of one, a calendar
 /// date that does not exist (2027-02-29).
-bool isMissingDay(const Error& refusal);
+bool isMissingDay(const base::Error& refusal);
 
 /// The decimal year of a UTC time.
 double decimalYearAt(std::chrono::system_clock::time_point time);
@@ -78,7 +78,7 @@ struct Angle {
 };
 
 /// `kind` says which hemisphere letters the angle may carry.
-Result<Angle> readAngle(std::string_view text, AngleKind kind);
+base::Result<Angle> readAngle(std::string_view text, AngleKind kind);
 
 enum class HeightUnit { kilometres, metres, feet, miles };
 
@@ -88,7 +88,7 @@ struct Height {
   double exact = 0;  // the number read to the nearest double
 };
 
-Result<Height> readHeight(std::string_view text, HeightUnit bareUnit);
+base::Result<Height> readHeight(std::string_view text, HeightUnit bareUnit);
 /// A unit's name: km, m, ft or mi, either case.
 std::optional<HeightUnit> readHeightUnit(std::string_view text);
 /// The height in km, in single precision as the dialog converts it.
@@ -99,12 +99,12 @@ double exactKilometres(const Height& height);
 
 /// A number with an optional sign, read to the nearest value; the whole
 /// text is the number, which starts with a digit or a point after its sign
-/// (no "inf" or "nan").
-bool readNumber(std::string_view text, float& value);
-bool readNumber(std::string_view text, double& value);
+/// (no "inf" or "nan"). Real is float or double.
+template <class Real>
+base::Result<Real> readNumber(std::string_view text);
 
 /// A whole number from `lowest` to `highest`.
-Result<int> readCount(std::string_view text, int lowest, int highest);
+base::Result<int> readCount(std::string_view text, int lowest, int highest);
 
 /// The arguments of a command line, one at a time. An argument that starts
 /// with '-' (and is not "-" itself) is an option until "--"; its value is
@@ -123,7 +123,7 @@ class OptionReader {
   std::optional<Argument> next();
 
   /// The value of the option just taken.
-  Result<std::string> value();
+  base::Result<std::string> value();
   /// The next argument as a value of the option just taken, when there is
   /// one and `accepts` takes it.
   std::optional<std::string> valueIf(bool (*accepts)(std::string_view));

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <optional>
 
-namespace corvane {
+namespace corvane::engine {
 
 constexpr double gridCapLatitude = 55;
 
@@ -26,4 +26,4 @@ inline std::optional<double> gridVariation(double declination, double latitude, 
   return gv == -180 ? 180 : gv;
 }
 
-}  // namespace corvane
+}  // namespace corvane::engine

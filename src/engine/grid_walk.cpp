@@ -15,7 +15,7 @@ GridWalk::GridWalk(const Model& model, const Grid& grid, const Point& base)
   longitudes_.reserve(columns);
   for (std::size_t c = 0; c < columns; ++c) {
     columnLongitudes_.push_back(grid_.longitudeOfColumn(c));
-    pointLongitudes_.push_back(westernLongitude(columnLongitudes_.back()));
+    pointLongitudes_.push_back(field::westernLongitude(columnLongitudes_.back()));
     longitudes_.push_back(pointLongitudes_.back());
   }
 }
@@ -31,12 +31,12 @@ Point GridWalk::node(std::size_t i) const {
 
 bool GridWalk::latitudeRefused(std::size_t row) const {
   const float latitude = grid_.latitudeOfRow(row);
-  return !(latitude >= lowestLatitude && latitude <= highestLatitude);
+  return !(latitude >= field::lowestLatitude && latitude <= field::highestLatitude);
 }
 
 bool GridWalk::longitudeRefused(std::size_t column) const {
   const float longitude = columnLongitudes_[column];
-  return !(longitude >= lowestLongitude && longitude <= highestLongitude);
+  return !(longitude >= field::lowestLongitude && longitude <= field::highestLongitude);
 }
 
 void GridWalk::compute(std::size_t row, std::size_t firstColumn, std::span<Evaluation> out) const {
@@ -51,13 +51,13 @@ void GridWalk::compute(std::size_t row, std::size_t firstColumn, std::span<Evalu
 
 std::size_t GridWalk::stretchNodes(unsigned threads) {
   constexpr std::size_t mostHeld = 32768, longest = 2048, shortest = 256;
-  return std::clamp<std::size_t>(mostHeld / threadCount(threads), shortest, longest);
+  return std::clamp<std::size_t>(mostHeld / base::threadCount(threads), shortest, longest);
 }
 
 std::size_t GridWalk::window(unsigned threads) {
   // Some each, so that a thread the system holds back a while (a machine
   // busy with other work) does not stop the others at once.
-  return 4 * static_cast<std::size_t>(threadCount(threads));
+  return 4 * static_cast<std::size_t>(base::threadCount(threads));
 }
 
 bool GridWalk::run(unsigned threads, const std::function<void(const GridStretch&)>& work,
@@ -78,8 +78,8 @@ bool GridWalk::run(unsigned threads, const std::function<void(const GridStretch&
   };
   // The evaluations of the stretch a thread works, in the thread's own
   // buffer.
-  std::vector<std::vector<Evaluation>> evaluations(threadCount(threads));
-  return runInOrder(
+  std::vector<std::vector<Evaluation>> evaluations(base::threadCount(threads));
+  return base::runInOrder(
       grid_.rows() * perRow, threads, window(threads),
       [&](std::size_t item, std::size_t slot, unsigned worker) {
         GridStretch s = stretch(item, slot);

@@ -7,8 +7,10 @@
 /// end that walks a grid walks it here: the nodes are the grid's floats
 /// (a longitude above 180 counting west, as the dialog takes it), the
 /// date and height those of `base`, and a node is computed exactly as
-/// Model::evaluate computes it alone. A row whose latitude lies outside -90 to 90, and a column
-/// whose longitude lies outside -180 to 360, are refused: nothing is computed there.
+/// Model::evaluate computes it alone. A row whose latitude lies outside
+/// -90 to 90 is refused and not computed; a column whose longitude lies
+/// outside -180 to 360 is refused too, its nodes left for the caller to
+/// refuse (longitudeRefused).
 ///
 /// run() spreads the stretches over threads and hands them back in the
 /// grid's order, a window of them at a time, so that a walk holds the

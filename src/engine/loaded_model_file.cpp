@@ -15,9 +15,9 @@ namespace {
 
 std::string openFailure(std::int32_t code) {
   switch (code) {
-    case errorNoSuchFile:
+    case text::errorNoSuchFile:
       return "no such file or directory";
-    case errorAccessRefused:
+    case text::errorAccessRefused:
       return "access refused";
     default:
       return "not a readable regular file";
@@ -26,9 +26,9 @@ std::string openFailure(std::int32_t code) {
 
 std::string catalogueFailure(std::int32_t code) {
   switch (code) {
-    case errorTooManyModels:
+    case text::errorTooManyModels:
       return "more than 20 models";
-    case errorNoModel:
+    case text::errorNoModel:
       return "no model (no header line)";
     default:
       return "a model whose degree is outside 0 to 14";
@@ -47,44 +47,45 @@ std::string shortest(float value) {
   return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
-bool dateInFile(const PointOfInterest& point, WholeRange years) {
+bool dateInFile(const field::PointOfInterest& point, field::WholeRange years) {
   if (point.dateEnteredDecimal) return yearsCoverDate(years, point.decimalDate);
   return yearsCoverYear(years, point.dateYear);
 }
 
 }  // namespace
 
-Result<> LoadedModelFile::load(const std::string& fileName) {
-  ModelFile file;
+base::Result<> LoadedModelFile::load(const std::string& fileName) {
+  modelfile::ModelFile file;
   std::int32_t code = file.open(fileName);
-  if (code != 0) return Error{openFailure(code) + " (error " + std::to_string(code) + ")"};
+  if (code != 0) return base::Error{openFailure(code) + " (error " + std::to_string(code) + ")"};
   return read(file);
 }
 
-Result<> LoadedModelFile::loadBytes(std::string bytes) {
-  ModelFile file;
+base::Result<> LoadedModelFile::loadBytes(std::string bytes) {
+  modelfile::ModelFile file;
   file.openBytes(std::move(bytes));
   return read(file);
 }
 
-Result<> LoadedModelFile::read(const ModelFile& file) {
-  ScanResult scan = scanModelFile(file, catalogue_);
+base::Result<> LoadedModelFile::read(const modelfile::ModelFile& file) {
+  modelfile::ScanResult scan = scanModelFile(file, catalogue_);
   if (!scan.ok) {
-    return Error{"header line " + std::to_string(scan.badLine) + ": the " + scan.badField +
-                 " is not a number"};
+    return base::Error{"header line " + std::to_string(scan.badLine) + ": the " + scan.badField +
+                       " is not a number"};
   }
   std::int32_t code = checkCatalogue(catalogue_, scan);
-  if (code != 0) return Error{catalogueFailure(code) + " (error " + std::to_string(code) + ")"};
+  if (code != 0)
+    return base::Error{catalogueFailure(code) + " (error " + std::to_string(code) + ")"};
   damaged_.clear();
   for (std::int32_t r = 1; r <= catalogue_.modelCount; ++r) {
-    const ModelEntry& row = catalogue_.row(r);
+    const modelfile::ModelEntry& row = catalogue_.row(r);
     std::int32_t mainFault = 0, ratesFault = 0;
-    mainReadable_[r - 1] =
-        readCoefficients(file, CoefficientLayout::mainField, row.headerLine, row.mainDegree,
-                         main_[r - 1], &mainFault) == CoefficientRead::ok;
-    ratesReadable_[r - 1] =
-        readCoefficients(file, CoefficientLayout::rates, row.headerLine, row.secularDegree,
-                         rates_[r - 1], &ratesFault) == CoefficientRead::ok;
+    mainReadable_[r - 1] = readCoefficients(file, modelfile::CoefficientLayout::mainField,
+                                            row.headerLine, row.mainDegree, main_[r - 1],
+                                            &mainFault) == modelfile::CoefficientRead::ok;
+    ratesReadable_[r - 1] = readCoefficients(file, modelfile::CoefficientLayout::rates,
+                                             row.headerLine, row.secularDegree, rates_[r - 1],
+                                             &ratesFault) == modelfile::CoefficientRead::ok;
     if (!mainReadable_[r - 1] || !ratesReadable_[r - 1]) {
       damaged_.push_back({r, mainReadable_[r - 1] ? ratesFault : mainFault});
     }
@@ -92,11 +93,11 @@ Result<> LoadedModelFile::read(const ModelFile& file) {
   return {};
 }
 
-Evaluation LoadedModelFile::check(const PointOfInterest& point, std::int32_t model, PointPlan& plan,
-                                  const CoefficientArray*& first,
-                                  const CoefficientArray*& second) const {
+Evaluation LoadedModelFile::check(const field::PointOfInterest& point, std::int32_t model,
+                                  field::PointPlan& plan, const modelfile::CoefficientArray*& first,
+                                  const modelfile::CoefficientArray*& second) const {
   Evaluation e;
-  if (!dateInFile(point, fileYears(catalogue_))) {
+  if (!dateInFile(point, field::fileYears(catalogue_))) {
     e.status = PointStatus::dateOutsideFile;
     return e;
   }
@@ -111,12 +112,12 @@ Evaluation LoadedModelFile::check(const PointOfInterest& point, std::int32_t mod
     e.status = PointStatus::noModel;
     return e;
   }
-  const ModelEntry& row = catalogue_.row(e.model);
+  const modelfile::ModelEntry& row = catalogue_.row(e.model);
   if (!modelCoversElevation(row, point.coordinateSystem, point.elevationKm)) {
     e.status = PointStatus::elevationOutsideModel;
     return e;
   }
-  if (planPoint(point.decimalDate, catalogue_, e.model, plan) != PointOutcome::computed) {
+  if (planPoint(point.decimalDate, catalogue_, e.model, plan) != field::PointOutcome::computed) {
     e.status = PointStatus::dateOutsideModel;
     return e;
   }
@@ -134,10 +135,11 @@ Evaluation LoadedModelFile::check(const PointOfInterest& point, std::int32_t mod
   return e;
 }
 
-Evaluation LoadedModelFile::evaluate(const PointOfInterest& point, std::int32_t model) const {
-  PointPlan plan;
-  const CoefficientArray* first = nullptr;
-  const CoefficientArray* second = nullptr;
+Evaluation LoadedModelFile::evaluate(const field::PointOfInterest& point,
+                                     std::int32_t model) const {
+  field::PointPlan plan;
+  const modelfile::CoefficientArray* first = nullptr;
+  const modelfile::CoefficientArray* second = nullptr;
   Evaluation e = check(point, model, plan, first, second);
   if (e.status == PointStatus::computed) {
     completePoint(point, catalogue_, plan, *first, *second, e.single);
@@ -145,21 +147,21 @@ Evaluation LoadedModelFile::evaluate(const PointOfInterest& point, std::int32_t 
   return e;
 }
 
-void LoadedModelFile::evaluateCircle(const PointOfInterest& base, std::int32_t model,
+void LoadedModelFile::evaluateCircle(const field::PointOfInterest& base, std::int32_t model,
                                      std::span<const float> longitudes,
                                      std::span<Evaluation> out) const {
-  PointPlan plan;
-  const CoefficientArray* first = nullptr;
-  const CoefficientArray* second = nullptr;
+  field::PointPlan plan;
+  const modelfile::CoefficientArray* first = nullptr;
+  const modelfile::CoefficientArray* second = nullptr;
   const Evaluation e = check(base, model, plan, first, second);
   std::fill_n(out.begin(), longitudes.size(), e);
   if (e.status != PointStatus::computed) return;
-  DatedCoefficients dated;
+  field::DatedCoefficients dated;
   adjustToDate(base.decimalDate, catalogue_, plan, *first, *second, dated);
-  const SynthesisCircle circle(base.coordinateSystem, base.latitude, base.elevationKm,
-                               dated.degree);
+  const field::SynthesisCircle circle(base.coordinateSystem, base.latitude, base.elevationKm,
+                                      dated.degree);
   constexpr std::size_t block = 256;
-  std::array<FieldVector, block> atDate, nextYear;
+  std::array<field::FieldVector, block> atDate, nextYear;
   for (std::size_t begin = 0; begin < longitudes.size(); begin += block) {
     const std::size_t count = std::min(block, longitudes.size() - begin);
     circle.evaluatePair(dated.atDate, dated.nextYear, longitudes.subspan(begin, count), atDate,
@@ -170,35 +172,35 @@ void LoadedModelFile::evaluateCircle(const PointOfInterest& base, std::int32_t m
   }
 }
 
-void LoadedModelFile::evaluateSeries(const PointOfInterest& base, std::int32_t model,
+void LoadedModelFile::evaluateSeries(const field::PointOfInterest& base, std::int32_t model,
                                      std::span<const float> dates,
                                      std::span<Evaluation> out) const {
   // The place serves every degree up to its own.
-  const SynthesisPlace place(fieldPoint(base), maxModelDegree);
-  PointOfInterest point = base;
+  const field::SynthesisPlace place(fieldPoint(base), modelfile::maxModelDegree);
+  field::PointOfInterest point = base;
   for (std::size_t i = 0; i < dates.size(); ++i) {
     point.decimalDate = dates[i];
-    PointPlan plan;
-    const CoefficientArray* first = nullptr;
-    const CoefficientArray* second = nullptr;
+    field::PointPlan plan;
+    const modelfile::CoefficientArray* first = nullptr;
+    const modelfile::CoefficientArray* second = nullptr;
     out[i] = check(point, model, plan, first, second);
     if (out[i].status != PointStatus::computed) continue;
-    DatedCoefficients dated;
+    field::DatedCoefficients dated;
     adjustToDate(point.decimalDate, catalogue_, plan, *first, *second, dated);
-    FieldVector atDate, nextYear;
+    field::FieldVector atDate, nextYear;
     place.evaluatePair(dated.degree, dated.atDate, dated.nextYear, atDate, nextYear);
     fillResult(atDate, nextYear, out[i].single);
   }
 }
 
-Result<LoadedModelFile::CoefficientsOfDate> LoadedModelFile::coefficientsAt(
+base::Result<LoadedModelFile::CoefficientsOfDate> LoadedModelFile::coefficientsAt(
     float date, std::int32_t model) const {
-  PointPlan plan;
-  if (planPoint(date, catalogue_, model, plan) != PointOutcome::computed) {
+  field::PointPlan plan;
+  if (planPoint(date, catalogue_, model, plan) != field::PointOutcome::computed) {
     Evaluation e;
     e.status = PointStatus::dateOutsideModel;
     e.model = model;
-    return Error{statusText(e, PointOfInterest{})};
+    return base::Error{statusText(e, field::PointOfInterest{})};
   }
   const std::size_t first = static_cast<std::size_t>(plan.row - 1);
   const std::size_t second = static_cast<std::size_t>(plan.second - 1);
@@ -209,24 +211,25 @@ Result<LoadedModelFile::CoefficientsOfDate> LoadedModelFile::coefficientsAt(
   return dated;
 }
 
-std::string LoadedModelFile::statusText(const Evaluation& e, const PointOfInterest& point) const {
+std::string LoadedModelFile::statusText(const Evaluation& e,
+                                        const field::PointOfInterest& point) const {
   const std::string model =
       e.model > 0 ? std::string(trimmed(catalogue_.row(e.model).name)) : std::string();
   switch (e.status) {
     case PointStatus::computed:
       return "";
     case PointStatus::dateOutsideFile: {
-      WholeRange years = fileYears(catalogue_);
+      field::WholeRange years = field::fileYears(catalogue_);
       return "date outside the model file's years " + std::to_string(years.lowest) + " to " +
              std::to_string(years.highest);
     }
     case PointStatus::elevationOutsideFile: {
-      if (point.coordinateSystem == CoordinateSystem::geocentric) {
-        ElevationRange range = elevationRange(catalogue_, point.coordinateSystem);
+      if (point.coordinateSystem == field::CoordinateSystem::geocentric) {
+        field::ElevationRange range = elevationRange(catalogue_, point.coordinateSystem);
         return "distance from the centre outside " + shortest(range.lowest) + " to " +
                shortest(range.highest) + " km";
       }
-      WholeRange altitudes = fileAltitudes(catalogue_);
+      field::WholeRange altitudes = field::fileAltitudes(catalogue_);
       return "height outside the model file's altitudes " + std::to_string(altitudes.lowest) +
              " to " + std::to_string(altitudes.highest) + " km";
     }

@@ -26,29 +26,31 @@ std::string trimmed(std::string_view text) {
 /// (the last one may lack it). The dialog's reader takes any bytes, a line
 /// cut short padded with blanks whose fields read as zero; a point
 /// computed so would be a plausible wrong answer.
-Result<> checkModelDataLines(std::string_view bytes) {
-  const size_t width = modelLineWidth, stride = modelLineStride;
-  if (bytes.empty()) return Error{"the file is empty"};
+base::Result<> checkModelDataLines(std::string_view bytes) {
+  const size_t width = modelfile::modelLineWidth, stride = modelfile::modelLineStride;
+  if (bytes.empty()) return base::Error{"the file is empty"};
   size_t line = 1;
   for (size_t start = 0; start < bytes.size(); start += stride, ++line) {
     const std::string at = "line " + std::to_string(line) + ": ";
     std::string_view text = bytes.substr(start, width);
     if (size_t feed = text.find('\n'); feed != std::string_view::npos) {
       size_t length = feed > 0 && text[feed - 1] == '\r' ? feed - 1 : feed;
-      return Error{at + "the line is " + std::to_string(length) +
-                   " characters long where a model data file's lines are " + std::to_string(width) +
-                   (line == 1 ? ": neither a model data file nor a published COF or SHC file"
-                              : ": the lines after it would be read out of place")};
+      return base::Error{at + "the line is " + std::to_string(length) +
+                         " characters long where a model data file's lines are " +
+                         std::to_string(width) +
+                         (line == 1 ? ": neither a model data file nor a published COF or SHC file"
+                                    : ": the lines after it would be read out of place")};
     }
     if (text.size() < width) {
-      return Error{at + "the file ends inside this line, after " + std::to_string(text.size()) +
-                   " of its " + std::to_string(width) + " characters: it is cut short"};
+      return base::Error{at + "the file ends inside this line, after " +
+                         std::to_string(text.size()) + " of its " + std::to_string(width) +
+                         " characters: it is cut short"};
     }
     std::string_view end = bytes.substr(start + width, stride - width);
     const bool last = start + stride >= bytes.size();
     if (end != "\r\n" && !(last && (end.empty() || end == "\r"))) {
-      return Error{at + "no CR LF after its " + std::to_string(width) +
-                   " characters: the lines after it would be read out of place"};
+      return base::Error{at + "no CR LF after its " + std::to_string(width) +
+                         " characters: the lines after it would be read out of place"};
     }
   }
   return {};
@@ -77,14 +79,14 @@ Model::Model(std::shared_ptr<const published::PublishedModel> published)
 }
 
 Model::Model(std::shared_ptr<const LoadedModelFile> fixed) : fixed_(std::move(fixed)) {
-  const ModelCatalogue& catalogue = fixed_->catalogue();
+  const modelfile::ModelCatalogue& catalogue = fixed_->catalogue();
   for (std::int32_t r = 1; r <= catalogue.modelCount; ++r) {
-    const ModelEntry& row = catalogue.row(r);
+    const modelfile::ModelEntry& row = catalogue.row(r);
     // A row with rates is extrapolated from its epoch; one without is
     // interpolated over the years it covers, and predicts nothing.
     const double epoch = row.epoch;
     const double covered =
-        row.firstYear == row.lastYear ? row.firstYear + equalYearsSpan : row.lastYear;
+        row.firstYear == row.lastYear ? row.firstYear + modelfile::equalYearsSpan : row.lastYear;
     models_.push_back({trimmed(row.name),
                        epoch,
                        row.firstYear,
@@ -98,7 +100,7 @@ Model::Model(std::shared_ptr<const LoadedModelFile> fixed) : fixed_(std::move(fi
   }
 }
 
-Result<Model> Model::fromBytes(std::string bytes) {
+base::Result<Model> Model::fromBytes(std::string bytes) {
   std::string digest = sha256Hex(bytes);
   if (published::looksPublished(bytes)) {
     auto read = published::PublishedModel::read(bytes);
@@ -107,9 +109,9 @@ Result<Model> Model::fromBytes(std::string bytes) {
     model.sha256_ = std::move(digest);
     return model;
   }
-  if (Result<> lines = checkModelDataLines(bytes); !lines) return lines.error();
+  if (base::Result<> lines = checkModelDataLines(bytes); !lines) return lines.error();
   auto file = std::make_shared<LoadedModelFile>();
-  Result<> loaded = file->loadBytes(std::move(bytes));
+  base::Result<> loaded = file->loadBytes(std::move(bytes));
   if (!loaded) return loaded.error();
   Model model(std::move(file));
   model.sha256_ = std::move(digest);
@@ -136,8 +138,8 @@ namespace {
 
 /// The dialog's record of a point from its floats, as a fixed-format file
 /// reads it.
-PointOfInterest dialogPoint(const Point& point) {
-  PointOfInterest place;
+field::PointOfInterest dialogPoint(const Point& point) {
+  field::PointOfInterest place;
   place.decimalDate = point.single.date;
   place.dateEnteredDecimal = true;
   place.coordinateSystem = point.system;
@@ -175,7 +177,7 @@ Evaluation Model::evaluate(const Point& point) const {
 void Model::evaluate(std::span<const Point> points, std::span<Evaluation> out,
                      unsigned threads) const {
   assert(out.size() >= points.size());
-  runInBlocks(points.size(), threads, [&](std::size_t begin, std::size_t end) {
+  base::runInBlocks(points.size(), threads, [&](std::size_t begin, std::size_t end) {
     if (published_) {
       publishedPoints(*published_, errors_, points.subspan(begin, end - begin),
                       out.subspan(begin, end - begin));
@@ -194,7 +196,7 @@ void Model::circle(const Point& base, std::span<const double> longitudes, std::s
     publishedCircle(*published_, errors_, base, longitudes, out);
     return;
   }
-  const PointOfInterest place = dialogPoint(base);
+  const field::PointOfInterest place = dialogPoint(base);
   inSingleBlocks(longitudes, singleLongitudes, [&](std::size_t begin, std::span<const float> l) {
     fixed_->evaluateCircle(place, base.model, l, out.subspan(begin, l.size()));
   });
@@ -209,7 +211,7 @@ void Model::series(const Point& base, std::span<const double> dates, std::span<E
     publishedSeries(*published_, errors_, base, dates, out);
     return;
   }
-  const PointOfInterest place = dialogPoint(base);
+  const field::PointOfInterest place = dialogPoint(base);
   inSingleBlocks(dates, singleDates, [&](std::size_t begin, std::span<const float> d) {
     fixed_->evaluateSeries(place, base.model, d, out.subspan(begin, d.size()));
   });
@@ -220,17 +222,17 @@ std::string Model::statusText(const Evaluation& evaluation, const Point& point) 
   return fixed_->statusText(evaluation, dialogPoint(point));
 }
 
-Result<std::array<double, 3>> Model::dipole(float date, std::int32_t model) const {
+base::Result<std::array<double, 3>> Model::dipole(float date, std::int32_t model) const {
   if (published_) {
     Evaluation e;
     e.status = published_->covers(date) ? PointStatus::computed : PointStatus::dateOutsideFile;
     if (model != 0 && model != 1) e.status = PointStatus::noModel;
-    if (e.status != PointStatus::computed) return Error{statusText(e, Point{})};
+    if (e.status != PointStatus::computed) return base::Error{statusText(e, Point{})};
     return published_->dipole(date);
   }
-  Result<LoadedModelFile::CoefficientsOfDate> dated = fixed_->coefficientsAt(date, model);
+  base::Result<LoadedModelFile::CoefficientsOfDate> dated = fixed_->coefficientsAt(date, model);
   if (!dated) return dated.error();
-  const CoefficientArray& c = dated->coefficients;
+  const modelfile::CoefficientArray& c = dated->coefficients;
   return std::array<double, 3>{c.at(1), c.at(2), c.at(3)};
 }
 

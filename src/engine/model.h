@@ -22,7 +22,7 @@
 #include "engine/evaluation.h"
 #include "engine/point_sets.h"
 
-namespace corvane::published {
+namespace corvane::engine::published {
 class PublishedModel;
 }
 
@@ -69,8 +69,8 @@ class Model {
   /// Reads the file at `path` (or the bytes of one, named `name` in
   /// messages) and every model's coefficients; the error says why it
   /// cannot be used. The kind of file is told from its content.
-  static Result<Model> open(const std::string& path);
-  static Result<Model> fromBytes(std::string bytes);
+  static base::Result<Model> open(const std::string& path);
+  static base::Result<Model> fromBytes(std::string bytes);
 
   ModelKind kind() const { return published_ ? ModelKind::published : ModelKind::fixedFormat; }
   /// The models in the order of the file; Point::model counts from 1.
@@ -124,7 +124,7 @@ class Model {
   /// g(1,0), g(1,1) and h(1,1) of model `model` at `date` in nT, the
   /// dipole the magnetic poles are sought from; an error when the model
   /// does not cover the date.
-  Result<std::array<double, 3>> dipole(float date, std::int32_t model) const;
+  base::Result<std::array<double, 3>> dipole(float date, std::int32_t model) const;
 
   /// The models whose coefficients cannot be read, with the first line at
   /// fault of each (only a fixed-format file loads with such a model).

@@ -9,14 +9,14 @@
 
 namespace corvane::engine {
 
-Result<Model> Model::open(const std::string& path) {
-  Result<std::string> bytes = readWholeFile(path, modelFileLimit);
+base::Result<Model> Model::open(const std::string& path) {
+  base::Result<std::string> bytes = base::readWholeFile(path, modelFileLimit);
   if (bytes) return fromBytes(std::move(*bytes));
   if (bytes.error().number == EFBIG) return bytes.error();
   // The fixed-format reader's messages say why the file cannot be opened
   // (no such file, access refused, not a regular file), as the dialog's.
   LoadedModelFile file;
-  Result<> loaded = file.load(path);
+  base::Result<> loaded = file.load(path);
   if (!loaded) return loaded.error();
   return bytes.error();
 }

@@ -55,7 +55,7 @@ struct TangentPlane {
 struct Probe {
   float latitude = 0;
   float longitude = 0;
-  PointResult result;
+  field::PointResult result;
   std::array<double, 2> horizontal{};  // along the plane's east and north
   double size() const { return std::hypot(horizontal[0], horizontal[1]); }
 };

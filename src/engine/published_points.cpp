@@ -17,11 +17,13 @@ using published::PublishedModel;
 
 constexpr double undefined = std::numeric_limits<double>::quiet_NaN();
 
-bool geocentric(CoordinateSystem system) { return system == CoordinateSystem::geocentric; }
+bool geocentric(field::CoordinateSystem system) {
+  return system == field::CoordinateSystem::geocentric;
+}
 
 /// The heights a point may have: above the ellipsoid, or (geocentric)
 /// from the centre.
-std::array<double, 2> heightRange(const PublishedModel& model, CoordinateSystem system) {
+std::array<double, 2> heightRange(const PublishedModel& model, field::CoordinateSystem system) {
   double offset = geocentric(system) ? published::referenceRadius : 0;
   return {model.lowestAltitude() + offset, model.highestAltitude() + offset};
 }
@@ -78,9 +80,9 @@ Evaluation evaluationOf(const FieldAndChange& field, bool predicted, bool below,
                v.dy,
                v.dz,
                v.df};
-  PointResult& s = e.single;
+  field::PointResult& s = e.single;
   auto angle = [](bool missing, double value) {
-    return missing ? notAvailable : static_cast<float>(value);
+    return missing ? field::notAvailable : static_cast<float>(value);
   };
   s.northComponent = static_cast<float>(v.x);
   s.eastComponent = static_cast<float>(v.y);
@@ -195,7 +197,7 @@ void publishedSeries(const PublishedModel& model, const ErrorModel* errors, cons
 }
 
 std::string publishedStatusText(const PublishedModel& model, const Evaluation& e,
-                                CoordinateSystem system) {
+                                field::CoordinateSystem system) {
   switch (e.status) {
     case PointStatus::computed:
       return "";

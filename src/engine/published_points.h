@@ -42,6 +42,6 @@ void publishedSeries(const published::PublishedModel& model, const ErrorModel* e
                      const Point& base, std::span<const double> dates, std::span<Evaluation> out);
 
 std::string publishedStatusText(const published::PublishedModel& model,
-                                const Evaluation& evaluation, CoordinateSystem system);
+                                const Evaluation& evaluation, field::CoordinateSystem system);
 
 }  // namespace corvane::engine

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace corvane {
+namespace corvane::engine {
 namespace {
 
 constexpr std::array<std::uint32_t, 64> roundConstants = {
@@ -84,4 +84,4 @@ std::string sha256Hex(std::string_view bytes) {
   return hex;
 }
 
-}  // namespace corvane
+}  // namespace corvane::engine

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-namespace corvane {
+namespace corvane::engine {
 
 std::string sha256Hex(std::string_view bytes);
 
-}  // namespace corvane
+}  // namespace corvane::engine

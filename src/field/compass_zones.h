@@ -5,9 +5,9 @@
 /// with caution below the second. corvane-batch flags such points and
 /// corvane-map shades such zones.
 
-namespace corvane {
+namespace corvane::field {
 
 constexpr float blackoutIntensity = 2000.0f;
 constexpr float cautionIntensity = 6000.0f;
 
-}  // namespace corvane
+}  // namespace corvane::field

@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-namespace corvane {
+namespace corvane::field {
 
 namespace {
 
@@ -33,4 +33,4 @@ float computeDecimalYear(std::int32_t year, std::int32_t month, std::int32_t day
   return static_cast<float>(value);
 }
 
-}  // namespace corvane
+}  // namespace corvane::field

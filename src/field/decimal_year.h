@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-namespace corvane {
+namespace corvane::field {
 
 float computeDecimalYear(std::int32_t year, std::int32_t month, std::int32_t day);
 
-}  // namespace corvane
+}  // namespace corvane::field

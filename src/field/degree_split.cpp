@@ -2,7 +2,7 @@
 
 #include "field/single_math.h"
 
-namespace corvane {
+namespace corvane::field {
 
 namespace {
 
@@ -21,4 +21,4 @@ DegreeSplit splitDegrees(float angle) {
   return split;
 }
 
-}  // namespace corvane
+}  // namespace corvane::field

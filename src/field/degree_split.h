@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace corvane {
+namespace corvane::field {
 
 struct DegreeSplit {
   std::int32_t degrees = 0;
@@ -15,4 +15,4 @@ struct DegreeSplit {
 
 DegreeSplit splitDegrees(float angle);
 
-}  // namespace corvane
+}  // namespace corvane::field

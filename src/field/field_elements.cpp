@@ -2,7 +2,7 @@
 
 #include "field/single_math.h"
 
-namespace corvane {
+namespace corvane::field {
 
 namespace {
 
@@ -38,4 +38,4 @@ FieldElements computeFieldElements(float x, float y, float z) {
   return elements;
 }
 
-}  // namespace corvane
+}  // namespace corvane::field

@@ -4,7 +4,7 @@
 /// marker undefinedAngle where no direction exists), horizontal intensity H
 /// and total intensity F from the field vector.
 
-namespace corvane {
+namespace corvane::field {
 
 constexpr float undefinedAngle = 57238.484f;
 
@@ -17,4 +17,4 @@ struct FieldElements {
 
 FieldElements computeFieldElements(float x, float y, float z);
 
-}  // namespace corvane
+}  // namespace corvane::field

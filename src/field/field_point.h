@@ -4,7 +4,7 @@
 /// height above the reference ellipsoid; a geocentric point at a distance
 /// from the centre of the Earth.
 
-namespace corvane {
+namespace corvane::field {
 
 enum class CoordinateSystem { geodetic, geocentric };
 
@@ -15,4 +15,4 @@ struct FieldPoint {
   float elevation = 0;  // km: the height, or the distance from the centre
 };
 
-}  // namespace corvane
+}  // namespace corvane::field

@@ -7,7 +7,7 @@
 #include "field/time_adjust.h"
 #include "modelfile/coefficient_reuse.h"
 
-namespace corvane {
+namespace corvane::field {
 
 namespace {
 
@@ -45,9 +45,9 @@ void setAngle(float atDate, float nextYear, Wrap wrap, float& angle, float& chan
 
 }  // namespace
 
-void adjustToDate(float date, const ModelCatalogue& catalogue, const PointPlan& plan,
-                  const CoefficientArray& first, const CoefficientArray& second,
-                  DatedCoefficients& dated) {
+void adjustToDate(float date, const modelfile::ModelCatalogue& catalogue, const PointPlan& plan,
+                  const modelfile::CoefficientArray& first,
+                  const modelfile::CoefficientArray& second, DatedCoefficients& dated) {
   dated.degree = coefficientsAtDate(date, catalogue, plan, first, second, dated.atDate);
   coefficientsAtDate(date + 1.0f, catalogue, plan, first, second, dated.nextYear);
 }
@@ -78,10 +78,11 @@ void fillResult(const FieldVector& v, const FieldVector& v1, PointResult& result
   result.inclinationMinutes = i.minutes;
 }
 
-std::int32_t coefficientsAtDate(float date, const ModelCatalogue& catalogue, const PointPlan& plan,
-                                const CoefficientArray& first, const CoefficientArray& second,
-                                CoefficientArray& result) {
-  const ModelEntry& row = catalogue.row(plan.row);
+std::int32_t coefficientsAtDate(float date, const modelfile::ModelCatalogue& catalogue,
+                                const PointPlan& plan, const modelfile::CoefficientArray& first,
+                                const modelfile::CoefficientArray& second,
+                                modelfile::CoefficientArray& result) {
+  const modelfile::ModelEntry& row = catalogue.row(plan.row);
   std::int32_t degree = 0;
   if (plan.extrapolation) {
     extrapolateCoefficients(date, plan.firstEpoch, row.mainDegree, first, row.secularDegree, second,
@@ -93,12 +94,12 @@ std::int32_t coefficientsAtDate(float date, const ModelCatalogue& catalogue, con
   return degree;
 }
 
-PointOutcome planPoint(float date, const ModelCatalogue& catalogue, std::int32_t selectedModel,
-                       PointPlan& plan) {
+PointOutcome planPoint(float date, const modelfile::ModelCatalogue& catalogue,
+                       std::int32_t selectedModel, PointPlan& plan) {
   if (selectedModel < 1 || selectedModel > catalogue.modelCount) {
     return PointOutcome::dateOutOfRange;
   }
-  const ModelEntry& row = catalogue.row(selectedModel);
+  const modelfile::ModelEntry& row = catalogue.row(selectedModel);
   plan.row = selectedModel;
   if (row.secularDegree != 0) {
     // A model with rates: extrapolated from its epoch within its own years.
@@ -120,24 +121,28 @@ PointOutcome planPoint(float date, const ModelCatalogue& catalogue, std::int32_t
   return PointOutcome::computed;
 }
 
-PointOutcome readPlannedCoefficients(const ModelFile& file, const ModelCatalogue& catalogue,
-                                     const PointPlan& plan, CoefficientReuse& reuse,
-                                     CoefficientArray& first, CoefficientArray& second) {
-  const ModelEntry& row = catalogue.row(plan.row);
-  const ModelEntry& other = catalogue.row(plan.second);
-  const CoefficientRequest secondRequest =
-      plan.extrapolation
-          ? CoefficientRequest{CoefficientLayout::rates, row.headerLine, row.secularDegree}
-          : CoefficientRequest{CoefficientLayout::mainField, other.headerLine, other.mainDegree};
-  CoefficientRead status =
-      reuse.read(file, {CoefficientLayout::mainField, row.headerLine, row.mainDegree},
+PointOutcome readPlannedCoefficients(const modelfile::ModelFile& file,
+                                     const modelfile::ModelCatalogue& catalogue,
+                                     const PointPlan& plan, modelfile::CoefficientReuse& reuse,
+                                     modelfile::CoefficientArray& first,
+                                     modelfile::CoefficientArray& second) {
+  const modelfile::ModelEntry& row = catalogue.row(plan.row);
+  const modelfile::ModelEntry& other = catalogue.row(plan.second);
+  const modelfile::CoefficientRequest secondRequest =
+      plan.extrapolation ? modelfile::CoefficientRequest{modelfile::CoefficientLayout::rates,
+                                                         row.headerLine, row.secularDegree}
+                         : modelfile::CoefficientRequest{modelfile::CoefficientLayout::mainField,
+                                                         other.headerLine, other.mainDegree};
+  modelfile::CoefficientRead status =
+      reuse.read(file, {modelfile::CoefficientLayout::mainField, row.headerLine, row.mainDegree},
                  secondRequest, first, second);
-  return status == CoefficientRead::ok ? PointOutcome::computed : PointOutcome::unreadable;
+  return status == modelfile::CoefficientRead::ok ? PointOutcome::computed
+                                                  : PointOutcome::unreadable;
 }
 
-void completePoint(const PointOfInterest& point, const ModelCatalogue& catalogue,
-                   const PointPlan& plan, const CoefficientArray& first,
-                   const CoefficientArray& second, PointResult& result) {
+void completePoint(const PointOfInterest& point, const modelfile::ModelCatalogue& catalogue,
+                   const PointPlan& plan, const modelfile::CoefficientArray& first,
+                   const modelfile::CoefficientArray& second, PointResult& result) {
   DatedCoefficients dated;
   adjustToDate(point.decimalDate, catalogue, plan, first, second, dated);
   FieldVector v, v1;
@@ -145,18 +150,18 @@ void completePoint(const PointOfInterest& point, const ModelCatalogue& catalogue
   fillResult(v, v1, result);
 }
 
-PointOutcome computePoint(const PointOfInterest& point, const ModelCatalogue& catalogue,
-                          std::int32_t selectedModel, const ModelFile& file,
-                          CoefficientReuse& reuse, PointResult& result) {
+PointOutcome computePoint(const PointOfInterest& point, const modelfile::ModelCatalogue& catalogue,
+                          std::int32_t selectedModel, const modelfile::ModelFile& file,
+                          modelfile::CoefficientReuse& reuse, PointResult& result) {
   PointPlan plan;
   PointOutcome outcome = planPoint(point.decimalDate, catalogue, selectedModel, plan);
   if (outcome != PointOutcome::computed) return outcome;
-  CoefficientArray first;
-  CoefficientArray second;
+  modelfile::CoefficientArray first;
+  modelfile::CoefficientArray second;
   outcome = readPlannedCoefficients(file, catalogue, plan, reuse, first, second);
   if (outcome != PointOutcome::computed) return outcome;
   completePoint(point, catalogue, plan, first, second, result);
   return PointOutcome::computed;
 }
 
-}  // namespace corvane
+}  // namespace corvane::field

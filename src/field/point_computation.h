@@ -23,13 +23,13 @@
 #include "modelfile/coefficient_reuse.h"
 #include "modelfile/model_file.h"
 
-namespace corvane {
+namespace corvane::field {
 
 enum class PointOutcome { computed, dateOutOfRange, unreadable };
 
-PointOutcome computePoint(const PointOfInterest& point, const ModelCatalogue& catalogue,
-                          std::int32_t selectedModel, const ModelFile& file,
-                          CoefficientReuse& reuse, PointResult& result);
+PointOutcome computePoint(const PointOfInterest& point, const modelfile::ModelCatalogue& catalogue,
+                          std::int32_t selectedModel, const modelfile::ModelFile& file,
+                          modelfile::CoefficientReuse& reuse, PointResult& result);
 
 /// How the chosen row is brought to the date: with its own rates from its
 /// epoch (extrapolation), or towards the next row of the file, taken to be
@@ -46,30 +46,33 @@ struct PointPlan {
 
 /// The date check of the chosen row (1 to modelCount): computed when the
 /// row covers the date, else dateOutOfRange.
-PointOutcome planPoint(float date, const ModelCatalogue& catalogue, std::int32_t selectedModel,
-                       PointPlan& plan);
+PointOutcome planPoint(float date, const modelfile::ModelCatalogue& catalogue,
+                       std::int32_t selectedModel, PointPlan& plan);
 
 /// The two coefficient sets the plan needs, from the file.
-PointOutcome readPlannedCoefficients(const ModelFile& file, const ModelCatalogue& catalogue,
-                                     const PointPlan& plan, CoefficientReuse& reuse,
-                                     CoefficientArray& first, CoefficientArray& second);
+PointOutcome readPlannedCoefficients(const modelfile::ModelFile& file,
+                                     const modelfile::ModelCatalogue& catalogue,
+                                     const PointPlan& plan, modelfile::CoefficientReuse& reuse,
+                                     modelfile::CoefficientArray& first,
+                                     modelfile::CoefficientArray& second);
 
 /// The planned row's coefficients brought to `date` (by its rates, or
 /// towards the next row); gives their degree.
-std::int32_t coefficientsAtDate(float date, const ModelCatalogue& catalogue, const PointPlan& plan,
-                                const CoefficientArray& first, const CoefficientArray& second,
-                                CoefficientArray& result);
+std::int32_t coefficientsAtDate(float date, const modelfile::ModelCatalogue& catalogue,
+                                const PointPlan& plan, const modelfile::CoefficientArray& first,
+                                const modelfile::CoefficientArray& second,
+                                modelfile::CoefficientArray& result);
 
 /// Coefficients of the planned row at the date and one year later.
 struct DatedCoefficients {
   std::int32_t degree = 0;
-  CoefficientArray atDate;
-  CoefficientArray nextYear;
+  modelfile::CoefficientArray atDate;
+  modelfile::CoefficientArray nextYear;
 };
 
-void adjustToDate(float date, const ModelCatalogue& catalogue, const PointPlan& plan,
-                  const CoefficientArray& first, const CoefficientArray& second,
-                  DatedCoefficients& dated);
+void adjustToDate(float date, const modelfile::ModelCatalogue& catalogue, const PointPlan& plan,
+                  const modelfile::CoefficientArray& first,
+                  const modelfile::CoefficientArray& second, DatedCoefficients& dated);
 
 /// The PointResult from the field at the date and one year later: the
 /// elements, their yearly changes and the angles in degrees and minutes.
@@ -79,8 +82,8 @@ void fillResult(const FieldVector& atDate, const FieldVector& nextYear, PointRes
 /// later, both evaluations and the PointResult. adjustToDate, a synthesis
 /// and fillResult in turn: points of one date share the first, points of
 /// one circle or place the tables of the second (field/synthesis.h).
-void completePoint(const PointOfInterest& point, const ModelCatalogue& catalogue,
-                   const PointPlan& plan, const CoefficientArray& first,
-                   const CoefficientArray& second, PointResult& result);
+void completePoint(const PointOfInterest& point, const modelfile::ModelCatalogue& catalogue,
+                   const PointPlan& plan, const modelfile::CoefficientArray& first,
+                   const modelfile::CoefficientArray& second, PointResult& result);
 
-}  // namespace corvane
+}  // namespace corvane::field

@@ -9,7 +9,7 @@
 
 #include "field/field_point.h"
 
-namespace corvane {
+namespace corvane::field {
 
 struct PointOfInterest {
   float decimalDate = 0;
@@ -36,4 +36,4 @@ inline FieldPoint fieldPoint(const PointOfInterest& point) {
   return {point.coordinateSystem, point.latitude, point.longitude, point.elevationKm};
 }
 
-}  // namespace corvane
+}  // namespace corvane::field

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace corvane {
+namespace corvane::field {
 
 constexpr float notAvailable = 999.0f;
 
@@ -31,4 +31,4 @@ struct PointResult {
   float inclinationMinutes = 0;
 };
 
-}  // namespace corvane
+}  // namespace corvane::field

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace corvane {
+namespace corvane::field {
 
 inline float singleSin(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
 inline float singleCos(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
@@ -27,4 +27,4 @@ inline std::int32_t truncateToInt32(float x) {
   return static_cast<std::int32_t>(x);
 }
 
-}  // namespace corvane
+}  // namespace corvane::field

@@ -7,7 +7,7 @@
 
 #include "field/single_math.h"
 
-namespace corvane {
+namespace corvane::field {
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr float polarRadiusSquared = 40408588.0f;
 
 constexpr float degreesToRadians = 0.01745329f;
 /// Entries (n, m) for 1 <= n <= 14, 0 <= m <= n, numbered k = n(n+1)/2 + m.
-constexpr int termCount = coefficientLineCount(maxModelDegree);
+constexpr int termCount = modelfile::coefficientLineCount(modelfile::maxModelDegree);
 
 /// The factors of the Legendre recursion that depend only on n and m, by
 /// k, computed once with the same single-precision steps as the recursion
@@ -37,7 +37,7 @@ constexpr int termIndex(std::int32_t n, std::int32_t m) { return n * (n + 1) / 2
 
 Factors buildFactors() {
   Factors f;
-  for (std::int32_t n = 2; n <= maxModelDegree; ++n) {
+  for (std::int32_t n = 2; n <= modelfile::maxModelDegree; ++n) {
     float fn = static_cast<float>(n);
     for (std::int32_t m = n == 2 ? 2 : 0; m <= n; ++m) {
       const size_t k = static_cast<size_t>(termIndex(n, m));
@@ -110,8 +110,9 @@ void seedLegendre(float slat, float clat, MeridianTables& t) {
 /// Values that depend on the latitude and the degree only, formed once per
 /// degree with the same operations as in the terms that use them.
 struct DegreeValues {
-  std::array<float, maxModelDegree + 1> slatOverN{};  // slat / fn, = slat / fm when m = n
-  std::array<float, maxModelDegree + 1> clatOverN{};  // clat / fn
+  std::array<float, modelfile::maxModelDegree + 1>
+      slatOverN{};  // slat / fn, = slat / fm when m = n
+  std::array<float, modelfile::maxModelDegree + 1> clatOverN{};  // clat / fn
 };
 
 /// Units in the last place of a double within which a product of powers
@@ -252,7 +253,7 @@ inline void termShares(T g, T h, T cosM, T sinM, T pk, T qk, T fm, T divisor, T 
 /// n * n.
 template <bool eastByDivision, std::size_t sets>
 void sumTerms(const MeridianTables& t, std::int32_t degree, const OrderTerms& o,
-              const std::array<const CoefficientArray*, sets>& coefficients,
+              const std::array<const modelfile::CoefficientArray*, sets>& coefficients,
               std::array<FieldVector, sets>& v) {
   const float slat = t.slat;
   for (std::int32_t n = 1; n <= degree; ++n) {
@@ -271,7 +272,7 @@ void sumTerms(const MeridianTables& t, std::int32_t degree, const OrderTerms& o,
     }
     // Each term's shares first (independent of each other), then the sums
     // in the order of the terms.
-    std::array<std::array<float, maxModelDegree + 1>, sets> x, y, z;
+    std::array<std::array<float, modelfile::maxModelDegree + 1>, sets> x, y, z;
     for (std::int32_t m = 1; m <= n; ++m) {
       const int k = k0 + m;
       const int l = l0 + 2 * m - 1;
@@ -307,9 +308,9 @@ FieldVector turned(const MeridianTables& t, float x, float y, float z) {
 }
 
 template <std::size_t sets>
-std::array<FieldVector, sets> evaluateAt(const MeridianTables& t, std::int32_t degree,
-                                         const OrderTerms& o,
-                                         const std::array<const CoefficientArray*, sets>& c) {
+std::array<FieldVector, sets> evaluateAt(
+    const MeridianTables& t, std::int32_t degree, const OrderTerms& o,
+    const std::array<const modelfile::CoefficientArray*, sets>& c) {
   std::array<FieldVector, sets> v{};
   if (t.clat > 0.0f) {
     sumTerms<true>(t, degree, o, c, v);
@@ -321,8 +322,9 @@ std::array<FieldVector, sets> evaluateAt(const MeridianTables& t, std::int32_t d
 }
 
 template <std::size_t sets>
-std::array<FieldVector, sets> evaluatePoint(const FieldPoint& point, std::int32_t degree,
-                                            const std::array<const CoefficientArray*, sets>& c) {
+std::array<FieldVector, sets> evaluatePoint(
+    const FieldPoint& point, std::int32_t degree,
+    const std::array<const modelfile::CoefficientArray*, sets>& c) {
   MeridianTables t;
   prepareMeridian(point.system, point.latitude, point.elevation, degree, t);
   OrderTerms o;
@@ -339,8 +341,8 @@ using Lanes = float __attribute__((vector_size(blockWidth * sizeof(float))));
 /// sin(m lambda) and cos(m lambda) of a block of longitudes, by m; each
 /// as prepareOrders forms it.
 struct OrderBlock {
-  std::array<Lanes, maxModelDegree + 1> sinM;
-  std::array<Lanes, maxModelDegree + 1> cosM;
+  std::array<Lanes, modelfile::maxModelDegree + 1> sinM;
+  std::array<Lanes, modelfile::maxModelDegree + 1> cosM;
 };
 
 void prepareOrderBlock(const float* longitudes, std::int32_t degree, OrderBlock& o) {
@@ -373,12 +375,13 @@ struct CircleTerms {
     Lanes ga, ha, gb, hb, pk, qk, fm, divisor;
   };
   Lanes slat;
-  std::array<Zonal, maxModelDegree + 1> zonal;
-  std::array<Term, coefficientLineCount(maxModelDegree) + 1> terms;
+  std::array<Zonal, modelfile::maxModelDegree + 1> zonal;
+  std::array<Term, modelfile::coefficientLineCount(modelfile::maxModelDegree) + 1> terms;
 };
 
-void prepareCircleTerms(const MeridianTables& t, std::int32_t degree, const CoefficientArray& first,
-                        const CoefficientArray& second, CircleTerms& c) {
+void prepareCircleTerms(const MeridianTables& t, std::int32_t degree,
+                        const modelfile::CoefficientArray& first,
+                        const modelfile::CoefficientArray& second, CircleTerms& c) {
   c.slat = splat(t.slat);
   for (std::int32_t n = 1; n <= degree; ++n) {
     const int k0 = n * (n + 1) / 2;
@@ -439,13 +442,14 @@ void sumBlockTerms(const CircleTerms& c, std::int32_t degree, const OrderBlock& 
 }  // namespace
 
 FieldVector synthesizeField(const FieldPoint& point, std::int32_t degree,
-                            const CoefficientArray& coefficients) {
+                            const modelfile::CoefficientArray& coefficients) {
   return evaluatePoint<1>(point, degree, {&coefficients})[0];
 }
 
 void synthesizeFieldPair(const FieldPoint& point, std::int32_t degree,
-                         const CoefficientArray& first, const CoefficientArray& second,
-                         FieldVector& firstField, FieldVector& secondField) {
+                         const modelfile::CoefficientArray& first,
+                         const modelfile::CoefficientArray& second, FieldVector& firstField,
+                         FieldVector& secondField) {
   std::array<FieldVector, 2> fields = evaluatePoint<2>(point, degree, {&first, &second});
   firstField = fields[0];
   secondField = fields[1];
@@ -456,7 +460,8 @@ SynthesisCircle::SynthesisCircle(CoordinateSystem system, float latitude, float 
   prepareMeridian(system, latitude, elevation, degree, tables_);
 }
 
-void SynthesisCircle::evaluatePair(const CoefficientArray& first, const CoefficientArray& second,
+void SynthesisCircle::evaluatePair(const modelfile::CoefficientArray& first,
+                                   const modelfile::CoefficientArray& second,
                                    std::span<const float> longitudes,
                                    std::span<FieldVector> firstFields,
                                    std::span<FieldVector> secondFields) const {
@@ -490,12 +495,12 @@ SynthesisPlace::SynthesisPlace(const FieldPoint& point, std::int32_t degree) {
   prepareOrders(point.longitude, degree, orders_);
 }
 
-void SynthesisPlace::evaluatePair(std::int32_t degree, const CoefficientArray& first,
-                                  const CoefficientArray& second, FieldVector& firstField,
-                                  FieldVector& secondField) const {
+void SynthesisPlace::evaluatePair(std::int32_t degree, const modelfile::CoefficientArray& first,
+                                  const modelfile::CoefficientArray& second,
+                                  FieldVector& firstField, FieldVector& secondField) const {
   std::array<FieldVector, 2> fields = evaluateAt<2>(tables_, degree, orders_, {&first, &second});
   firstField = fields[0];
   secondField = fields[1];
 }
 
-}  // namespace corvane
+}  // namespace corvane::field

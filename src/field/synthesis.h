@@ -25,7 +25,7 @@
 #include "field/field_point.h"
 #include "modelfile/coefficient_array.h"
 
-namespace corvane {
+namespace corvane::field {
 
 struct FieldVector {
   float x = 0;
@@ -34,14 +34,15 @@ struct FieldVector {
 };
 
 FieldVector synthesizeField(const FieldPoint& point, std::int32_t degree,
-                            const CoefficientArray& coefficients);
+                            const modelfile::CoefficientArray& coefficients);
 
 /// The evaluations of two coefficient sets of the same degree at one point
 /// (the date and one year later): the tables of the point are formed once,
 /// and each result is exactly the one synthesizeField gives for its set.
 void synthesizeFieldPair(const FieldPoint& point, std::int32_t degree,
-                         const CoefficientArray& first, const CoefficientArray& second,
-                         FieldVector& firstField, FieldVector& secondField);
+                         const modelfile::CoefficientArray& first,
+                         const modelfile::CoefficientArray& second, FieldVector& firstField,
+                         FieldVector& secondField);
 
 /// What a synthesis of degree up to `degree` takes from the latitude and
 /// the elevation: sine and cosine of the (geocentric) latitude, the cosine
@@ -55,16 +56,16 @@ struct MeridianTables {
   float cd = 1;
   float sd = 0;
   std::int32_t degree = 0;
-  std::array<float, maxModelDegree + 1> rr{};
-  std::array<float, maxModelDegree + 1> eastDivisor{};
-  std::array<float, coefficientLineCount(maxModelDegree) + 1> p{};
-  std::array<float, coefficientLineCount(maxModelDegree) + 1> q{};
+  std::array<float, modelfile::maxModelDegree + 1> rr{};
+  std::array<float, modelfile::maxModelDegree + 1> eastDivisor{};
+  std::array<float, modelfile::coefficientLineCount(modelfile::maxModelDegree) + 1> p{};
+  std::array<float, modelfile::coefficientLineCount(modelfile::maxModelDegree) + 1> q{};
 };
 
 /// sin(m lambda) and cos(m lambda), m = 1 to the degree.
 struct OrderTerms {
-  std::array<float, maxModelDegree + 1> sinM{};
-  std::array<float, maxModelDegree + 1> cosM{};
+  std::array<float, modelfile::maxModelDegree + 1> sinM{};
+  std::array<float, modelfile::maxModelDegree + 1> cosM{};
 };
 
 class SynthesisCircle {
@@ -75,9 +76,9 @@ class SynthesisCircle {
 
   /// The fields of `first` and `second` (both of degree()) at each of the
   /// longitudes (degrees); the outputs hold at least as many entries.
-  void evaluatePair(const CoefficientArray& first, const CoefficientArray& second,
-                    std::span<const float> longitudes, std::span<FieldVector> firstFields,
-                    std::span<FieldVector> secondFields) const;
+  void evaluatePair(const modelfile::CoefficientArray& first,
+                    const modelfile::CoefficientArray& second, std::span<const float> longitudes,
+                    std::span<FieldVector> firstFields, std::span<FieldVector> secondFields) const;
 
   std::int32_t degree() const { return tables_.degree; }
 
@@ -92,8 +93,8 @@ class SynthesisPlace {
 
   /// The fields of two coefficient sets of degree `degree` (at most the
   /// place's) at the place.
-  void evaluatePair(std::int32_t degree, const CoefficientArray& first,
-                    const CoefficientArray& second, FieldVector& firstField,
+  void evaluatePair(std::int32_t degree, const modelfile::CoefficientArray& first,
+                    const modelfile::CoefficientArray& second, FieldVector& firstField,
                     FieldVector& secondField) const;
 
  private:
@@ -101,4 +102,4 @@ class SynthesisPlace {
   OrderTerms orders_;
 };
 
-}  // namespace corvane
+}  // namespace corvane::field

@@ -9,16 +9,16 @@
 
 #include "modelfile/coefficient_array.h"
 
-namespace corvane {
+namespace corvane::field {
 
 void extrapolateCoefficients(float date, float epoch, std::int32_t mainDegree,
-                             const CoefficientArray& main, std::int32_t rateDegree,
-                             const CoefficientArray& rates, std::int32_t& degree,
-                             CoefficientArray& result);
+                             const modelfile::CoefficientArray& main, std::int32_t rateDegree,
+                             const modelfile::CoefficientArray& rates, std::int32_t& degree,
+                             modelfile::CoefficientArray& result);
 
 void interpolateCoefficients(float date, float firstEpoch, std::int32_t firstDegree,
-                             const CoefficientArray& first, float secondEpoch,
-                             std::int32_t secondDegree, const CoefficientArray& second,
-                             std::int32_t& degree, CoefficientArray& result);
+                             const modelfile::CoefficientArray& first, float secondEpoch,
+                             std::int32_t secondDegree, const modelfile::CoefficientArray& second,
+                             std::int32_t& degree, modelfile::CoefficientArray& result);
 
-}  // namespace corvane
+}  // namespace corvane::field

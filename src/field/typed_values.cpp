@@ -2,7 +2,7 @@
 
 #include "field/single_math.h"
 
-namespace corvane {
+namespace corvane::field {
 
 bool isWholeNumber(float x) { return x - static_cast<float>(truncateToInt32(x)) == 0.0f; }
 
@@ -46,7 +46,7 @@ float westernLongitude(float longitude) {
   return longitude > 180.0f ? longitude - 360.0f : longitude;
 }
 
-WholeRange fileYears(const ModelCatalogue& catalogue) {
+WholeRange fileYears(const modelfile::ModelCatalogue& catalogue) {
   return {truncateToInt32(catalogue.earliestYear), truncateToInt32(catalogue.latestYear)};
 }
 
@@ -60,11 +60,12 @@ bool yearsCoverYear(WholeRange years, float year) {
   return !(whole < years.lowest || whole > years.highest);
 }
 
-WholeRange fileAltitudes(const ModelCatalogue& catalogue) {
+WholeRange fileAltitudes(const modelfile::ModelCatalogue& catalogue) {
   return {truncateToInt32(catalogue.lowestAltitude), truncateToInt32(catalogue.highestAltitude)};
 }
 
-ElevationRange elevationRange(const ModelCatalogue& catalogue, CoordinateSystem coordinateSystem) {
+ElevationRange elevationRange(const modelfile::ModelCatalogue& catalogue,
+                              CoordinateSystem coordinateSystem) {
   if (coordinateSystem == CoordinateSystem::geocentric)
     return {lowestGeocentricKm, highestGeocentricKm};
   WholeRange altitudes = fileAltitudes(catalogue);
@@ -75,10 +76,10 @@ bool rangeCoversElevation(ElevationRange range, float elevationKm) {
   return !(elevationKm < range.lowest || elevationKm > range.highest);
 }
 
-bool modelCoversElevation(const ModelEntry& row, CoordinateSystem coordinateSystem,
+bool modelCoversElevation(const modelfile::ModelEntry& row, CoordinateSystem coordinateSystem,
                           float elevationKm) {
   if (coordinateSystem != CoordinateSystem::geodetic) return true;
   return !(row.maxAltitude < elevationKm || row.minAltitude > elevationKm);
 }
 
-}  // namespace corvane
+}  // namespace corvane::field

@@ -10,7 +10,7 @@
 #include "field/field_point.h"
 #include "modelfile/catalogue.h"
 
-namespace corvane {
+namespace corvane::field {
 
 constexpr float kilometresPerMile = 1.60935f;
 constexpr float kilometresPerFoot = 0.0003048f;
@@ -63,14 +63,14 @@ struct WholeRange {
 };
 
 /// The file-wide years, truncated toward zero, which every date must lie in.
-WholeRange fileYears(const ModelCatalogue& catalogue);
+WholeRange fileYears(const modelfile::ModelCatalogue& catalogue);
 /// Whether a decimal date, or the year of a calendar date, lies in them.
 bool yearsCoverDate(WholeRange years, float decimalDate);
 bool yearsCoverYear(WholeRange years, float year);
 
 /// The file-wide altitudes in km, truncated toward zero, which every
 /// geodetic elevation must lie in.
-WholeRange fileAltitudes(const ModelCatalogue& catalogue);
+WholeRange fileAltitudes(const modelfile::ModelCatalogue& catalogue);
 
 /// The elevations in km accepted for a coordinate system (geocentric: the
 /// distance from the centre; geodetic: the file's altitudes), both ends
@@ -79,12 +79,13 @@ struct ElevationRange {
   float lowest = 0;
   float highest = 0;
 };
-ElevationRange elevationRange(const ModelCatalogue& catalogue, CoordinateSystem coordinateSystem);
+ElevationRange elevationRange(const modelfile::ModelCatalogue& catalogue,
+                              CoordinateSystem coordinateSystem);
 bool rangeCoversElevation(ElevationRange range, float elevationKm);
 
 /// Whether the row's altitudes cover a geodetic elevation; geocentric
 /// points are not tested against the row.
-bool modelCoversElevation(const ModelEntry& row, CoordinateSystem coordinateSystem,
+bool modelCoversElevation(const modelfile::ModelEntry& row, CoordinateSystem coordinateSystem,
                           float elevationKm);
 
-}  // namespace corvane
+}  // namespace corvane::field

@@ -1,8 +1,8 @@
 #include "model_tool/command_line.h"
 
-#include "model_tool/input_text.h"
+#include "model_tool/whole_number.h"
 
-namespace corvane::tool {
+namespace corvane::model_tool {
 
 const char* const toolUsage =
     "Usage: corvane-model [--from YEAR] [--to YEAR] [--force] INPUT OUTPUT\n"
@@ -46,36 +46,36 @@ const char* const toolUsage =
 
 namespace {
 
-Result<> readYear(const std::vector<std::string>& arguments, size_t& i, int& year) {
+base::Result<> readYear(const std::vector<std::string>& arguments, size_t& i, int& year) {
   const std::string& option = arguments[i];
   if (++i == arguments.size()) {
-    return Error{option + " needs a year"};
+    return base::Error{option + " needs a year"};
   }
   const std::string& word = arguments[i];
   year = isWholeNumberWord(word) ? smallWholeNumber(word) : 0;
   if (year < 1 || year > 9999) {
-    return Error{option + " needs a whole year, not '" + word + "'"};
+    return base::Error{option + " needs a whole year, not '" + word + "'"};
   }
   return {};
 }
 
 // Converting takes INPUT and OUTPUT; listing and checking one model data
 // file, and none of the converter's options.
-Result<> takeFiles(const std::vector<std::string>& files, bool convertOptionGiven,
-                   ToolOptions& options) {
+base::Result<> takeFiles(const std::vector<std::string>& files, bool convertOptionGiven,
+                         ToolOptions& options) {
   if (options.action == ToolAction::convert) {
     if (files.size() != 2) {
-      return Error{"expected an input file and an output file"};
+      return base::Error{"expected an input file and an output file"};
     }
     options.input = files[0];
     options.output = files[1];
     return {};
   }
   if (convertOptionGiven) {
-    return Error{"--from, --to and --force are for converting, not with --list or --check"};
+    return base::Error{"--from, --to and --force are for converting, not with --list or --check"};
   }
   if (files.size() != 1) {
-    return Error{"expected one model data file"};
+    return base::Error{"expected one model data file"};
   }
   options.input = files[0];
   return {};
@@ -83,7 +83,7 @@ Result<> takeFiles(const std::vector<std::string>& files, bool convertOptionGive
 
 }  // namespace
 
-Result<> parseCommandLine(const std::vector<std::string>& arguments, ToolOptions& options) {
+base::Result<> parseCommandLine(const std::vector<std::string>& arguments, ToolOptions& options) {
   std::vector<std::string> files;
   bool convertOptionGiven = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
@@ -95,7 +95,7 @@ Result<> parseCommandLine(const std::vector<std::string>& arguments, ToolOptions
     if (a == "--list" || a == "--check") {
       ToolAction action = a == "--list" ? ToolAction::list : ToolAction::check;
       if (options.action != ToolAction::convert && options.action != action) {
-        return Error{"--list and --check cannot be given together"};
+        return base::Error{"--list and --check cannot be given together"};
       }
       options.action = action;
     } else if (a == "--force") {
@@ -103,11 +103,11 @@ Result<> parseCommandLine(const std::vector<std::string>& arguments, ToolOptions
       options.replace = true;
     } else if (a == "--from" || a == "--to") {
       int& year = a == "--from" ? options.range.from : options.range.to;
-      if (Result<> read = readYear(arguments, i, year); !read) return read;
+      if (base::Result<> read = readYear(arguments, i, year); !read) return read;
       options.rangeGiven = true;
       convertOptionGiven = true;
     } else if (a.size() > 1 && a[0] == '-') {
-      return Error{"unknown option " + a};
+      return base::Error{"unknown option " + a};
     } else {
       files.push_back(a);
     }
@@ -115,4 +115,4 @@ Result<> parseCommandLine(const std::vector<std::string>& arguments, ToolOptions
   return takeFiles(files, convertOptionGiven, options);
 }
 
-}  // namespace corvane::tool
+}  // namespace corvane::model_tool

@@ -9,7 +9,7 @@
 #include "base/result.h"
 #include "model_tool/igrf_models.h"
 
-namespace corvane::tool {
+namespace corvane::model_tool {
 
 enum class ToolAction { convert, list, check, help, version };
 
@@ -24,8 +24,8 @@ struct ToolOptions {
 
 /// Reads the arguments into `options`, or says why they are not
 /// understood.
-Result<> parseCommandLine(const std::vector<std::string>& arguments, ToolOptions& options);
+base::Result<> parseCommandLine(const std::vector<std::string>& arguments, ToolOptions& options);
 
 extern const char* const toolUsage;
 
-}  // namespace corvane::tool
+}  // namespace corvane::model_tool

@@ -10,9 +10,9 @@
 #include "model_tool/converted_model.h"
 #include "model_tool/refusal.h"
 
-namespace corvane::tool {
+namespace corvane::model_tool {
 
 bool convertInput(const std::string& bytes, const ToolOptions& options,
                   std::vector<ConvertedModel>& models, Refusal& refusal);
 
-}  // namespace corvane::tool
+}  // namespace corvane::model_tool

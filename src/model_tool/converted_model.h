@@ -11,7 +11,7 @@
 #include "model_tool/decimal_number.h"
 #include "modelfile/line_layout.h"
 
-namespace corvane::tool {
+namespace corvane::model_tool {
 
 /// g and h with the lines of the input file they come from (0 for an h of
 /// order 0, which no line holds), for messages about a value.
@@ -37,4 +37,4 @@ struct ConvertedModel {
   std::vector<CoefficientPair> rates;      // secularDegree lines' worth
 };
 
-}  // namespace corvane::tool
+}  // namespace corvane::model_tool

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace corvane::tool {
+namespace corvane::model_tool {
 
 namespace {
 
@@ -111,4 +111,4 @@ bool fitDecimalNumber(const DecimalNumber& number, int width, int minDecimals,
   return false;
 }
 
-}  // namespace corvane::tool
+}  // namespace corvane::model_tool

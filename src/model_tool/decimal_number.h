@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace corvane::tool {
+namespace corvane::model_tool {
 
 struct DecimalNumber {
   std::int64_t units = 0;
@@ -48,4 +48,4 @@ struct FittedNumber {
 bool fitDecimalNumber(const DecimalNumber& number, int width, int minDecimals,
                       FittedNumber& fitted);
 
-}  // namespace corvane::tool
+}  // namespace corvane::model_tool

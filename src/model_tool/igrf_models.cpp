@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace corvane::tool {
+namespace corvane::model_tool {
 
 namespace {
 
@@ -48,11 +48,11 @@ bool resolveRange(const ShcTable& table, const std::vector<int>& modelYears, Epo
                   "the first epoch " + std::to_string(range.from) + " is after the last " +
                       std::to_string(range.to));
   int count = (range.to - range.from) / epochStep + 1;
-  if (count > maxModelCount)
+  if (count > modelfile::maxModelCount)
     return refuse(refusal, table.epochsLine,
                   std::to_string(range.from) + " to " + std::to_string(range.to) + " gives " +
                       std::to_string(count) + " models, more than the " +
-                      std::to_string(maxModelCount) +
+                      std::to_string(modelfile::maxModelCount) +
                       " a model data file holds; choose a shorter "
                       "range with --from and --to");
   return true;
@@ -63,20 +63,21 @@ int highestNonzeroDegree(const std::vector<CoefficientPair>& pairs, int maxDegre
   int degree = 0;
   for (int n = 1; n <= maxDegree; ++n)
     for (int m = 0; m <= n; ++m) {
-      const CoefficientPair& pair = pairs[static_cast<size_t>(coefficientLineIndex(n, m))];
+      const CoefficientPair& pair =
+          pairs[static_cast<size_t>(modelfile::coefficientLineIndex(n, m))];
       if (!isZero(pair.g) || !isZero(pair.h)) degree = n;
     }
   return degree;
 }
 
 std::vector<CoefficientPair> firstLines(const std::vector<CoefficientPair>& pairs, int degree) {
-  return {pairs.begin(), pairs.begin() + coefficientLineCount(degree)};
+  return {pairs.begin(), pairs.begin() + modelfile::coefficientLineCount(degree)};
 }
 
 void giveRates(ConvertedModel& model, const std::vector<CoefficientPair>& column,
                const std::vector<CoefficientPair>& next) {
   std::vector<CoefficientPair> rates;
-  for (int k = 0; k < coefficientLineCount(model.mainDegree); ++k) {
+  for (int k = 0; k < modelfile::coefficientLineCount(model.mainDegree); ++k) {
     size_t i = static_cast<size_t>(k);
     rates.push_back({fifthOfDifference(next[i].g, column[i].g),
                      fifthOfDifference(next[i].h, column[i].h), column[i].gLine, column[i].hLine});
@@ -117,4 +118,4 @@ bool selectIgrfModels(const ShcTable& table, EpochRange range, std::vector<Conve
   return true;
 }
 
-}  // namespace corvane::tool
+}  // namespace corvane::model_tool

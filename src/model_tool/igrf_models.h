@@ -20,9 +20,17 @@
 
 #include "model_tool/converted_model.h"
 #include "model_tool/refusal.h"
-#include "model_tool/shc_reader.h"
 
-namespace corvane::tool {
+namespace corvane::model_tool {
+
+/// A published table's epochs and coefficients exactly as written.
+struct ShcTable {
+  int maxDegree = 0;
+  int epochsLine = 0;
+  std::vector<DecimalNumber> epochs;
+  /// One column per epoch, coefficientLineCount(maxDegree) pairs each.
+  std::vector<std::vector<CoefficientPair>> columns;
+};
 
 /// The range of epochs, whole years; 0 picks the default: from 1945 (or
 /// the table's first epoch when later) to the table's last epoch.
@@ -36,4 +44,4 @@ constexpr int defaultFirstEpoch = 1945;
 bool selectIgrfModels(const ShcTable& table, EpochRange range, std::vector<ConvertedModel>& models,
                       Refusal& refusal);
 
-}  // namespace corvane::tool
+}  // namespace corvane::model_tool

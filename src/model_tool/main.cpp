@@ -18,9 +18,8 @@
 #include "model_tool/model_writer.h"
 #include "modelfile/line_layout.h"
 
+namespace corvane::model_tool {
 namespace {
-
-using namespace corvane::tool;
 
 constexpr int exitWritten = 0;
 constexpr int exitFileFailure = 1;
@@ -83,16 +82,16 @@ int finishOutput(int status) {
 }
 
 int convert(const ToolOptions& options) {
-  corvane::Result<std::string> bytes = corvane::readWholeFile(options.input);
+  base::Result<std::string> bytes = base::readWholeFile(options.input);
   if (!bytes)
     return complain("cannot read " + options.input + ": " + bytes.error().message, exitFileFailure);
   // Above the degree a model data file holds, the published file itself is
   // the model the other programs take.
-  if (corvane::published::looksPublished(*bytes)) {
-    auto published = corvane::published::PublishedModel::read(*bytes);
-    if (published && published->statedDegree() > corvane::maxModelDegree)
+  if (engine::published::looksPublished(*bytes)) {
+    auto published = engine::published::PublishedModel::read(*bytes);
+    if (published && published->statedDegree() > modelfile::maxModelDegree)
       return complain(options.input + ": degree " + std::to_string(published->statedDegree()) +
-                          " is above " + std::to_string(corvane::maxModelDegree) +
+                          " is above " + std::to_string(modelfile::maxModelDegree) +
                           ", the highest a model data file holds; corvane-batch and "
                           "corvane-map read the published file directly (-m " +
                           options.input + ")",
@@ -103,9 +102,9 @@ int convert(const ToolOptions& options) {
   RenderedFile file;
   if (!convertInput(*bytes, options, models, refusal) || !renderModelFile(models, file, refusal))
     return complain(place(options.input, refusal) + ": " + refusal.message, exitRefused);
-  corvane::Result<> written = corvane::writeNewFile(options.output, file.bytes, options.replace);
+  base::Result<> written = base::writeNewFile(options.output, file.bytes, options.replace);
   if (!written) {
-    const corvane::Error& error = written.error();
+    const base::Error& error = written.error();
     if (error.number == EEXIST && !options.replace)
       return complain(options.output + " exists; it is replaced only with --force",
                       exitFileFailure);
@@ -117,14 +116,12 @@ int convert(const ToolOptions& options) {
   return finishOutput(exitWritten);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   // A file-size limit must show as a failed write, reported, not end the
   // program with the output half written.
   std::signal(SIGXFSZ, SIG_IGN);
   ToolOptions options;
-  if (corvane::Result<> parsed = parseCommandLine({argv + 1, argv + argc}, options); !parsed)
+  if (base::Result<> parsed = parseCommandLine({argv + 1, argv + argc}, options); !parsed)
     return complain(parsed.error().message + " (see corvane-model --help)", exitRefused);
   switch (options.action) {
     case ToolAction::help:
@@ -142,3 +139,8 @@ int main(int argc, char** argv) {
   }
   return convert(options);
 }
+
+}  // namespace
+}  // namespace corvane::model_tool
+
+int main(int argc, char** argv) { return corvane::model_tool::run(argc, argv); }

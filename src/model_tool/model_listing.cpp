@@ -18,16 +18,16 @@
 #include "modelfile/model_file.h"
 #include "text/error_numbers.h"
 
-namespace corvane::tool {
+namespace corvane::model_tool {
 
 namespace {
 
 /// The model data file opened and scanned as a run opens and scans it.
 struct ScannedFile {
   std::string name;
-  ModelFile file;
-  ModelCatalogue catalogue;
-  ScanResult scan;
+  modelfile::ModelFile file;
+  modelfile::ModelCatalogue catalogue;
+  modelfile::ScanResult scan;
 };
 
 /// A model name without its trailing blanks (the scan has already made
@@ -36,14 +36,14 @@ std::string shownName(const std::string& name) {
   return name.substr(0, name.find_last_not_of(' ') + 1);
 }
 
-std::string modelLabel(std::int32_t row, const ModelEntry& entry) {
+std::string modelLabel(std::int32_t row, const modelfile::ModelEntry& entry) {
   return "model " + std::to_string(row) + " (" + shownName(entry.name) + ")";
 }
 
 std::string openFailureText(std::int32_t code) {
-  const char* what = code == errorNoSuchFile      ? "no such file or directory"
-                     : code == errorAccessRefused ? "access refused"
-                                                  : "not a file that can be read";
+  const char* what = code == text::errorNoSuchFile      ? "no such file or directory"
+                     : code == text::errorAccessRefused ? "access refused"
+                                                        : "not a file that can be read";
   return std::string(what) + " (error " + std::to_string(code) + ")";
 }
 
@@ -59,7 +59,7 @@ bool openAndScan(const std::string& name, ScannedFile& scanned) {
   return true;
 }
 
-std::string scanFailureText(const ScanResult& scan) {
+std::string scanFailureText(const modelfile::ScanResult& scan) {
   return "the " + std::string(scan.badField) +
          " of this header line is not a number: a run ends with a run-time error";
 }
@@ -68,30 +68,31 @@ std::string scanFailureText(const ScanResult& scan) {
 std::string refusalText(const ScannedFile& scanned) {
   std::int32_t code = checkCatalogue(scanned.catalogue, scanned.scan);
   std::string refused = ": the file is refused (error " + std::to_string(code) + ")";
-  if (code == errorTooManyModels)
+  if (code == text::errorTooManyModels)
     return std::to_string(scanned.scan.headerCount) + " models, more than " +
-           std::to_string(maxModelCount) + refused;
-  if (code == errorNoModel) return "no model (no header line)" + refused;
-  if (code == errorDegree)
-    return "a model's degree is outside 0 to " + std::to_string(maxModelDegree) + refused;
+           std::to_string(modelfile::maxModelCount) + refused;
+  if (code == text::errorNoModel) return "no model (no header line)" + refused;
+  if (code == text::errorDegree)
+    return "a model's degree is outside 0 to " + std::to_string(modelfile::maxModelDegree) +
+           refused;
   return "";
 }
 
 /// How the coefficients of a row are brought to a date.
-std::string methodText(const ModelCatalogue& catalogue, std::int32_t row) {
+std::string methodText(const modelfile::ModelCatalogue& catalogue, std::int32_t row) {
   if (catalogue.row(row).secularDegree != 0) return "extrapolated";
   if (row == catalogue.modelCount) return "interpolated, but no next model";
   return "interpolated towards model " + std::to_string(row + 1);
 }
 
 void printCatalogue(const ScannedFile& scanned) {
-  const ModelCatalogue& catalogue = scanned.catalogue;
+  const modelfile::ModelCatalogue& catalogue = scanned.catalogue;
   std::printf("%s: %d model%s\n", scanned.name.c_str(), catalogue.modelCount,
               catalogue.modelCount == 1 ? "" : "s");
   std::printf("%3s  %-8s  %7s  %4s  %5s  %10s  %9s  %16s  %s\n", "row", "name", "epoch", "main",
               "rates", "first year", "last year", "altitudes, km", "method");
   for (std::int32_t r = 1; r <= catalogue.modelCount; ++r) {
-    const ModelEntry& e = catalogue.row(r);
+    const modelfile::ModelEntry& e = catalogue.row(r);
     std::printf("%3d  %-8s  %7.2f  %4d  %5d  %10.2f  %9.2f  %6.1f to %6.1f  %s\n", r,
                 shownName(e.name).c_str(), e.epoch, e.mainDegree, e.secularDegree, e.firstYear,
                 e.lastYear, e.minAltitude, e.maxAltitude, methodText(catalogue, r).c_str());
@@ -101,7 +102,9 @@ void printCatalogue(const ScannedFile& scanned) {
 }
 
 /// Lines of a read of degree n (none for n of 0 or less).
-std::int32_t linesOfDegree(std::int32_t n) { return n > 0 ? coefficientLineCount(n) : 0; }
+std::int32_t linesOfDegree(std::int32_t n) {
+  return n > 0 ? modelfile::coefficientLineCount(n) : 0;
+}
 
 /// The order and degree the reader expects on the line `index` lines after
 /// the header (from 0).
@@ -145,8 +148,8 @@ FileLines measureLines(const std::string& name) {
   struct stat status;
   if (stat(name.c_str(), &status) != 0) return lines;
   std::int64_t size = status.st_size;
-  lines.count = (size + modelLineStride - 1) / modelLineStride;
-  lines.lastLineBytes = size % modelLineStride;
+  lines.count = (size + modelfile::modelLineStride - 1) / modelfile::modelLineStride;
+  lines.lastLineBytes = size % modelfile::modelLineStride;
   return lines;
 }
 
@@ -156,15 +159,16 @@ struct ReadFault {
   std::string text;
 };
 
-ReadFault checkRead(const ScannedFile& scanned, const ModelEntry& entry, CoefficientLayout layout,
-                    std::int32_t degree, const FileLines& lines) {
-  CoefficientArray values;
+ReadFault checkRead(const ScannedFile& scanned, const modelfile::ModelEntry& entry,
+                    modelfile::CoefficientLayout layout, std::int32_t degree,
+                    const FileLines& lines) {
+  modelfile::CoefficientArray values;
   ReadFault fault;
-  CoefficientRead status =
+  modelfile::CoefficientRead status =
       readCoefficients(scanned.file, layout, entry.headerLine, degree, values, &fault.line);
-  if (status == CoefficientRead::ok) {
+  if (status == modelfile::CoefficientRead::ok) {
     fault.line = 0;
-  } else if (status != CoefficientRead::outOfStep) {
+  } else if (status != modelfile::CoefficientRead::outOfStep) {
     fault.text = "a field of the line is not a number";
   } else {
     std::int32_t order = 0, lineDegree = 0;
@@ -179,7 +183,7 @@ ReadFault checkRead(const ScannedFile& scanned, const ModelEntry& entry, Coeffic
 /// A run works with a model's years truncated to 32-bit whole numbers (the
 /// date notice, the range tests); a year beyond them, or not finite, gives
 /// every run the years -2147483648 to -2147483648.
-void checkYears(const ModelEntry& entry, const std::string& label, Problems& problems) {
+void checkYears(const modelfile::ModelEntry& entry, const std::string& label, Problems& problems) {
   const std::pair<const char*, float> years[] = {{"first year", entry.firstYear},
                                                  {"last year", entry.lastYear}};
   for (const auto& [what, year] : years) {
@@ -197,19 +201,21 @@ void checkYears(const ModelEntry& entry, const std::string& label, Problems& pro
 /// once).
 void checkModel(const ScannedFile& scanned, std::int32_t row, const FileLines& lines,
                 Problems& problems) {
-  const ModelEntry& entry = scanned.catalogue.row(row);
+  const modelfile::ModelEntry& entry = scanned.catalogue.row(row);
   const std::string label = modelLabel(row, entry);
   if (!degreesInRange(entry)) {
     problems.at(entry.headerLine,
-                label + ": a degree outside 0 to " + std::to_string(maxModelDegree) +
-                    ": the file is refused (error " + std::to_string(errorDegree) + ")");
+                label + ": a degree outside 0 to " + std::to_string(modelfile::maxModelDegree) +
+                    ": the file is refused (error " + std::to_string(text::errorDegree) + ")");
     return;
   }
   checkYears(entry, label, problems);
-  ReadFault main = checkRead(scanned, entry, CoefficientLayout::mainField, entry.mainDegree, lines);
+  ReadFault main =
+      checkRead(scanned, entry, modelfile::CoefficientLayout::mainField, entry.mainDegree, lines);
   ReadFault rates;
   if (entry.secularDegree != 0)
-    rates = checkRead(scanned, entry, CoefficientLayout::rates, entry.secularDegree, lines);
+    rates =
+        checkRead(scanned, entry, modelfile::CoefficientLayout::rates, entry.secularDegree, lines);
   if (main.line != 0 && main.line == rates.line && main.text == rates.text) {
     problems.at(main.line, label + ", main field and yearly rates: " + main.text);
     return;
@@ -224,10 +230,11 @@ void checkModel(const ScannedFile& scanned, std::int32_t row, const FileLines& l
 
 /// Lines that neither are a header line nor are read by the model above
 /// them, as runs of consecutive lines.
-void checkStrayLines(const ModelCatalogue& catalogue, const FileLines& lines, Problems& problems) {
+void checkStrayLines(const modelfile::ModelCatalogue& catalogue, const FileLines& lines,
+                     Problems& problems) {
   std::vector<bool> read(static_cast<size_t>(lines.count) + 1, false);
   for (std::int32_t r = 1; r <= catalogue.modelCount; ++r) {
-    const ModelEntry& e = catalogue.row(r);
+    const modelfile::ModelEntry& e = catalogue.row(r);
     std::int64_t last =
         e.headerLine + std::max(linesOfDegree(e.mainDegree), linesOfDegree(e.secularDegree));
     for (std::int64_t n = e.headerLine; n <= std::min(last, lines.count); ++n)
@@ -267,7 +274,7 @@ std::int64_t firstBareLineFeed(const std::string& name) {
 /// reading otherwise.
 struct PublishedFile {
   bool published = false;
-  Result<published::PublishedModel> model = Error{""};
+  base::Result<engine::published::PublishedModel> model = base::Error{""};
 };
 
 /// WMMHR2025.COF is 0.5 MB; a file of degree 720 about 15 MB.
@@ -275,10 +282,10 @@ constexpr long publishedFileLimit = 256L << 20;
 
 PublishedFile readPublished(const std::string& name) {
   PublishedFile file;
-  Result<std::string> bytes = readWholeFile(name, publishedFileLimit);
-  if (!bytes || !published::looksPublished(*bytes)) return file;
+  base::Result<std::string> bytes = base::readWholeFile(name, publishedFileLimit);
+  if (!bytes || !engine::published::looksPublished(*bytes)) return file;
   file.published = true;
-  file.model = published::PublishedModel::read(*bytes);
+  file.model = engine::published::PublishedModel::read(*bytes);
   return file;
 }
 
@@ -289,12 +296,12 @@ std::string yearText(double year) {
   return text;
 }
 
-const char* layoutText(const published::PublishedModel& model) {
-  return model.layout() == published::Layout::cof ? "COF coefficient file"
-                                                  : "SHC spherical-harmonic table";
+const char* layoutText(const engine::published::PublishedModel& model) {
+  return model.layout() == engine::published::Layout::cof ? "COF coefficient file"
+                                                          : "SHC spherical-harmonic table";
 }
 
-void printPublished(const std::string& name, const published::PublishedModel& model) {
+void printPublished(const std::string& name, const engine::published::PublishedModel& model) {
   std::printf("%s: published %s, 1 model, read as published by corvane-batch and corvane-map\n",
               name.c_str(), layoutText(model));
   std::printf("name      %s\n", model.name().c_str());
@@ -308,7 +315,7 @@ void printPublished(const std::string& name, const published::PublishedModel& mo
   std::printf("epochs    %s\n", epochs.c_str());
   std::printf("years     %s to %s%s\n", yearText(model.firstYear()).c_str(),
               yearText(model.lastYear()).c_str(),
-              model.layout() == published::Layout::cof
+              model.layout() == engine::published::Layout::cof
                   ? ", the field at the epoch carried by its secular variation"
                   : ", linear between the epochs, the last interval predicted");
   std::printf("altitudes %.1f to %.1f km\n", model.lowestAltitude(), model.highestAltitude());
@@ -377,14 +384,14 @@ int checkModelFile(const std::string& name) {
                     name + " > fixed.dat");
   } else if (!scanned.scan.ok) {
     problems.at(scanned.scan.badLine, scanFailureText(scanned.scan));
-  } else if (refusal == errorTooManyModels || refusal == errorNoModel) {
+  } else if (refusal == text::errorTooManyModels || refusal == text::errorNoModel) {
     problems.inFile(refusalText(scanned));
   } else {
     FileLines lines = measureLines(name);
     if (lines.lastLineBytes != 0)
       problems.at(static_cast<std::int32_t>(lines.count),
                   "the file ends inside this line, after " + std::to_string(lines.lastLineBytes) +
-                      " of its " + std::to_string(modelLineStride) + " bytes");
+                      " of its " + std::to_string(modelfile::modelLineStride) + " bytes");
     for (std::int32_t r = 1; r <= scanned.catalogue.modelCount; ++r)
       checkModel(scanned, r, lines, problems);
     checkStrayLines(scanned.catalogue, lines, problems);
@@ -397,4 +404,4 @@ int checkModelFile(const std::string& name) {
   return problems.count() == 0 ? 0 : 1;
 }
 
-}  // namespace corvane::tool
+}  // namespace corvane::model_tool

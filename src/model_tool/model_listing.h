@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace corvane::tool {
+namespace corvane::model_tool {
 
 /// Prints the catalogue, one row per model, then the file-wide years and
 /// altitudes. Gives 0, or 1 when the file cannot be opened or scanned or
@@ -18,4 +18,4 @@ int listModelFile(const std::string& name);
 /// summary line. Gives 0 when there is none, 1 otherwise.
 int checkModelFile(const std::string& name);
 
-}  // namespace corvane::tool
+}  // namespace corvane::model_tool

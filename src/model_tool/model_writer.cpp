@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace corvane::tool {
+namespace corvane::model_tool {
 
 namespace {
 
@@ -12,7 +12,7 @@ namespace {
 constexpr int coefficientDecimals = 1;
 
 void endLine(std::string& line, std::string& bytes) {
-  line.resize(modelLineWidth, ' ');
+  line.resize(modelfile::modelLineWidth, ' ');
   bytes += line;
   bytes += "\r\n";
 }
@@ -21,7 +21,7 @@ void endLine(std::string& line, std::string& bytes) {
 // fit, or too wide for its columns, would give the model other years.
 // Written with as many decimals as the field would imply without a point.
 bool appendHeaderNumber(std::string& line, const ConvertedModel& model, const char* what,
-                        LineField field, const DecimalNumber& number, Refusal& refusal) {
+                        modelfile::LineField field, const DecimalNumber& number, Refusal& refusal) {
   FittedNumber fitted;
   if (!fitDecimalNumber(number, field.width, field.impliedDecimals, fitted) || fitted.rounded)
     return refuse(refusal, model.headerLine,
@@ -34,21 +34,22 @@ bool appendHeaderNumber(std::string& line, const ConvertedModel& model, const ch
 
 bool appendHeaderLine(const ConvertedModel& model, std::string& bytes, Refusal& refusal) {
   std::string name = model.name;
-  name.resize(static_cast<size_t>(headerField::name.width), ' ');
+  name.resize(static_cast<size_t>(modelfile::headerField::name.width), ' ');
   std::string line;
-  appendField(line, headerField::name, name);
-  if (!appendHeaderNumber(line, model, "epoch", headerField::epoch, model.epoch, refusal))
+  appendField(line, modelfile::headerField::name, name);
+  if (!appendHeaderNumber(line, model, "epoch", modelfile::headerField::epoch, model.epoch,
+                          refusal))
     return false;
-  appendField(line, headerField::mainDegree, std::to_string(model.mainDegree));
-  appendField(line, headerField::secularDegree, std::to_string(model.secularDegree));
-  appendField(line, headerField::reserved, std::to_string(model.reservedField));
-  if (!appendHeaderNumber(line, model, "first year", headerField::firstYear, model.firstYear,
-                          refusal) ||
-      !appendHeaderNumber(line, model, "last year", headerField::lastYear, model.lastYear,
-                          refusal) ||
-      !appendHeaderNumber(line, model, "lowest altitude", headerField::minAltitude,
+  appendField(line, modelfile::headerField::mainDegree, std::to_string(model.mainDegree));
+  appendField(line, modelfile::headerField::secularDegree, std::to_string(model.secularDegree));
+  appendField(line, modelfile::headerField::reserved, std::to_string(model.reservedField));
+  if (!appendHeaderNumber(line, model, "first year", modelfile::headerField::firstYear,
+                          model.firstYear, refusal) ||
+      !appendHeaderNumber(line, model, "last year", modelfile::headerField::lastYear,
+                          model.lastYear, refusal) ||
+      !appendHeaderNumber(line, model, "lowest altitude", modelfile::headerField::minAltitude,
                           model.minAltitude, refusal) ||
-      !appendHeaderNumber(line, model, "highest altitude", headerField::maxAltitude,
+      !appendHeaderNumber(line, model, "highest altitude", modelfile::headerField::maxAltitude,
                           model.maxAltitude, refusal))
     return false;
   endLine(line, bytes);
@@ -62,7 +63,7 @@ struct ValuePlace {
   int n;
   int m;
   const char* what;
-  LineField field;
+  modelfile::LineField field;
 };
 
 std::string valueName(const ValuePlace& place) {
@@ -96,16 +97,18 @@ bool appendModel(const ConvertedModel& model, RenderedFile& file, Refusal& refus
   if (!appendHeaderLine(model, file.bytes, refusal)) return false;
   for (int n = 1; n <= model.mainDegree; ++n) {
     for (int m = 0; m <= n; ++m) {
-      size_t k = static_cast<size_t>(coefficientLineIndex(n, m));
+      size_t k = static_cast<size_t>(modelfile::coefficientLineIndex(n, m));
       std::string line;
-      appendField(line, coefficientField::order, std::to_string(m));
-      appendField(line, coefficientField::degree, std::to_string(n));
-      if (!appendPair(model.mainField[k], {model, n, m, "g", coefficientField::g},
-                      {model, n, m, "h", coefficientField::h}, line, file, refusal))
+      appendField(line, modelfile::coefficientField::order, std::to_string(m));
+      appendField(line, modelfile::coefficientField::degree, std::to_string(n));
+      if (!appendPair(model.mainField[k], {model, n, m, "g", modelfile::coefficientField::g},
+                      {model, n, m, "h", modelfile::coefficientField::h}, line, file, refusal))
         return false;
       if (n <= model.secularDegree &&
-          !appendPair(model.rates[k], {model, n, m, "the rate of g", coefficientField::gRate},
-                      {model, n, m, "the rate of h", coefficientField::hRate}, line, file, refusal))
+          !appendPair(model.rates[k],
+                      {model, n, m, "the rate of g", modelfile::coefficientField::gRate},
+                      {model, n, m, "the rate of h", modelfile::coefficientField::hRate}, line,
+                      file, refusal))
         return false;
       endLine(line, file.bytes);
     }
@@ -123,4 +126,4 @@ bool renderModelFile(const std::vector<ConvertedModel>& models, RenderedFile& fi
   return true;
 }
 
-}  // namespace corvane::tool
+}  // namespace corvane::model_tool

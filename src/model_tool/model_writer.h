@@ -18,7 +18,7 @@
 #include "model_tool/converted_model.h"
 #include "model_tool/refusal.h"
 
-namespace corvane::tool {
+namespace corvane::model_tool {
 
 /// A value rounded to fit its columns: which one, the line of the input it
 /// comes from, and the value before and after.
@@ -39,4 +39,4 @@ struct RenderedFile {
 bool renderModelFile(const std::vector<ConvertedModel>& models, RenderedFile& file,
                      Refusal& refusal);
 
-}  // namespace corvane::tool
+}  // namespace corvane::model_tool

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-namespace corvane::tool {
+namespace corvane::model_tool {
 
 struct Refusal {
   int line = 0;
@@ -24,4 +24,4 @@ inline std::string pairName(int n, int m) {
   return "degree " + std::to_string(n) + " order " + std::to_string(m);
 }
 
-}  // namespace corvane::tool
+}  // namespace corvane::model_tool

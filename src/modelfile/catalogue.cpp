@@ -8,7 +8,7 @@
 #include "text/field_parse.h"
 #include "text/shown_text.h"
 
-namespace corvane {
+namespace corvane::modelfile {
 
 namespace {
 
@@ -19,17 +19,17 @@ bool isHeaderLine(std::string_view line) {
 }
 
 bool parseReal(std::string_view line, LineField field, float& value) {
-  return parseRealField(fieldText(line, field), field.impliedDecimals, value);
+  return text::parseRealField(fieldText(line, field), field.impliedDecimals, value);
 }
 
 bool parseInteger(std::string_view line, LineField field, std::int32_t& value) {
-  return parseIntegerField(fieldText(line, field), value);
+  return text::parseIntegerField(fieldText(line, field), value);
 }
 
 // Parses one header line into `entry`; gives the name of the first field
 // that is not a number, or nullptr.
 const char* parseHeader(std::string_view line, ModelEntry& entry) {
-  entry.name = withControlsShown(fieldText(line, headerField::name));
+  entry.name = text::withControlsShown(fieldText(line, headerField::name));
   if (!parseReal(line, headerField::epoch, entry.epoch)) return "epoch";
   if (!parseInteger(line, headerField::mainDegree, entry.mainDegree)) return "main degree";
   if (!parseInteger(line, headerField::secularDegree, entry.secularDegree)) return "secular degree";
@@ -92,10 +92,10 @@ bool degreesInRange(const ModelEntry& entry) {
 }
 
 std::int32_t checkCatalogue(const ModelCatalogue& catalogue, const ScanResult& scan) {
-  if (scan.headerCount > maxModelCount) return errorTooManyModels;
-  if (catalogue.modelCount == 0) return errorNoModel;
+  if (scan.headerCount > maxModelCount) return text::errorTooManyModels;
+  if (catalogue.modelCount == 0) return text::errorNoModel;
   for (std::int32_t r = 1; r <= catalogue.modelCount; ++r) {
-    if (!degreesInRange(catalogue.row(r))) return errorDegree;
+    if (!degreesInRange(catalogue.row(r))) return text::errorDegree;
   }
   return 0;
 }
@@ -108,4 +108,4 @@ std::int32_t offeredModel(const ModelCatalogue& catalogue, float date) {
   return 0;
 }
 
-}  // namespace corvane
+}  // namespace corvane::modelfile

@@ -10,7 +10,7 @@
 
 #include "modelfile/model_file.h"
 
-namespace corvane {
+namespace corvane::modelfile {
 
 struct ModelEntry {
   std::string name = std::string(static_cast<size_t>(headerField::name.width), ' ');
@@ -82,4 +82,4 @@ bool degreesInRange(const ModelEntry& entry);
 /// that order.
 std::int32_t checkCatalogue(const ModelCatalogue& catalogue, const ScanResult& scan);
 
-}  // namespace corvane
+}  // namespace corvane::modelfile

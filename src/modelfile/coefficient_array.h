@@ -11,7 +11,7 @@
 
 #include "modelfile/line_layout.h"
 
-namespace corvane {
+namespace corvane::modelfile {
 
 constexpr int coefficientCapacity = packedLength(maxModelDegree);
 
@@ -22,4 +22,4 @@ struct CoefficientArray {
   float at(int position) const { return values[position - 1]; }
 };
 
-}  // namespace corvane
+}  // namespace corvane::modelfile

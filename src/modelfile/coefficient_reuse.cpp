@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace corvane {
+namespace corvane::modelfile {
 
 namespace {
 
@@ -124,4 +124,4 @@ CoefficientRead CoefficientReuse::read(const ModelFile& file, CoefficientRequest
   return parseOrReuse(secondRequest, lines[1], second);
 }
 
-}  // namespace corvane
+}  // namespace corvane::modelfile

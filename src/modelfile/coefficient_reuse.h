@@ -21,7 +21,7 @@
 #include "modelfile/coefficients.h"
 #include "modelfile/model_file.h"
 
-namespace corvane {
+namespace corvane::modelfile {
 
 /// One set of coefficients to read: readCoefficients' arguments.
 struct CoefficientRequest {
@@ -78,4 +78,4 @@ class CoefficientReuse {
   size_t nextReplaced_ = 0;
 };
 
-}  // namespace corvane
+}  // namespace corvane::modelfile

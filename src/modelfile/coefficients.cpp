@@ -5,12 +5,12 @@
 
 #include "text/field_parse.h"
 
-namespace corvane {
+namespace corvane::modelfile {
 
 namespace {
 
 bool parseReal(std::string_view line, LineField field, float& value) {
-  return parseRealField(fieldText(line, field), field.impliedDecimals, value);
+  return text::parseRealField(fieldText(line, field), field.impliedDecimals, value);
 }
 
 CoefficientRead faultAt(CoefficientRead status, std::int32_t line, std::int32_t* faultLine) {
@@ -41,8 +41,8 @@ CoefficientRead parseCoefficientLines(const char* bytes, std::int32_t available,
       std::string_view line(bytes + static_cast<size_t>(index) * modelLineStride, modelLineWidth);
       std::int32_t order = 0, lineDegree = 0;
       float first = 0, second = 0;
-      if (!parseIntegerField(fieldText(line, coefficientField::order), order) ||
-          !parseIntegerField(fieldText(line, coefficientField::degree), lineDegree) ||
+      if (!text::parseIntegerField(fieldText(line, coefficientField::order), order) ||
+          !text::parseIntegerField(fieldText(line, coefficientField::degree), lineDegree) ||
           !parseReal(line, gField, first) || !parseReal(line, hField, second))
         return faultAt(CoefficientRead::unreadable, lineNumber, faultLine);
       if (lineDegree != n || order != m)
@@ -68,4 +68,4 @@ CoefficientRead readCoefficients(const ModelFile& file, CoefficientLayout layout
                                faultLine);
 }
 
-}  // namespace corvane
+}  // namespace corvane::modelfile

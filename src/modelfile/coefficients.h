@@ -9,7 +9,7 @@
 #include "modelfile/coefficient_array.h"
 #include "modelfile/model_file.h"
 
-namespace corvane {
+namespace corvane::modelfile {
 
 /// Which pair of columns is read: the main field (g and h) or its yearly
 /// rates; modelfile/line_layout.h gives the columns.
@@ -37,4 +37,4 @@ CoefficientRead parseCoefficientLines(const char* bytes, std::int32_t available,
                                       std::int32_t degree, CoefficientArray& coefficients,
                                       std::int32_t* faultLine = nullptr);
 
-}  // namespace corvane
+}  // namespace corvane::modelfile

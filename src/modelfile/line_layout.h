@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-namespace corvane {
+namespace corvane::modelfile {
 
 constexpr int modelLineWidth = 80;
 constexpr int modelLineStride = 82;
@@ -85,4 +85,4 @@ constexpr int coefficientLineIndex(std::int32_t n, std::int32_t m) {
   return n * (n + 1) / 2 - 1 + m;
 }
 
-}  // namespace corvane
+}  // namespace corvane::modelfile

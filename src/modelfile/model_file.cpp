@@ -10,7 +10,7 @@
 
 #include "text/error_numbers.h"
 
-namespace corvane {
+namespace corvane::modelfile {
 
 namespace {
 
@@ -18,12 +18,12 @@ std::int32_t openFailureCode(int error) {
   switch (error) {
     case ENOENT:
     case ENOTDIR:
-      return errorNoSuchFile;
+      return text::errorNoSuchFile;
     case EACCES:
     case EPERM:
-      return errorAccessRefused;
+      return text::errorAccessRefused;
     default:
-      return errorOtherFailure;
+      return text::errorOtherFailure;
   }
 }
 
@@ -43,17 +43,17 @@ ModelFile::~ModelFile() { close(); }
 
 std::int32_t ModelFile::open(const std::string& name) {
   close();
-  if (name.find('\0') != std::string::npos) return errorOtherFailure;
+  if (name.find('\0') != std::string::npos) return text::errorOtherFailure;
   struct stat status;
   if (::stat(name.c_str(), &status) != 0) return openFailureCode(errno);
-  if (!isUsableFile(status)) return errorOtherFailure;
+  if (!isUsableFile(status)) return text::errorOtherFailure;
   // Non-blocking, so that a FIFO put in the file's place since cannot hang
   // the open; the opened file is checked again.
   int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return openFailureCode(errno);
   if (fstat(fd, &status) != 0 || !isUsableFile(status)) {
     ::close(fd);
-    return errorOtherFailure;
+    return text::errorOtherFailure;
   }
   fd_ = fd;
   name_ = name;
@@ -107,4 +107,4 @@ std::int32_t ModelFile::readLineSpan(std::int32_t first, std::int32_t count, cha
   return static_cast<std::int32_t>(started < count ? started : count);
 }
 
-}  // namespace corvane
+}  // namespace corvane::modelfile

@@ -11,7 +11,7 @@
 
 #include "modelfile/line_layout.h"
 
-namespace corvane {
+namespace corvane::modelfile {
 
 class ModelFile {
  public:
@@ -58,4 +58,4 @@ constexpr long lineSpanLength(std::int32_t count) {
   return static_cast<long>(count - 1) * modelLineStride + modelLineWidth;
 }
 
-}  // namespace corvane
+}  // namespace corvane::modelfile

@@ -6,7 +6,7 @@
 #include <climits>
 #include <string>
 
-namespace corvane {
+namespace corvane::modelfile {
 
 namespace {
 
@@ -46,4 +46,4 @@ std::string modelFileArgument(std::string_view argument) {
   return given;
 }
 
-}  // namespace corvane
+}  // namespace corvane::modelfile

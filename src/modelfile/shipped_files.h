@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace corvane {
+namespace corvane::modelfile {
 
 /// The model file shipped under `name` (for example "igrf14.dat").
 std::string shippedModelFile(std::string_view name);
@@ -36,4 +36,4 @@ inline constexpr ShippedName shippedPublishedFiles[] = {
 /// An empty argument is the default, igrf14.
 std::string modelFileArgument(std::string_view argument);
 
-}  // namespace corvane
+}  // namespace corvane::modelfile

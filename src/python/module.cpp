@@ -202,18 +202,18 @@ Status makePlace(const DateInput& date, double latitude, double longitude, doubl
   lon.negative = longitude < 0;
   lon.degrees = static_cast<float>(std::fabs(longitude));
   lon.exact = std::fabs(longitude);
-  Result<float> checked = latitudeOf(lat);
+  base::Result<float> checked = commands::latitudeOf(lat);
   if (!checked) {
     if (reason != nullptr) *reason = checked.error().message;
     return Status::latitudeRange;
   }
-  checked = longitudeOf(lon);
+  checked = commands::longitudeOf(lon);
   if (!checked) {
     if (reason != nullptr) *reason = checked.error().message;
     return Status::longitudeRange;
   }
   engine::Height typedHeight{static_cast<float>(height), conventions.unit, height};
-  PointConventions pc{conventions.unit, conventions.geocentric};
+  commands::PointConventions pc{conventions.unit, conventions.geocentric};
   pc.belowRange = conventions.belowRange;
   std::int32_t model = point.model;
   point = *makePoint(typedDate, lat, lon, typedHeight, pc);
@@ -464,7 +464,7 @@ constexpr std::size_t pointsPerThread = 2048;
 unsigned threadsFor(std::size_t count, unsigned threads) {
   if (count < 2 * pointsPerThread) return 1;
   unsigned most = static_cast<unsigned>(count / pointsPerThread);
-  if (threads == 0) threads = engine::coreCount();
+  if (threads == 0) threads = base::coreCount();
   return threads < most ? threads : most;
 }
 
@@ -845,7 +845,7 @@ class PyModel {
       return;
     }
     out[0][i] = point.single.date;
-    Result<engine::DatedModel> dated = field.prepare(point.single.date, point.single.height);
+    base::Result<engine::DatedModel> dated = field.prepare(point.single.date, point.single.height);
     if (!dated) {
       error = dated.error().message;
       return;
@@ -867,7 +867,7 @@ class PyModel {
 
   /// The file read once, as Model::open reads it: its bytes are the model.
   static std::string read(const std::string& path) {
-    Result<std::string> bytes = readWholeFile(path, engine::modelFileLimit);
+    base::Result<std::string> bytes = base::readWholeFile(path, engine::modelFileLimit);
     if (!bytes) {
       if (bytes.error().number != 0) {
         errno = bytes.error().number;
@@ -880,7 +880,7 @@ class PyModel {
   }
 
   static engine::Model fromBytes(const std::string& bytes, const std::string& name) {
-    Result<engine::Model> m = engine::Model::fromBytes(bytes);
+    base::Result<engine::Model> m = engine::Model::fromBytes(bytes);
     if (!m) throw py::value_error(name + ": " + m.error().message);
     return std::move(*m);
   }
@@ -962,18 +962,18 @@ PYBIND11_MODULE(_corvane, m) {
   m.attr("VALUE_COLUMNS") = values;
   m.attr("VERSION") = CORVANE_VERSION;
   py::list shipped;
-  for (const ShippedName& s : shippedPublishedFiles) {
+  for (const modelfile::ShippedName& s : modelfile::shippedPublishedFiles) {
     shipped.append(py::make_tuple(std::string(s.name), std::string(s.file)));
   }
   m.attr("SHIPPED") = shipped;
-  m.def("core_count", &engine::coreCount);
+  m.def("core_count", &base::coreCount);
   m.def(
       "check_height_unit", [](const std::string& unit) { heightUnitOf(unit); },
       "ValueError unless `unit` names a unit of heights as corvane-batch reads it.");
   m.def(
       "parse_date",
       [](const std::string& text) -> py::object {
-        Result<engine::Date> date = engine::readDate(text);
+        base::Result<engine::Date> date = engine::readDate(text);
         if (date) return py::float_(date->exact);
         // A day the calendar does not have: a point refused, not the call.
         if (engine::isMissingDay(date.error())) return py::make_tuple(date.error().message);

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstring>
 
-namespace corvane {
+namespace corvane::report {
 
 namespace {
 
@@ -257,4 +257,4 @@ std::string rightAligned(std::string_view text, int width) {
   return aligned;
 }
 
-}  // namespace corvane
+}  // namespace corvane::report

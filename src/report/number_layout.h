@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace corvane {
+namespace corvane::report {
 
 /// A real w wide with d decimals (d from 0 to 9): rounded to d decimals,
 /// halves away from zero (judged on the exact value, that is on the decimal
@@ -32,4 +32,4 @@ std::string formatTruncated(float value, int width);
 /// Text right-aligned in w columns (never cut).
 std::string rightAligned(std::string_view text, int width);
 
-}  // namespace corvane
+}  // namespace corvane::report

@@ -10,28 +10,28 @@
 #include "base/io.h"
 #include "text/error_numbers.h"
 
-namespace corvane {
+namespace corvane::report {
 
 namespace {
 
 std::int32_t creationFailure(int error) {
   switch (error) {
     case EEXIST:
-      return errorFileExists;
+      return text::errorFileExists;
     case EACCES:
     case EPERM:
     case EROFS:
-      return errorAccessRefused;
+      return text::errorAccessRefused;
     case ENOENT:
     case ENOTDIR:
-      return errorNoSuchFile;
+      return text::errorNoSuchFile;
     case EMFILE:
     case ENFILE:
-      return errorTooManyOpenFiles;
+      return text::errorTooManyOpenFiles;
     case ENAMETOOLONG:
-      return errorInvalidName;
+      return text::errorInvalidName;
     default:
-      return errorOtherFailure;
+      return text::errorOtherFailure;
   }
 }
 
@@ -41,7 +41,7 @@ OutputFile::~OutputFile() { close(); }
 
 std::int32_t OutputFile::create(const std::string& name) {
   // The system would see only the part before a NUL byte.
-  if (name.find('\0') != std::string::npos) return errorInvalidName;
+  if (name.find('\0') != std::string::npos) return text::errorInvalidName;
   int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return creationFailure(errno);
   close();
@@ -66,7 +66,7 @@ void OutputFile::receiveReports(std::string typedName) {
 
 bool OutputFile::writeRecords(std::string_view records) {
   if (fd_ < 0) return false;
-  Result<> written = writeAll(fd_, records);
+  base::Result<> written = base::writeAll(fd_, records);
   if (written) {
     size_ += static_cast<off_t>(records.size());
     return true;
@@ -86,4 +86,4 @@ void OutputFile::appendRecord(std::string& group, std::string_view record) {
   group.append(record).append("\r\n");
 }
 
-}  // namespace corvane
+}  // namespace corvane::report

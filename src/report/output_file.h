@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-namespace corvane {
+namespace corvane::report {
 
 class OutputFile {
  public:
@@ -74,4 +74,4 @@ class OutputFile {
   std::string group_;
 };
 
-}  // namespace corvane
+}  // namespace corvane::report

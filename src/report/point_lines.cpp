@@ -1,6 +1,6 @@
 #include "report/point_lines.h"
 
-namespace corvane {
+namespace corvane::report {
 
 namespace {
 
@@ -32,7 +32,7 @@ TextLine modelLine(std::string_view name) {
   return text;
 }
 
-TextLine dateLine(const PointOfInterest& point) {
+TextLine dateLine(const field::PointOfInterest& point) {
   if (point.dateEnteredDecimal) {
     TextLine text(" Date: ");
     text.appendFixed(point.decimalDate, 8, 3);
@@ -44,31 +44,31 @@ TextLine dateLine(const PointOfInterest& point) {
   return text;
 }
 
-TextLine elevationLine(const PointOfInterest& point) {
+TextLine elevationLine(const field::PointOfInterest& point) {
   TextLine text(" Elevation: ");
   text.appendFixed(point.elevationEntered, 15, 2);
   text.appendRight(std::string_view(&point.elevationUnits, 1), 2);
   return text;
 }
 
-TextLine latitudeLine(const PointOfInterest& point, std::string_view degreeMark) {
+TextLine latitudeLine(const field::PointOfInterest& point, std::string_view degreeMark) {
   return coordinateLine(" Latitude:  ", point.locationEnteredDms, point.latitude,
                         point.latitudeDegrees, point.latitudeMinutes, point.latitudeSeconds,
                         degreeMark);
 }
 
-TextLine longitudeLine(const PointOfInterest& point, std::string_view degreeMark) {
+TextLine longitudeLine(const field::PointOfInterest& point, std::string_view degreeMark) {
   return coordinateLine(" Longitude: ", point.locationEnteredDms, point.longitude,
                         point.longitudeDegrees, point.longitudeMinutes, point.longitudeSeconds,
                         degreeMark);
 }
 
-PointLines pointLines(const PointOfInterest& point, std::string_view degreeMark) {
+PointLines pointLines(const field::PointOfInterest& point, std::string_view degreeMark) {
   return {dateLine(point), elevationLine(point), latitudeLine(point, degreeMark),
           longitudeLine(point, degreeMark)};
 }
 
-TextLine modelTableRow(int rowNumber, const ModelEntry& entry) {
+TextLine modelTableRow(int rowNumber, const modelfile::ModelEntry& entry) {
   TextLine text(" ");
   text.appendInteger(rowNumber, 2).append(":").append(entry.name);
   text.append("     ").appendFixed(entry.firstYear, 8, 2);
@@ -78,4 +78,4 @@ TextLine modelTableRow(int rowNumber, const ModelEntry& entry) {
   return text;
 }
 
-}  // namespace corvane
+}  // namespace corvane::report

@@ -5,7 +5,7 @@
 #include "report/point_lines.h"
 #include "report/text_line.h"
 
-namespace corvane {
+namespace corvane::report {
 
 namespace {
 
@@ -30,7 +30,7 @@ void appendAngle(TextLine& text, std::int32_t degrees, float minutes, std::strin
   text.appendFixed(shownMinutes(degrees, minutes), 5, 1).append("'");
 }
 
-TextLine elementValues(const PointResult& result, std::string_view degreeMark) {
+TextLine elementValues(const field::PointResult& result, std::string_view degreeMark) {
   TextLine text(" ");
   appendAngle(text, result.declinationDegrees, result.declinationMinutes, degreeMark);
   text.append(" ");
@@ -43,7 +43,7 @@ TextLine elementValues(const PointResult& result, std::string_view degreeMark) {
   return text;
 }
 
-TextLine changeValues(const PointResult& result) {
+TextLine changeValues(const field::PointResult& result) {
   TextLine text(" ");
   text.appendFixed(result.declinationChange, 8, 1);
   text.append("   ").appendFixed(result.inclinationChange, 8, 1);
@@ -55,7 +55,7 @@ TextLine changeValues(const PointResult& result) {
   return text;
 }
 
-void showConsoleReport(Console& console, const TextLine& model, const PointLines& lines,
+void showConsoleReport(console::Console& console, const TextLine& model, const PointLines& lines,
                        const TextLine& values, const TextLine& changes) {
   console.clearScreen();
   for (const TextLine* record :
@@ -79,7 +79,7 @@ void showConsoleReport(Console& console, const TextLine& model, const PointLines
 // its empty lines: one before the model line, none before the first rule.
 // Its lines are the console's where they hold no degree mark.
 void buildFileReport(std::string& group, const TextLine& model, const PointLines& lines,
-                     const PointOfInterest& point, const PointResult& result,
+                     const field::PointOfInterest& point, const field::PointResult& result,
                      const TextLine& changes) {
   TextLine markedLatitude, markedLongitude;
   std::string_view latitude = lines.latitude.view();
@@ -101,9 +101,9 @@ void buildFileReport(std::string& group, const TextLine& model, const PointLines
 
 }  // namespace
 
-void reportResults(Console& console, OutputFile* file, std::string_view modelName,
-                   const PointOfInterest& point, const PointLines& lines,
-                   const PointResult& result) {
+void reportResults(console::Console& console, OutputFile* file, std::string_view modelName,
+                   const field::PointOfInterest& point, const PointLines& lines,
+                   const field::PointResult& result) {
   const TextLine model = modelLine(modelName);
   const TextLine changes = changeValues(result);
   showConsoleReport(console, model, lines, elementValues(result, console.degreeMark()), changes);
@@ -114,9 +114,9 @@ void reportResults(Console& console, OutputFile* file, std::string_view modelNam
   }
 }
 
-void reportResults(Console& console, OutputFile* file, std::string_view modelName,
-                   const PointOfInterest& point, const PointResult& result) {
+void reportResults(console::Console& console, OutputFile* file, std::string_view modelName,
+                   const field::PointOfInterest& point, const field::PointResult& result) {
   reportResults(console, file, modelName, point, pointLines(point, console.degreeMark()), result);
 }
 
-}  // namespace corvane
+}  // namespace corvane::report

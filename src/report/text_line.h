@@ -12,7 +12,7 @@
 
 #include "report/number_layout.h"
 
-namespace corvane {
+namespace corvane::report {
 
 class TextLine {
  public:
@@ -69,4 +69,4 @@ class TextLine {
   size_t size_ = 0;
 };
 
-}  // namespace corvane
+}  // namespace corvane::report

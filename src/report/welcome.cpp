@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace corvane {
+namespace corvane::report {
 
 namespace {
 
@@ -37,8 +37,8 @@ constexpr std::string_view welcomeLines[] = {
 
 }  // namespace
 
-void showWelcome(Console& console) {
+void showWelcome(console::Console& console) {
   for (std::string_view line : welcomeLines) console.showLine(line);
 }
 
-}  // namespace corvane
+}  // namespace corvane::report

@@ -4,8 +4,8 @@
 
 #include "console/console.h"
 
-namespace corvane {
+namespace corvane::report {
 
-void showWelcome(Console& console);
+void showWelcome(console::Console& console);
 
-}  // namespace corvane
+}  // namespace corvane::report

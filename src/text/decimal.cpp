@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace corvane {
+namespace corvane::text {
 
 namespace {
 
@@ -122,4 +122,4 @@ bool readDecimal(std::string_view text, float& single, double& exact) {
   return true;
 }
 
-}  // namespace corvane
+}  // namespace corvane::text

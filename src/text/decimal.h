@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace corvane {
+namespace corvane::text {
 
 /// value = (negative ? -1 : 1) * digits * 10^exponent. `digits` holds
 /// the first 19 significant digits (they fit 64 bits); `exact` is false
@@ -47,4 +47,4 @@ bool roundQuickly(const DecimalDigits& number, double& value);
 /// subnormal value.
 bool readDecimal(std::string_view text, float& single, double& exact);
 
-}  // namespace corvane
+}  // namespace corvane::text

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace corvane {
+namespace corvane::text {
 
 /// The output file's name is not valid (too long, or holds a NUL byte).
 constexpr std::int32_t errorInvalidName = 6412;
@@ -27,4 +27,4 @@ constexpr std::int32_t errorNoModel = 6421;
 /// A model's degree is outside 0 to 14.
 constexpr std::int32_t errorDegree = 6422;
 
-}  // namespace corvane
+}  // namespace corvane::text

@@ -6,7 +6,7 @@
 
 #include "text/decimal.h"
 
-namespace corvane {
+namespace corvane::text {
 
 namespace {
 
@@ -155,4 +155,4 @@ bool parseIntegerField(std::string_view field, std::int32_t& value) {
   return true;
 }
 
-}  // namespace corvane
+}  // namespace corvane::text

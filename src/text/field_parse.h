@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace corvane {
+namespace corvane::text {
 
 /// A real: optional sign, digits with at most one decimal point, optional
 /// exponent (E, e, D or d, then an optionally signed whole number). Without
@@ -22,4 +22,4 @@ bool parseRealField(std::string_view field, int impliedDecimals, float& value);
 /// is malformed or does not fit 32 bits.
 bool parseIntegerField(std::string_view field, std::int32_t& value);
 
-}  // namespace corvane
+}  // namespace corvane::text

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <type_traits>
 
-namespace corvane {
+namespace corvane::text {
 
 namespace {
 
@@ -137,4 +137,4 @@ std::to_chars_result shortestFixed(char* first, char* last, double value) {
   return shortest<double, std::uint64_t, 52, 1023, Wide, 28, 9>(first, last, value);
 }
 
-}  // namespace corvane
+}  // namespace corvane::text

@@ -19,10 +19,10 @@
 
 #include <charconv>
 
-namespace corvane {
+namespace corvane::text {
 
 /// As std::to_chars(first, last, value, std::chars_format::fixed).
 std::to_chars_result shortestFixed(char* first, char* last, float value);
 std::to_chars_result shortestFixed(char* first, char* last, double value);
 
-}  // namespace corvane
+}  // namespace corvane::text

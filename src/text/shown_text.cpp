@@ -1,6 +1,6 @@
 #include "text/shown_text.h"
 
-namespace corvane {
+namespace corvane::text {
 
 namespace {
 
@@ -79,4 +79,4 @@ std::string jsonString(std::string_view text) {
   return out + '"';
 }
 
-}  // namespace corvane
+}  // namespace corvane::text

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace corvane {
+namespace corvane::text {
 
 /// Control characters (bytes 0 to 31 and 127) become "?", so that a file
 /// cannot send escape sequences to a terminal; other bytes are kept.
@@ -22,4 +22,4 @@ std::string validUtf8(std::string_view text);
 /// backslashes and control characters escaped.
 std::string jsonString(std::string_view text);
 
-}  // namespace corvane
+}  // namespace corvane::text

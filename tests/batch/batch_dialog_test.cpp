@@ -188,7 +188,7 @@ float number(const std::string& text) {
 // PointResult (an empty angle is the dialog's 999), then reported.
 ReportValues layOut(const std::vector<std::string>& row) {
   auto angle = [&](size_t column) { return row[column].empty() ? 999.0f : number(row[column]); };
-  PointResult r;
+  field::PointResult r;
   r.declination = angle(6);
   r.inclination = angle(7);
   r.horizontalIntensity = number(row[8]);
@@ -203,16 +203,16 @@ ReportValues layOut(const std::vector<std::string>& row) {
   r.eastChange = number(row[17]);
   r.verticalChange = number(row[18]);
   r.totalChange = number(row[19]);
-  DegreeSplit d = splitDegrees(r.declination);
+  field::DegreeSplit d = field::splitDegrees(r.declination);
   r.declinationDegrees = d.degrees;
   r.declinationMinutes = d.minutes;
-  DegreeSplit i = splitDegrees(r.inclination);
+  field::DegreeSplit i = field::splitDegrees(r.inclination);
   r.inclinationDegrees = i.degrees;
   r.inclinationMinutes = i.minutes;
   std::istringstream in;
   std::ostringstream out, err;
-  Console console(in, out, err, {});
-  reportResults(console, nullptr, row[5], PointOfInterest{}, r);
+  console::Console console(in, out, err, {});
+  report::reportResults(console, nullptr, row[5], field::PointOfInterest{}, r);
   console.flush();
   std::vector<ReportValues> reports = reportValues(out.str());
   return reports.empty() ? ReportValues{} : reports[0];

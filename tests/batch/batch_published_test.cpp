@@ -53,10 +53,11 @@ TEST(BatchPublished, TheDefaultIsThePublishedIgrf14) {
 }
 
 TEST(BatchPublished, ValuesAreTheEnginesDoublesAndReadBackExactly) {
-  Result<engine::Model> model = engine::Model::open(sourcePath("data/published/WMMHR2025.COF"));
+  base::Result<engine::Model> model =
+      engine::Model::open(sourcePath("data/published/WMMHR2025.COF"));
   ASSERT_TRUE(model.ok());
-  engine::Evaluation e =
-      model->evaluate(engine::Point::of(2027.123456, CoordinateSystem::geodetic, 40, -105.25, 0.5));
+  engine::Evaluation e = model->evaluate(
+      engine::Point::of(2027.123456, field::CoordinateSystem::geodetic, 40, -105.25, 0.5));
   ProgramRun run = batch({"-m", "wmmhr2025"}, point);
   ASSERT_EQ(run.status, 0) << run.err;
   std::vector<std::string> row = fields(secondLine(run.out));

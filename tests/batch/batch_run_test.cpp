@@ -176,7 +176,7 @@ TEST(BatchRun, EveryFormatReadsBackToTheEngineValues) {
       "1987.3 -33.9 151.2 10\n"
       "1850 0 0 0\n"
       "2010-06-15 52:31N 13:24E 34m\n";
-  Result<engine::Model> models = engine::Model::open(sourcePath("data/igrf14.dat"));
+  base::Result<engine::Model> models = engine::Model::open(sourcePath("data/igrf14.dat"));
   ASSERT_TRUE(models.ok());
   for (const std::string format : {"--csv", "--tsv", "--json"}) {
     ProgramRun run = runBatchProgram({format}, input);
@@ -200,7 +200,7 @@ TEST(BatchRun, EveryFormatReadsBackToTheEngineValues) {
                       number(row["height_km"])};
       engine::Evaluation e = models->evaluate(point);
       ASSERT_EQ(e.status, engine::PointStatus::computed);
-      const PointResult& r = e.single;
+      const field::PointResult& r = e.single;
       const std::pair<const char*, float> values[] = {
           {"D", r.declination},       {"I", r.inclination},        {"H", r.horizontalIntensity},
           {"X", r.northComponent},    {"Y", r.eastComponent},      {"Z", r.verticalComponent},
@@ -247,9 +247,10 @@ TEST(BatchRun, BlackoutAndCautionFlagsFollowTheHorizontalIntensity) {
   std::vector<std::string> expected;
   std::map<std::string, int> seen;
   for (int latitude = 60; latitude <= 89; ++latitude) {
-    double h = referenceElements(referenceField(cofCoefficients(published, 2026.0),
-                                                CoordinateSystem::geodetic, latitude, 140.0, 0.0))
-                   .h;
+    double h =
+        referenceElements(referenceField(cofCoefficients(published, 2026.0),
+                                         field::CoordinateSystem::geodetic, latitude, 140.0, 0.0))
+            .h;
     if (std::fabs(h - 2000.0) < 50.0 || std::fabs(h - 6000.0) < 50.0) continue;
     std::string zone = h < 2000.0 ? "blackout " : h < 6000.0 ? "caution " : "";
     ++seen[zone];

@@ -264,7 +264,9 @@ TEST(OutputRows, JsonEscapesControlCharacters) {
       "B";
   row.error = "tab\there";
   std::string out;
-  RowPlan(OutputStyle{OutputFormat::json, -1}, engine::runColumns(false, {})).append(row, out);
+  commands::RowPlan(commands::OutputStyle{commands::OutputFormat::json, -1},
+                    engine::runColumns(false, {}))
+      .append(row, out);
   EXPECT_NE(out.find("\"model\":\"A\\u001b\\u001fB\""), std::string::npos) << out;
   EXPECT_NE(out.find("\"error\":\"tab\\u0009here\""), std::string::npos) << out;
 }

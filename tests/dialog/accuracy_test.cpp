@@ -42,7 +42,7 @@ using ReferenceModel = std::function<GaussCoefficients(double date, double at)>;
 // minus the value at the date, as the program forms them.
 ShownReport referenceValues(const ReferenceModel& model, const Point& p) {
   auto at = [&](double t) {
-    return referenceElements(referenceField(model(p.date, t), CoordinateSystem::geodetic,
+    return referenceElements(referenceField(model(p.date, t), field::CoordinateSystem::geodetic,
                                             p.latitude, p.longitude, p.elevation));
   };
   const ReferenceElements now = at(p.date);

@@ -85,7 +85,7 @@ TEST(FaultModelFile, RefusedOrTakenAtTheOpening) {
 
 TEST(FaultModelFile, GarbageInAHeaderLineEndsTheRun) {
   std::string bytes = "   " + garbage(500, 3);
-  bytes[headerField::epoch.first - 1] = 'x';
+  bytes[modelfile::headerField::epoch.first - 1] = 'x';
   std::string directory = makeTempDirectory();
   writeFile(directory + "/garbage.dat", bytes);
   ProgramRun run = runBinary({}, "\ngarbage.dat\nn\n", directory);
@@ -109,7 +109,7 @@ struct ComputedCase {
 };
 
 std::string withoutLastLine(const std::string& bytes) {
-  return bytes.substr(0, 2 * modelLineStride);
+  return bytes.substr(0, 2 * modelfile::modelLineStride);
 }
 
 TEST(FaultModelFile, ReadForAPoint) {
@@ -117,11 +117,14 @@ TEST(FaultModelFile, ReadForAPoint) {
   std::string lfOnly;
   for (char c : dipole)
     if (c != '\r') lfOnly += c;
-  const std::string header = dipole.substr(0, modelLineStride);
-  const std::string firstCoefficient = dipole.substr(modelLineStride, modelLineStride);
-  const std::string secondCoefficient = dipole.substr(2 * modelLineStride, modelLineStride);
+  const std::string header = dipole.substr(0, modelfile::modelLineStride);
+  const std::string firstCoefficient =
+      dipole.substr(modelfile::modelLineStride, modelfile::modelLineStride);
+  const std::string secondCoefficient =
+      dipole.substr(2 * modelfile::modelLineStride, modelfile::modelLineStride);
   // The end of the last value's columns.
-  const size_t valuesEnd = coefficientField::hRate.first - 1 + coefficientField::hRate.width;
+  const size_t valuesEnd =
+      modelfile::coefficientField::hRate.first - 1 + modelfile::coefficientField::hRate.width;
   const ComputedCase cases[] = {
       // Lines of 81 bytes are read out of step: line 2 starts one byte into
       // the first coefficient line, whose degree field then holds "1-".
@@ -134,8 +137,8 @@ TEST(FaultModelFile, ReadForAPoint) {
       {"out-of-order.dat", header + secondCoefficient + firstCoefficient, false},
       {"swapped.dat",
        header +
-           modelFileBytes(
-               {line80(" 1 0" + firstCoefficient.substr(coefficientField::g.first - 1))}) +
+           modelFileBytes({line80(
+               " 1 0" + firstCoefficient.substr(modelfile::coefficientField::g.first - 1))}) +
            secondCoefficient,
        false},
       // Binary bytes after the last model are never read as coefficients.

@@ -107,8 +107,8 @@ TEST(ModelFileRewrite, SecondPointGivesWhatTheRewrittenFileGives) {
                        [&](size_t) { r.change(path); });
     std::istream in(&input);
     std::ostringstream out, err;
-    Console console(in, out, err, {path});
-    int status = runProgram(console);
+    console::Console console(in, out, err, {path});
+    int status = dialog::runProgram(console);
 
     std::vector<ShownReport> reports = shownReports(out.str());
     ASSERT_GE(reports.size(), 1u);

@@ -57,9 +57,10 @@ std::int64_t runAllocations(const Style& style, int points) {
   DiscardingBuffer discard;
   std::ostream out(&discard);
   std::ostringstream err;
-  Console console(in, out, err, {sourcePath("data/igrf14.dat"), directory + "/report.txt"});
+  console::Console console(in, out, err,
+                           {sourcePath("data/igrf14.dat"), directory + "/report.txt"});
   const std::int64_t before = allocationCount();
-  const int status = runProgram(console);
+  const int status = dialog::runProgram(console);
   const std::int64_t made = allocationCount() - before;
   EXPECT_EQ(status, 0) << err.str();
   return made;

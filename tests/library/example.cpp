@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: example_cpp MODEL <POINTS\n";
     return 2;
   }
-  corvane::Result<Model> model = Model::open(argv[1]);
+  corvane::base::Result<Model> model = Model::open(argv[1]);
   if (!model) {
     std::cout << "error " << model.error().message << "\n";
     return 1;
@@ -35,10 +35,10 @@ int main(int argc, char** argv) {
     if (!(fields >> date >> latitude >> longitude >> height >> geodetic)) continue;
     // A longitude above 180 counted west, as the engine takes it.
     if (longitude > 180) longitude -= 360;
-    points.push_back(Point::of(
-        date,
-        geodetic != 0 ? corvane::CoordinateSystem::geodetic : corvane::CoordinateSystem::geocentric,
-        latitude, longitude, height));
+    points.push_back(Point::of(date,
+                               geodetic != 0 ? corvane::field::CoordinateSystem::geodetic
+                                             : corvane::field::CoordinateSystem::geocentric,
+                               latitude, longitude, height));
   }
   std::vector<Evaluation> out(points.size());
   model->evaluate(points, out, 0);

@@ -24,7 +24,7 @@ int differences(Real value, int& shown) {
   char expected[400], actual[400];
   const std::to_chars_result e =
       std::to_chars(expected, expected + sizeof expected, value, std::chars_format::fixed);
-  const std::to_chars_result a = shortestFixed(actual, actual + sizeof actual, value);
+  const std::to_chars_result a = text::shortestFixed(actual, actual + sizeof actual, value);
   if (e.ptr - expected == a.ptr - actual &&
       std::memcmp(expected, actual, static_cast<std::size_t>(e.ptr - expected)) == 0) {
     return 0;

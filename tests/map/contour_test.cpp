@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-namespace corvane::map {
+namespace corvane::chart {
 namespace {
 
 // Values at the nodes, row by row from the top.
@@ -48,7 +48,7 @@ GridShape shapeOf(const ValueGrid& g) { return traced(g, {}).shape(); }
 
 std::vector<std::vector<GridPoint>> superlevelRings(const ValueGrid& g, const LevelLines& level,
                                                     const LevelLines* wrap) {
-  return map::superlevelRings(shapeOf(g), level, wrap);
+  return chart::superlevelRings(shapeOf(g), level, wrap);
 }
 
 // Shoelace area of a closed ring (first point repeated at the end).
@@ -313,6 +313,16 @@ TEST(Contour, SeveralLevelsTracedAtOnceGiveTheLinesOfEachAlone) {
 // Rings along the border take the grid's first node from the tracer,
 // which has seen it pass: a level below every value is the whole grid,
 // one above none, with no line to say so.
+// A grid whose every node lies at a level: the nodes belong to the band
+// above it, none to the band below.
+TEST(Contour, NodesAtTheLevelOfABandsTopAreOutsideIt) {
+  const ValueGrid g = gridOf(4, 3, [](int, int) { return 3.0; });
+  const LevelTracer tracer = traced(g, {1, 3});
+  const LevelLines one = tracer.lines(0, nullptr), three = tracer.lines(1, nullptr);
+  EXPECT_TRUE(bandRings(tracer.shape(), &one, &three, nullptr).empty());
+  EXPECT_NEAR(evenOddArea(bandRings(tracer.shape(), &three, nullptr, nullptr), 3, 2), 6, 0.02);
+}
+
 TEST(Contour, TheFirstNodeDecidesARegionWithoutLines) {
   const ValueGrid g = gridOf(4, 3, [](int c, int r) { return 10.0 + c + r; });
   const GridShape shape = shapeOf(g);
@@ -324,4 +334,4 @@ TEST(Contour, TheFirstNodeDecidesARegionWithoutLines) {
 }
 
 }  // namespace
-}  // namespace corvane::map
+}  // namespace corvane::chart

@@ -9,7 +9,7 @@
 
 #include "chart/elements.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 namespace {
 
 // 0 to 100 in a scrambled order (37 is prime to 101), with values missing.
@@ -76,11 +76,15 @@ TEST(LevelRange, TheBulkIsTheSortedOrdersValues) {
     EXPECT_EQ(range.low, sorted[static_cast<std::size_t>(0.02 * size)]) << limit;
     EXPECT_EQ(range.high, sorted[static_cast<std::size_t>(0.98 * size)]) << limit;
   }
-  int passes = 0;
-  ValueRange same = rangeOf(Element::dI, std::vector<double>(50, -7.25), passes, 4);
-  EXPECT_EQ(same.low, -7.25);
-  EXPECT_EQ(same.high, -7.25);
-  EXPECT_EQ(passes, 4);
+  // Negative beyond 2 and within, positive: every sign and top bit of
+  // the exponent.
+  for (double value : {-7.25, -0.375, 3.5}) {
+    int passes = 0;
+    ValueRange same = rangeOf(Element::dI, std::vector<double>(50, value), passes, 4);
+    EXPECT_EQ(same.low, value);
+    EXPECT_EQ(same.high, value);
+    EXPECT_EQ(passes, 4);
+  }
 }
 
 TEST(LevelRange, NoValuesGiveAnEmptyRange) {
@@ -98,4 +102,4 @@ TEST(LevelRange, NoValuesGiveAnEmptyRange) {
 }
 
 }  // namespace
-}  // namespace corvane::map
+}  // namespace corvane::chart

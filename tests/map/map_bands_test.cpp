@@ -21,10 +21,10 @@
 namespace corvane::testing {
 namespace {
 
-using map::ChartPoint;
-using map::GeoPoint;
-using map::View;
-using map::ViewBox;
+using chart::ChartPoint;
+using chart::GeoPoint;
+using chart::View;
+using chart::ViewBox;
 
 constexpr float chartDate = 2025.5f;
 
@@ -37,7 +37,7 @@ struct Fill {
 
 // Even-odd: the place is inside when a ray from it crosses the rings an
 // odd number of times.
-bool covers(const Fill& fill, const ChartPoint& p) {
+bool covers(const Fill& fill, const chart::ChartPoint& p) {
   if (fill.wholeRect) {
     return p.x >= fill.left && p.x <= fill.right && p.y >= fill.top && p.y <= fill.bottom;
   }
@@ -58,7 +58,7 @@ struct LegendRange {
   std::string colour;
 };
 
-double valueOf(const std::string& element, const PointResult& r) {
+double valueOf(const std::string& element, const field::PointResult& r) {
   if (element == "D") return r.declination;
   if (element == "I") return r.inclination;
   if (element == "F") return r.totalIntensity;
@@ -110,16 +110,16 @@ TEST(MapBands, EveryPlaceIsPaintedWithTheLegendColourOfItsValue) {
     }
     ASSERT_FALSE(fills.empty());
     ASSERT_GE(legend.size(), 3u);
-    View view(
+    chart::View view(
         [&] {
-          Result<ViewBox> box = map::parseView(k.view);
+          base::Result<chart::ViewBox> box = chart::parseView(k.view);
           EXPECT_TRUE(box) << box.error().message;
-          return box ? *box : ViewBox{};
+          return box ? *box : chart::ViewBox{};
         }(),
         0);
     bool angle = k.element == "D";
-    auto value = [&](const ChartPoint& p, double& v) {
-      GeoPoint g = view.unproject(p);
+    auto value = [&](const chart::ChartPoint& p, double& v) {
+      chart::GeoPoint g = view.unproject(p);
       if (!(std::abs(g.latitude) <= 90)) return false;
       engine::Evaluation e = dialogPoint(models, chartDate, 0, static_cast<float>(g.latitude),
                                          static_cast<float>(g.longitude));
@@ -128,15 +128,15 @@ TEST(MapBands, EveryPlaceIsPaintedWithTheLegendColourOfItsValue) {
       return e.status == engine::PointStatus::computed && v != 999.0 &&
              (!angle || e.single.horizontalIntensity > 6000);
     };
-    ChartPoint origin = view.gridToChart({0, 0}), corner = view.gridToChart({1, 1});
+    chart::ChartPoint origin = view.gridToChart({0, 0}), corner = view.gridToChart({1, 1});
     double stepX = corner.x - origin.x, stepY = corner.y - origin.y;
     std::set<size_t> bandsSeen;
     size_t sampled = 0;
     constexpr int across = 48, down = 30;
     for (int a = 0; a < across; ++a) {
       for (int b = 0; b < down; ++b) {
-        ChartPoint p{view.left() + view.width() * (a + 0.5) / across,
-                     view.top() + view.height() * (b + 0.5) / down};
+        chart::ChartPoint p{view.left() + view.width() * (a + 0.5) / across,
+                            view.top() + view.height() * (b + 0.5) / down};
         if (view.polar() &&
             std::hypot(p.x - view.left() - view.width() / 2, p.y - view.top() - view.height() / 2) >
                 view.width() / 2 - 2 * stepX) {
@@ -148,8 +148,9 @@ TEST(MapBands, EveryPlaceIsPaintedWithTheLegendColourOfItsValue) {
         // grid steps, where the traced band and the true one may differ.
         double reach = 0;
         bool usable = true;
-        for (ChartPoint q : {ChartPoint{p.x + 2 * stepX, p.y}, ChartPoint{p.x - 2 * stepX, p.y},
-                             ChartPoint{p.x, p.y + 2 * stepY}, ChartPoint{p.x, p.y - 2 * stepY}}) {
+        for (chart::ChartPoint q :
+             {chart::ChartPoint{p.x + 2 * stepX, p.y}, chart::ChartPoint{p.x - 2 * stepX, p.y},
+              chart::ChartPoint{p.x, p.y + 2 * stepY}, chart::ChartPoint{p.x, p.y - 2 * stepY}}) {
           double w = 0;
           usable = usable && value(q, w);
           double d = w - v;

@@ -22,11 +22,11 @@
 namespace corvane::testing {
 namespace {
 
-using map::ChartPoint;
-using map::GeoPoint;
-using map::View;
-using map::ViewBox;
-using map::ViewKind;
+using chart::ChartPoint;
+using chart::GeoPoint;
+using chart::View;
+using chart::ViewBox;
+using chart::ViewKind;
 
 constexpr float chartDate = 2025.5f;
 const std::string chartDateText = "2025.5";
@@ -38,14 +38,14 @@ std::string chart(std::vector<std::string> arguments) {
   return run.out;
 }
 
-ViewBox viewSpec(const std::string& text) {
-  Result<ViewBox> box = map::parseView(text);
+chart::ViewBox viewSpec(const std::string& text) {
+  base::Result<chart::ViewBox> box = chart::parseView(text);
   EXPECT_TRUE(box) << box.error().message;
-  return box ? *box : ViewBox{};
+  return box ? *box : chart::ViewBox{};
 }
 
 // The value of an element in the dialog's result, by its code.
-double elementOf(const std::string& code, const PointResult& r) {
+double elementOf(const std::string& code, const field::PointResult& r) {
   if (code == "D") return r.declination;
   if (code == "I") return r.inclination;
   if (code == "H") return r.horizontalIntensity;
@@ -80,7 +80,7 @@ std::vector<ContourPath> contourPaths(const XmlDocument& doc) {
   return paths;
 }
 
-bool insideFrame(const View& view, const ChartPoint& p) {
+bool insideFrame(const chart::View& view, const chart::ChartPoint& p) {
   if (view.polar()) {
     double cx = view.left() + view.width() / 2, cy = view.top() + view.height() / 2;
     return std::hypot(p.x - cx, p.y - cy) <= view.width() / 2;
@@ -107,12 +107,12 @@ TEST(MapChart, EveryContourLiesWhereTheFieldHasItsLevel) {
     SCOPED_TRACE(k.element + " " + k.view);
     XmlDocument doc = readXml(chart({"--element", k.element, "--view", k.view}));
     ASSERT_TRUE(doc.ok()) << doc.error;
-    View view(viewSpec(k.view), 0);
-    ChartPoint origin = view.gridToChart({0, 0}), corner = view.gridToChart({1, 1});
+    chart::View view(viewSpec(k.view), 0);
+    chart::ChartPoint origin = view.gridToChart({0, 0}), corner = view.gridToChart({1, 1});
     double stepX = corner.x - origin.x, stepY = corner.y - origin.y;
     bool angle = k.element == "D";
-    auto value = [&](const ChartPoint& p, double& v) {
-      GeoPoint g = view.unproject(p);
+    auto value = [&](const chart::ChartPoint& p, double& v) {
+      chart::GeoPoint g = view.unproject(p);
       if (g.latitude > 90 || g.latitude < -90) return false;
       engine::Evaluation e = dialogPoint(models, chartDate, 0, static_cast<float>(g.latitude),
                                          static_cast<float>(g.longitude));
@@ -125,13 +125,13 @@ TEST(MapChart, EveryContourLiesWhereTheFieldHasItsLevel) {
     for (const ContourPath& path : paths) {
       for (const auto& line : path.lines) {
         for (size_t i = 0; i + 1 < line.size(); ++i) {
-          ChartPoint mid{(line[i].x + line[i + 1].x) / 2, (line[i].y + line[i + 1].y) / 2};
+          chart::ChartPoint mid{(line[i].x + line[i + 1].x) / 2, (line[i].y + line[i + 1].y) / 2};
           double v = 0;
           if (!insideFrame(view, mid) || !value(mid, v)) continue;
           double tolerance = 1e-3;
-          for (ChartPoint q :
-               {ChartPoint{mid.x + stepX, mid.y}, ChartPoint{mid.x - stepX, mid.y},
-                ChartPoint{mid.x, mid.y + stepY}, ChartPoint{mid.x, mid.y - stepY}}) {
+          for (chart::ChartPoint q :
+               {chart::ChartPoint{mid.x + stepX, mid.y}, chart::ChartPoint{mid.x - stepX, mid.y},
+                chart::ChartPoint{mid.x, mid.y + stepY}, chart::ChartPoint{mid.x, mid.y - stepY}}) {
             double w = 0;
             if (insideFrame(view, q) && value(q, w)) {
               tolerance = std::max(tolerance, std::abs(difference(w, v, angle)));
@@ -164,16 +164,16 @@ TEST(MapChart, NoContourSegmentCrossesTheJumpOfTheDeclination) {
     SCOPED_TRACE(viewText);
     XmlDocument doc = readXml(chart({"--view", viewText}));
     ASSERT_TRUE(doc.ok()) << doc.error;
-    View view(viewSpec(viewText), 0);
+    chart::View view(viewSpec(viewText), 0);
     size_t checked = 0;
     for (const ContourPath& path : contourPaths(doc)) {
       if (std::abs(path.level) == 180) continue;
       for (const auto& line : path.lines) {
         for (size_t i = 0; i + 1 < line.size(); ++i) {
-          PointResult ends[2];
+          field::PointResult ends[2];
           bool nearPole = false;
           for (int e = 0; e < 2; ++e) {
-            GeoPoint g = view.unproject({line[i + e].x, line[i + e].y});
+            chart::GeoPoint g = view.unproject({line[i + e].x, line[i + e].y});
             ends[e] = dialogPoint(models, chartDate, 0, static_cast<float>(g.latitude),
                                   static_cast<float>(g.longitude))
                           .single;
@@ -393,7 +393,7 @@ TEST(MapChart, PolarGraticuleHasItsParallelsAndMeridians) {
   for (std::string viewText : {"north", "south"}) {
     SCOPED_TRACE(viewText);
     double sign = viewText == "north" ? 1 : -1;
-    View view(viewSpec(viewText), 0);
+    chart::View view(viewSpec(viewText), 0);
     XmlDocument doc = readXml(chart({"--view", viewText}));
     ASSERT_TRUE(doc.ok()) << doc.error;
     std::set<double> parallels, meridians, toThePole;
@@ -401,11 +401,11 @@ TEST(MapChart, PolarGraticuleHasItsParallelsAndMeridians) {
       std::vector<std::vector<PathPoint>> lines;
       ASSERT_TRUE(readPathData(e->attributes.at("d"), lines));
       for (const auto& line : lines) {
-        std::vector<GeoPoint> places;
+        std::vector<chart::GeoPoint> places;
         for (const PathPoint& p : line) places.push_back(view.unproject({p.x, p.y}));
         if (line.size() > 2) {
           double lat = std::round(places[0].latitude);
-          for (const GeoPoint& g : places) EXPECT_NEAR(g.latitude, lat, 0.05);
+          for (const chart::GeoPoint& g : places) EXPECT_NEAR(g.latitude, lat, 0.05);
           parallels.insert(lat);
           continue;
         }
@@ -535,7 +535,7 @@ TEST(MapChart, RenderShowsWhatTheSvgHolds) {
         std::system(("rsvg-convert -w " + width + " -o " + dir + "/chart.png " + dir + "/chart.svg")
                         .c_str()),
         0);
-    View view(viewSpec(arguments[1]), 0);
+    chart::View view(viewSpec(arguments[1]), 0);
     // Within the frame: the square inside the circle of a polar view.
     double inset = view.polar() ? view.width() * (1 - 1 / std::sqrt(2.0)) / 2 : 0;
     double left = view.left() + inset + 2, top = view.top() + inset + 2;
@@ -554,11 +554,11 @@ TEST(MapChart, RenderShowsWhatTheSvgHolds) {
     add(left, top);
     add(right, bottom);
     // Outside the frame, the white page: the corners of a polar view's box.
-    std::vector<ChartPoint> outside = {{view.left() + 3, view.top() + 3},
-                                       {view.left() + view.width() - 3, view.top() + 3},
-                                       {view.left() + 3, view.top() + view.height() - 3}};
+    std::vector<chart::ChartPoint> outside = {{view.left() + 3, view.top() + 3},
+                                              {view.left() + view.width() - 3, view.top() + 3},
+                                              {view.left() + 3, view.top() + view.height() - 3}};
     if (!view.polar()) outside = {{view.left() - 3, view.top() + view.height() / 2}};
-    for (const ChartPoint& p : outside) add(p.x, p.y);
+    for (const chart::ChartPoint& p : outside) add(p.x, p.y);
     for (const XmlElement& e : doc.elements) {
       if (e.name == "rect" && doc.inGroup(e, "legend") && e.attributes.count("data-from")) {
         double w = std::stod(e.attributes.at("width"));
@@ -613,7 +613,7 @@ TEST(MapChart, RenderShowsWhatTheSvgHolds) {
 
 // The dip poles marked on a chart, and the geographic pole of a polar
 // view: where the lines of the declination converge.
-std::vector<PathPoint> convergencePoints(const XmlDocument& doc, const View& view) {
+std::vector<PathPoint> convergencePoints(const XmlDocument& doc, const chart::View& view) {
   std::vector<PathPoint> points;
   for (const XmlElement& e : doc.elements) {
     if (e.name == "use" && doc.inGroup(e, "poles")) {
@@ -621,7 +621,7 @@ std::vector<PathPoint> convergencePoints(const XmlDocument& doc, const View& vie
     }
   }
   if (view.polar()) {
-    ChartPoint pole = view.project(view.kind() == ViewKind::north ? 90 : -90, 0);
+    chart::ChartPoint pole = view.project(view.kind() == chart::ViewKind::north ? 90 : -90, 0);
     points.push_back({pole.x, pole.y});
   }
   return points;
@@ -639,7 +639,7 @@ double distanceTo(const PathPoint& p, const std::vector<PathPoint>& points) {
 TEST(MapChart, LinesOfTheDeclinationAreThinnedRoundThePoles) {
   for (std::string viewText : {"world", "north", "south"}) {
     SCOPED_TRACE(viewText);
-    View view(viewSpec(viewText), 0);
+    chart::View view(viewSpec(viewText), 0);
     XmlDocument doc = readXml(chart({"--view", viewText, "--interval", "2"}));
     ASSERT_TRUE(doc.ok()) << doc.error;
     std::vector<PathPoint> poles = convergencePoints(doc, view);
@@ -667,7 +667,7 @@ TEST(MapChart, LinesOfTheDeclinationAreThinnedRoundThePoles) {
   }
   // The lines of the other elements do not meet: drawn whole near the
   // dip pole.
-  View north(viewSpec("north"), 0);
+  chart::View north(viewSpec("north"), 0);
   for (const auto& [element, interval] : {std::pair{"Z", 200.0}, std::pair{"dI", 1.0}}) {
     SCOPED_TRACE(element);
     XmlDocument doc = readXml(
@@ -715,7 +715,7 @@ TEST(MapChart, EveryLevelOfASparseChartIsLabelled) {
 // crosses it (the frame clips them): none stops short of an edge.
 TEST(MapChart, RegionOutlinesReachEveryEdgeTheLandCrosses) {
   // Ireland crosses 9 W, France 45 N, Norway 60 N and Germany 10 E.
-  View view(viewSpec("45:60:-9:10"), 0);
+  chart::View view(viewSpec("45:60:-9:10"), 0);
   XmlDocument doc = readXml(chart({"--view", "45:60:-9:10"}));
   ASSERT_TRUE(doc.ok()) << doc.error;
   double west = 1e300, east = -1e300, north = 1e300, south = -1e300;

@@ -338,7 +338,7 @@ TEST(MapGeoJson, EveryFeatureIsValidAndEveryLineOnItsLevel) {
               if (std::abs(lat) > 90) return false;
               engine::Evaluation e =
                   dialogPoint(models, 2025.5f, 0, static_cast<float>(lat), static_cast<float>(lon));
-              const PointResult& r = e.single;
+              const field::PointResult& r = e.single;
               v = k.element == "D"   ? r.declination
                   : k.element == "I" ? r.inclination
                   : k.element == "F" ? r.totalIntensity

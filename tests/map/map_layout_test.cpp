@@ -316,7 +316,7 @@ struct IntervalCase {
   const char* why;
 };
 
-double valueOf(const std::string& element, const PointResult& r) {
+double valueOf(const std::string& element, const field::PointResult& r) {
   if (element == "D") return r.declination;
   if (element == "I") return r.inclination;
   if (element == "H") return r.horizontalIntensity;
@@ -351,13 +351,13 @@ TEST(MapLayout, DefaultIntervalSuitsTheRangeOverTheView) {
       EXPECT_NEAR(sorted[i + 1] - sorted[i], k.interval, 1e-9 * k.interval);
     }
     // The rule, on the field's range sampled over the view.
-    Result<map::ViewBox> box = map::parseView(k.view);
+    base::Result<chart::ViewBox> box = chart::parseView(k.view);
     ASSERT_TRUE(box) << box.error().message;
-    map::View view(*box, 0);
+    chart::View view(*box, 0);
     double low = 1e300, high = -1e300;
     for (int a = 0; a <= 60; ++a) {
       for (int b = 0; b <= 60; ++b) {
-        map::GeoPoint g = view.unproject(
+        chart::GeoPoint g = view.unproject(
             {view.left() + view.width() * a / 60, view.top() + view.height() * b / 60});
         if (!(std::abs(g.latitude) <= 90) || !view.contains(g.latitude, g.longitude)) continue;
         engine::Evaluation e = dialogPoint(models, 2025.5f, 0, static_cast<float>(g.latitude),
@@ -428,10 +428,10 @@ TEST(MapLayout, GraticuleLabelsStandOnTheCanvasByTheirLines) {
     double left = std::stod(frame->attributes.at("x")), top = std::stod(frame->attributes.at("y"));
     double width = std::stod(frame->attributes.at("width"));
     double height = std::stod(frame->attributes.at("height"));
-    Result<map::ViewBox> parsed = map::parseView(k.view);
+    base::Result<chart::ViewBox> parsed = chart::parseView(k.view);
     ASSERT_TRUE(parsed);
-    map::View view(*parsed, 0);
-    const map::ViewBox& box = view.box();
+    chart::View view(*parsed, 0);
+    const chart::ViewBox& box = view.box();
     std::vector<double> meridians, parallels;
     for (const XmlElement& e : doc.elements) {
       if (e.name != "text" || !doc.inGroup(e, "graticule-labels")) continue;
@@ -485,9 +485,9 @@ TEST(MapLayout, PolarGraticuleLabelsRingTheCap) {
     ASSERT_FALSE(doc.elements.empty());
     double canvasWidth = std::stod(doc.elements[0].attributes.at("width"));
     double canvasHeight = std::stod(doc.elements[0].attributes.at("height"));
-    Result<map::ViewBox> parsed = map::parseView(viewText);
+    base::Result<chart::ViewBox> parsed = chart::parseView(viewText);
     ASSERT_TRUE(parsed);
-    map::View view(*parsed, 0);
+    chart::View view(*parsed, 0);
     double cx = view.left() + view.width() / 2, cy = view.top() + view.height() / 2;
     double rim = view.width() / 2;
     std::set<double> longitudes, latitudes;
@@ -502,7 +502,7 @@ TEST(MapLayout, PolarGraticuleLabelsRingTheCap) {
       double x = std::stod(e.attributes.at("x")), y = std::stod(e.attributes.at("y"));
       if (e.text.back() == 'N' || e.text.back() == 'S') {
         latitudes.insert(value);
-        map::ChartPoint p = view.project(value, 45);
+        chart::ChartPoint p = view.project(value, 45);
         EXPECT_NEAR(x, p.x + 3, 0.1) << e.text;
         EXPECT_NEAR(y, p.y - 3, 0.1) << e.text;
         continue;
@@ -510,7 +510,7 @@ TEST(MapLayout, PolarGraticuleLabelsRingTheCap) {
       longitudes.insert(value == -180 ? 180 : value);
       // The middle of the text (its baseline 4 pixels below) on the meridian.
       double mx = x - cx, my = y - 4 - cy;
-      map::ChartPoint onRim = view.project(north ? 50 : -50, value);
+      chart::ChartPoint onRim = view.project(north ? 50 : -50, value);
       double rx = onRim.x - cx, ry = onRim.y - cy;
       EXPECT_NEAR(std::hypot(mx, my), rim + 14, 0.2) << e.text;
       EXPECT_NEAR(std::atan2(mx * ry - my * rx, mx * rx + my * ry), 0, 0.01) << e.text;
@@ -534,9 +534,9 @@ TEST(MapLayout, ContourLabelsRunAlongTheirLines) {
                                              {"--view", "25:50:-125:-65", "--element", "I"}}) {
     SCOPED_TRACE(arguments[1]);
     XmlDocument doc = chartOf(arguments);
-    Result<map::ViewBox> parsed = map::parseView(arguments[1]);
+    base::Result<chart::ViewBox> parsed = chart::parseView(arguments[1]);
     ASSERT_TRUE(parsed);
-    map::View view(*parsed, 0);
+    chart::View view(*parsed, 0);
     std::map<std::string, std::vector<std::vector<PathPoint>>> lines;
     for (const XmlElement& e : doc.elements) {
       if (e.name != "path" || !doc.inGroup(e, "contours")) continue;

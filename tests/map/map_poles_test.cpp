@@ -62,7 +62,7 @@ std::pair<double, double> referenceDipPole(const GaussCoefficients& c, double la
     for (int i = -10; i <= 10; ++i) {
       for (int j = -10; j <= 10; ++j) {
         double lat = latitude + i * reach / 10, lon = longitude + j * lonReach / 10;
-        ReferenceVector v = referenceField(c, CoordinateSystem::geodetic, lat, lon, 0);
+        ReferenceVector v = referenceField(c, field::CoordinateSystem::geodetic, lat, lon, 0);
         double h = std::hypot(v.x, v.y);
         if (h < bestH) {
           bestH = h;

@@ -16,14 +16,14 @@ ProgramRun runMap(const std::vector<std::string>& arguments) {
 engine::Evaluation dialogPoint(const engine::Model& models, float date, float height,
                                float latitude, float longitude) {
   return models.evaluate(
-      engine::Point::of(date, CoordinateSystem::geodetic, latitude, longitude, height));
+      engine::Point::of(date, field::CoordinateSystem::geodetic, latitude, longitude, height));
 }
 
 const engine::Model& shippedModels(const std::string& name) {
   static std::map<std::string, std::unique_ptr<engine::Model>> loaded;
   auto& slot = loaded[name];
   if (!slot) {
-    Result<engine::Model> model = engine::Model::open(sourcePath("data/" + name));
+    base::Result<engine::Model> model = engine::Model::open(sourcePath("data/" + name));
     if (!model) throw std::runtime_error(model.error().message);
     slot = std::make_unique<engine::Model>(std::move(*model));
   }

@@ -8,28 +8,28 @@
 #include "chart/coastline.h"
 #include "support/program_run.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
-View viewOf(const std::string& text) {
-  Result<ViewBox> box = parseView(text);
+chart::View viewOf(const std::string& text) {
+  base::Result<chart::ViewBox> box = chart::parseView(text);
   EXPECT_TRUE(box) << box.error().message;
-  return View(box ? *box : ViewBox{}, 0);
+  return chart::View(box ? *box : chart::ViewBox{}, 0);
 }
 
 TEST(MapView, WorldIsEquirectangular) {
-  View v = viewOf("world");
-  ChartPoint centre = v.project(0, 0);
+  chart::View v = viewOf("world");
+  chart::ChartPoint centre = v.project(0, 0);
   EXPECT_DOUBLE_EQ(centre.x, v.left() + v.width() / 2);
   EXPECT_DOUBLE_EQ(centre.y, v.top() + v.height() / 2);
-  ChartPoint corner = v.project(90, -180);
+  chart::ChartPoint corner = v.project(90, -180);
   EXPECT_DOUBLE_EQ(corner.x, v.left());
   EXPECT_DOUBLE_EQ(corner.y, v.top());
   // Equal steps of latitude and longitude are equal steps on the chart,
   // and a degree is as long either way.
-  ChartPoint a = v.project(10, 20), b = v.project(40, 80);
+  chart::ChartPoint a = v.project(10, 20), b = v.project(40, 80);
   EXPECT_NEAR((b.x - a.x) / 60, (a.y - b.y) / 30, 1e-9);
   EXPECT_NEAR((b.x - a.x) / 60, v.width() / 360, 1e-9);
 }
@@ -42,12 +42,12 @@ TEST(MapView, CapsLookDownOnTheirPoleWithGreenwichTowardsTheEquator) {
   };
   for (const Case& k : {Case{"north", 90, 1}, Case{"south", -90, -1}}) {
     SCOPED_TRACE(k.view);
-    View v = viewOf(k.view);
-    ChartPoint pole = v.project(k.pole, 0);
+    chart::View v = viewOf(k.view);
+    chart::ChartPoint pole = v.project(k.pole, 0);
     EXPECT_NEAR(pole.x, v.left() + v.width() / 2, 1e-9);
     EXPECT_NEAR(pole.y, v.top() + v.height() / 2, 1e-9);
     double rim = k.pole > 0 ? 50 : -50;
-    ChartPoint greenwich = v.project(rim, 0), east = v.project(rim, 90);
+    chart::ChartPoint greenwich = v.project(rim, 0), east = v.project(rim, 90);
     // The rim at 50 degrees is the frame's circle.
     EXPECT_NEAR(std::hypot(greenwich.x - pole.x, greenwich.y - pole.y), v.width() / 2, 1e-9);
     EXPECT_NEAR(greenwich.x, pole.x, 1e-9);
@@ -55,7 +55,7 @@ TEST(MapView, CapsLookDownOnTheirPoleWithGreenwichTowardsTheEquator) {
     EXPECT_GT(east.x, pole.x);  // 90 degrees east to the right, in both caps
     // Stereographic: distances from the pole as tan(colatitude / 2).
     double sixty = k.pole > 0 ? 60 : -60;
-    ChartPoint p = v.project(sixty, 0);
+    chart::ChartPoint p = v.project(sixty, 0);
     EXPECT_NEAR(std::abs(p.y - pole.y) / std::abs(greenwich.y - pole.y),
                 std::tan(15 * pi / 180) / std::tan(20 * pi / 180), 1e-12);
   }
@@ -64,11 +64,12 @@ TEST(MapView, CapsLookDownOnTheirPoleWithGreenwichTowardsTheEquator) {
 TEST(MapView, UnprojectingGivesThePlaceBack) {
   for (const char* text : {"world", "north", "south", "20:60:-20:40", "40:75:150:-120"}) {
     SCOPED_TRACE(text);
-    View v = viewOf(text);
+    chart::View v = viewOf(text);
     for (int r = 0; r < v.rows(); r += 7) {
       for (int c = 0; c < v.columns(); c += 7) {
-        GeoPoint g = v.node(c, r);
-        ChartPoint p = v.project(g.latitude, g.longitude), q = v.gridToChart({1.0 * c, 1.0 * r});
+        chart::GeoPoint g = v.node(c, r);
+        chart::ChartPoint p = v.project(g.latitude, g.longitude),
+                          q = v.gridToChart({1.0 * c, 1.0 * r});
         if (std::abs(g.latitude) > 89.999) continue;  // every longitude is the pole
         EXPECT_NEAR(p.x, q.x, 1e-6);
         EXPECT_NEAR(p.y, q.y, 1e-6);
@@ -78,7 +79,7 @@ TEST(MapView, UnprojectingGivesThePlaceBack) {
 }
 
 TEST(MapView, RegionsAcrossTheDateLineKeepTheirLongitudesInOrder) {
-  View v = viewOf("40:75:150:-120");  // 150 E eastward to 120 W
+  chart::View v = viewOf("40:75:150:-120");  // 150 E eastward to 120 W
   EXPECT_LT(v.project(60, 170).x, v.project(60, -170).x);
   EXPECT_TRUE(v.contains(60, 180));
   EXPECT_TRUE(v.contains(60, -130));
@@ -88,7 +89,7 @@ TEST(MapView, RegionsAcrossTheDateLineKeepTheirLongitudesInOrder) {
 TEST(MapView, BadViewsAreRefused) {
   for (const char* text : {"east", "", "10:20:30", "10:20:30:40:50", "a:b:c:d", "-91:0:0:10",
                            "0:0.2:0:10", "0:10:5:5.2"}) {
-    Result<ViewBox> box = parseView(text);
+    base::Result<chart::ViewBox> box = chart::parseView(text);
     ASSERT_FALSE(box) << text;
     EXPECT_NE(box.error().message, "") << text;
   }
@@ -110,15 +111,16 @@ TEST(MapView, DamagedOutlinesAreRefusedWithTheirLine) {
       {"# outlines\nring 3\n0 0\n1 1\n", "line 4: not a \"longitude latitude\" line of its ring"},
   };
   for (const auto& c : cases) {
-    Result<std::vector<Ring>> read = parseCoastline(c.text);
+    base::Result<std::vector<chart::Ring>> read = chart::parseCoastline(c.text);
     ASSERT_FALSE(read) << c.text;
     EXPECT_EQ(read.error().message, c.message) << c.text;
   }
-  Result<std::vector<Ring>> good = parseCoastline("ring 2\n0 0\n1 1\n# end\nring 2\n2 2\n3 3\n");
+  base::Result<std::vector<chart::Ring>> good =
+      chart::parseCoastline("ring 2\n0 0\n1 1\n# end\nring 2\n2 2\n3 3\n");
   ASSERT_TRUE(good) << good.error().message;
   EXPECT_EQ(good->size(), 2u);
   // Blanks, tabs and a carriage return around the numbers, a plus sign.
-  good = parseCoastline("ring 2\n  10.5   -3.25\r\n\t-170 +80\n");
+  good = chart::parseCoastline("ring 2\n  10.5   -3.25\r\n\t-170 +80\n");
   ASSERT_TRUE(good) << good.error().message;
   ASSERT_EQ(good->size(), 1u);
   ASSERT_EQ((*good)[0].size(), 2u);
@@ -129,12 +131,13 @@ TEST(MapView, DamagedOutlinesAreRefusedWithTheirLine) {
 }
 
 TEST(MapView, CoastlineNeverJumpsAcrossTheChart) {
-  Result<std::vector<Ring>> read = readCoastline(testing::sourcePath("data/coastline.txt"));
+  base::Result<std::vector<chart::Ring>> read =
+      chart::readCoastline(testing::sourcePath("data/coastline.txt"));
   ASSERT_TRUE(read) << read.error().message;
-  const std::vector<Ring>& rings = *read;
+  const std::vector<chart::Ring>& rings = *read;
   for (const char* text : {"world", "40:75:150:-120", "north", "south"}) {
     SCOPED_TRACE(text);
-    View v = viewOf(text);
+    chart::View v = viewOf(text);
     double longest = 0;
     for (const auto& line : coastlineLines(rings, v)) {
       for (size_t i = 1; i < line.size(); ++i) {
@@ -168,7 +171,7 @@ TEST(MapView, RegionTakesItsShapeAndSize) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.view);
-    View v = viewOf(k.view);
+    chart::View v = viewOf(k.view);
     EXPECT_NEAR(v.width(), k.width, 1e-9);
     EXPECT_NEAR(v.height(), k.height, 1e-9);
   }
@@ -178,16 +181,17 @@ TEST(MapView, RegionTakesItsShapeAndSize) {
 // the other at the same height, between the heights of the places either
 // side: where the segment between them crosses.
 TEST(MapView, CoastlineCrossesTheEdgeMeridianWhereItsSegmentDoes) {
-  Result<std::vector<Ring>> read = readCoastline(testing::sourcePath("data/coastline.txt"));
+  base::Result<std::vector<chart::Ring>> read =
+      chart::readCoastline(testing::sourcePath("data/coastline.txt"));
   ASSERT_TRUE(read) << read.error().message;
-  View v = viewOf("world");
+  chart::View v = viewOf("world");
   double west = v.left(), east = v.left() + v.width();
   auto lines = coastlineLines(*read, v);
   size_t crossings = 0;
   for (size_t i = 0; i + 1 < lines.size(); ++i) {
     const auto &a = lines[i], &b = lines[i + 1];
     if (a.size() < 2 || b.size() < 2) continue;
-    const ChartPoint &end = a.back(), &start = b.front();
+    const chart::ChartPoint &end = a.back(), &start = b.front();
     bool across = (std::abs(end.x - east) < 1e-9 && std::abs(start.x - west) < 1e-9) ||
                   (std::abs(end.x - west) < 1e-9 && std::abs(start.x - east) < 1e-9);
     if (!across) continue;
@@ -207,4 +211,4 @@ TEST(MapView, CoastlineCrossesTheEdgeMeridianWhereItsSegmentDoes) {
 }
 
 }  // namespace
-}  // namespace corvane::map
+}  // namespace corvane::chart

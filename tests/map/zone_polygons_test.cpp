@@ -15,7 +15,7 @@
 #include "chart/geojson.h"
 #include "chart/view.h"
 
-namespace corvane::map {
+namespace corvane::chart {
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
@@ -64,7 +64,7 @@ TEST(ZonePolygons, RingsRoundACentreAreNestedAndCoverTheirRegion) {
   for (const Target& t : targets) {
     SCOPED_TRACE(t.view + " round " + std::to_string(t.latitude) + ", " +
                  std::to_string(t.longitude));
-    Result<ViewBox> box = parseView(t.view);
+    base::Result<ViewBox> box = parseView(t.view);
     ASSERT_TRUE(box);
     View view(*box, t.resolution);
     // High within 5 degrees of the centre, then between 15 and 25, 35
@@ -137,4 +137,4 @@ TEST(ZonePolygons, RingsRoundACentreAreNestedAndCoverTheirRegion) {
 }
 
 }  // namespace
-}  // namespace corvane::map
+}  // namespace corvane::chart

@@ -89,9 +89,10 @@ constexpr double mainFieldTolerance = 0.05 + 0.002;
 // Rates are written with all their decimals (at most 3).
 constexpr double rateTolerance = 0.0001;
 
-void openAndScan(const std::string& shipped, ModelFile& file, ModelCatalogue& catalogue) {
+void openAndScan(const std::string& shipped, modelfile::ModelFile& file,
+                 modelfile::ModelCatalogue& catalogue) {
   ASSERT_EQ(file.open(sourcePath("data/" + shipped)), 0);
-  ScanResult scan = scanModelFile(file, catalogue);
+  modelfile::ScanResult scan = scanModelFile(file, catalogue);
   ASSERT_TRUE(scan.ok);
   ASSERT_EQ(checkCatalogue(catalogue, scan), 0);
 }
@@ -99,7 +100,8 @@ void openAndScan(const std::string& shipped, ModelFile& file, ModelCatalogue& ca
 // Compares the array read for a model of degree `degree` with value(n, m,
 // isH) for every degree up to 13; beyond `degree` the values must be 0.
 template <typename Value>
-void expectCoefficients(const CoefficientArray& read, int degree, double tolerance, Value value) {
+void expectCoefficients(const modelfile::CoefficientArray& read, int degree, double tolerance,
+                        Value value) {
   int k = 1;
   for (int n = 1; n <= 13; ++n)
     for (int m = 0; m <= n; ++m)
@@ -116,12 +118,12 @@ void expectCoefficients(const CoefficientArray& read, int degree, double toleran
 
 void checkIgrfFile(const std::string& shipped, int firstEpoch, int lastEpoch) {
   PublishedTable table = readPublishedTable();
-  ModelFile file;
-  ModelCatalogue catalogue;
+  modelfile::ModelFile file;
+  modelfile::ModelCatalogue catalogue;
   openAndScan(shipped, file, catalogue);
   ASSERT_EQ(catalogue.modelCount, (lastEpoch - firstEpoch) / 5 + 1);
   for (int r = 1; r <= catalogue.modelCount; ++r) {
-    const ModelEntry& model = catalogue.row(r);
+    const modelfile::ModelEntry& model = catalogue.row(r);
     int year = firstEpoch + 5 * (r - 1);
     bool last = year == lastEpoch;
     SCOPED_TRACE(std::to_string(year));
@@ -134,10 +136,10 @@ void checkIgrfFile(const std::string& shipped, int firstEpoch, int lastEpoch) {
     EXPECT_EQ(model.lastYear, last ? year + 5 : year);
     EXPECT_EQ(model.minAltitude, -1.0f);
     EXPECT_EQ(model.maxAltitude, 600.0f);
-    CoefficientArray read;
-    ASSERT_EQ(readCoefficients(file, CoefficientLayout::mainField, model.headerLine,
+    modelfile::CoefficientArray read;
+    ASSERT_EQ(readCoefficients(file, modelfile::CoefficientLayout::mainField, model.headerLine,
                                model.mainDegree, read),
-              CoefficientRead::ok);
+              modelfile::CoefficientRead::ok);
     expectCoefficients(read, model.mainDegree, mainFieldTolerance,
                        [&](int n, int m, bool h) { return published(table, n, m, h, column); });
     if (!last) {
@@ -147,9 +149,9 @@ void checkIgrfFile(const std::string& shipped, int firstEpoch, int lastEpoch) {
     // The rates run towards the next column: the forecast for 2025 (up to
     // degree 8), the next model otherwise.
     EXPECT_EQ(model.secularDegree, year == 2025 ? 8 : model.mainDegree);
-    ASSERT_EQ(readCoefficients(file, CoefficientLayout::rates, model.headerLine,
+    ASSERT_EQ(readCoefficients(file, modelfile::CoefficientLayout::rates, model.headerLine,
                                model.secularDegree, read),
-              CoefficientRead::ok);
+              modelfile::CoefficientRead::ok);
     expectCoefficients(read, model.secularDegree, rateTolerance, [&](int n, int m, bool h) {
       return n > model.mainDegree
                  ? 0.0
@@ -185,11 +187,11 @@ TEST(ShippedModels, Wmm2025ReadsBackThePublishedValues) {
     };
   };
 
-  ModelFile file;
-  ModelCatalogue catalogue;
+  modelfile::ModelFile file;
+  modelfile::ModelCatalogue catalogue;
   openAndScan("wmm2025.dat", file, catalogue);
   ASSERT_EQ(catalogue.modelCount, 1);
-  const ModelEntry& model = catalogue.row(1);
+  const modelfile::ModelEntry& model = catalogue.row(1);
   EXPECT_EQ(model.name, "WMM2025 ");
   EXPECT_EQ(model.epoch, 2025.0f);
   EXPECT_EQ(model.mainDegree, 12);
@@ -198,12 +200,13 @@ TEST(ShippedModels, Wmm2025ReadsBackThePublishedValues) {
   EXPECT_EQ(model.lastYear, 2030.0f);
   EXPECT_EQ(model.minAltitude, -1.0f);
   EXPECT_EQ(model.maxAltitude, 850.0f);
-  CoefficientArray read;
-  ASSERT_EQ(readCoefficients(file, CoefficientLayout::mainField, model.headerLine, 12, read),
-            CoefficientRead::ok);
+  modelfile::CoefficientArray read;
+  ASSERT_EQ(
+      readCoefficients(file, modelfile::CoefficientLayout::mainField, model.headerLine, 12, read),
+      modelfile::CoefficientRead::ok);
   expectCoefficients(read, 12, mainFieldTolerance, value(0));
-  ASSERT_EQ(readCoefficients(file, CoefficientLayout::rates, model.headerLine, 12, read),
-            CoefficientRead::ok);
+  ASSERT_EQ(readCoefficients(file, modelfile::CoefficientLayout::rates, model.headerLine, 12, read),
+            modelfile::CoefficientRead::ok);
   expectCoefficients(read, 12, rateTolerance, value(2));
 }
 

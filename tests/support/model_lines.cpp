@@ -5,7 +5,7 @@
 namespace corvane::testing {
 
 std::string line80(std::string text) {
-  text.resize(modelLineWidth, ' ');
+  text.resize(modelfile::modelLineWidth, ' ');
   return text;
 }
 
@@ -15,17 +15,17 @@ std::string headerLine(const std::string& name, const std::string& epoch,
                        const std::string& minAltitude, const std::string& maxAltitude,
                        const std::string& reserved) {
   std::string padded = name;
-  padded.resize(static_cast<size_t>(headerField::name.width), ' ');
+  padded.resize(static_cast<size_t>(modelfile::headerField::name.width), ' ');
   std::string line;
-  appendField(line, headerField::name, padded);
-  appendField(line, headerField::epoch, epoch);
-  appendField(line, headerField::mainDegree, mainDegree);
-  appendField(line, headerField::secularDegree, secularDegree);
-  appendField(line, headerField::reserved, reserved);
-  appendField(line, headerField::firstYear, firstYear);
-  appendField(line, headerField::lastYear, lastYear);
-  appendField(line, headerField::minAltitude, minAltitude);
-  appendField(line, headerField::maxAltitude, maxAltitude);
+  appendField(line, modelfile::headerField::name, padded);
+  appendField(line, modelfile::headerField::epoch, epoch);
+  appendField(line, modelfile::headerField::mainDegree, mainDegree);
+  appendField(line, modelfile::headerField::secularDegree, secularDegree);
+  appendField(line, modelfile::headerField::reserved, reserved);
+  appendField(line, modelfile::headerField::firstYear, firstYear);
+  appendField(line, modelfile::headerField::lastYear, lastYear);
+  appendField(line, modelfile::headerField::minAltitude, minAltitude);
+  appendField(line, modelfile::headerField::maxAltitude, maxAltitude);
   return line80(line);
 }
 
@@ -33,12 +33,12 @@ std::string coefficientLine(const std::string& order, const std::string& degree,
                             const std::string& g, const std::string& h, const std::string& gRate,
                             const std::string& hRate) {
   std::string line;
-  appendField(line, coefficientField::order, order);
-  appendField(line, coefficientField::degree, degree);
-  appendField(line, coefficientField::g, g);
-  appendField(line, coefficientField::h, h);
-  appendField(line, coefficientField::gRate, gRate);
-  appendField(line, coefficientField::hRate, hRate);
+  appendField(line, modelfile::coefficientField::order, order);
+  appendField(line, modelfile::coefficientField::degree, degree);
+  appendField(line, modelfile::coefficientField::g, g);
+  appendField(line, modelfile::coefficientField::h, h);
+  appendField(line, modelfile::coefficientField::gRate, gRate);
+  appendField(line, modelfile::coefficientField::hRate, hRate);
   return line80(line);
 }
 

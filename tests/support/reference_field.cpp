@@ -49,12 +49,12 @@ ReferenceVector geocentricField(const GaussCoefficients& model, double theta, do
 
 }  // namespace
 
-ReferenceVector referenceField(const GaussCoefficients& model, CoordinateSystem system,
+ReferenceVector referenceField(const GaussCoefficients& model, field::CoordinateSystem system,
                                double latitude, double longitude, double elevation) {
   latitude = std::clamp(latitude, -90.0 + poleOffset, 90.0 - poleOffset);
   const double lat = latitude * radians;
   const double phi = longitude * radians;
-  if (system == CoordinateSystem::geocentric)
+  if (system == field::CoordinateSystem::geocentric)
     return geocentricField(model, std::numbers::pi / 2 - lat, phi, elevation);
   // Earth-centred position in the meridian plane (rho, z).
   const double nu =

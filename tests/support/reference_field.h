@@ -36,7 +36,7 @@ struct ReferenceVector {
 /// geocentric one (distance from the Earth's centre, km); latitude north and longitude east in
 /// degrees. A latitude within 1e-5 degrees of a pole is taken 1e-5 degrees from it on the meridian
 /// of the longitude, where north and east still exist.
-ReferenceVector referenceField(const GaussCoefficients& model, CoordinateSystem system,
+ReferenceVector referenceField(const GaussCoefficients& model, field::CoordinateSystem system,
                                double latitude, double longitude, double elevation);
 
 /// The elements derived from a field vector: D and I in degrees, H and F

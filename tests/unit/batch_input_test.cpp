@@ -102,28 +102,31 @@ TEST(BatchInput, LinesAndTheirValues) {
       {"2026 0 0 5furlongs", "the height is not", 0, 0, 0, 0},
       {"2026 0 0 km", "the height is not", 0, 0, 0, 0},
   };
-  LineReader reader;
+  commands::LineReader reader;
   for (const LineCase& c : cases) {
-    const LineFields& fields = reader.read(c.line, InputLayout{}, PointConventions{});
+    const commands::LineFields& fields =
+        reader.read(c.line, commands::InputLayout{}, commands::PointConventions{});
     if (*c.error != '\0') {
-      EXPECT_EQ(fields.kind, LineKind::refused) << c.line;
+      EXPECT_EQ(fields.kind, commands::LineKind::refused) << c.line;
       EXPECT_EQ(fields.error.rfind(c.error, 0), 0u) << c.line << ": " << fields.error;
       continue;
     }
-    ASSERT_EQ(fields.kind, LineKind::point) << c.line << ": " << fields.error;
+    ASSERT_EQ(fields.kind, commands::LineKind::point) << c.line << ": " << fields.error;
     EXPECT_EQ(fields.point.single.date, static_cast<float>(c.date)) << c.line;
     EXPECT_EQ(fields.point.single.latitude, c.latitude) << c.line;
     EXPECT_EQ(fields.point.single.longitude, c.longitude) << c.line;
     EXPECT_EQ(fields.point.single.height, c.km) << c.line;
-    EXPECT_EQ(fields.point.system, CoordinateSystem::geodetic) << c.line;
+    EXPECT_EQ(fields.point.system, field::CoordinateSystem::geodetic) << c.line;
   }
 }
 
 TEST(BatchInput, BlankAndCommentLinesAreSkipped) {
-  LineReader reader;
+  commands::LineReader reader;
   for (const char* line : {"", "   ", "\t", "\r", "# a comment", "   # indented", "#2026 0 0 0"}) {
-    EXPECT_EQ(reader.read(line, InputLayout{}, PointConventions{}).kind, LineKind::skipped) << line;
-    EXPECT_EQ(readFirstLine(line, {}).kind, FirstLine::Kind::skipped) << line;
+    EXPECT_EQ(reader.read(line, commands::InputLayout{}, commands::PointConventions{}).kind,
+              commands::LineKind::skipped)
+        << line;
+    EXPECT_EQ(commands::readFirstLine(line, {}).kind, commands::FirstLine::Kind::skipped) << line;
   }
 }
 
@@ -132,7 +135,7 @@ TEST(BatchInput, BlankAndCommentLinesAreSkipped) {
 // bare heights; or why the file is refused.
 struct HeaderCase {
   const char* line;
-  FirstLine::Kind kind;
+  commands::FirstLine::Kind kind;
   std::vector<std::size_t> fields;  // date, latitude, longitude, height
   std::vector<std::string> carried;
   std::optional<engine::HeightUnit> unit;
@@ -140,13 +143,13 @@ struct HeaderCase {
 };
 
 TEST(BatchInput, HeaderLines) {
-  using Kind = FirstLine::Kind;
+  using Kind = commands::FirstLine::Kind;
   using engine::HeightUnit;
-  const std::size_t none = noField;
+  const std::size_t none = commands::noField;
   const auto refused = [](const char* line, const char* error) {
     return HeaderCase{line, Kind::refused, {}, {}, std::nullopt, error};
   };
-  const std::string tooLong = "date,lat,lon," + std::string(longestLine, 'x');
+  const std::string tooLong = "date,lat,lon," + std::string(commands::longestLine, 'x');
   const HeaderCase cases[] = {
       {"date,lat,lon", Kind::header, {0, 1, 2, none}, {}, std::nullopt},
       {"timestamp,lng,lat", Kind::header, {0, 2, 1, none}, {}, std::nullopt},
@@ -218,26 +221,26 @@ TEST(BatchInput, HeaderLines) {
       refused(tooLong.c_str(), "the header is longer than 4096 bytes"),
   };
   for (const HeaderCase& c : cases) {
-    FirstLine first = readFirstLine(c.line, {});
+    commands::FirstLine first = commands::readFirstLine(c.line, {});
     EXPECT_EQ(first.kind, c.kind) << c.line;
     if (c.kind == Kind::refused) {
       EXPECT_EQ(first.error.rfind(c.error, 0), 0u) << c.line << ": " << first.error;
       continue;
     }
     EXPECT_EQ(first.layout.header, c.kind == Kind::header) << c.line;
-    const InputLayout& l = first.layout;
+    const commands::InputLayout& l = first.layout;
     EXPECT_EQ((std::vector<std::size_t>{l.date, l.latitude, l.longitude, l.height}), c.fields)
         << c.line;
-    EXPECT_EQ(l.time, noField) << c.line;
+    EXPECT_EQ(l.time, commands::noField) << c.line;
     EXPECT_EQ(l.carriedNames, c.carried) << c.line;
     EXPECT_EQ(l.heightUnit, c.unit) << c.line;
   }
   // With --units, a height column may leave its unit out (and its bare
   // numbers are in the unit of --units); above sea level it is refused
   // still.
-  PointConventions units;
+  commands::PointConventions units;
   units.unitGiven = true;
-  FirstLine given = readFirstLine("DATE LAT LON HEIGHT", units);
+  commands::FirstLine given = readFirstLine("DATE LAT LON HEIGHT", units);
   ASSERT_EQ(given.kind, Kind::header) << given.error;
   EXPECT_EQ(given.layout.height, 3u);
   EXPECT_EQ(given.layout.heightUnit, std::nullopt);
@@ -247,13 +250,13 @@ TEST(BatchInput, HeaderLines) {
 // A date and a time of day in columns of their own: one date-time.
 TEST(BatchInput, DateAndTimeColumnsAreOneDate) {
   for (const char* header : {"Date,Time,Latitude,Longitude", "time,date,lat,lon"}) {
-    FirstLine first = readFirstLine(header, {});
-    ASSERT_EQ(first.kind, FirstLine::Kind::header) << header << first.error;
-    LineReader reader;
+    commands::FirstLine first = commands::readFirstLine(header, {});
+    ASSERT_EQ(first.kind, commands::FirstLine::Kind::header) << header << first.error;
+    commands::LineReader reader;
     const char* line =
         first.layout.date == 0 ? "2026-07-01,18:00Z,40,-105" : "18:00Z,2026-07-01,40,-105";
-    const LineFields& f = reader.read(line, first.layout, {});
-    ASSERT_EQ(f.kind, LineKind::point) << f.error;
+    const commands::LineFields& f = reader.read(line, first.layout, {});
+    ASSERT_EQ(f.kind, commands::LineKind::point) << f.error;
     EXPECT_EQ(f.date, "2026-07-01T18:00Z");
     // Day 182 of 365 and three quarters.
     EXPECT_EQ(f.point.date, 2026 + (181 + 0.75) / 365);
@@ -270,17 +273,18 @@ TEST(BatchInput, DateAndTimeColumnsAreOneDate) {
             .read(first.layout.date == 0 ? "2026-07-01,6pm,40,-105" : "6pm,2026-07-01,40,-105",
                   first.layout, {})
             .kind,
-        LineKind::refused);
+        commands::LineKind::refused);
   }
 }
 
 TEST(BatchInput, LinesUnderAHeader) {
-  FirstLine first = readFirstLine("station,lon,lat,date,elev_m,id", {});
-  ASSERT_EQ(first.kind, FirstLine::Kind::header);
-  LineReader reader;
-  const LineFields& f = reader.read("\"Zurich, \"\"HB\"\"\",8.54,47.37,2026.5,408,7 # platform 3",
-                                    first.layout, PointConventions{});
-  ASSERT_EQ(f.kind, LineKind::point) << f.error;
+  commands::FirstLine first = commands::readFirstLine("station,lon,lat,date,elev_m,id", {});
+  ASSERT_EQ(first.kind, commands::FirstLine::Kind::header);
+  commands::LineReader reader;
+  const commands::LineFields& f =
+      reader.read("\"Zurich, \"\"HB\"\"\",8.54,47.37,2026.5,408,7 # platform 3", first.layout,
+                  commands::PointConventions{});
+  ASSERT_EQ(f.kind, commands::LineKind::point) << f.error;
   EXPECT_EQ(f.point.single.latitude, 47.37f);
   EXPECT_EQ(f.point.single.longitude, 8.54f);
   EXPECT_EQ(f.point.single.height, 408.0f / 1000.0f);  // metres, from the header
@@ -289,62 +293,65 @@ TEST(BatchInput, LinesUnderAHeader) {
   // A unit typed wins over the header's; a missing height is 0; a missing
   // carried field is empty.
   EXPECT_EQ(reader.read("a,8,47,2026,1km,", first.layout, {}).point.single.height, 1.0f);
-  const LineFields& shortLine = reader.read("a,8,47,2026", first.layout, {});
-  ASSERT_EQ(shortLine.kind, LineKind::point);
+  const commands::LineFields& shortLine = reader.read("a,8,47,2026", first.layout, {});
+  ASSERT_EQ(shortLine.kind, commands::LineKind::point);
   EXPECT_EQ(shortLine.point.single.height, 0.0f);
   EXPECT_EQ(shortLine.carried, (std::vector<std::string_view>{"a", ""}));
   // Refused lines keep their fields as typed.
-  const LineFields& refused = reader.read("b,8E,47,2026-02-30,0,9", first.layout, {});
-  EXPECT_EQ(refused.kind, LineKind::refused);
+  const commands::LineFields& refused = reader.read("b,8E,47,2026-02-30,0,9", first.layout, {});
+  EXPECT_EQ(refused.kind, commands::LineKind::refused);
   EXPECT_EQ(refused.error, "day 30 does not exist in 2026-02");
   EXPECT_EQ(refused.date, "2026-02-30");
   EXPECT_EQ(refused.longitude, "8E");
   EXPECT_EQ(refused.carried, (std::vector<std::string_view>{"b", "9"}));
   // A quoted field after a comma holds " #"; one left open runs to the
   // end of the line.
-  const LineFields& quoted = reader.read("a,8,47,2026,0,\"7 #x\" # y", first.layout, {});
+  const commands::LineFields& quoted = reader.read("a,8,47,2026,0,\"7 #x\" # y", first.layout, {});
   EXPECT_EQ(quoted.carried, (std::vector<std::string_view>{"a", "7 #x"}));
   EXPECT_EQ(quoted.comment, "y");
   EXPECT_EQ(reader.read("a,8,47,2026,0,\"x y", first.layout, {}).carried,
             (std::vector<std::string_view>{"a", "x y"}));
   EXPECT_EQ(reader.read("a,8,47,2026,0,7,extra", first.layout, {}).error,
             "more fields than the header names");
-  EXPECT_EQ(reader.read("a,8,47,2026,0,7,,", first.layout, {}).kind, LineKind::point);
+  EXPECT_EQ(reader.read("a,8,47,2026,0,7,,", first.layout, {}).kind, commands::LineKind::point);
 }
 
 TEST(BatchInput, CommentsAndHeightsWithoutAHeader) {
-  LineReader reader;
-  const LineFields& f = reader.read("2026 40 -105 10 km # Boulder, CO\r", InputLayout{}, {});
-  ASSERT_EQ(f.kind, LineKind::point) << f.error;
+  commands::LineReader reader;
+  const commands::LineFields& f =
+      reader.read("2026 40 -105 10 km # Boulder, CO\r", commands::InputLayout{}, {});
+  ASSERT_EQ(f.kind, commands::LineKind::point) << f.error;
   EXPECT_EQ(f.point.single.height, 10.0f);
   EXPECT_EQ(f.comment, "Boulder, CO");
   EXPECT_EQ(f.height, "10 km");
   // '#' within a field is not a comment; a quoted field keeps " #".
-  EXPECT_EQ(reader.read("2026 40 -105 0#x", InputLayout{}, {}).kind, LineKind::refused);
-  EXPECT_EQ(reader.read("2026,40,-105", InputLayout{}, {}).point.single.height, 0.0f);
-  EXPECT_EQ(reader.read("2026\t40\t-105\t0\t#\tx", InputLayout{}, {}).comment, "x");
-  EXPECT_EQ(reader.read("2026,40,-105,0,km", InputLayout{}, {}).kind, LineKind::refused);
+  EXPECT_EQ(reader.read("2026 40 -105 0#x", commands::InputLayout{}, {}).kind,
+            commands::LineKind::refused);
+  EXPECT_EQ(reader.read("2026,40,-105", commands::InputLayout{}, {}).point.single.height, 0.0f);
+  EXPECT_EQ(reader.read("2026\t40\t-105\t0\t#\tx", commands::InputLayout{}, {}).comment, "x");
+  EXPECT_EQ(reader.read("2026,40,-105,0,km", commands::InputLayout{}, {}).kind,
+            commands::LineKind::refused);
 }
 
 TEST(BatchInput, CarriedColumnsFollowTheFirstFile) {
-  FirstLine first = readFirstLine("name,date,lat,lon,id", {});
-  FirstLine second = readFirstLine("id,date,lat,lon,other", {});
+  commands::FirstLine first = commands::readFirstLine("name,date,lat,lon,id", {});
+  commands::FirstLine second = commands::readFirstLine("id,date,lat,lon,other", {});
   alignCarried(second.layout, first.layout.carriedNames);
   EXPECT_EQ(second.layout.carriedNames, (std::vector<std::string>{"name", "id"}));
-  EXPECT_EQ(second.layout.carriedFields, (std::vector<std::size_t>{noField, 0}));
-  LineReader reader;
+  EXPECT_EQ(second.layout.carriedFields, (std::vector<std::size_t>{commands::noField, 0}));
+  commands::LineReader reader;
   EXPECT_EQ(reader.read("7,2026,1,2,x", second.layout, {}).carried,
             (std::vector<std::string_view>{"", "7"}));
 }
 
 TEST(BatchInput, LongLinesAreRefused) {
-  std::string line = "2026 0 0 0" + std::string(longestLine, ' ');
-  LineReader reader;
-  EXPECT_EQ(reader.read(line, InputLayout{}, {}).error,
-            "line longer than " + std::to_string(longestLine) + " bytes");
-  line.resize(longestLine);
-  EXPECT_EQ(reader.read(line, InputLayout{}, {}).kind, LineKind::point);
-  EXPECT_EQ(reader.read(line + "\r", InputLayout{}, {}).kind, LineKind::point);
+  std::string line = "2026 0 0 0" + std::string(commands::longestLine, ' ');
+  commands::LineReader reader;
+  EXPECT_EQ(reader.read(line, commands::InputLayout{}, {}).error,
+            "line longer than " + std::to_string(commands::longestLine) + " bytes");
+  line.resize(commands::longestLine);
+  EXPECT_EQ(reader.read(line, commands::InputLayout{}, {}).kind, commands::LineKind::point);
+  EXPECT_EQ(reader.read(line + "\r", commands::InputLayout{}, {}).kind, commands::LineKind::point);
 }
 
 TEST(BatchInput, BareHeightsTakeTheDefaultUnit) {
@@ -353,11 +360,11 @@ TEST(BatchInput, BareHeightsTakeTheDefaultUnit) {
     HeightUnit unit;
     float km;
   };
-  LineReader reader;
+  commands::LineReader reader;
   for (const Case& c : {Case{HeightUnit::kilometres, 1200.0f}, Case{HeightUnit::metres, 1.2f},
                         Case{HeightUnit::feet, 1200.0f * 0.0003048f},
                         Case{HeightUnit::miles, 1200.0f * 1.60935f}}) {
-    PointConventions conventions;
+    commands::PointConventions conventions;
     conventions.defaultUnit = c.unit;
     EXPECT_EQ(reader.read("2026 0 0 1200", {}, conventions).point.single.height, c.km);
     // A unit given wins over the default.
@@ -366,11 +373,11 @@ TEST(BatchInput, BareHeightsTakeTheDefaultUnit) {
 }
 
 TEST(BatchInput, GeocentricPointsTakeTheDistanceFromTheCentre) {
-  PointConventions conventions;
+  commands::PointConventions conventions;
   conventions.geocentric = true;
-  LineReader reader;
-  const LineFields& fields = reader.read("2026 45 90 6371.2", {}, conventions);
-  EXPECT_EQ(fields.point.system, CoordinateSystem::geocentric);
+  commands::LineReader reader;
+  const commands::LineFields& fields = reader.read("2026 45 90 6371.2", {}, conventions);
+  EXPECT_EQ(fields.point.system, field::CoordinateSystem::geocentric);
   EXPECT_EQ(fields.point.single.height, 6371.2f);
 }
 

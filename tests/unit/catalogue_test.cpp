@@ -13,21 +13,22 @@ using testing::headerLine;
 using testing::line80;
 using testing::modelFileBytes;
 
-ScanResult scan(const std::vector<std::string>& lines, ModelCatalogue& catalogue) {
-  ModelFile file;
+modelfile::ScanResult scan(const std::vector<std::string>& lines,
+                           modelfile::ModelCatalogue& catalogue) {
+  modelfile::ModelFile file;
   file.openBytes(modelFileBytes(lines));
   return scanModelFile(file, catalogue);
 }
 
 TEST(CatalogueScan, ReadsHeaderFieldsWithImpliedDecimals) {
-  ModelCatalogue catalogue;
-  ScanResult result =
+  modelfile::ModelCatalogue catalogue;
+  modelfile::ScanResult result =
       scan({headerLine("DGRF1945", "194500", "10", "0", "1945.00", "194500", "-10", "6000", " 7"),
             coefficientLine(0, 1, "-30594.0", "0.0")},
            catalogue);
   ASSERT_TRUE(result.ok);
   ASSERT_EQ(catalogue.modelCount, 1);
-  const ModelEntry& row = catalogue.row(1);
+  const modelfile::ModelEntry& row = catalogue.row(1);
   EXPECT_EQ(row.name, "DGRF1945");
   EXPECT_EQ(row.epoch, 1945.0f);
   EXPECT_EQ(row.mainDegree, 10);
@@ -41,11 +42,11 @@ TEST(CatalogueScan, ReadsHeaderFieldsWithImpliedDecimals) {
 }
 
 TEST(CatalogueScan, BlankLineIsAHeaderAndColumnFourIsNotLookedAt) {
-  ModelCatalogue catalogue;
+  modelfile::ModelCatalogue catalogue;
   std::string withColumnFour =
       headerLine("SECOND", "1990.0", "1", "1", "1990.0", "1995.0", "0.0", "1000.0");
   withColumnFour[3] = 'X';
-  ScanResult result = scan({line80(""), withColumnFour, "1 0 not a header"}, catalogue);
+  modelfile::ScanResult result = scan({line80(""), withColumnFour, "1 0 not a header"}, catalogue);
   ASSERT_TRUE(result.ok);
   ASSERT_EQ(catalogue.modelCount, 2);
   EXPECT_EQ(catalogue.row(1).name, "        ");
@@ -58,7 +59,7 @@ TEST(CatalogueScan, BlankLineIsAHeaderAndColumnFourIsNotLookedAt) {
 }
 
 TEST(CatalogueScan, FileWideRangesSpanEveryModel) {
-  ModelCatalogue catalogue;
+  modelfile::ModelCatalogue catalogue;
   scan({headerLine("A", "1945.0", "1", "0", "1945.00", "1945.00", "-1.0", "600.0"),
         coefficientLine(0, 1, "1.0", ""), coefficientLine(1, 1, "1.0", "1.0"),
         headerLine("B", "1990.0", "1", "1", "1990.00", "1995.00", "0.0", "1000.0")},
@@ -72,14 +73,14 @@ TEST(CatalogueScan, FileWideRangesSpanEveryModel) {
 }
 
 TEST(CatalogueScan, CoefficientLineWithBlankOrderAndOneDigitDegreeIsTakenForAHeader) {
-  ModelCatalogue catalogue;
+  modelfile::ModelCatalogue catalogue;
   scan({headerLine("A", "1990.0", "1", "0", "1990.0", "1995.0", "0", "0"), line80("   1 -29556.8")},
        catalogue);
   EXPECT_EQ(catalogue.modelCount, 2);
 }
 
 TEST(CatalogueScan, SecondScanResetsEveryRow) {
-  ModelCatalogue catalogue;
+  modelfile::ModelCatalogue catalogue;
   scan({headerLine("A", "1990.0", "1", "0", "1990.0", "1995.0", "0", "0"),
         headerLine("B", "1995.0", "1", "0", "1995.0", "1995.0", "0", "0")},
        catalogue);
@@ -93,10 +94,11 @@ TEST(CatalogueScan, SecondScanResetsEveryRow) {
 }
 
 TEST(CatalogueScan, MalformedHeaderFieldIsReportedWithItsLine) {
-  ModelCatalogue catalogue;
-  ScanResult result = scan({headerLine("A", "1990.0", "1", "0", "1990.0", "1995.0", "0", "0"),
-                            headerLine("B", "1990.0", "x", "0", "1990.0", "1995.0", "0", "0")},
-                           catalogue);
+  modelfile::ModelCatalogue catalogue;
+  modelfile::ScanResult result =
+      scan({headerLine("A", "1990.0", "1", "0", "1990.0", "1995.0", "0", "0"),
+            headerLine("B", "1990.0", "x", "0", "1990.0", "1995.0", "0", "0")},
+           catalogue);
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.badLine, 2);
   EXPECT_STREQ(result.badField, "main degree");
@@ -107,15 +109,15 @@ TEST(CatalogueCheck, RefusesTooManyModelsThenNoModelThenBadDegrees) {
   for (int i = 0; i < 21; ++i)
     many.push_back(headerLine("M", "1990.0", "1", "0", "1990.0", "1995.0", "0", "0"));
   many.push_back(headerLine("BAD", "1990.0", "x", "0", "1990.0", "1995.0", "0", "0"));
-  ModelCatalogue catalogue;
-  ScanResult result = scan(many, catalogue);
+  modelfile::ModelCatalogue catalogue;
+  modelfile::ScanResult result = scan(many, catalogue);
   EXPECT_TRUE(result.ok);  // header lines past the 20th are counted, not parsed
   EXPECT_EQ(result.headerCount, 22);
   EXPECT_EQ(catalogue.modelCount, 20);
-  EXPECT_EQ(checkCatalogue(catalogue, result), errorTooManyModels);
+  EXPECT_EQ(checkCatalogue(catalogue, result), text::errorTooManyModels);
 
   result = scan({"1 0 coefficients only"}, catalogue);
-  EXPECT_EQ(checkCatalogue(catalogue, result), errorNoModel);
+  EXPECT_EQ(checkCatalogue(catalogue, result), text::errorNoModel);
 
   for (const char* degrees : {"15 0", "-1 0", "1 15", "1 -1"}) {
     std::string main(degrees, 0, std::string(degrees).find(' '));
@@ -123,7 +125,7 @@ TEST(CatalogueCheck, RefusesTooManyModelsThenNoModelThenBadDegrees) {
     result = scan({headerLine("A", "1990.0", "1", "0", "1990.0", "1995.0", "0", "0"),
                    headerLine("B", "1990.0", main, secular, "1990.0", "1995.0", "0", "0")},
                   catalogue);
-    EXPECT_EQ(checkCatalogue(catalogue, result), errorDegree) << degrees;
+    EXPECT_EQ(checkCatalogue(catalogue, result), text::errorDegree) << degrees;
   }
   result = scan({headerLine("A", "1990.0", "14", "14", "1990.0", "1995.0", "0", "0")}, catalogue);
   EXPECT_EQ(checkCatalogue(catalogue, result), 0);

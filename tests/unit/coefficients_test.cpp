@@ -28,12 +28,12 @@ std::vector<std::string> numberedModel(int degree) {
 }
 
 TEST(ReadCoefficients, Degree10Fills120PositionsInPackedOrder) {
-  ModelFile file;
+  modelfile::ModelFile file;
   file.openBytes(modelFileBytes(numberedModel(10)));
-  CoefficientArray array;
+  modelfile::CoefficientArray array;
   array.values.fill(7.0f);
-  ASSERT_EQ(readCoefficients(file, CoefficientLayout::mainField, 1, 10, array),
-            CoefficientRead::ok);
+  ASSERT_EQ(readCoefficients(file, modelfile::CoefficientLayout::mainField, 1, 10, array),
+            modelfile::CoefficientRead::ok);
   EXPECT_EQ(array.at(1), 1.0f);      // g(1,0)
   EXPECT_EQ(array.at(2), 1.1f);      // g(1,1)
   EXPECT_EQ(array.at(3), -1.1f);     // h(1,1)
@@ -49,34 +49,37 @@ TEST(ReadCoefficients, RatesReadTheirOwnColumnsAndStopAtTheirDegree) {
     for (int c = 4; c < 20; ++c) lines[i][static_cast<size_t>(c)] = 'x';  // main field unreadable
   for (size_t i = 45; i < lines.size(); ++i)
     for (int c = 20; c < 36; ++c) lines[i][static_cast<size_t>(c)] = ' ';  // no rates past 8
-  ModelFile file;
+  modelfile::ModelFile file;
   file.openBytes(modelFileBytes(lines));
-  CoefficientArray array;
-  ASSERT_EQ(readCoefficients(file, CoefficientLayout::rates, 1, 8, array), CoefficientRead::ok);
+  modelfile::CoefficientArray array;
+  ASSERT_EQ(readCoefficients(file, modelfile::CoefficientLayout::rates, 1, 8, array),
+            modelfile::CoefficientRead::ok);
   EXPECT_EQ(array.at(1), 1.00f);
   EXPECT_EQ(array.at(3), -1.01f);
   EXPECT_EQ(array.at(80), -8.08f);
-  EXPECT_NE(readCoefficients(file, CoefficientLayout::mainField, 1, 8, array), CoefficientRead::ok);
+  EXPECT_NE(readCoefficients(file, modelfile::CoefficientLayout::mainField, 1, 8, array),
+            modelfile::CoefficientRead::ok);
 }
 
 TEST(ReadCoefficients, Degree8ReadsTheFirst44LinesOfADegree10Model) {
   std::vector<std::string> lines = numberedModel(10);
   lines.resize(45);  // header + 44 lines
-  ModelFile file;
+  modelfile::ModelFile file;
   file.openBytes(modelFileBytes(lines));
-  CoefficientArray array;
-  EXPECT_EQ(readCoefficients(file, CoefficientLayout::mainField, 1, 8, array), CoefficientRead::ok);
-  EXPECT_EQ(readCoefficients(file, CoefficientLayout::mainField, 1, 9, array),
-            CoefficientRead::outOfStep);
+  modelfile::CoefficientArray array;
+  EXPECT_EQ(readCoefficients(file, modelfile::CoefficientLayout::mainField, 1, 8, array),
+            modelfile::CoefficientRead::ok);
+  EXPECT_EQ(readCoefficients(file, modelfile::CoefficientLayout::mainField, 1, 9, array),
+            modelfile::CoefficientRead::outOfStep);
 }
 
 TEST(ReadCoefficients, Degree12Fills168Positions) {
-  ModelFile file;
+  modelfile::ModelFile file;
   file.openBytes(modelFileBytes(numberedModel(12)));
-  CoefficientArray array;
+  modelfile::CoefficientArray array;
   array.values.fill(7.0f);
-  ASSERT_EQ(readCoefficients(file, CoefficientLayout::mainField, 1, 12, array),
-            CoefficientRead::ok);
+  ASSERT_EQ(readCoefficients(file, modelfile::CoefficientLayout::mainField, 1, 12, array),
+            modelfile::CoefficientRead::ok);
   EXPECT_EQ(array.at(168), -12.12f);
   EXPECT_EQ(array.at(169), 7.0f);
 }
@@ -85,59 +88,65 @@ TEST(ReadCoefficients, StatusesForOutOfStepAndUnreadableLines) {
   struct Case {
     const char* what;
     std::string secondLine;
-    CoefficientRead status;
+    modelfile::CoefficientRead status;
   };
   const Case cases[] = {
-      {"order and degree swapped", line80(" 1 0 -29556.8     0.0"), CoefficientRead::outOfStep},
-      {"blank degree", line80(" 0   -29556.8     0.0"), CoefficientRead::outOfStep},
+      {"order and degree swapped", line80(" 1 0 -29556.8     0.0"),
+       modelfile::CoefficientRead::outOfStep},
+      {"blank degree", line80(" 0   -29556.8     0.0"), modelfile::CoefficientRead::outOfStep},
       {"letters in h of order 0", coefficientLine(0, 1, "-29556.8", "abc"),
-       CoefficientRead::unreadable},
-      {"letters in the order", line80(" x 1 -29556.8     0.0"), CoefficientRead::unreadable},
+       modelfile::CoefficientRead::unreadable},
+      {"letters in the order", line80(" x 1 -29556.8     0.0"),
+       modelfile::CoefficientRead::unreadable},
   };
   for (const Case& c : cases) {
-    ModelFile file;
+    modelfile::ModelFile file;
     file.openBytes(
         modelFileBytes({headerLine("A", "1990.0", "1", "0", "1990.0", "1995.0", "0", "0"),
                         c.secondLine, coefficientLine(1, 1, "1.0", "2.0")}));
-    CoefficientArray array;
-    EXPECT_EQ(readCoefficients(file, CoefficientLayout::mainField, 1, 1, array), c.status)
+    modelfile::CoefficientArray array;
+    EXPECT_EQ(readCoefficients(file, modelfile::CoefficientLayout::mainField, 1, 1, array),
+              c.status)
         << c.what;
   }
 }
 
 TEST(ReadCoefficients, LinePastTheEndIsOutOfStep) {
-  ModelFile file;
+  modelfile::ModelFile file;
   file.openBytes(modelFileBytes({headerLine("A", "1990.0", "2", "0", "1990.0", "1995.0", "0", "0"),
                                  coefficientLine(0, 1, "1.0", "")}));
-  CoefficientArray array;
-  EXPECT_EQ(readCoefficients(file, CoefficientLayout::mainField, 1, 2, array),
-            CoefficientRead::outOfStep);
+  modelfile::CoefficientArray array;
+  EXPECT_EQ(readCoefficients(file, modelfile::CoefficientLayout::mainField, 1, 2, array),
+            modelfile::CoefficientRead::outOfStep);
   EXPECT_EQ(array.at(1), 1.0f);  // what was read before stays
 }
 
 TEST(ReadCoefficients, RatesLayoutIgnoresTheMainFieldColumns) {
   std::string line = coefficientLine(0, 1, "", "", "12.34", "");
-  for (int c = coefficientField::g.first; c < coefficientField::gRate.first; ++c)
+  for (int c = modelfile::coefficientField::g.first; c < modelfile::coefficientField::gRate.first;
+       ++c)
     line[static_cast<size_t>(c - 1)] = '?';
-  ModelFile file;
+  modelfile::ModelFile file;
   file.openBytes(modelFileBytes({line80(""), line}));
-  CoefficientArray array;
-  ASSERT_EQ(readCoefficients(file, CoefficientLayout::rates, 1, 1, array),
-            CoefficientRead::outOfStep);
+  modelfile::CoefficientArray array;
+  ASSERT_EQ(readCoefficients(file, modelfile::CoefficientLayout::rates, 1, 1, array),
+            modelfile::CoefficientRead::outOfStep);
   // Degree 1 needs two lines; with the second present the read succeeds.
   file.openBytes(modelFileBytes({line80(""), line, coefficientLine(1, 1, "??", "??", "1", "2")}));
-  ASSERT_EQ(readCoefficients(file, CoefficientLayout::rates, 1, 1, array), CoefficientRead::ok);
+  ASSERT_EQ(readCoefficients(file, modelfile::CoefficientLayout::rates, 1, 1, array),
+            modelfile::CoefficientRead::ok);
   EXPECT_EQ(array.at(1), 12.34f);
   EXPECT_EQ(array.at(2), 0.01f);  // "1" with two implied decimals
   EXPECT_EQ(array.at(3), 0.02f);
 }
 
 TEST(ReadCoefficients, DegreeZeroReadsNothing) {
-  ModelFile file;
+  modelfile::ModelFile file;
   file.openBytes("");
-  CoefficientArray array;
+  modelfile::CoefficientArray array;
   array.values.fill(3.0f);
-  EXPECT_EQ(readCoefficients(file, CoefficientLayout::mainField, 1, 0, array), CoefficientRead::ok);
+  EXPECT_EQ(readCoefficients(file, modelfile::CoefficientLayout::mainField, 1, 0, array),
+            modelfile::CoefficientRead::ok);
   EXPECT_EQ(array.at(1), 3.0f);
 }
 
@@ -165,50 +174,52 @@ struct ThreeModels {
 // what two separate reads give: statuses and every position.
 TEST(CoefficientReuse, GivesWhatTwoReadsGive) {
   ThreeModels models;
-  ModelFile file;
+  modelfile::ModelFile file;
   file.openBytes(modelFileBytes(models.lines));
   const std::int32_t* h = models.header;
   struct Case {
     const char* what;
-    CoefficientRequest first, second;
+    modelfile::CoefficientRequest first, second;
   };
   const Case cases[] = {
       {"main field and rates",
-       {CoefficientLayout::mainField, h[0], 10},
-       {CoefficientLayout::rates, h[0], 8}},
+       {modelfile::CoefficientLayout::mainField, h[0], 10},
+       {modelfile::CoefficientLayout::rates, h[0], 8}},
       {"a model and the next",
-       {CoefficientLayout::mainField, h[0], 10},
-       {CoefficientLayout::mainField, h[1], 8}},
+       {modelfile::CoefficientLayout::mainField, h[0], 10},
+       {modelfile::CoefficientLayout::mainField, h[1], 8}},
       {"far apart",
-       {CoefficientLayout::mainField, h[1], 8},
-       {CoefficientLayout::mainField, h[2], 12}},
+       {modelfile::CoefficientLayout::mainField, h[1], 8},
+       {modelfile::CoefficientLayout::mainField, h[2], 12}},
       {"far apart, last first",
-       {CoefficientLayout::rates, h[2], 12},
-       {CoefficientLayout::mainField, h[0], 10}},
-      {"no lines", {CoefficientLayout::mainField, h[0], 0}, {CoefficientLayout::rates, h[1], 0}},
+       {modelfile::CoefficientLayout::rates, h[2], 12},
+       {modelfile::CoefficientLayout::mainField, h[0], 10}},
+      {"no lines",
+       {modelfile::CoefficientLayout::mainField, h[0], 0},
+       {modelfile::CoefficientLayout::rates, h[1], 0}},
       {"too deep",
-       {CoefficientLayout::mainField, h[0], 15},
-       {CoefficientLayout::mainField, h[1], 8}},
+       {modelfile::CoefficientLayout::mainField, h[0], 15},
+       {modelfile::CoefficientLayout::mainField, h[1], 8}},
       {"out of step: header as degree 10",
-       {CoefficientLayout::mainField, h[1], 10},
-       {CoefficientLayout::rates, h[0], 8}},
+       {modelfile::CoefficientLayout::mainField, h[1], 10},
+       {modelfile::CoefficientLayout::rates, h[0], 8}},
       {"rates beyond their lines",
-       {CoefficientLayout::mainField, h[0], 10},
-       {CoefficientLayout::rates, h[0], 11}},
+       {modelfile::CoefficientLayout::mainField, h[0], 10},
+       {modelfile::CoefficientLayout::rates, h[0], 11}},
       {"past the end",
-       {CoefficientLayout::mainField, h[2], 12},
-       {CoefficientLayout::mainField, h[2] + 1, 12}},
+       {modelfile::CoefficientLayout::mainField, h[2], 12},
+       {modelfile::CoefficientLayout::mainField, h[2] + 1, 12}},
   };
-  CoefficientReuse reuse;
+  modelfile::CoefficientReuse reuse;
   for (int round = 0; round < 2; ++round) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
-      CoefficientArray expected[2], got[2];
-      for (CoefficientArray* array : {&expected[0], &expected[1], &got[0], &got[1]})
+      modelfile::CoefficientArray expected[2], got[2];
+      for (modelfile::CoefficientArray* array : {&expected[0], &expected[1], &got[0], &got[1]})
         array->values.fill(7.0f);
-      CoefficientRead status =
+      modelfile::CoefficientRead status =
           readCoefficients(file, c.first.layout, c.first.headerLine, c.first.degree, expected[0]);
-      if (status == CoefficientRead::ok)
+      if (status == modelfile::CoefficientRead::ok)
         status = readCoefficients(file, c.second.layout, c.second.headerLine, c.second.degree,
                                   expected[1]);
       EXPECT_EQ(reuse.read(file, c.first, c.second, got[0], got[1]), status);
@@ -229,32 +240,38 @@ TEST(CoefficientReuse, LinesPastTheEndAreMissingAfterALongerFileWasRead) {
   filler.push_back(line80("99 filler"));
   filler.push_back(line80("99 filler"));
   const std::vector<std::string> cutTwice(twice.begin(), twice.end() - 1);
-  const CoefficientRequest first{CoefficientLayout::mainField, 1, 2};
+  const modelfile::CoefficientRequest first{modelfile::CoefficientLayout::mainField, 1, 2};
   const struct {
     const char* what;
     std::vector<std::string> lines;
-    CoefficientRequest first, second;
+    modelfile::CoefficientRequest first, second;
   } steps[] = {
-      {"two models", twice, first, {CoefficientLayout::mainField, 7, 2}},
-      {"the last line cut", cutTwice, first, {CoefficientLayout::mainField, 7, 2}},
+      {"two models", twice, first, {modelfile::CoefficientLayout::mainField, 7, 2}},
+      {"the last line cut", cutTwice, first, {modelfile::CoefficientLayout::mainField, 7, 2}},
       {"both sets past the end",
        cutTwice,
-       {CoefficientLayout::mainField, 11, 1},
-       {CoefficientLayout::rates, 11, 1}},
-      {"lines that are not coefficients", filler, first, {CoefficientLayout::mainField, 6, 1}},
-      {"the same file cut before them", two, first, {CoefficientLayout::mainField, 6, 1}},
+       {modelfile::CoefficientLayout::mainField, 11, 1},
+       {modelfile::CoefficientLayout::rates, 11, 1}},
+      {"lines that are not coefficients",
+       filler,
+       first,
+       {modelfile::CoefficientLayout::mainField, 6, 1}},
+      {"the same file cut before them",
+       two,
+       first,
+       {modelfile::CoefficientLayout::mainField, 6, 1}},
   };
-  CoefficientReuse reuse;
-  ModelFile file;
+  modelfile::CoefficientReuse reuse;
+  modelfile::ModelFile file;
   for (const auto& step : steps) {
     SCOPED_TRACE(step.what);
     file.openBytes(modelFileBytes(step.lines));
-    CoefficientArray expected[2], got[2];
-    for (CoefficientArray* array : {&expected[0], &expected[1], &got[0], &got[1]})
+    modelfile::CoefficientArray expected[2], got[2];
+    for (modelfile::CoefficientArray* array : {&expected[0], &expected[1], &got[0], &got[1]})
       array->values.fill(7.0f);
-    CoefficientRead status = readCoefficients(file, step.first.layout, step.first.headerLine,
-                                              step.first.degree, expected[0]);
-    if (status == CoefficientRead::ok)
+    modelfile::CoefficientRead status = readCoefficients(
+        file, step.first.layout, step.first.headerLine, step.first.degree, expected[0]);
+    if (status == modelfile::CoefficientRead::ok)
       status = readCoefficients(file, step.second.layout, step.second.headerLine,
                                 step.second.degree, expected[1]);
     EXPECT_EQ(reuse.read(file, step.first, step.second, got[0], got[1]), status);
@@ -268,31 +285,31 @@ TEST(CoefficientReuse, LinesPastTheEndAreMissingAfterALongerFileWasRead) {
 TEST(CoefficientReuse, ChangedBytesAreParsedAgain) {
   std::vector<std::string> lines = numberedModel(10);
   const std::string original = modelFileBytes(lines);
-  const CoefficientRequest mainField{CoefficientLayout::mainField, 1, 10};
-  const CoefficientRequest rates{CoefficientLayout::rates, 1, 8};
-  ModelFile file;
-  CoefficientReuse reuse;
-  CoefficientArray main, rate;
+  const modelfile::CoefficientRequest mainField{modelfile::CoefficientLayout::mainField, 1, 10};
+  const modelfile::CoefficientRequest rates{modelfile::CoefficientLayout::rates, 1, 8};
+  modelfile::ModelFile file;
+  modelfile::CoefficientReuse reuse;
+  modelfile::CoefficientArray main, rate;
   file.openBytes(original);
-  ASSERT_EQ(reuse.read(file, mainField, rates, main, rate), CoefficientRead::ok);
+  ASSERT_EQ(reuse.read(file, mainField, rates, main, rate), modelfile::CoefficientRead::ok);
   EXPECT_EQ(main.at(12), 3.2f);  // g(3,2)
 
   lines[8] = coefficientLine(2, 3, "-77.7", "-3.2", "3.02", "-3.02");  // g(3,2)
   file.openBytes(modelFileBytes(lines));
-  ASSERT_EQ(reuse.read(file, mainField, rates, main, rate), CoefficientRead::ok);
+  ASSERT_EQ(reuse.read(file, mainField, rates, main, rate), modelfile::CoefficientRead::ok);
   EXPECT_EQ(main.at(12), -77.7f);
   EXPECT_EQ(rate.at(12), 3.02f);
 
   lines[8] = coefficientLine(3, 3, "3.2", "-3.2", "3.02", "-3.02");
   file.openBytes(modelFileBytes(lines));
-  EXPECT_EQ(reuse.read(file, mainField, rates, main, rate), CoefficientRead::outOfStep);
+  EXPECT_EQ(reuse.read(file, mainField, rates, main, rate), modelfile::CoefficientRead::outOfStep);
 
-  file.openBytes(original.substr(0, 40 * modelLineStride));
-  EXPECT_EQ(reuse.read(file, mainField, rates, main, rate), CoefficientRead::outOfStep);
+  file.openBytes(original.substr(0, 40 * modelfile::modelLineStride));
+  EXPECT_EQ(reuse.read(file, mainField, rates, main, rate), modelfile::CoefficientRead::outOfStep);
 
   file.openBytes(original);
   main.values.fill(7.0f);
-  ASSERT_EQ(reuse.read(file, mainField, rates, main, rate), CoefficientRead::ok);
+  ASSERT_EQ(reuse.read(file, mainField, rates, main, rate), modelfile::CoefficientRead::ok);
   EXPECT_EQ(main.at(12), 3.2f);
   EXPECT_EQ(main.at(120), -10.1f);  // h(10,10)
   EXPECT_EQ(main.at(121), 7.0f);    // beyond N(N+2): untouched

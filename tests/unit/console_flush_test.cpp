@@ -45,14 +45,14 @@ TEST(ConsoleFlush, EveryPromptIsShownBeforeItsAnswerIsAwaited) {
   std::ostringstream out, err;
   TypedLines typed({"1990\n", "7\n"}, out);
   std::istream in(&typed);
-  Console console(in, out, err, {});
+  console::Console console(in, out, err, {});
   console.showLine("Date entry");
   console.showPrompt("Enter year (integer): ");
   EXPECT_EQ(console.readRealField(6, "the year"), 1990.0f);
   console.showPrompt("Enter month (integer): ");
   EXPECT_EQ(console.readRealField(4, "the month"), 7.0f);
   console.showPrompt("Enter day (integer): ");
-  EXPECT_THROW(console.readRealField(4, "the day"), RunEnd);
+  EXPECT_THROW(console.readRealField(4, "the day"), console::RunEnd);
   const std::vector<std::string> expected = {
       "Date entry\r\nEnter year (integer): ",
       "Date entry\r\nEnter year (integer): Enter month (integer): ",
@@ -63,7 +63,7 @@ TEST(ConsoleFlush, EveryPromptIsShownBeforeItsAnswerIsAwaited) {
 TEST(ConsoleFlush, AnswersTypedAheadAreReadWithoutWritingOut) {
   std::ostringstream out, err;
   std::istringstream in("1990\n7\n");
-  Console console(in, out, err, {});
+  console::Console console(in, out, err, {});
   console.showPrompt("Enter year (integer): ");
   console.readRealField(6, "the year");
   console.showPrompt("Enter month (integer): ");
@@ -76,7 +76,7 @@ TEST(ConsoleFlush, AnswersTypedAheadAreReadWithoutWritingOut) {
 TEST(ConsoleFlush, AFullBufferIsWrittenOutAtTheNextRead) {
   std::ostringstream out, err;
   std::istringstream in("y\ny\n");
-  Console console(in, out, err, {});
+  console::Console console(in, out, err, {});
   const std::string page(32767, 'x');
   console.showPrompt(page);  // one byte short of 32 KiB
   console.readCharAnswer("the answer");
@@ -91,7 +91,7 @@ TEST(ConsoleFlush, AFullBufferIsWrittenOutAtTheNextRead) {
 TEST(ConsoleFlush, LinesLongerThanTheOutputsRoomAreShownWhole) {
   std::ostringstream out, err;
   std::istringstream in("y\n");
-  Console console(in, out, err, {});
+  console::Console console(in, out, err, {});
   const std::string longLine(50000, 'a');
   const std::string longerLine(1 << 20, 'b');
   console.showLine("first");

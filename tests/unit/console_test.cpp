@@ -17,7 +17,7 @@ namespace {
 // A console over in-memory streams, with the input given.
 struct MemoryConsole {
   explicit MemoryConsole(const std::string& input, std::vector<std::string> arguments = {},
-                         ConsoleOptions options = {})
+                         console::ConsoleOptions options = {})
       : in(input), console(in, out, err, std::move(arguments), options) {}
   std::string shown() {
     console.flush();
@@ -25,7 +25,7 @@ struct MemoryConsole {
   }
   std::istringstream in;
   std::ostringstream out, err;
-  Console console;
+  console::Console console;
 };
 
 TEST(Console, LineBreakComesBeforeTheNextRecordNotAfter) {
@@ -118,13 +118,13 @@ TEST(Console, AnswersAreTheSameHoweverTheInputArrives) {
     PiecewiseInput pieces(input, piece);
     std::istream in(&pieces);
     std::ostringstream out, err;
-    Console console(in, out, err, {});
+    console::Console console(in, out, err, {});
     EXPECT_EQ(console.readTextAnswer(6, "a"), "first ");
     EXPECT_EQ(console.readTextAnswer(12, "a"), "second line ");
     EXPECT_EQ(console.readTextAnswer(5000, "a"), std::string(4096, 'x') + std::string(904, ' '));
     EXPECT_EQ(console.readTextAnswer(2, "a"), "  ");
     EXPECT_EQ(console.readTextAnswer(5, "a"), "last ");
-    EXPECT_THROW(console.readCharAnswer("a"), RunEnd);
+    EXPECT_THROW(console.readCharAnswer("a"), console::RunEnd);
     EXPECT_EQ(err.str(), "\r\nrun-time error end of console input while reading a\r\n");
   }
 }
@@ -173,7 +173,7 @@ template <typename Body>
 int endStatus(Body body) {
   try {
     body();
-  } catch (const RunEnd& end) {
+  } catch (const console::RunEnd& end) {
     return end.exitStatus;
   }
   return -1;
@@ -195,16 +195,16 @@ TEST(Console, EndOfInputEndsEveryKindOfRead) {
     int status = endStatus([&] { read(m.console); });
     return status == 1 && m.err.str().rfind("\r\nrun-time error end of console input", 0) == 0;
   };
-  EXPECT_TRUE(endsAtEof([](Console& c) { c.readCharAnswer("a"); }));
-  EXPECT_TRUE(endsAtEof([](Console& c) { c.readTextAnswer(20, "a"); }));
-  EXPECT_TRUE(endsAtEof([](Console& c) { c.readRealField(6, "a"); }));
-  EXPECT_TRUE(endsAtEof([](Console& c) { c.readIntegerField(2, "a"); }));
-  EXPECT_TRUE(endsAtEof([](Console& c) {
+  EXPECT_TRUE(endsAtEof([](console::Console& c) { c.readCharAnswer("a"); }));
+  EXPECT_TRUE(endsAtEof([](console::Console& c) { c.readTextAnswer(20, "a"); }));
+  EXPECT_TRUE(endsAtEof([](console::Console& c) { c.readRealField(6, "a"); }));
+  EXPECT_TRUE(endsAtEof([](console::Console& c) { c.readIntegerField(2, "a"); }));
+  EXPECT_TRUE(endsAtEof([](console::Console& c) {
     char l;
     float v;
     c.readCharAndRealField(15, "a", l, v);
   }));
-  EXPECT_TRUE(endsAtEof([](Console& c) { c.readFreeReal(0, "a"); }));
+  EXPECT_TRUE(endsAtEof([](console::Console& c) { c.readFreeReal(0, "a"); }));
 }
 
 TEST(Console, FreeFormAtEndOfInputAfterBlankLinesDoesNotLoop) {
@@ -226,7 +226,7 @@ TEST(Console, ClearScreenOnlyOnATerminalAndKeepsTheRowOpen) {
   plain.console.showLine("y");
   EXPECT_EQ(plain.shown(), "x\r\ny");
 
-  MemoryConsole terminal("", {}, ConsoleOptions{true, false});
+  MemoryConsole terminal("", {}, console::ConsoleOptions{true, false});
   terminal.console.showLine("x");
   terminal.console.clearScreen();
   terminal.console.showLine("y");
@@ -235,22 +235,26 @@ TEST(Console, ClearScreenOnlyOnATerminalAndKeepsTheRowOpen) {
 
 TEST(Console, DegreeMarkDependsOnTerminalAndCharacterSet) {
   EXPECT_EQ(MemoryConsole("").console.degreeMark(), "\xF8");
-  EXPECT_EQ(MemoryConsole("", {}, ConsoleOptions{false, true}).console.degreeMark(), "\xF8");
-  EXPECT_EQ(MemoryConsole("", {}, ConsoleOptions{true, false}).console.degreeMark(), "\xF8");
-  EXPECT_EQ(MemoryConsole("", {}, ConsoleOptions{true, true}).console.degreeMark(), "\xC2\xB0");
+  EXPECT_EQ(MemoryConsole("", {}, console::ConsoleOptions{false, true}).console.degreeMark(),
+            "\xF8");
+  EXPECT_EQ(MemoryConsole("", {}, console::ConsoleOptions{true, false}).console.degreeMark(),
+            "\xF8");
+  EXPECT_EQ(MemoryConsole("", {}, console::ConsoleOptions{true, true}).console.degreeMark(),
+            "\xC2\xB0");
 }
 
 TEST(Console, BlankFileNameTakesEachArgumentOnceThenAsks) {
   std::string longArgument(100, 'a');
   MemoryConsole m("\n\nfrom.unit\n", {"first.dat", longArgument});
   std::string blank(20, ' ');
-  EXPECT_EQ(m.console.resolveBlankFileName("named               ", FileChannel::modelFile),
+  EXPECT_EQ(m.console.resolveBlankFileName("named               ", console::FileChannel::modelFile),
             "named               ");
-  EXPECT_EQ(m.console.resolveBlankFileName(blank, FileChannel::modelFile), "first.dat");
-  EXPECT_EQ(m.console.resolveBlankFileName(blank, FileChannel::outputFile), std::string(79, 'a'));
+  EXPECT_EQ(m.console.resolveBlankFileName(blank, console::FileChannel::modelFile), "first.dat");
+  EXPECT_EQ(m.console.resolveBlankFileName(blank, console::FileChannel::outputFile),
+            std::string(79, 'a'));
   m.console.showPrompt("Enter filename to output to (20 chars max):");
   m.console.readTextAnswer(20, "x");  // the blank answer itself
-  EXPECT_EQ(m.console.resolveBlankFileName(blank, FileChannel::outputFile), "from.unit");
+  EXPECT_EQ(m.console.resolveBlankFileName(blank, console::FileChannel::outputFile), "from.unit");
   EXPECT_EQ(m.shown(),
             "Enter filename to output to (20 chars max):"
             "File name missing or blank - please enter file name\r\nUNIT 3? "

@@ -32,7 +32,7 @@ Library library(const std::string& text) {
 void expectAsLibrary(const std::string& text) {
   float single = 0;
   double exact = 0;
-  ASSERT_TRUE(readDecimal(text, single, exact)) << text;
+  ASSERT_TRUE(text::readDecimal(text, single, exact)) << text;
   const Library l = library(text);
   EXPECT_EQ(std::bit_cast<std::uint32_t>(single), std::bit_cast<std::uint32_t>(l.single)) << text;
   EXPECT_EQ(std::bit_cast<std::uint64_t>(exact), std::bit_cast<std::uint64_t>(l.exact)) << text;
@@ -41,23 +41,23 @@ void expectAsLibrary(const std::string& text) {
 TEST(Decimal, TheFloatIsRoundedFromTheDigitsNotFromTheDouble) {
   float single = 0;
   double exact = 0;
-  ASSERT_TRUE(readDecimal("1.00000017881393426", single, exact));
+  ASSERT_TRUE(text::readDecimal("1.00000017881393426", single, exact));
   EXPECT_EQ(single, 1.0f + std::ldexp(1.0f, -23));
   EXPECT_EQ(static_cast<float>(exact), 1.0f + std::ldexp(1.0f, -22));
   // The grammar's numbers: a date, an angle's part, a height.
-  Result<engine::Date> date = engine::readDate("1.00000017881393426");
+  base::Result<engine::Date> date = engine::readDate("1.00000017881393426");
   ASSERT_TRUE(date.ok());
   EXPECT_EQ(date->single, single);
   EXPECT_EQ(date->exact, exact);
-  Result<engine::Angle> angle =
+  base::Result<engine::Angle> angle =
       engine::readAngle("1.00000017881393426", engine::AngleKind::latitude);
   ASSERT_TRUE(angle.ok());
   EXPECT_EQ(angle->degrees, single);
-  Result<engine::Angle> seconds =
+  base::Result<engine::Angle> seconds =
       engine::readAngle("10:20:1.00000017881393426", engine::AngleKind::latitude);
   ASSERT_TRUE(seconds.ok());
   EXPECT_EQ(seconds->seconds, single);
-  Result<engine::Height> height =
+  base::Result<engine::Height> height =
       engine::readHeight("1.00000017881393426 km", engine::HeightUnit::metres);
   ASSERT_TRUE(height.ok());
   EXPECT_EQ(height->value, single);
@@ -122,7 +122,7 @@ TEST(Decimal, OutOfRangeAndMalformedTextIsRefused) {
   for (const char* text : refused) {
     float single = 0;
     double exact = 0;
-    EXPECT_FALSE(readDecimal(text, single, exact)) << text;
+    EXPECT_FALSE(text::readDecimal(text, single, exact)) << text;
   }
 }
 
@@ -148,7 +148,7 @@ TEST(Decimal, RandomNumbersAsTheLibraryRoundsThem) {
         std::isfinite(l.single) && (l.single != 0 || zeroDigits) && (l.exact != 0 || zeroDigits);
     float single = 0;
     double exact = 0;
-    ASSERT_EQ(readDecimal(text, single, exact), inRange) << text;
+    ASSERT_EQ(text::readDecimal(text, single, exact), inRange) << text;
     if (inRange) expectAsLibrary(text);
   }
   for (int n = 0; n < 100000; ++n) {

@@ -36,14 +36,14 @@ TEST(ComputeDecimalYear, CalendarTable) {
       {1995, 2, 30, "1995.167114"},   // counts on into March
   };
   for (const CalendarCase& c : cases) {
-    EXPECT_EQ(sixDecimals(computeDecimalYear(c.year, c.month, c.day)), c.expected)
+    EXPECT_EQ(sixDecimals(field::computeDecimalYear(c.year, c.month, c.day)), c.expected)
         << c.day << "." << c.month << "." << c.year;
   }
 }
 
 TEST(ComputeDecimalYear, DayPastTheMonthEqualsTheNextMonth) {
-  EXPECT_EQ(computeDecimalYear(1995, 2, 30), computeDecimalYear(1995, 3, 2));
-  EXPECT_EQ(computeDecimalYear(1995, 4, 31), computeDecimalYear(1995, 5, 1));
+  EXPECT_EQ(field::computeDecimalYear(1995, 2, 30), field::computeDecimalYear(1995, 3, 2));
+  EXPECT_EQ(field::computeDecimalYear(1995, 4, 31), field::computeDecimalYear(1995, 5, 1));
 }
 
 // The calendar's month lengths: in a common year the day after the last
@@ -52,11 +52,11 @@ TEST(ComputeDecimalYear, DayPastTheMonthEqualsTheNextMonth) {
 TEST(ComputeDecimalYear, EveryMonthStartsTheDayAfterTheLastOfTheMonthBefore) {
   const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30};
   for (int month = 1; month <= 11; ++month) {
-    EXPECT_EQ(computeDecimalYear(1995, month, lengths[month - 1] + 1),
-              computeDecimalYear(1995, month + 1, 1))
+    EXPECT_EQ(field::computeDecimalYear(1995, month, lengths[month - 1] + 1),
+              field::computeDecimalYear(1995, month + 1, 1))
         << "month " << month;
   }
-  EXPECT_EQ(computeDecimalYear(1995, 12, 31), 1996.0f);
+  EXPECT_EQ(field::computeDecimalYear(1995, 12, 31), 1996.0f);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ TEST(SplitDegrees, WholeDegreesTowardZeroAndSignedMinutes) {
       {999.0f, 999, 0.0f},
   };
   for (const auto& c : cases) {
-    DegreeSplit split = splitDegrees(c.angle);
+    field::DegreeSplit split = field::splitDegrees(c.angle);
     EXPECT_EQ(split.degrees, c.degrees) << c.angle;
     EXPECT_EQ(split.minutes, c.minutes) << c.angle;
   }

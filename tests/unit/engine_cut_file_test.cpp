@@ -17,7 +17,7 @@ namespace corvane::engine {
 namespace {
 
 Point pointAt(double date, double latitude, double longitude, double height) {
-  return Point::of(date, CoordinateSystem::geodetic, latitude, longitude, height);
+  return Point::of(date, field::CoordinateSystem::geodetic, latitude, longitude, height);
 }
 
 // The fourteen values, NaN where there is none.
@@ -48,7 +48,7 @@ TEST(EngineCutFile, EveryCutIsRefusedOrGivesTheWholeFilesValues) {
   };
   for (const Case& c : cases) {
     const std::string whole = testing::readFile(testing::sourcePath(c.file));
-    Result<Model> full = Model::fromBytes(whole);
+    base::Result<Model> full = Model::fromBytes(whole);
     ASSERT_TRUE(full.ok()) << c.file << ": " << full.error().message;
     std::vector<std::vector<double>> expected;
     for (const Point& point : c.points) {
@@ -58,7 +58,7 @@ TEST(EngineCutFile, EveryCutIsRefusedOrGivesTheWholeFilesValues) {
     }
     for (std::size_t length = 0; length < whole.size(); ++length) {
       SCOPED_TRACE(std::string(c.file) + " cut after " + std::to_string(length) + " bytes");
-      Result<Model> cut = Model::fromBytes(whole.substr(0, length));
+      base::Result<Model> cut = Model::fromBytes(whole.substr(0, length));
       if (!cut) continue;
       for (std::size_t i = 0; i < c.points.size(); ++i) {
         Evaluation e = cut->evaluate(c.points[i]);
@@ -103,7 +103,7 @@ TEST(EngineCutFile, AModelDataFileIsReadOnlyWithWholeLines) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Result<Model> model = Model::fromBytes(c.bytes);
+    base::Result<Model> model = Model::fromBytes(c.bytes);
     if (*c.refusal == '\0') {
       ASSERT_TRUE(model.ok()) << model.error().message;
       EXPECT_EQ(model->kind(), ModelKind::fixedFormat);
@@ -117,7 +117,7 @@ TEST(EngineCutFile, AModelDataFileIsReadOnlyWithWholeLines) {
 
 TEST(EngineCutFile, ModelInfoGivesTheEpochsAndWhereThePredictionStarts) {
   auto opened = [](const std::string& relative) {
-    Result<Model> model = Model::open(testing::sourcePath(relative));
+    base::Result<Model> model = Model::open(testing::sourcePath(relative));
     if (!model) throw std::runtime_error(relative + ": " + model.error().message);
     return std::move(*model);
   };
@@ -166,18 +166,18 @@ TEST(EngineCutFile, ModelInfoGivesTheEpochsAndWhereThePredictionStarts) {
            1,
            testing::headerLine("NEXT", "1945.00", "1", "0", "1945.00", "1945.00", "-1.0", "600.0")))
     lines.push_back(line);
-  Result<Model> span = Model::fromBytes(testing::modelFileBytes(lines));
+  base::Result<Model> span = Model::fromBytes(testing::modelFileBytes(lines));
   ASSERT_TRUE(span.ok()) << span.error().message;
   EXPECT_EQ(span->models()[0].predictedFrom, 1944);
   EXPECT_EQ(span->models()[1].predictedFrom, 1950);
   // One epoch: nothing is predicted, and the table covers only it.
-  Result<Model> single =
+  base::Result<Model> single =
       Model::fromBytes("# ONE\n1 1 1\n2020.0\n1 0 -29000\n1 1 -1500\n1 -1 4600\n");
   ASSERT_TRUE(single.ok()) << single.error().message;
   EXPECT_EQ(single->models()[0].epochs, std::vector<double>{2020});
   EXPECT_EQ(single->models()[0].predictedFrom, 2020);
   // Two epochs: interpolated between them, predicted only after the last.
-  Result<Model> pair = Model::fromBytes(
+  base::Result<Model> pair = Model::fromBytes(
       "# TWO\n1 1 2\n2015.0 2020.0\n1 0 -29000 -29010\n1 1 -1500 -1490\n1 -1 4600 4590\n");
   ASSERT_TRUE(pair.ok()) << pair.error().message;
   EXPECT_EQ(pair->models()[0].predictedFrom, 2020);

@@ -38,14 +38,14 @@ bool isOpen(int fd) { return fcntl(fd, F_GETFD) != -1; }
 TEST(FileDescriptor, ClosesWhatItHoldsOnce) {
   int fd = open("/dev/null", O_RDONLY);
   {
-    FileDescriptor held(fd);
+    base::FileDescriptor held(fd);
     EXPECT_EQ(held.get(), fd);
   }
   EXPECT_FALSE(isOpen(fd));
   fd = open("/dev/null", O_RDONLY);
-  FileDescriptor moved;
+  base::FileDescriptor moved;
   {
-    FileDescriptor first(fd);
+    base::FileDescriptor first(fd);
     moved = std::move(first);
     EXPECT_FALSE(first.isOpen());
   }
@@ -55,7 +55,7 @@ TEST(FileDescriptor, ClosesWhatItHoldsOnce) {
   EXPECT_FALSE(moved.isOpen());
   fd = open("/dev/null", O_RDONLY);
   {
-    FileDescriptor given(fd);
+    base::FileDescriptor given(fd);
     EXPECT_EQ(given.release(), fd);
   }
   EXPECT_TRUE(isOpen(fd));
@@ -63,8 +63,8 @@ TEST(FileDescriptor, ClosesWhatItHoldsOnce) {
 }
 
 TEST(WriteAll, GivesTheErrorItMeets) {
-  FileDescriptor full(open("/dev/full", O_WRONLY));
-  Result<> written = writeAll(full.get(), "bytes");
+  base::FileDescriptor full(open("/dev/full", O_WRONLY));
+  base::Result<> written = base::writeAll(full.get(), "bytes");
   ASSERT_FALSE(written.ok());
   EXPECT_EQ(written.error().number, ENOSPC);
   EXPECT_EQ(written.error().message, "No space left on device");
@@ -73,14 +73,14 @@ TEST(WriteAll, GivesTheErrorItMeets) {
   ASSERT_EQ(pipe(ends), 0);
   close(ends[0]);
   auto* previous = signal(SIGPIPE, SIG_IGN);
-  written = writeAll(ends[1], "bytes");
+  written = base::writeAll(ends[1], "bytes");
   signal(SIGPIPE, previous);
   close(ends[1]);
   ASSERT_FALSE(written.ok());
   EXPECT_EQ(written.error().number, EPIPE);
 
-  EXPECT_EQ(writeAll(-1, "bytes").error().number, EBADF);
-  EXPECT_TRUE(writeAll(-1, "").ok());
+  EXPECT_EQ(base::writeAll(-1, "bytes").error().number, EBADF);
+  EXPECT_TRUE(base::writeAll(-1, "").ok());
 }
 
 // Under a file-size limit (in a child, with SIGXFSZ ignored as the
@@ -92,9 +92,9 @@ TEST(WriteAll, StopsAtAFileSizeLimit) {
   if (pid == 0) {
     signal(SIGXFSZ, SIG_IGN);
     struct rlimit limit = {1000, 1000};
-    FileDescriptor fd(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+    base::FileDescriptor fd(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
-    Result<> written = writeAll(fd.get(), std::string(5000, 'x'));
+    base::Result<> written = base::writeAll(fd.get(), std::string(5000, 'x'));
     _exit(!written.ok() && written.error().number == EFBIG ? 0 : 1);
   }
   int status = 0;
@@ -118,7 +118,7 @@ TEST(WriteAll, WaitsOnANonBlockingDescriptor) {
       usleep(100);
     }
   });
-  Result<> written = writeAll(ends[1], bytes);
+  base::Result<> written = base::writeAll(ends[1], bytes);
   close(ends[1]);
   reader.join();
   close(ends[0]);
@@ -129,7 +129,7 @@ TEST(WriteAll, WaitsOnANonBlockingDescriptor) {
 TEST(WriteNewFile, MakesReplacesOrRefuses) {
   std::string directory = makeTempDirectory();
   std::string path = directory + "/out.txt";
-  ASSERT_TRUE(writeNewFile(path, "first\n", false).ok());
+  ASSERT_TRUE(base::writeNewFile(path, "first\n", false).ok());
   EXPECT_EQ(readFile(path), "first\n");
   mode_t mask = umask(0);
   umask(mask);
@@ -137,7 +137,7 @@ TEST(WriteNewFile, MakesReplacesOrRefuses) {
   ASSERT_EQ(stat(path.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0644 & ~mask);
 
-  Result<> again = writeNewFile(path, "second\n", false);
+  base::Result<> again = base::writeNewFile(path, "second\n", false);
   ASSERT_FALSE(again.ok());
   EXPECT_EQ(again.error().number, EEXIST);
   EXPECT_EQ(readFile(path), "first\n");
@@ -146,25 +146,25 @@ TEST(WriteNewFile, MakesReplacesOrRefuses) {
   chmod(path.c_str(), 0600);
   std::string link = directory + "/link.txt";
   ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
-  ASSERT_TRUE(writeNewFile(link, "third\n", true).ok());
+  ASSERT_TRUE(base::writeNewFile(link, "third\n", true).ok());
   EXPECT_EQ(readFile(path), "third\n");
   ASSERT_EQ(stat(path.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0600u);
   ASSERT_EQ(lstat(link.c_str(), &status), 0);
   EXPECT_TRUE(S_ISLNK(status.st_mode));
 
-  Result<> directoryRefused = writeNewFile(directory, "x", true);
+  base::Result<> directoryRefused = base::writeNewFile(directory, "x", true);
   ASSERT_FALSE(directoryRefused.ok());
   EXPECT_EQ(directoryRefused.error().number, 0);
   EXPECT_EQ(directoryRefused.error().message, "it is a directory; only a regular file is replaced");
   std::string dangling = directory + "/dangling";
   ASSERT_EQ(symlink((directory + "/nowhere").c_str(), dangling.c_str()), 0);
-  Result<> danglingRefused = writeNewFile(dangling, "x", true);
+  base::Result<> danglingRefused = base::writeNewFile(dangling, "x", true);
   ASSERT_FALSE(danglingRefused.ok());
   EXPECT_EQ(danglingRefused.error().number, 0);
   EXPECT_EQ(danglingRefused.error().message.rfind("it is a symbolic link that leads to no file", 0),
             0u);
-  Result<> noDirectory = writeNewFile(directory + "/absent/out.txt", "x", true);
+  base::Result<> noDirectory = base::writeNewFile(directory + "/absent/out.txt", "x", true);
   ASSERT_FALSE(noDirectory.ok());
   EXPECT_EQ(noDirectory.error().number, ENOENT);
   EXPECT_EQ(filesIn(directory), (std::set<std::string>{"out.txt", "link.txt", "dangling"}));
@@ -182,7 +182,7 @@ TEST(WriteNewFile, LeavesTheOldFileWhenTheNewOneCannotBeWritten) {
     signal(SIGXFSZ, SIG_IGN);
     struct rlimit limit = {100, 100};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
-    Result<> written = writeNewFile(path, std::string(5000, 'n'), true);
+    base::Result<> written = base::writeNewFile(path, std::string(5000, 'n'), true);
     _exit(!written.ok() && written.error().number == EFBIG ? 0 : 1);
   }
   int status = 0;
@@ -195,17 +195,19 @@ TEST(WriteNewFile, LeavesTheOldFileWhenTheNewOneCannotBeWritten) {
 TEST(ReadWholeFile, ReadsRegularFilesOnly) {
   std::string directory = makeTempDirectory();
   writeFile(directory + "/in.cof", "coefficients\n");
-  Result<std::string> bytes = readWholeFile(directory + "/in.cof");
+  base::Result<std::string> bytes = base::readWholeFile(directory + "/in.cof");
   ASSERT_TRUE(bytes.ok());
   EXPECT_EQ(*bytes, "coefficients\n");
-  EXPECT_EQ(readWholeFile(directory + "/absent").error().number, ENOENT);
-  EXPECT_EQ(readWholeFile(directory).error().message, "it is a directory, not a coefficient file");
-  EXPECT_EQ(readWholeFile("/dev/null").error().message, "it is a device, not a coefficient file");
-  writeFile(directory + "/large", std::string(wholeFileLimit + 1, ' '));
-  EXPECT_EQ(readWholeFile(directory + "/large").error().message,
+  EXPECT_EQ(base::readWholeFile(directory + "/absent").error().number, ENOENT);
+  EXPECT_EQ(base::readWholeFile(directory).error().message,
+            "it is a directory, not a coefficient file");
+  EXPECT_EQ(base::readWholeFile("/dev/null").error().message,
+            "it is a device, not a coefficient file");
+  writeFile(directory + "/large", std::string(base::wholeFileLimit + 1, ' '));
+  EXPECT_EQ(base::readWholeFile(directory + "/large").error().message,
             "larger than 4 MiB, more than any coefficient file");
-  writeFile(directory + "/limit", std::string(wholeFileLimit, ' '));
-  EXPECT_TRUE(readWholeFile(directory + "/limit").ok());
+  writeFile(directory + "/limit", std::string(base::wholeFileLimit, ' '));
+  EXPECT_TRUE(base::readWholeFile(directory + "/limit").ok());
 }
 
 // What a reader of the input meets: a file read to its end, a directory
@@ -214,39 +216,39 @@ TEST(ReadWholeFile, ReadsRegularFilesOnly) {
 TEST(ReadSome, ReadsToTheEndAndGivesTheErrorItMeets) {
   const std::string directory = makeTempDirectory();
   writeFile(directory + "/in.txt", "2026 40 -105\n");
-  Result<FileDescriptor> file = openToRead(directory + "/in.txt");
+  base::Result<base::FileDescriptor> file = base::openToRead(directory + "/in.txt");
   ASSERT_TRUE(file.ok());
   EXPECT_NE(fcntl(file->get(), F_GETFD) & FD_CLOEXEC, 0);
-  EXPECT_TRUE(readsAtOnce(file->get()));
+  EXPECT_TRUE(base::readsAtOnce(file->get()));
   char buffer[8];
   std::string read;
   for (;;) {
-    Result<std::size_t> got = readSome(file->get(), buffer, sizeof buffer);
+    base::Result<std::size_t> got = base::readSome(file->get(), buffer, sizeof buffer);
     ASSERT_TRUE(got.ok());
     if (*got == 0) break;
     read.append(buffer, *got);
   }
   EXPECT_EQ(read, "2026 40 -105\n");
 
-  EXPECT_EQ(openToRead(directory + "/absent").error().number, ENOENT);
-  Result<FileDescriptor> folder = openToRead(directory);
+  EXPECT_EQ(base::openToRead(directory + "/absent").error().number, ENOENT);
+  base::Result<base::FileDescriptor> folder = base::openToRead(directory);
   ASSERT_TRUE(folder.ok());
-  Result<std::size_t> refused = readSome(folder->get(), buffer, sizeof buffer);
+  base::Result<std::size_t> refused = base::readSome(folder->get(), buffer, sizeof buffer);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().number, EISDIR);
 
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
-  FileDescriptor in(ends[0]), out(ends[1]);
-  EXPECT_FALSE(readsAtOnce(in.get()));
-  ASSERT_TRUE(writeAll(out.get(), "x").ok());
-  EXPECT_TRUE(readsAtOnce(in.get()));
-  Result<std::size_t> one = readSome(in.get(), buffer, sizeof buffer);
+  base::FileDescriptor in(ends[0]), out(ends[1]);
+  EXPECT_FALSE(base::readsAtOnce(in.get()));
+  ASSERT_TRUE(base::writeAll(out.get(), "x").ok());
+  EXPECT_TRUE(base::readsAtOnce(in.get()));
+  base::Result<std::size_t> one = base::readSome(in.get(), buffer, sizeof buffer);
   ASSERT_TRUE(one.ok());
   EXPECT_EQ(*one, 1u);
   ASSERT_TRUE(out.close().ok());
-  EXPECT_TRUE(readsAtOnce(in.get()));
-  EXPECT_EQ(*readSome(in.get(), buffer, sizeof buffer), 0u);
+  EXPECT_TRUE(base::readsAtOnce(in.get()));
+  EXPECT_EQ(*base::readSome(in.get(), buffer, sizeof buffer), 0u);
 }
 
 }  // namespace

@@ -16,15 +16,15 @@
 namespace corvane::engine {
 namespace {
 
-constexpr CoordinateSystem geodetic = CoordinateSystem::geodetic;
-constexpr CoordinateSystem geocentric = CoordinateSystem::geocentric;
+constexpr field::CoordinateSystem geodetic = field::CoordinateSystem::geodetic;
+constexpr field::CoordinateSystem geocentric = field::CoordinateSystem::geocentric;
 
 using testing::coefficientLine;
 using testing::headerLine;
 using testing::modelFileBytes;
 
 // Every field of two results, bit for bit.
-void expectSameBits(const PointResult& a, const PointResult& b) {
+void expectSameBits(const field::PointResult& a, const field::PointResult& b) {
   const float fa[] = {
       a.northComponent,    a.eastComponent,    a.verticalComponent,  a.horizontalIntensity,
       a.totalIntensity,    a.declination,      a.inclination,        a.declinationChange,
@@ -43,12 +43,12 @@ void expectSameBits(const PointResult& a, const PointResult& b) {
   EXPECT_EQ(a.inclinationDegrees, b.inclinationDegrees);
 }
 
-std::vector<PointOfInterest> randomPoints(float firstYear, float lastYear, int count) {
+std::vector<field::PointOfInterest> randomPoints(float firstYear, float lastYear, int count) {
   std::mt19937 random(7);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-  std::vector<PointOfInterest> points(static_cast<size_t>(count));
+  std::vector<field::PointOfInterest> points(static_cast<size_t>(count));
   for (size_t i = 0; i < points.size(); ++i) {
-    PointOfInterest& p = points[i];
+    field::PointOfInterest& p = points[i];
     p.dateEnteredDecimal = true;
     p.decimalDate = firstYear + (lastYear - firstYear) * unit(random);
     p.coordinateSystem = i % 3 == 0 ? geocentric : geodetic;
@@ -73,16 +73,16 @@ TEST(LoadedModelFile, SameResultsAsReadingTheFileForEachPoint) {
     const std::string path = testing::sourcePath(c.file);
     LoadedModelFile models;
     ASSERT_TRUE(models.load(path).ok());
-    ModelFile file;
+    modelfile::ModelFile file;
     ASSERT_EQ(file.open(path), 0);
-    CoefficientReuse reuse;
-    for (const PointOfInterest& point : randomPoints(c.firstYear, c.lastYear, 300)) {
+    modelfile::CoefficientReuse reuse;
+    for (const field::PointOfInterest& point : randomPoints(c.firstYear, c.lastYear, 300)) {
       Evaluation e = models.evaluate(point);
       ASSERT_EQ(e.status, PointStatus::computed) << c.file << " " << point.decimalDate;
       ASSERT_EQ(e.model, offeredModel(models.catalogue(), point.decimalDate));
-      PointResult direct;
+      field::PointResult direct;
       ASSERT_EQ(computePoint(point, models.catalogue(), e.model, file, reuse, direct),
-                PointOutcome::computed);
+                field::PointOutcome::computed);
       expectSameBits(e.single, direct);
     }
   }
@@ -111,10 +111,10 @@ std::string writeModelFile(const std::string& bytes) {
 // file's years and altitudes, the geocentric distances and the model's
 // name, as the fixture states them.
 TEST(Model, EachCheckInTheDialogsOrderAndItsWords) {
-  Result<Model> models = Model::fromBytes(twoModelFile(true));
+  base::Result<Model> models = Model::fromBytes(twoModelFile(true));
   ASSERT_TRUE(models.ok());
-  auto point = [](float date, CoordinateSystem system, float km) {
-    PointOfInterest p;
+  auto point = [](float date, field::CoordinateSystem system, float km) {
+    field::PointOfInterest p;
     p.dateEnteredDecimal = true;
     p.decimalDate = date;
     p.coordinateSystem = system;
@@ -123,7 +123,7 @@ TEST(Model, EachCheckInTheDialogsOrderAndItsWords) {
     p.longitude = 20.0f;
     return p;
   };
-  PointOfInterest calendar = point(2005.5f, geodetic, 0.0f);
+  field::PointOfInterest calendar = point(2005.5f, geodetic, 0.0f);
   calendar.dateEnteredDecimal = false;
   calendar.dateYear = 2005.0f;  // 2005 lies in the file's years; its 1 July does not
   const std::string years = "date outside the model file's years 2000 to 2005";
@@ -132,7 +132,7 @@ TEST(Model, EachCheckInTheDialogsOrderAndItsWords) {
   const std::string noModel = "no model of the file covers the date";
   struct Case {
     const char* what;
-    PointOfInterest point;
+    field::PointOfInterest point;
     std::int32_t model;
     PointStatus status;
     bool predicted;
@@ -174,13 +174,13 @@ TEST(Model, EachCheckInTheDialogsOrderAndItsWords) {
 
 // A model the chosen row does not cover: its name in the words.
 TEST(Model, DateOutsideTheChosenModel) {
-  Result<Model> models = Model::fromBytes(modelFileBytes(
+  base::Result<Model> models = Model::fromBytes(modelFileBytes(
       {headerLine("EARLY", "2000.00", "1", "0", "2000.00", "2005.00", "-1.0", "600.0"),
        coefficientLine(0, 1, "-30000.0", "0.0"), coefficientLine(1, 1, "-2000.0", "5000.0"),
        headerLine("LATE", "2005.00", "1", "0", "2005.00", "2010.00", "-1.0", "600.0"),
        coefficientLine(0, 1, "-29000.0", "0.0"), coefficientLine(1, 1, "-1900.0", "4900.0")}));
   ASSERT_TRUE(models.ok());
-  PointOfInterest p;
+  field::PointOfInterest p;
   p.dateEnteredDecimal = true;
   p.decimalDate = 2007.0f;
   Evaluation e = models->fixedFormat().evaluate(p, 1);
@@ -188,7 +188,7 @@ TEST(Model, DateOutsideTheChosenModel) {
   EXPECT_EQ(models->fixedFormat().statusText(e, p), "model EARLY does not cover the date");
   EXPECT_FALSE(models->dipole(2007.0f, 1).ok());
   // Two fifths of the way from EARLY to LATE.
-  Result<std::array<double, 3>> dipole = models->dipole(2002.0f, 1);
+  base::Result<std::array<double, 3>> dipole = models->dipole(2002.0f, 1);
   ASSERT_TRUE(dipole.ok());
   EXPECT_NEAR((*dipole)[0], -29600.0, 0.01);
   EXPECT_NEAR((*dipole)[1], -1960.0, 0.01);
@@ -196,7 +196,7 @@ TEST(Model, DateOutsideTheChosenModel) {
 }
 
 TEST(Model, FindsRowsByName) {
-  Result<Model> models = Model::fromBytes(twoModelFile(false));
+  base::Result<Model> models = Model::fromBytes(twoModelFile(false));
   ASSERT_TRUE(models.ok());
   EXPECT_EQ(models->find("FIRST"), 1);
   EXPECT_EQ(models->find(" LOW "), 2);
@@ -208,7 +208,7 @@ TEST(Model, FindsRowsByName) {
 TEST(LoadedModelFile, RefusesFilesItCannotUse) {
   LoadedModelFile models;
   auto refusal = [&models](const std::string& path) {
-    Result<> loaded = models.load(path);
+    base::Result<> loaded = models.load(path);
     return loaded ? std::string() : loaded.error().message;
   };
   EXPECT_NE(refusal(testing::makeTempDirectory() + "/absent.dat").find("6416"), std::string::npos);
@@ -226,22 +226,22 @@ TEST(LoadedModelFile, RefusesFilesItCannotUse) {
 TEST(LoadedModelFile, CoefficientsAtADate) {
   LoadedModelFile models;
   ASSERT_TRUE(models.load(writeModelFile(twoModelFile(false))).ok());
-  Result<LoadedModelFile::CoefficientsOfDate> dated = models.coefficientsAt(2002.5f, 1);
+  base::Result<LoadedModelFile::CoefficientsOfDate> dated = models.coefficientsAt(2002.5f, 1);
   ASSERT_TRUE(dated.ok());
   EXPECT_EQ(dated->degree, 1);
   EXPECT_EQ(dated->coefficients.at(1), -30000.0f + 2.5f * 10.0f);
   EXPECT_EQ(dated->coefficients.at(2), -2000.0f + 2.5f * 5.0f);
   EXPECT_EQ(dated->coefficients.at(3), 5000.0f - 2.5f * 20.0f);
-  Result<LoadedModelFile::CoefficientsOfDate> late = models.coefficientsAt(2006.0f, 1);
+  base::Result<LoadedModelFile::CoefficientsOfDate> late = models.coefficientsAt(2006.0f, 1);
   ASSERT_FALSE(late.ok());
   EXPECT_EQ(late.error().message, "model FIRST does not cover the date");
 }
 
 TEST(PointSets, ThreadsGiveTheResultsOfOneThreadInOrder) {
-  Result<Model> models = Model::open(testing::sourcePath("data/igrf14.dat"));
+  base::Result<Model> models = Model::open(testing::sourcePath("data/igrf14.dat"));
   ASSERT_TRUE(models.ok());
   std::vector<Point> requests;
-  for (const PointOfInterest& p : randomPoints(1940.0f, 2031.0f, 5000)) {
+  for (const field::PointOfInterest& p : randomPoints(1940.0f, 2031.0f, 5000)) {
     requests.push_back(
         Point::of(p.decimalDate, p.coordinateSystem, p.latitude, p.longitude, p.elevationKm));
   }
@@ -276,7 +276,7 @@ TEST(PointSets, GridAxes) {
 }
 
 TEST(PointSets, GridRowsRunFromNorthToSouth) {
-  Result<Model> models = Model::open(testing::sourcePath("data/igrf14.dat"));
+  base::Result<Model> models = Model::open(testing::sourcePath("data/igrf14.dat"));
   ASSERT_TRUE(models.ok());
   Grid grid{{-10, 10, 10}, {170, 190, 10}};
   ASSERT_EQ(grid.size(), 9u);

@@ -17,7 +17,7 @@ namespace corvane::engine {
 namespace {
 
 Model opened(const std::string& relative) {
-  Result<Model> model = Model::open(testing::sourcePath(relative));
+  base::Result<Model> model = Model::open(testing::sourcePath(relative));
   if (!model) throw std::runtime_error(relative + ": " + model.error().message);
   return std::move(*model);
 }
@@ -28,8 +28,8 @@ bool sameEvaluation(const Evaluation& a, const Evaluation& b) {
          std::memcmp(a.precise.data(), b.precise.data(), sizeof a.precise) == 0;
 }
 
-PointOfInterest dialogPlace(const Point& p) {
-  PointOfInterest place;
+field::PointOfInterest dialogPlace(const Point& p) {
+  field::PointOfInterest place;
   place.decimalDate = p.single.date;
   place.dateEnteredDecimal = true;
   place.coordinateSystem = p.system;
@@ -40,8 +40,8 @@ PointOfInterest dialogPlace(const Point& p) {
 }
 
 // Floats far from the doubles, so that the values tell which were used.
-Point apart(CoordinateSystem system) {
-  const double height = system == CoordinateSystem::geocentric ? 6400 : 30;
+Point apart(field::CoordinateSystem system) {
+  const double height = system == field::CoordinateSystem::geocentric ? 6400 : 30;
   Point point = Point::of(2027.5, system, 40, -105, height);
   point.single = {2026.25f, -35.5f, 150.25f, static_cast<float>(height + 200)};
   return point;
@@ -52,7 +52,8 @@ TEST(EnginePoint, AFixedFormatFileTakesTheFloats) {
   Model model = opened("data/wmm2025.dat");
   LoadedModelFile file;
   ASSERT_TRUE(file.load(path).ok());
-  for (CoordinateSystem system : {CoordinateSystem::geodetic, CoordinateSystem::geocentric}) {
+  for (field::CoordinateSystem system :
+       {field::CoordinateSystem::geodetic, field::CoordinateSystem::geocentric}) {
     const Point point = apart(system);
     const Evaluation e = model.evaluate(point);
     ASSERT_EQ(e.status, PointStatus::computed);
@@ -62,7 +63,8 @@ TEST(EnginePoint, AFixedFormatFileTakesTheFloats) {
 
 TEST(EnginePoint, APublishedModelTakesTheDoubles) {
   Model model = opened("data/published/WMM2025.COF");
-  for (CoordinateSystem system : {CoordinateSystem::geodetic, CoordinateSystem::geocentric}) {
+  for (field::CoordinateSystem system :
+       {field::CoordinateSystem::geodetic, field::CoordinateSystem::geocentric}) {
     const Point point = apart(system);
     const Point exact =
         Point::of(point.date, system, point.latitude, point.longitude, point.height);
@@ -94,7 +96,7 @@ TEST(EnginePoint, ModelNumbers) {
     SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.number));
     Model model = opened(c.file);
     const Evaluation e =
-        model.evaluate(Point::of(2026.5, CoordinateSystem::geodetic, 40, -105, 0, c.number));
+        model.evaluate(Point::of(2026.5, field::CoordinateSystem::geodetic, 40, -105, 0, c.number));
     EXPECT_EQ(e.status, c.status);
     EXPECT_EQ(e.model, c.used);
   }
@@ -105,18 +107,18 @@ TEST(EnginePoint, ModelNumbers) {
 TEST(EnginePoint, RefusalsInTheWordsOfThePointsSystem) {
   struct Case {
     const char* file;
-    CoordinateSystem system;
+    field::CoordinateSystem system;
     double height;
     const char* text;
   };
   const Case cases[] = {
-      {"data/wmm2025.dat", CoordinateSystem::geodetic, 900,
+      {"data/wmm2025.dat", field::CoordinateSystem::geodetic, 900,
        "height outside the model file's altitudes -1 to 850 km"},
-      {"data/wmm2025.dat", CoordinateSystem::geocentric, 7300,
+      {"data/wmm2025.dat", field::CoordinateSystem::geocentric, 7300,
        "distance from the centre outside 6370.2 to 6971.2 km"},
-      {"data/published/WMM2025.COF", CoordinateSystem::geodetic, 900,
+      {"data/published/WMM2025.COF", field::CoordinateSystem::geodetic, 900,
        "height outside -1 to 850 km, the heights of WMM2025"},
-      {"data/published/WMM2025.COF", CoordinateSystem::geocentric, 7300,
+      {"data/published/WMM2025.COF", field::CoordinateSystem::geocentric, 7300,
        "distance from the centre outside 6370.2 to 7221.2 km, the distances of WMM2025"},
   };
   for (const Case& c : cases) {
@@ -144,7 +146,7 @@ TEST(EnginePoint, CirclesAndSeriesAreTheirPointsAlone) {
     SCOPED_TRACE(file);
     Model model = opened(file);
     for (double height : {0.0, 2000.0}) {
-      Point base = Point::of(2026.5, CoordinateSystem::geodetic, -62.5, 17, height);
+      Point base = Point::of(2026.5, field::CoordinateSystem::geodetic, -62.5, 17, height);
       base.single.latitude = -61.75f;
       for (bool singles : {false, true}) {
         std::vector<Evaluation> circle(longitudes.size()), series(dates.size());
@@ -179,8 +181,8 @@ TEST(EnginePoint, PointsWithThreadsAreThePointsInOrder) {
   Model model = opened("data/published/WMM2025.COF");
   std::vector<Point> points;
   for (int i = 0; i < 3000; ++i)
-    points.push_back(Point::of(2025 + i * 0.0017, CoordinateSystem::geodetic, -89 + i * 0.059,
-                               -180 + i * 0.12, i % 7 * 100.0));
+    points.push_back(Point::of(2025 + i * 0.0017, field::CoordinateSystem::geodetic,
+                               -89 + i * 0.059, -180 + i * 0.12, i % 7 * 100.0));
   std::vector<Evaluation> out(points.size());
   model.evaluate(points, out, 5);
   for (std::size_t i = 0; i < points.size(); ++i)

@@ -21,13 +21,13 @@ namespace corvane::engine {
 namespace {
 
 Model opened(const std::string& relative) {
-  Result<Model> model = Model::open(testing::sourcePath(relative));
+  base::Result<Model> model = Model::open(testing::sourcePath(relative));
   if (!model) throw std::runtime_error(relative + ": " + model.error().message);
   return std::move(*model);
 }
 
 Point place(double date, double latitude, double longitude, double height, std::int32_t model = 0) {
-  return Point::of(date, CoordinateSystem::geodetic, latitude, longitude, height, model);
+  return Point::of(date, field::CoordinateSystem::geodetic, latitude, longitude, height, model);
 }
 
 TEST(EnginePublished, EachKindIsToldByItsContent) {
@@ -108,7 +108,7 @@ TEST(EnginePublished, GeocentricPointsTakeTheDistanceFromTheCentre) {
       testing::readFile(testing::sourcePath("data/published/IGRF14.shc")));
   ASSERT_TRUE(direct.ok());
   Point p = place(1990.5, 30, 60, 6871.2);
-  p.system = CoordinateSystem::geocentric;
+  p.system = field::CoordinateSystem::geocentric;
   Evaluation e = model.evaluate(p);
   ASSERT_EQ(e.status, PointStatus::computed);
   published::FieldAndChange v =
@@ -126,7 +126,7 @@ TEST(EnginePublished, PointsOutsideTheModelAreRefusedWithTheirReason) {
     const char* text;
   };
   Point far = place(2026, 0, 0, 6371.2 + 900);
-  far.system = CoordinateSystem::geocentric;
+  far.system = field::CoordinateSystem::geocentric;
   const Case cases[] = {
       {place(2024.9f, 0, 0, 0), 0, PointStatus::dateOutsideFile,
        "date outside the years of WMM2025, 2025 to 2030"},
@@ -163,10 +163,10 @@ TEST(EnginePublished, PointsAtOnceAreEachPointAloneWhateverTheThreads) {
       // model (allowed on every other point) to above it, both systems.
       const double date = years[0] - 1 + (years[1] - years[0] + 2) * k / 202 + 1e-7 * k;
       const bool centred = k % 5 == 0;
-      Point point =
-          Point::of(date, centred ? CoordinateSystem::geocentric : CoordinateSystem::geodetic,
-                    -90 + (k * 37) % 181, -180 + (k * 53) % 361,
-                    -13 + k % 17 * 55 + (centred ? 6371.2 : 0), k % 23 == 0 ? 2 : 0);
+      Point point = Point::of(
+          date, centred ? field::CoordinateSystem::geocentric : field::CoordinateSystem::geodetic,
+          -90 + (k * 37) % 181, -180 + (k * 53) % 361, -13 + k % 17 * 55 + (centred ? 6371.2 : 0),
+          k % 23 == 0 ? 2 : 0);
       point.belowRange = k % 2 == 0;
       points.push_back(point);
     }
@@ -226,7 +226,7 @@ TEST(EnginePublished, SeriesIsItsPointsWithTheDatesInDouble) {
 TEST(EnginePublished, DipoleIsTheFirstDegreeAtTheDate) {
   Model model = opened("data/published/IGRF14.shc");
   // (DGRF2015 + DGRF2020) / 2 of the table.
-  Result<std::array<double, 3>> dipole = model.dipole(2017.5f, 1);
+  base::Result<std::array<double, 3>> dipole = model.dipole(2017.5f, 1);
   ASSERT_TRUE(dipole.ok());
   EXPECT_NEAR((*dipole)[0], (-29441.46 + -29403.41) / 2, 1e-9);
   EXPECT_NEAR((*dipole)[1], (-1501.77 + -1451.37) / 2, 1e-9);
@@ -236,7 +236,8 @@ TEST(EnginePublished, DipoleIsTheFirstDegreeAtTheDate) {
 }
 
 TEST(EnginePublished, DamagedPublishedFilesAreRefusedWithTheirLine) {
-  Result<Model> model = Model::fromBytes("2025.0 TEST 01/01/2025\n1 0 1 0 0 0\n1 1 1 x 0 0\n");
+  base::Result<Model> model =
+      Model::fromBytes("2025.0 TEST 01/01/2025\n1 0 1 0 0 0\n1 1 1 x 0 0\n");
   ASSERT_FALSE(model.ok());
   EXPECT_EQ(model.error().message, "line 3: h 'x' is not a decimal number");
 }
@@ -260,7 +261,8 @@ std::string cofOfDegree(int degree) {
   return text + std::string(48, '9') + "\n" + std::string(48, '9') + "\n";
 }
 
-Point below(double height, bool allowed, CoordinateSystem system = CoordinateSystem::geodetic) {
+Point below(double height, bool allowed,
+            field::CoordinateSystem system = field::CoordinateSystem::geodetic) {
   Point point = Point::of(2026.5, system, 40, -30, height);
   point.belowRange = allowed;
   return point;
@@ -270,7 +272,7 @@ Point below(double height, bool allowed, CoordinateSystem system = CoordinateSys
 // model of degree 16 holds crustal terms.
 TEST(EnginePublished, BelowTheHeightsOnlyUpToDegreeFifteen) {
   for (int degree : {15, 16}) {
-    Result<Model> model = Model::fromBytes(cofOfDegree(degree));
+    base::Result<Model> model = Model::fromBytes(cofOfDegree(degree));
     ASSERT_TRUE(model.ok()) << model.error().message;
     Evaluation e = model->evaluate(below(-5, true));
     if (degree == 15) {
@@ -295,7 +297,7 @@ TEST(EnginePublished, BelowTheHeightsFromTheCentre) {
                                     {radius - 1.5, true},
                                     {radius - 12.001, false},
                                     {radius - 0.5, true}}) {
-    Evaluation e = model.evaluate(below(distance, true, CoordinateSystem::geocentric));
+    Evaluation e = model.evaluate(below(distance, true, field::CoordinateSystem::geocentric));
     EXPECT_EQ(e.status == PointStatus::computed, computed) << distance;
     EXPECT_EQ(e.flags().below, computed && distance < radius - 1) << distance;
   }

@@ -24,7 +24,7 @@ TEST(RunInBlocks, EachIndexExactlyOnce) {
     for (unsigned threads : {0u, 1u, 3u, 8u, 64u}) {
       std::vector<std::atomic<int>> seen(count);
       std::atomic<int> blocks = 0;
-      runInBlocks(count, threads, [&](std::size_t begin, std::size_t end) {
+      base::runInBlocks(count, threads, [&](std::size_t begin, std::size_t end) {
         ++blocks;
         for (std::size_t i = begin; i < end; ++i) ++seen[i];
       });
@@ -33,7 +33,7 @@ TEST(RunInBlocks, EachIndexExactlyOnce) {
       }
       // No more blocks than threads (every core, at most the cap, for 0),
       // nor than indices (one block for none).
-      unsigned most = threads == 0 ? mostThreads : threads;
+      unsigned most = threads == 0 ? base::mostThreads : threads;
       EXPECT_LE(blocks, static_cast<int>(count == 0 ? 1 : std::min<std::size_t>(count, most)));
     }
   }
@@ -42,7 +42,7 @@ TEST(RunInBlocks, EachIndexExactlyOnce) {
 TEST(RunInBlocks, TheCallingThreadTakesTheFirstBlock) {
   std::vector<std::size_t> firstBegin;
   const auto caller = std::this_thread::get_id();
-  runInBlocks(100, 4, [&](std::size_t begin, std::size_t) {
+  base::runInBlocks(100, 4, [&](std::size_t begin, std::size_t) {
     if (std::this_thread::get_id() == caller) firstBegin.push_back(begin);
   });
   ASSERT_FALSE(firstBegin.empty());
@@ -68,7 +68,7 @@ TEST(RunInBlocks, WithoutThreadsTheCallerDoesEveryBlock) {
     const std::size_t count = 1000;
     std::vector<int> seen(count, 0);
     int blocks = 0;
-    runInBlocks(count, 8, [&](std::size_t begin, std::size_t end) {
+    base::runInBlocks(count, 8, [&](std::size_t begin, std::size_t end) {
       ++blocks;
       for (std::size_t i = begin; i < end; ++i) ++seen[i];
     });
@@ -83,7 +83,7 @@ TEST(RunInBlocks, WithoutThreadsTheCallerDoesEveryBlock) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "an index was not done exactly once, in 8 blocks";
 }
 
-TEST(RunInBlocks, CoresAreCounted) { EXPECT_GE(coreCount(), 1u); }
+TEST(RunInBlocks, CoresAreCounted) { EXPECT_GE(base::coreCount(), 1u); }
 
 // Items worked once each, delivered in order on the calling thread, never
 // more than the window ahead of the one delivered, no worker's number on
@@ -96,14 +96,14 @@ TEST(RunInOrder, DeliversEachItemOnceInOrderWithinTheWindow) {
         std::vector<std::size_t> order;
         std::atomic<std::size_t> delivered = 0;
         std::atomic<bool> ahead = false, wrongSlot = false, sharedWorker = false;
-        std::vector<std::atomic<bool>> busy(threadCount(threads) + 1);
+        std::vector<std::atomic<bool>> busy(base::threadCount(threads) + 1);
         const auto caller = std::this_thread::get_id();
-        bool whole = runInOrder(
+        bool whole = base::runInOrder(
             count, threads, window,
             [&](std::size_t item, std::size_t slot, unsigned worker) {
               if (item >= delivered + window) ahead = true;
               if (slot != item % window) wrongSlot = true;
-              if (worker >= threadCount(threads) || busy[worker].exchange(true))
+              if (worker >= base::threadCount(threads) || busy[worker].exchange(true))
                 sharedWorker = true;
               ++worked[item];
               busy[worker] = false;
@@ -144,7 +144,7 @@ TEST(RunInOrder, WithoutThreadsTheCallerWorksEveryItem) {
     std::vector<int> worked(500, 0);
     std::size_t next = 0;
     bool inOrder = true, onCaller = true;
-    bool whole = runInOrder(
+    bool whole = base::runInOrder(
         worked.size(), 8, 16,
         [&](std::size_t item, std::size_t, unsigned worker) {
           onCaller = onCaller && std::this_thread::get_id() == caller && worker == 0;
@@ -167,7 +167,7 @@ TEST(RunInOrder, WithoutThreadsTheCallerWorksEveryItem) {
 TEST(RunInOrder, FalseFromDeliverStopsAfterTheItemsUnderWay) {
   std::atomic<std::size_t> worked = 0;
   std::size_t delivered = 0;
-  bool whole = runInOrder(
+  bool whole = base::runInOrder(
       1000, 4, 8, [&](std::size_t, std::size_t, unsigned) { ++worked; },
       [&](std::size_t item, std::size_t) {
         ++delivered;
@@ -181,7 +181,7 @@ TEST(RunInOrder, FalseFromDeliverStopsAfterTheItemsUnderWay) {
 TEST(RunInOrder, AnExceptionOfTheWorkIsThrownToTheCaller) {
   for (unsigned threads : {1u, 4u}) {
     std::size_t delivered = 0;
-    EXPECT_THROW(runInOrder(
+    EXPECT_THROW(base::runInOrder(
                      100, threads, 4,
                      [](std::size_t item, std::size_t, unsigned) {
                        if (item == 42) throw std::runtime_error("item 42");

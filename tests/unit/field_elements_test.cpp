@@ -22,8 +22,8 @@ TEST(ComputeFieldElements, Cases) {
   const float f2e9 = static_cast<float>(std::sqrt(2.0e9));
   const float incl = static_cast<float>(std::atan2(40000.0, 20000.0));
   const ElementsCase cases[] = {
-      {"no field", 0, 0, 0, undefinedAngle, undefinedAngle, 0, 0},
-      {"vertical field", 0, 0, 50000, undefinedAngle, halfPi, 0, 50000},
+      {"no field", 0, 0, 0, field::undefinedAngle, field::undefinedAngle, 0, 0},
+      {"vertical field", 0, 0, 50000, field::undefinedAngle, halfPi, 0, 50000},
       {"north and down", 20000, 0, 40000, 0, incl, 20000, f2e9},
       {"east", 0, 20000, 0, halfPi, 0, 20000, 20000},
       {"west", 0, -20000, 0, -halfPi, 0, 20000, 20000},
@@ -38,7 +38,7 @@ TEST(ComputeFieldElements, Cases) {
   };
   for (const ElementsCase& c : cases) {
     SCOPED_TRACE(c.name);
-    FieldElements e = computeFieldElements(c.x, c.y, c.z);
+    field::FieldElements e = field::computeFieldElements(c.x, c.y, c.z);
     EXPECT_FLOAT_EQ(e.declination, c.declination);
     EXPECT_FLOAT_EQ(e.inclination, c.inclination);
     EXPECT_FLOAT_EQ(e.horizontal, c.horizontal);
@@ -47,10 +47,10 @@ TEST(ComputeFieldElements, Cases) {
 }
 
 TEST(ComputeFieldElements, UndefinedMarkerIsStoredExactly) {
-  FieldElements e = computeFieldElements(0, 0, 0);
-  EXPECT_EQ(e.declination, undefinedAngle);
-  EXPECT_EQ(e.inclination, undefinedAngle);
-  float marker = undefinedAngle;
+  field::FieldElements e = field::computeFieldElements(0, 0, 0);
+  EXPECT_EQ(e.declination, field::undefinedAngle);
+  EXPECT_EQ(e.inclination, field::undefinedAngle);
+  float marker = field::undefinedAngle;
   std::uint32_t bits = 0;
   std::memcpy(&bits, &marker, sizeof bits);
   EXPECT_EQ(bits, 0x475F967Cu);
@@ -58,14 +58,14 @@ TEST(ComputeFieldElements, UndefinedMarkerIsStoredExactly) {
 
 TEST(ComputeFieldElements, FExactlyAtTheZeroThresholdIsADirection) {
   // Only Z: F = 0.0001 passes, I is computed, H = 0 leaves D undefined.
-  FieldElements vertical = computeFieldElements(0, 0, 0.0001f);
+  field::FieldElements vertical = field::computeFieldElements(0, 0, 0.0001f);
   ASSERT_EQ(vertical.total, 0.0001f);
   EXPECT_FLOAT_EQ(vertical.inclination, halfPi);
-  EXPECT_EQ(vertical.declination, undefinedAngle);
+  EXPECT_EQ(vertical.declination, field::undefinedAngle);
 
   // Only X: F and H both 0.0001 pass; H + X is far below 200, and the
   // field points north.
-  FieldElements north = computeFieldElements(0.0001f, 0, 0);
+  field::FieldElements north = field::computeFieldElements(0.0001f, 0, 0);
   ASSERT_EQ(north.total, 0.0001f);
   ASSERT_EQ(north.horizontal, 0.0001f);
   EXPECT_EQ(north.inclination, 0.0f);

@@ -9,15 +9,16 @@ namespace {
 
 // Main coefficients 100 + i and rates i / 4: every product and sum below is
 // exact in single precision, so the expected values are exact.
-CoefficientArray mainField() {
-  CoefficientArray a;
-  for (int i = 1; i <= coefficientCapacity; ++i) a.at(i) = 100.0f + static_cast<float>(i);
+modelfile::CoefficientArray mainField() {
+  modelfile::CoefficientArray a;
+  for (int i = 1; i <= modelfile::coefficientCapacity; ++i)
+    a.at(i) = 100.0f + static_cast<float>(i);
   return a;
 }
 
-CoefficientArray rates() {
-  CoefficientArray a;
-  for (int i = 1; i <= coefficientCapacity; ++i) a.at(i) = static_cast<float>(i) / 4.0f;
+modelfile::CoefficientArray rates() {
+  modelfile::CoefficientArray a;
+  for (int i = 1; i <= modelfile::coefficientCapacity; ++i) a.at(i) = static_cast<float>(i) / 4.0f;
   return a;
 }
 
@@ -78,14 +79,14 @@ TEST(ExtrapolateCoefficients, DegreeSplits) {
        10,
        {{1, 101.0f}, {80, 180.0f}, {81, 0.0f}, {120, 0.0f}}},
   };
-  const CoefficientArray g1 = mainField();
-  const CoefficientArray g2 = rates();
+  const modelfile::CoefficientArray g1 = mainField();
+  const modelfile::CoefficientArray g2 = rates();
   for (const ExtrapolationCase& c : cases) {
     SCOPED_TRACE(c.name);
-    CoefficientArray g;
+    modelfile::CoefficientArray g;
     g.values.fill(untouched);
     std::int32_t degree = -1;
-    extrapolateCoefficients(c.date, epoch, c.mainDegree, g1, c.rateDegree, g2, degree, g);
+    field::extrapolateCoefficients(c.date, epoch, c.mainDegree, g1, c.rateDegree, g2, degree, g);
     EXPECT_EQ(degree, c.expectedDegree);
     for (const Expected& e : c.values) EXPECT_EQ(g.at(e.position), e.value) << e.position;
     EXPECT_EQ(g.at(c.expectedDegree * (c.expectedDegree + 2) + 1), untouched);
@@ -93,9 +94,9 @@ TEST(ExtrapolateCoefficients, DegreeSplits) {
 }
 
 TEST(ExtrapolateCoefficients, AtTheEpochGivesTheMainFieldAndZeroRateTail) {
-  CoefficientArray g;
+  modelfile::CoefficientArray g;
   std::int32_t degree = 0;
-  extrapolateCoefficients(2000.0f, 2000.0f, 8, mainField(), 10, rates(), degree, g);
+  field::extrapolateCoefficients(2000.0f, 2000.0f, 8, mainField(), 10, rates(), degree, g);
   EXPECT_EQ(g.at(1), 101.0f);
   EXPECT_EQ(g.at(80), 180.0f);
   EXPECT_EQ(g.at(81), 0.0f);
@@ -103,11 +104,11 @@ TEST(ExtrapolateCoefficients, AtTheEpochGivesTheMainFieldAndZeroRateTail) {
 }
 
 TEST(ExtrapolateCoefficients, OneYearLaterAddsTheRatesButNotToACopiedTail) {
-  CoefficientArray atDate;
-  CoefficientArray nextYear;
+  modelfile::CoefficientArray atDate;
+  modelfile::CoefficientArray nextYear;
   std::int32_t degree = 0;
-  extrapolateCoefficients(2001.25f, 2000.0f, 10, mainField(), 8, rates(), degree, atDate);
-  extrapolateCoefficients(2002.25f, 2000.0f, 10, mainField(), 8, rates(), degree, nextYear);
+  field::extrapolateCoefficients(2001.25f, 2000.0f, 10, mainField(), 8, rates(), degree, atDate);
+  field::extrapolateCoefficients(2002.25f, 2000.0f, 10, mainField(), 8, rates(), degree, nextYear);
   for (int i = 1; i <= 80; ++i) EXPECT_EQ(nextYear.at(i) - atDate.at(i), rates().at(i)) << i;
   for (int i = 81; i <= 120; ++i) EXPECT_EQ(nextYear.at(i), atDate.at(i)) << i;
 }

@@ -7,15 +7,16 @@ namespace {
 
 // Earlier model 10 * i, later model 10 * i + 20: the difference is 20 on
 // every common position.
-CoefficientArray earlier() {
-  CoefficientArray a;
-  for (int i = 1; i <= coefficientCapacity; ++i) a.at(i) = 10.0f * static_cast<float>(i);
+modelfile::CoefficientArray earlier() {
+  modelfile::CoefficientArray a;
+  for (int i = 1; i <= modelfile::coefficientCapacity; ++i) a.at(i) = 10.0f * static_cast<float>(i);
   return a;
 }
 
-CoefficientArray later() {
-  CoefficientArray a;
-  for (int i = 1; i <= coefficientCapacity; ++i) a.at(i) = 10.0f * static_cast<float>(i) + 20.0f;
+modelfile::CoefficientArray later() {
+  modelfile::CoefficientArray a;
+  for (int i = 1; i <= modelfile::coefficientCapacity; ++i)
+    a.at(i) = 10.0f * static_cast<float>(i) + 20.0f;
   return a;
 }
 
@@ -41,15 +42,15 @@ TEST(InterpolateCoefficients, DegreeSplits) {
       {"at the second epoch, second tail", 1950.0f, 8, 10, 10, 1.0f},
       {"beyond the second epoch", 1950.5f, 10, 10, 10, 1.1f},
   };
-  const CoefficientArray g1 = earlier();
-  const CoefficientArray g2 = later();
+  const modelfile::CoefficientArray g1 = earlier();
+  const modelfile::CoefficientArray g2 = later();
   for (const InterpolationCase& c : cases) {
     SCOPED_TRACE(c.name);
-    CoefficientArray g;
+    modelfile::CoefficientArray g;
     g.values.fill(untouched);
     std::int32_t degree = -1;
-    interpolateCoefficients(c.date, 1945.0f, c.firstDegree, g1, 1950.0f, c.secondDegree, g2, degree,
-                            g);
+    field::interpolateCoefficients(c.date, 1945.0f, c.firstDegree, g1, 1950.0f, c.secondDegree, g2,
+                                   degree, g);
     EXPECT_EQ(degree, c.expectedDegree);
     const int common = 80;
     for (int i = 1; i <= 120; ++i) {
@@ -68,29 +69,30 @@ TEST(InterpolateCoefficients, DegreeSplits) {
 }
 
 TEST(InterpolateCoefficients, EpochsGiveEitherModelExactly) {
-  CoefficientArray g;
+  modelfile::CoefficientArray g;
   std::int32_t degree = 0;
-  interpolateCoefficients(1945.0f, 1945.0f, 10, earlier(), 1950.0f, 8, later(), degree, g);
+  field::interpolateCoefficients(1945.0f, 1945.0f, 10, earlier(), 1950.0f, 8, later(), degree, g);
   EXPECT_EQ(g.at(1), 10.0f);
   EXPECT_EQ(g.at(120), 1200.0f);  // longer first tail kept at the first epoch
-  interpolateCoefficients(1950.0f, 1945.0f, 10, earlier(), 1950.0f, 8, later(), degree, g);
+  field::interpolateCoefficients(1950.0f, 1945.0f, 10, earlier(), 1950.0f, 8, later(), degree, g);
   EXPECT_EQ(g.at(1), 30.0f);
   EXPECT_EQ(g.at(80), 820.0f);
   EXPECT_EQ(g.at(81), 0.0f);  // faded out at the second epoch
-  interpolateCoefficients(1950.0f, 1945.0f, 8, earlier(), 1950.0f, 10, later(), degree, g);
+  field::interpolateCoefficients(1950.0f, 1945.0f, 8, earlier(), 1950.0f, 10, later(), degree, g);
   EXPECT_EQ(g.at(120), 1220.0f);
-  interpolateCoefficients(1945.0f, 1945.0f, 8, earlier(), 1950.0f, 10, later(), degree, g);
+  field::interpolateCoefficients(1945.0f, 1945.0f, 8, earlier(), 1950.0f, 10, later(), degree, g);
   EXPECT_EQ(g.at(81), 0.0f);
 }
 
 TEST(InterpolateCoefficients, OneYearStepIsAFifthOfTheDifferenceWhateverTheDate) {
   for (float date : {1945.0f, 1946.7f, 1949.5f}) {
-    CoefficientArray atDate;
-    CoefficientArray nextYear;
+    modelfile::CoefficientArray atDate;
+    modelfile::CoefficientArray nextYear;
     std::int32_t degree = 0;
-    interpolateCoefficients(date, 1945.0f, 10, earlier(), 1950.0f, 10, later(), degree, atDate);
-    interpolateCoefficients(date + 1.0f, 1945.0f, 10, earlier(), 1950.0f, 10, later(), degree,
-                            nextYear);
+    field::interpolateCoefficients(date, 1945.0f, 10, earlier(), 1950.0f, 10, later(), degree,
+                                   atDate);
+    field::interpolateCoefficients(date + 1.0f, 1945.0f, 10, earlier(), 1950.0f, 10, later(),
+                                   degree, nextYear);
     for (int i = 1; i <= 120; ++i) {
       ASSERT_NEAR(nextYear.at(i) - atDate.at(i), 4.0f, 1e-3f) << date << " position " << i;
     }

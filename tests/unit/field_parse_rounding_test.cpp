@@ -15,7 +15,7 @@ namespace {
 
 float parsed(const std::string& field, int impliedDecimals) {
   float value = 0;
-  EXPECT_TRUE(parseRealField(field, impliedDecimals, value)) << field;
+  EXPECT_TRUE(text::parseRealField(field, impliedDecimals, value)) << field;
   return value;
 }
 

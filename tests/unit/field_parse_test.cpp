@@ -22,7 +22,7 @@ class RealFieldTest : public ::testing::TestWithParam<RealCase> {};
 TEST_P(RealFieldTest, ParsesAsTheConventionsSay) {
   const RealCase& c = GetParam();
   float value = -12345.0f;
-  ASSERT_EQ(parseRealField(c.field, c.impliedDecimals, value), c.ok) << c.field;
+  ASSERT_EQ(text::parseRealField(c.field, c.impliedDecimals, value), c.ok) << c.field;
   if (c.ok) {
     EXPECT_EQ(value, c.value) << c.field;
   }
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RealField, HugeExponentGivesInfinityWithoutFailing) {
   float value = 0;
-  ASSERT_TRUE(parseRealField("1E99999999999", 0, value));
+  ASSERT_TRUE(text::parseRealField("1E99999999999", 0, value));
   EXPECT_TRUE(std::isinf(value));
 }
 
@@ -69,7 +69,7 @@ class IntegerFieldTest : public ::testing::TestWithParam<IntegerCase> {};
 TEST_P(IntegerFieldTest, ParsesAsTheConventionsSay) {
   const IntegerCase& c = GetParam();
   std::int32_t value = -7;
-  ASSERT_EQ(parseIntegerField(c.field, value), c.ok) << c.field;
+  ASSERT_EQ(text::parseIntegerField(c.field, value), c.ok) << c.field;
   if (c.ok) {
     EXPECT_EQ(value, c.value) << c.field;
   }

@@ -1,22 +1,25 @@
 // The field of a chart or a pole search: a published model takes the date
 // and height in double, as typed, a fixed-format file their floats, each
-// point exactly as Model::evaluate computes it alone.
+// point exactly as Model::evaluate computes it alone; a pole search is
+// complete only when it found everything.
 
 #include "engine/field_source.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
+#include "engine/poles.h"
 #include "support/program_run.h"
 
 namespace corvane::engine {
 namespace {
 
 Model opened(const std::string& relative) {
-  Result<Model> model = Model::open(testing::sourcePath(relative));
+  base::Result<Model> model = Model::open(testing::sourcePath(relative));
   if (!model) throw std::runtime_error(relative + ": " + model.error().message);
   return std::move(*model);
 }
@@ -25,8 +28,8 @@ TEST(FieldSource, APublishedModelTakesTheDateAndHeightAsTyped) {
   const FieldSource source(opened("data/published/WMM2025.COF"));
   // 2026.3 and 0.1 km are no floats: their floats lie 3e-5 years and
   // 1.5e-9 km away.
-  Point at = Point::of(2026.3, CoordinateSystem::geodetic, 0, 0, 0.1);
-  Result<DatedModel> dated = source.prepare(at);
+  Point at = Point::of(2026.3, field::CoordinateSystem::geodetic, 0, 0, 0.1);
+  base::Result<DatedModel> dated = source.prepare(at);
   ASSERT_TRUE(dated) << dated.error().message;
   EXPECT_EQ(dated->date, 2026.3f);
   EXPECT_EQ(dated->exactDate, 2026.3);
@@ -38,7 +41,7 @@ TEST(FieldSource, APublishedModelTakesTheDateAndHeightAsTyped) {
   EXPECT_EQ(node.height, 0.1);
   EXPECT_EQ(node.latitude, 45.5);
   EXPECT_EQ(node.single.date, 2026.3f);
-  Point alone = Point::of(2026.3, CoordinateSystem::geodetic, 45.5, -100.25, 0.1, 1);
+  Point alone = Point::of(2026.3, field::CoordinateSystem::geodetic, 45.5, -100.25, 0.1, 1);
   const Evaluation a = source.model().evaluate(node), b = source.model().evaluate(alone);
   for (std::size_t q = 0; q < quantityCount; ++q) EXPECT_EQ(a.precise[q], b.precise[q]) << q;
   // The float date's field differs.
@@ -50,13 +53,14 @@ TEST(FieldSource, APublishedModelTakesTheDateAndHeightAsTyped) {
 
 TEST(FieldSource, AFixedFormatFileTakesTheFloats) {
   const FieldSource source(opened("data/wmm2025.dat"));
-  Result<DatedModel> dated =
-      source.prepare(Point::of(2026.3, CoordinateSystem::geodetic, 0, 0, 0.1));
+  base::Result<DatedModel> dated =
+      source.prepare(Point::of(2026.3, field::CoordinateSystem::geodetic, 0, 0, 0.1));
   ASSERT_TRUE(dated) << dated.error().message;
-  const PointResult chart = source.evaluate(*dated, 45.5f, -100.25f);
-  const PointResult dialog =
+  const field::PointResult chart = source.evaluate(*dated, 45.5f, -100.25f);
+  const field::PointResult dialog =
       source.model()
-          .evaluate(Point::of(2026.3f, CoordinateSystem::geodetic, 45.5, -100.25, 0.1f, dated->row))
+          .evaluate(Point::of(2026.3f, field::CoordinateSystem::geodetic, 45.5, -100.25, 0.1f,
+                              dated->row))
           .single;
   EXPECT_EQ(std::memcmp(&chart, &dialog, sizeof chart), 0);
 }
@@ -64,10 +68,34 @@ TEST(FieldSource, AFixedFormatFileTakesTheFloats) {
 TEST(FieldSource, ADateTheFileDoesNotCoverIsRefused) {
   const FieldSource source(opened("data/published/WMM2025.COF"));
   // 2030.00005 rounds to the float 2030, the file's last year.
-  Result<DatedModel> late =
-      source.prepare(Point::of(2030.00005, CoordinateSystem::geodetic, 0, 0, 0));
+  base::Result<DatedModel> late =
+      source.prepare(Point::of(2030.00005, field::CoordinateSystem::geodetic, 0, 0, 0));
   ASSERT_FALSE(late);
   EXPECT_NE(late.error().message.find("2030"), std::string::npos) << late.error().message;
+}
+
+// A search is complete only with both dip poles found and every position
+// a number: one pole missing is a failure, whichever.
+TEST(Poles, CompleteOnlyWithBothDipPolesAndEveryPosition) {
+  const FieldSource source(opened("data/wmm2025.dat"));
+  base::Result<DatedModel> dated = source.prepare(2027.5f, 0);
+  ASSERT_TRUE(dated) << dated.error().message;
+  const Poles found = findPoles(source, *dated);
+  ASSERT_TRUE(complete(found));
+  const double nan = std::nan("");
+  struct Case {
+    const char* what;
+    Poles poles;
+  };
+  Case cases[] = {{"no north dip pole", found},
+                  {"no south dip pole", found},
+                  {"no number for the geomagnetic north pole", found},
+                  {"no number for the geomagnetic south pole", found}};
+  cases[0].poles.northDip.found = false;
+  cases[1].poles.southDip.found = false;
+  cases[2].poles.northGeomagnetic.latitude = nan;
+  cases[3].poles.southGeomagnetic.longitude = nan;
+  for (const Case& k : cases) EXPECT_FALSE(complete(k.poles)) << k.what;
 }
 
 }  // namespace

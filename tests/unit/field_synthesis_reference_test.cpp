@@ -12,13 +12,13 @@ namespace corvane {
 namespace {
 
 constexpr int degree = 13;
-constexpr CoordinateSystem geodetic = CoordinateSystem::geodetic;
-constexpr CoordinateSystem geocentric = CoordinateSystem::geocentric;
+constexpr field::CoordinateSystem geodetic = field::CoordinateSystem::geodetic;
+constexpr field::CoordinateSystem geocentric = field::CoordinateSystem::geocentric;
 
 using testing::GaussCoefficients;
 
-CoefficientArray packed(const GaussCoefficients& model) {
-  CoefficientArray c;
+modelfile::CoefficientArray packed(const GaussCoefficients& model) {
+  modelfile::CoefficientArray c;
   int k = 1;
   for (int n = 1; n <= degree; ++n) {
     c.at(k++) = static_cast<float>(model.g[n][0]);
@@ -37,9 +37,9 @@ TEST(SynthesizeFieldReference, Igrf2025AgreesWithinOneNanotesla) {
   ASSERT_EQ(model.degree, degree);
   ASSERT_EQ(model.g[1][0], -29350.0);
   ASSERT_EQ(model.h[13][13], -0.5);
-  const CoefficientArray coefficients = packed(model);
+  const modelfile::CoefficientArray coefficients = packed(model);
   const struct {
-    CoordinateSystem system;
+    field::CoordinateSystem system;
     float latitude, longitude, elevation;
   } points[] = {
       {geocentric, 0.0f, 0.0f, 6371.2f},     {geocentric, 45.0f, -120.0f, 6500.0f},
@@ -50,8 +50,8 @@ TEST(SynthesizeFieldReference, Igrf2025AgreesWithinOneNanotesla) {
       {geodetic, -45.5f, 170.2f, 1000.0f},   {geodetic, 89.5f, -60.0f, 0.0f},
   };
   for (const auto& p : points) {
-    FieldVector v =
-        synthesizeField({p.system, p.latitude, p.longitude, p.elevation}, degree, coefficients);
+    field::FieldVector v = field::synthesizeField({p.system, p.latitude, p.longitude, p.elevation},
+                                                  degree, coefficients);
     testing::ReferenceVector expected =
         testing::referenceField(model, p.system, p.latitude, p.longitude, p.elevation);
     SCOPED_TRACE(::testing::Message() << (p.system == geodetic ? "geodetic " : "geocentric ")

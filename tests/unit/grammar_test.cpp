@@ -55,7 +55,7 @@ TEST(Grammar, CalendarDatesAndDateTimes) {
       {"2024-12-31T23:00Z", 2024.0 + (365.0 + 23.0 / 24.0) / 366.0},
   };
   for (const DateCase& c : cases) {
-    Result<Date> date = readDate(c.text);
+    base::Result<Date> date = readDate(c.text);
     ASSERT_TRUE(date.ok()) << c.text << ": " << date.error().message;
     EXPECT_NEAR(date->exact, c.year, 1e-9) << c.text;
     EXPECT_EQ(date->single, static_cast<float>(date->exact)) << c.text;
@@ -64,7 +64,7 @@ TEST(Grammar, CalendarDatesAndDateTimes) {
 
 TEST(Grammar, DecimalYearsAreReadToTheNearestValue) {
   for (const char* text : {"2026.5", "2027", "+2026.25", "-5", "1e3", " 2026.1 "}) {
-    Result<Date> date = readDate(text);
+    base::Result<Date> date = readDate(text);
     ASSERT_TRUE(date.ok()) << text;
     std::string number(text);
     EXPECT_EQ(date->single, std::strtof(number.c_str(), nullptr)) << text;
@@ -76,38 +76,45 @@ TEST(Grammar, DatesRefused) {
   struct Refusal {
     const char* text;
     const char* reason;
+    bool missingDay;
   };
+  // A day the calendar lacks is a point refused, a text in no form of a
+  // date is not one: the kind tells them apart, not the words.
   const Refusal refusals[] = {
-      {"2027-02-29", "day 29 does not exist in 2027-02"},
-      {"2026-04-31", "day 31 does not exist in 2026-04"},
-      {"2026-13-01", "month 13 does not exist"},
-      {"2026-00-01", "month 0 does not exist"},
-      {"2026-01-00", "day 0 does not exist in 2026-01"},
-      {"2026/07/01", "the date is not"},
-      {"26-07-01", "the date is not"},
-      {"2026-07", "the date is not"},
-      {"2026-007-01", "the date is not"},
-      {"2026-07-01x", "the date is not"},
-      {"2026-07-01T", "the date is not"},
-      {"2026-07-01T24:00", "the date is not"},
-      {"2026-07-01T12:60", "the date is not"},
-      {"2026-07-01T12:00:60", "the date is not"},
-      {"2026-07-01T1200", "the date is not"},
-      {"2026-07-01T12:00+", "the date is not"},
-      {"2026-07-01T12:00+02:", "the date is not"},
-      {"2026-07-01T12:00+24:00", "the date is not"},
-      {"2026-07-01T12:00Zulu", "the date is not"},
-      {"soon", "the date is not"},
-      {"inf", "the date is not"},
-      {"nan", "the date is not"},
-      {"", "the date is not"},
-      {"2026.5.1", "the date is not"},
+      {"2027-02-29", "day 29 does not exist in 2027-02", true},
+      {"2026-04-31", "day 31 does not exist in 2026-04", true},
+      {"2026-13-01", "month 13 does not exist", true},
+      {"2026-00-01", "month 0 does not exist", true},
+      {"2026-01-00", "day 0 does not exist in 2026-01", true},
+      {"2026/07/01", "the date is not", false},
+      {"26-07-01", "the date is not", false},
+      {"2026-07", "the date is not", false},
+      {"2026-007-01", "the date is not", false},
+      {"2026-07-01x", "the date is not", false},
+      {"2026-07-01T", "the date is not", false},
+      {"2026-07-01T24:00", "the date is not", false},
+      {"2026-07-01T12:60", "the date is not", false},
+      {"2026-07-01T12:00:60", "the date is not", false},
+      {"2026-07-01T1200", "the date is not", false},
+      {"2026-07-01T12:00+", "the date is not", false},
+      {"2026-07-01T12:00+02:", "the date is not", false},
+      {"2026-07-01T12:00+24:00", "the date is not", false},
+      {"2026-07-01T12:00Zulu", "the date is not", false},
+      {"soon", "the date is not", false},
+      {"inf", "the date is not", false},
+      {"nan", "the date is not", false},
+      {"", "the date is not", false},
+      {"2026.5.1", "the date is not", false},
   };
   for (const Refusal& r : refusals) {
-    Result<Date> date = readDate(r.text);
+    base::Result<Date> date = readDate(r.text);
     ASSERT_FALSE(date.ok()) << r.text;
     EXPECT_EQ(date.error().message.rfind(r.reason, 0), 0u)
         << r.text << ": " << date.error().message;
+    EXPECT_EQ(isMissingDay(date.error()), r.missingDay) << r.text;
+    EXPECT_EQ(date.error().kind,
+              r.missingDay ? base::ErrorKind::missingDay : base::ErrorKind::notADate)
+        << r.text;
   }
 }
 
@@ -126,7 +133,7 @@ TEST(Grammar, NowIsTheClock) {
   // behind it across a second's turn: a second either side allows for it.
   using std::chrono::system_clock;
   std::time_t before = system_clock::to_time_t(system_clock::now()) - 1;
-  Result<Date> date = readDate("now");
+  base::Result<Date> date = readDate("now");
   std::time_t after = system_clock::to_time_t(system_clock::now()) + 1;
   ASSERT_TRUE(date.ok());
   EXPECT_GE(date->exact, decimalYearByLibrary(before));
@@ -191,7 +198,7 @@ TEST(Grammar, AngleForms) {
       {"4:59:59.5", lat, false, true, 4, 59, 59.5f},
   };
   for (const AngleCase& c : cases) {
-    Result<Angle> angle = readAngle(c.text, c.kind);
+    base::Result<Angle> angle = readAngle(c.text, c.kind);
     ASSERT_TRUE(angle.ok()) << c.text << ": " << angle.error().message;
     EXPECT_EQ(angle->negative, c.negative) << c.text;
     EXPECT_EQ(angle->dms, c.dms) << c.text;
@@ -217,7 +224,7 @@ TEST(Grammar, AnglesRefused) {
       {"12x", lat},    {"--12", lat},
   };
   for (const Refusal& r : refusals) {
-    Result<Angle> angle = readAngle(r.text, r.kind);
+    base::Result<Angle> angle = readAngle(r.text, r.kind);
     EXPECT_FALSE(angle.ok()) << r.text;
     if (!angle.ok()) {
       const char* start = r.kind == lat ? "the latitude is not" : "the longitude is not";
@@ -251,14 +258,14 @@ TEST(Grammar, HeightsAndUnits) {
       {"1e3m", km, 1e3f, m, 1.0f},
   };
   for (const Case& c : cases) {
-    Result<Height> height = readHeight(c.text, c.bare);
+    base::Result<Height> height = readHeight(c.text, c.bare);
     ASSERT_TRUE(height.ok()) << c.text;
     EXPECT_EQ(height->value, c.value) << c.text;
     EXPECT_EQ(height->unit, c.unit) << c.text;
     EXPECT_EQ(kilometres(*height), c.km) << c.text;
   }
   for (const char* text : {"", "km", "5furlongs", "10 k m", "ten", "nan", "inf m", "10 km km"}) {
-    Result<Height> height = readHeight(text, km);
+    base::Result<Height> height = readHeight(text, km);
     EXPECT_FALSE(height.ok()) << text;
     if (!height.ok()) {
       EXPECT_EQ(height.error().message.rfind("the height is not", 0), 0u);
@@ -271,7 +278,7 @@ TEST(Grammar, Counts) {
   EXPECT_EQ(readCount("64", 1, 64).value(), 64);
   EXPECT_EQ(readCount("1", 1, 64).value(), 1);
   for (const char* text : {"0", "65", "", "4x", "x", "-1", "1.5", " 4"}) {
-    Result<int> count = readCount(text, 1, 64);
+    base::Result<int> count = readCount(text, 1, 64);
     ASSERT_FALSE(count.ok()) << text;
     EXPECT_EQ(count.error().message, std::string(text) + ": not a whole number from 1 to 64");
   }
@@ -293,7 +300,7 @@ std::vector<std::string> readAll(const std::vector<std::string>& arguments,
       read.push_back(a->text + (reader.valueLeft() ? "!" : ""));
       continue;
     }
-    Result<std::string> value = reader.value();
+    base::Result<std::string> value = reader.value();
     read.push_back(a->text + "=" + (value.ok() ? *value : "(" + value.error().message + ")"));
   }
   return read;
@@ -331,16 +338,18 @@ TEST(Grammar, Numbers) {
                         {" 1", false, 0},     {"1 ", false, 0},     {"+", false, 0},
                         {"inf", false, 0},    {"", false, 0}};
   for (const Case& c : cases) {
-    double value = 0;
-    EXPECT_EQ(readNumber(c.text, value), c.read) << c.text;
+    base::Result<double> value = readNumber<double>(c.text);
+    EXPECT_EQ(value.ok(), c.read) << c.text;
     if (c.read) {
-      EXPECT_EQ(value, c.value) << c.text;
+      EXPECT_EQ(*value, c.value) << c.text;
+    } else {
+      EXPECT_EQ(value.error().message, std::string(1, '\'').append(c.text) + "' is not a number");
     }
-    float single = 0;
+    base::Result<float> single = readNumber<float>(c.text);
     const bool inFloat = c.read && c.value < 1e38;
-    EXPECT_EQ(readNumber(c.text, single), inFloat) << c.text;
+    EXPECT_EQ(single.ok(), inFloat) << c.text;
     if (inFloat) {
-      EXPECT_EQ(single, static_cast<float>(c.value)) << c.text;
+      EXPECT_EQ(*single, static_cast<float>(c.value)) << c.text;
     }
   }
   // A degree part that is a point alone.
@@ -349,10 +358,7 @@ TEST(Grammar, Numbers) {
 }
 
 TEST(Grammar, OptionalValues) {
-  auto isNumber = [](std::string_view text) {
-    double value = 0;
-    return readNumber(text, value);
-  };
+  auto isNumber = [](std::string_view text) { return readNumber<double>(text).ok(); };
   std::vector<std::string> arguments = {"--at", "-105", "--csv", "--at=x"};
   OptionReader reader(arguments, "");
   ASSERT_TRUE(reader.next().has_value());

@@ -21,20 +21,21 @@ namespace corvane::engine {
 namespace {
 
 Model opened(const std::string& relative) {
-  Result<Model> model = Model::open(testing::sourcePath(relative));
+  base::Result<Model> model = Model::open(testing::sourcePath(relative));
   if (!model) throw std::runtime_error(relative + ": " + model.error().message);
   return std::move(*model);
 }
 
 Point base(float date, float height) {
-  return Point::of(date, CoordinateSystem::geodetic, 0, 0, height);
+  return Point::of(date, field::CoordinateSystem::geodetic, 0, 0, height);
 }
 
 // The node as a point of its own: the grid's floats.
 Point node(const Point& base, const Grid& grid, std::size_t i) {
   Point p = base;
   p.latitude = p.single.latitude = grid.latitudeOfRow(i / grid.columns());
-  p.longitude = p.single.longitude = westernLongitude(grid.longitudeOfColumn(i % grid.columns()));
+  p.longitude = p.single.longitude =
+      field::westernLongitude(grid.longitudeOfColumn(i % grid.columns()));
   return p;
 }
 

@@ -58,7 +58,7 @@ std::vector<std::vector<DocumentedField>> documentedTables() {
   return tables;
 }
 
-void expectDocumented(const std::vector<LineField>& fields,
+void expectDocumented(const std::vector<modelfile::LineField>& fields,
                       const std::vector<DocumentedField>& documented) {
   ASSERT_EQ(fields.size(), documented.size());
   for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -72,12 +72,15 @@ void expectDocumented(const std::vector<LineField>& fields,
 TEST(LineLayout, IsTheLayoutTheDocumentGives) {
   const std::vector<std::vector<DocumentedField>> tables = documentedTables();
   ASSERT_EQ(tables.size(), 2u);
-  expectDocumented({headerField::name, headerField::epoch, headerField::mainDegree,
-                    headerField::secularDegree, headerField::reserved, headerField::firstYear,
-                    headerField::lastYear, headerField::minAltitude, headerField::maxAltitude},
+  expectDocumented({modelfile::headerField::name, modelfile::headerField::epoch,
+                    modelfile::headerField::mainDegree, modelfile::headerField::secularDegree,
+                    modelfile::headerField::reserved, modelfile::headerField::firstYear,
+                    modelfile::headerField::lastYear, modelfile::headerField::minAltitude,
+                    modelfile::headerField::maxAltitude},
                    tables[0]);
-  expectDocumented({coefficientField::order, coefficientField::degree, coefficientField::g,
-                    coefficientField::h, coefficientField::gRate, coefficientField::hRate},
+  expectDocumented({modelfile::coefficientField::order, modelfile::coefficientField::degree,
+                    modelfile::coefficientField::g, modelfile::coefficientField::h,
+                    modelfile::coefficientField::gRate, modelfile::coefficientField::hRate},
                    tables[1]);
 }
 

@@ -17,14 +17,14 @@ using testing::writeFile;
 
 // Line n of the file: the 80 bytes at (n - 1) * 82, and whether it starts
 // before the end of the file.
-std::string lineOf(const ModelFile& file, std::int32_t n, std::int32_t& started) {
-  std::string line(modelLineWidth, '?');
+std::string lineOf(const modelfile::ModelFile& file, std::int32_t n, std::int32_t& started) {
+  std::string line(modelfile::modelLineWidth, '?');
   started = file.readLineSpan(n, 1, line.data());
   return line;
 }
 
 TEST(ModelFile, LinesAreReadByNumberAtStride82) {
-  ModelFile file;
+  modelfile::ModelFile file;
   std::string a(80, 'a'), b(80, 'b');
   file.openBytes(a + "\r\n" + b + "\r\n");
   std::int32_t started = 0;
@@ -37,7 +37,7 @@ TEST(ModelFile, LinesAreReadByNumberAtStride82) {
 }
 
 TEST(ModelFile, ShortLastLineIsPaddedAndLfOnlyLinesReadOutOfStep) {
-  ModelFile file;
+  modelfile::ModelFile file;
   file.openBytes(std::string(80, 'a') + "\r\nxyz");
   std::int32_t started = 0;
   EXPECT_EQ(lineOf(file, 2, started), "xyz" + std::string(77, ' '));
@@ -52,18 +52,18 @@ TEST(ModelFile, ShortLastLineIsPaddedAndLfOnlyLinesReadOutOfStep) {
 
 TEST(ModelFile, OpeningFailuresHaveTheirCodes) {
   std::string dir = makeTempDirectory();
-  ModelFile file;
-  EXPECT_EQ(file.open(dir + "/absent.dat"), errorNoSuchFile);
-  EXPECT_EQ(file.open(dir + "/no/such/dir.dat"), errorNoSuchFile);
-  EXPECT_EQ(file.open(dir), errorOtherFailure);  // a directory
-  EXPECT_EQ(file.open(std::string("a\0b", 3)), errorOtherFailure);
-  EXPECT_EQ(file.open("/dev/zero"), errorOtherFailure);  // endless, not a file
+  modelfile::ModelFile file;
+  EXPECT_EQ(file.open(dir + "/absent.dat"), text::errorNoSuchFile);
+  EXPECT_EQ(file.open(dir + "/no/such/dir.dat"), text::errorNoSuchFile);
+  EXPECT_EQ(file.open(dir), text::errorOtherFailure);  // a directory
+  EXPECT_EQ(file.open(std::string("a\0b", 3)), text::errorOtherFailure);
+  EXPECT_EQ(file.open("/dev/zero"), text::errorOtherFailure);  // endless, not a file
   writeFile(dir + "/model.dat", std::string(80, ' ') + "\r\n");
   EXPECT_EQ(file.open(dir + "/model.dat"), 0);
   EXPECT_TRUE(file.isOpen());
   if (geteuid() != 0) {
     chmod((dir + "/model.dat").c_str(), 0);
-    EXPECT_EQ(file.open(dir + "/model.dat"), errorAccessRefused);
+    EXPECT_EQ(file.open(dir + "/model.dat"), text::errorAccessRefused);
   }
 }
 
@@ -72,20 +72,20 @@ TEST(ModelFile, OpeningFailuresHaveTheirCodes) {
 // Sparse files: no byte is written.
 TEST(ModelFile, LargestFileTakenIsTheOneWhoseLinesAllHaveNumbers) {
   std::string dir = makeTempDirectory();
-  const std::int64_t whole = std::int64_t{modelLineLimit} * modelLineStride;
+  const std::int64_t whole = std::int64_t{modelfile::modelLineLimit} * modelfile::modelLineStride;
   const struct {
     std::int64_t size;
     int expected;
   } cases[] = {
       {whole, 0},
-      {whole - modelLineStride + 1, 0},
-      {whole + 1, errorOtherFailure},
+      {whole - modelfile::modelLineStride + 1, 0},
+      {whole + 1, text::errorOtherFailure},
   };
   for (const auto& c : cases) {
     const std::string path = dir + "/sparse.dat";
     writeFile(path, "");
     ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(c.size)), 0);
-    ModelFile file;
+    modelfile::ModelFile file;
     EXPECT_EQ(file.open(path), c.expected) << c.size << " bytes";
   }
 }
@@ -94,14 +94,16 @@ TEST(ModelFile, ReadsTheSameFromDiskAsFromMemory) {
   std::string dir = makeTempDirectory();
   std::string bytes = std::string(80, '1') + "\r\n" + std::string(80, '2') + "\r\n" + "33";
   writeFile(dir + "/m.dat", bytes);
-  ModelFile disk, memory;
+  modelfile::ModelFile disk, memory;
   ASSERT_EQ(disk.open(dir + "/m.dat"), 0);
   memory.openBytes(bytes);
-  std::string fromDisk(lineSpanLength(4), '?'), fromMemory(lineSpanLength(4), '!');
+  std::string fromDisk(modelfile::lineSpanLength(4), '?'),
+      fromMemory(modelfile::lineSpanLength(4), '!');
   EXPECT_EQ(disk.readLineSpan(1, 4, fromDisk.data()), 3);  // the third line is "33"
   EXPECT_EQ(memory.readLineSpan(1, 4, fromMemory.data()), 3);
   EXPECT_EQ(fromDisk, fromMemory);
-  EXPECT_EQ(fromDisk.substr(2 * 82), "33" + std::string(lineSpanLength(4) - 2 * 82 - 2, ' '));
+  EXPECT_EQ(fromDisk.substr(2 * 82),
+            "33" + std::string(modelfile::lineSpanLength(4) - 2 * 82 - 2, ' '));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ namespace {
 // The layout as a string, laid out in place as the report lines take it.
 std::string laidFixed(float value, int width, int decimals) {
   std::string text(static_cast<std::size_t>(width), '?');
-  layFixed(value, width, decimals, text.data());
+  report::layFixed(value, width, decimals, text.data());
   return text;
 }
 

@@ -12,7 +12,7 @@ namespace {
 // The layout as a string, laid out in place as the report lines take it.
 std::string laidFixed(float value, int width, int decimals) {
   std::string text(static_cast<std::size_t>(width), '?');
-  layFixed(value, width, decimals, text.data());
+  report::layFixed(value, width, decimals, text.data());
   return text;
 }
 
@@ -86,7 +86,8 @@ TEST(FormatInteger, RightAlignsOrFillsWithAsterisks) {
       {0, 4, "   0"},     {100, 2, "**"},
       {-10, 2, "**"},     {std::numeric_limits<std::int32_t>::min(), 11, "-2147483648"},
   };
-  for (const Case& c : cases) EXPECT_EQ(formatInteger(c.value, c.width), c.expected) << c.value;
+  for (const Case& c : cases)
+    EXPECT_EQ(report::formatInteger(c.value, c.width), c.expected) << c.value;
 }
 
 TEST(FormatTruncated, TruncatesTowardZero) {
@@ -106,14 +107,14 @@ TEST(FormatTruncated, TruncatesTowardZero) {
       {std::numeric_limits<float>::quiet_NaN(), 6, "******"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(formatTruncated(c.value, c.width), c.expected) << c.value;
+    EXPECT_EQ(report::formatTruncated(c.value, c.width), c.expected) << c.value;
   }
 }
 
 TEST(RightAligned, PadsOnTheLeftAndNeverCuts) {
-  EXPECT_EQ(rightAligned("k", 2), " k");
-  EXPECT_EQ(rightAligned("EXAMPLE1", 20), "            EXAMPLE1");
-  EXPECT_EQ(rightAligned("abc", 2), "abc");
+  EXPECT_EQ(report::rightAligned("k", 2), " k");
+  EXPECT_EQ(report::rightAligned("EXAMPLE1", 20), "            EXAMPLE1");
+  EXPECT_EQ(report::rightAligned("abc", 2), "abc");
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST(OrderedPipeline, ItemsAreWrittenInTheOrderPushedWhateverTheWorkers) {
     std::vector<std::size_t> order;
     std::atomic<std::size_t> written{0};
     bool eachOnceWorked = true;
-    OrderedPipeline<Item> pipeline(c.slots, c.workers, slowSome, [&](Item& item) {
+    commands::OrderedPipeline<Item> pipeline(c.slots, c.workers, slowSome, [&](Item& item) {
       order.push_back(item.number);
       eachOnceWorked = eachOnceWorked && item.worked == 1;
       item = Item{};
@@ -68,7 +68,7 @@ TEST(OrderedPipeline, ItemsAreWrittenInTheOrderPushedWhateverTheWorkers) {
 TEST(OrderedPipeline, AFailedWriteStopsTheWritingAndThePushes) {
   for (unsigned workers : {1u, 8u}) {
     std::vector<std::size_t> order;
-    OrderedPipeline<Item> pipeline(2 * workers + 4, workers, slowSome, [&](Item& item) {
+    commands::OrderedPipeline<Item> pipeline(2 * workers + 4, workers, slowSome, [&](Item& item) {
       if (item.number == 100) return false;
       order.push_back(item.number);
       return true;
@@ -91,7 +91,7 @@ TEST(OrderedPipeline, AFailedWriteStopsTheWritingAndThePushes) {
 TEST(OrderedPipeline, AReaderThatStopsEarlyHasEverythingPushedWritten) {
   for (std::size_t count : {0u, 1u, 37u}) {
     std::vector<std::size_t> order;
-    OrderedPipeline<Item> pipeline(10, 3, slowSome, [&](Item& item) {
+    commands::OrderedPipeline<Item> pipeline(10, 3, slowSome, [&](Item& item) {
       order.push_back(item.number);
       return true;
     });

@@ -23,13 +23,13 @@ bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 std::string group(std::initializer_list<std::string_view> records) {
   std::string text;
-  for (std::string_view record : records) OutputFile::appendRecord(text, record);
+  for (std::string_view record : records) report::OutputFile::appendRecord(text, record);
   return text;
 }
 
 TEST(OutputFile, CreatesANewFileAndAppendsRecordsWithCrLf) {
   std::string path = makeTempDirectory() + "/out.txt";
-  OutputFile file;
+  report::OutputFile file;
   EXPECT_FALSE(file.isOpen());
   ASSERT_EQ(file.create(path), 0);
   EXPECT_TRUE(file.isOpen());
@@ -47,10 +47,10 @@ TEST(OutputFile, ExistingFileIsRefusedAndLeftAsItWas) {
   std::string kept = directory + "/kept.txt";
   writeFile(kept, "old report\r\n");
   std::string current = directory + "/current.txt";
-  OutputFile file;
+  report::OutputFile file;
   ASSERT_EQ(file.create(current), 0);
 
-  EXPECT_EQ(file.create(kept), errorFileExists);
+  EXPECT_EQ(file.create(kept), text::errorFileExists);
   EXPECT_EQ(readFile(kept), "old report\r\n");
   // A refused creation leaves the file in use open.
   EXPECT_TRUE(file.isOpen());
@@ -59,7 +59,7 @@ TEST(OutputFile, ExistingFileIsRefusedAndLeftAsItWas) {
 
 TEST(OutputFile, NewFileReplacesTheOneInUse) {
   std::string directory = makeTempDirectory();
-  OutputFile file;
+  report::OutputFile file;
   ASSERT_EQ(file.create(directory + "/first.txt"), 0);
   ASSERT_TRUE(file.writeRecords(group({"one"})));
   ASSERT_EQ(file.create(directory + "/second.txt"), 0);
@@ -76,13 +76,13 @@ TEST(OutputFile, CreationFailures) {
     std::string name;
     std::int32_t status;
   } cases[] = {
-      {directory + "/missing/out.txt", errorNoSuchFile},
-      {directory + "/plain/out.txt", errorNoSuchFile},
-      {directory + "/" + std::string(300, 'n'), errorInvalidName},
-      {directory + std::string("/nul\0name", 9), errorInvalidName},
+      {directory + "/missing/out.txt", text::errorNoSuchFile},
+      {directory + "/plain/out.txt", text::errorNoSuchFile},
+      {directory + "/" + std::string(300, 'n'), text::errorInvalidName},
+      {directory + std::string("/nul\0name", 9), text::errorInvalidName},
   };
   for (const Case& c : cases) {
-    OutputFile file;
+    report::OutputFile file;
     EXPECT_EQ(file.create(c.name), c.status) << c.name;
     EXPECT_FALSE(file.isOpen());
   }
@@ -97,10 +97,10 @@ TEST(OutputFile, UnwritableDirectoryIsAccessDenied) {
   ASSERT_EQ(chmod(directory.c_str(), 0555), 0);
   const bool root = geteuid() == 0;
   ASSERT_TRUE(!root || seteuid(65534) == 0);
-  OutputFile file;
+  report::OutputFile file;
   const std::int32_t status = file.create(directory + "/out.txt");
   ASSERT_TRUE(!root || seteuid(0) == 0);
-  EXPECT_EQ(status, errorAccessRefused);
+  EXPECT_EQ(status, text::errorAccessRefused);
   EXPECT_FALSE(exists(directory + "/out.txt"));
   chmod(directory.c_str(), 0755);
 }
@@ -115,10 +115,10 @@ TEST(OutputFile, NoFreeDescriptorIsTooManyFiles) {
   struct rlimit limited = saved;
   limited.rlim_cur = static_cast<rlim_t>(lowestFree);
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limited), 0);
-  OutputFile file;
+  report::OutputFile file;
   std::int32_t status = file.create(directory + "/out.txt");
   setrlimit(RLIMIT_NOFILE, &saved);
-  EXPECT_EQ(status, errorTooManyOpenFiles);
+  EXPECT_EQ(status, text::errorTooManyOpenFiles);
   EXPECT_FALSE(exists(directory + "/out.txt"));
 }
 

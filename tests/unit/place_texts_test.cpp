@@ -28,11 +28,12 @@ TEST(PlaceTexts, RowsReadTheSameAsRowsLaidOutAlone) {
                              {2027.5f, 12.25f, -75.5f, 0.0f},
                              {2027.5f, std::numeric_limits<float>::infinity(), 0.5f, 0.0f},
                              {2027.5f, 1e30f, 0.5f, 0.0f}};
-  for (OutputFormat format : {OutputFormat::csv, OutputFormat::tsv, OutputFormat::json}) {
-    const OutputStyle style{format, -1};
+  for (commands::OutputFormat format :
+       {commands::OutputFormat::csv, commands::OutputFormat::tsv, commands::OutputFormat::json}) {
+    const commands::OutputStyle style{format, -1};
     const std::vector<engine::Column> columns = engine::runColumns(false, {});
-    const RowPlan plan(style, columns);
-    PlaceTexts kept;
+    const commands::RowPlan plan(style, columns);
+    commands::PlaceTexts kept;
     std::string together, alone;
     for (const auto& place : places) {
       engine::Point point;
@@ -57,12 +58,13 @@ TEST(PlaceTexts, RowsReadTheSameAsRowsLaidOutAlone) {
 // leaves nothing kept, so the row after it is laid out afresh.
 TEST(PlaceTexts, ATextTooLongToKeepLeavesNothingKept) {
   const double heights[] = {350.25, 1e60, 350.25, 350.25, 1e60, 1e60, 0.1};
-  for (OutputFormat format : {OutputFormat::csv, OutputFormat::json}) {
-    const RowPlan plan(OutputStyle{format, -1}, engine::runColumns(false, {}));
-    PlaceTexts kept;
+  for (commands::OutputFormat format :
+       {commands::OutputFormat::csv, commands::OutputFormat::json}) {
+    const commands::RowPlan plan(commands::OutputStyle{format, -1}, engine::runColumns(false, {}));
+    commands::PlaceTexts kept;
     for (double height : heights) {
       const engine::Point point =
-          engine::Point::of(2027.5, CoordinateSystem::geodetic, 12.25, -75.5, height);
+          engine::Point::of(2027.5, field::CoordinateSystem::geodetic, 12.25, -75.5, height);
       engine::Row row;
       row.line = 1;
       row.point = &point;

@@ -35,9 +35,9 @@ std::vector<std::string> joined(std::vector<std::vector<std::string>> models) {
 
 // The model file in memory and its catalogue.
 struct ModelSetup {
-  ModelFile file;
-  ModelCatalogue catalogue;
-  CoefficientReuse reuse;
+  modelfile::ModelFile file;
+  modelfile::ModelCatalogue catalogue;
+  modelfile::CoefficientReuse reuse;
 
   explicit ModelSetup(const std::vector<std::string>& lines) {
     file.openBytes(modelFileBytes(lines));
@@ -46,22 +46,22 @@ struct ModelSetup {
 };
 
 // On the geocentric equator at the reference radius X = -g(1,0), Y = -h(1,1).
-PointOfInterest equatorPoint(float date) {
-  PointOfInterest point;
+field::PointOfInterest equatorPoint(float date) {
+  field::PointOfInterest point;
   point.decimalDate = date;
-  point.coordinateSystem = CoordinateSystem::geocentric;
+  point.coordinateSystem = field::CoordinateSystem::geocentric;
   point.elevationKm = 6371.2f;
   return point;
 }
 
-PointResult sentinelResult() {
-  PointResult result;
+field::PointResult sentinelResult() {
+  field::PointResult result;
   result.northComponent = 12345.0f;
   result.declination = -1.0f;
   return result;
 }
 
-void expectUntouched(const PointResult& result) {
+void expectUntouched(const field::PointResult& result) {
   EXPECT_EQ(result.northComponent, 12345.0f);
   EXPECT_EQ(result.declination, -1.0f);
 }
@@ -73,15 +73,15 @@ std::vector<std::string> ratesModel() {
 TEST(ComputePoint, ExtrapolationDateLimitsAreInclusive) {
   ModelSetup setup(ratesModel());
   for (float date : {1990.0f, 1995.0f}) {
-    PointResult result;
+    field::PointResult result;
     EXPECT_EQ(computePoint(equatorPoint(date), setup.catalogue, 1, setup.file, setup.reuse, result),
-              PointOutcome::computed)
+              field::PointOutcome::computed)
         << date;
   }
   for (float date : {1989.99f, 1995.01f}) {
-    PointResult result = sentinelResult();
+    field::PointResult result = sentinelResult();
     EXPECT_EQ(computePoint(equatorPoint(date), setup.catalogue, 1, setup.file, setup.reuse, result),
-              PointOutcome::dateOutOfRange)
+              field::PointOutcome::dateOutOfRange)
         << date;
     expectUntouched(result);
   }
@@ -89,9 +89,9 @@ TEST(ComputePoint, ExtrapolationDateLimitsAreInclusive) {
 
 TEST(ComputePoint, ExtrapolatedFieldAndChanges) {
   ModelSetup setup(ratesModel());
-  PointResult r;
+  field::PointResult r;
   ASSERT_EQ(computePoint(equatorPoint(1992.0f), setup.catalogue, 1, setup.file, setup.reuse, r),
-            PointOutcome::computed);
+            field::PointOutcome::computed);
   // g(1,0) at 1992 is -30000 + 2 * 20; one year later -29940.
   EXPECT_EQ(r.northComponent, 29960.0f);
   EXPECT_EQ(r.eastComponent, 0.0f);
@@ -135,9 +135,9 @@ TEST(ComputePoint, DeclinationChangeAcrossSouthTakesTheShortWay) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ModelSetup setup(c.lines);
-    PointResult r;
+    field::PointResult r;
     ASSERT_EQ(computePoint(equatorPoint(1990.0f), setup.catalogue, 1, setup.file, setup.reuse, r),
-              PointOutcome::computed);
+              field::PointOutcome::computed);
     EXPECT_NEAR(r.declination, c.declination, 1e-3);
     EXPECT_NEAR(r.declinationChange, c.change, 0.1);
   }
@@ -152,9 +152,9 @@ std::vector<std::string> interpolatedModels() {
 
 TEST(ComputePoint, InterpolatesTowardsTheNextModel) {
   ModelSetup setup(interpolatedModels());
-  PointResult r;
+  field::PointResult r;
   ASSERT_EQ(computePoint(equatorPoint(1947.3f), setup.catalogue, 1, setup.file, setup.reuse, r),
-            PointOutcome::computed);
+            field::PointOutcome::computed);
   // 2.3 of 5 years from -30000 to -29000, then 0.2 of the way more.
   EXPECT_NEAR(r.northComponent, 29540.0f, 0.05f);
   EXPECT_NEAR(r.northChange, -200.0f, 0.01f);
@@ -162,28 +162,28 @@ TEST(ComputePoint, InterpolatesTowardsTheNextModel) {
 
 TEST(ComputePoint, InterpolationRefusesADateOutsideTheModelsInterval) {
   ModelSetup setup(interpolatedModels());
-  PointResult r = sentinelResult();
+  field::PointResult r = sentinelResult();
   // 1950.0 starts the next interval, which the 1945 model does not.
   EXPECT_EQ(computePoint(equatorPoint(1950.0f), setup.catalogue, 1, setup.file, setup.reuse, r),
-            PointOutcome::dateOutOfRange);
+            field::PointOutcome::dateOutOfRange);
   expectUntouched(r);
 }
 
 TEST(ComputePoint, InterpolationFromTheLastRowIsOutOfRange) {
   ModelSetup setup(joined({dipoleModel("M1945", "1945.0", "0", "-30000.0", ""),
                            dipoleModel("M1950", "1950.0", "0", "-29000.0", "")}));
-  PointResult r = sentinelResult();
+  field::PointResult r = sentinelResult();
   EXPECT_EQ(computePoint(equatorPoint(1952.0f), setup.catalogue, 2, setup.file, setup.reuse, r),
-            PointOutcome::dateOutOfRange);
+            field::PointOutcome::dateOutOfRange);
   expectUntouched(r);
 }
 
 TEST(ComputePoint, SelectedRowOutsideTheCatalogueIsOutOfRange) {
   ModelSetup setup(ratesModel());
   for (std::int32_t row : {0, 2}) {
-    PointResult r = sentinelResult();
+    field::PointResult r = sentinelResult();
     EXPECT_EQ(computePoint(equatorPoint(1992.0f), setup.catalogue, row, setup.file, setup.reuse, r),
-              PointOutcome::dateOutOfRange)
+              field::PointOutcome::dateOutOfRange)
         << row;
     expectUntouched(r);
   }
@@ -206,24 +206,24 @@ TEST(ComputePoint, InterpolatedVectorChangesAreTheSameAcrossTheInterval) {
                   2, headerLine("LATER", "1950.0", "2", "0", "1950.0", "1950.0", "-1.0", "600.0"),
                   laterValue)}));
   // One year is a fifth of the difference of the two models.
-  CoefficientArray step;
+  modelfile::CoefficientArray step;
   for (int n = 1, k = 1; n <= 2; ++n)
     for (int m = 0; m <= n; ++m)
       for (bool isH : {false, true}) {
         if (isH && m == 0) continue;
         step.at(k++) = (std::stof(laterValue(n, m, isH)) - std::stof(earlierValue(n, m, isH))) / 5;
       }
-  PointOfInterest point;
-  point.coordinateSystem = CoordinateSystem::geodetic;
+  field::PointOfInterest point;
+  point.coordinateSystem = field::CoordinateSystem::geodetic;
   point.latitude = 45.0f;
   point.longitude = 30.0f;
   point.elevationKm = 100.0f;
-  FieldVector expected = synthesizeField(fieldPoint(point), 2, step);
+  field::FieldVector expected = synthesizeField(fieldPoint(point), 2, step);
   for (float date : {1945.0f, 1946.7f, 1948.2f, 1949.5f, 1949.99f}) {
     point.decimalDate = date;
-    PointResult r;
+    field::PointResult r;
     ASSERT_EQ(computePoint(point, setup.catalogue, 1, setup.file, setup.reuse, r),
-              PointOutcome::computed)
+              field::PointOutcome::computed)
         << date;
     EXPECT_NEAR(r.northChange, expected.x, 0.02f) << date;
     EXPECT_NEAR(r.eastChange, expected.y, 0.02f) << date;
@@ -233,9 +233,9 @@ TEST(ComputePoint, InterpolatedVectorChangesAreTheSameAcrossTheInterval) {
 
 TEST(ComputePoint, AllZeroModelHasNoDirections) {
   ModelSetup setup(dipoleModel("ZERO", "1990.0", "1", "0.0", "0.00"));
-  PointResult r;
+  field::PointResult r;
   ASSERT_EQ(computePoint(equatorPoint(1992.0f), setup.catalogue, 1, setup.file, setup.reuse, r),
-            PointOutcome::computed);
+            field::PointOutcome::computed);
   EXPECT_EQ(r.horizontalIntensity, 0.0f);
   EXPECT_EQ(r.totalIntensity, 0.0f);
   EXPECT_EQ(r.declination, 999.0f);
@@ -267,9 +267,9 @@ TEST(ComputePoint, UnreadableCoefficientsStopTheComputation) {
                {"line past the end", shortModel, 1992.0f}};
   for (const auto& c : cases) {
     ModelSetup setup(c.lines);
-    PointResult r = sentinelResult();
+    field::PointResult r = sentinelResult();
     EXPECT_EQ(computePoint(equatorPoint(c.date), setup.catalogue, 1, setup.file, setup.reuse, r),
-              PointOutcome::unreadable)
+              field::PointOutcome::unreadable)
         << c.name;
     expectUntouched(r);
   }

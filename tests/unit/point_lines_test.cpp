@@ -10,8 +10,8 @@
 namespace corvane {
 namespace {
 
-PointOfInterest calendarDmsPoint() {
-  PointOfInterest point;
+field::PointOfInterest calendarDmsPoint() {
+  field::PointOfInterest point;
   point.dateEnteredDecimal = false;
   point.dateYear = 1947;
   point.dateMonth = 4;
@@ -26,9 +26,9 @@ PointOfInterest calendarDmsPoint() {
   return point;
 }
 
-ModelEntry entry(const char* name, float firstYear, float lastYear, float minAltitude,
-                 float maxAltitude) {
-  ModelEntry row;
+modelfile::ModelEntry entry(const char* name, float firstYear, float lastYear, float minAltitude,
+                            float maxAltitude) {
+  modelfile::ModelEntry row;
   row.name = name;
   row.firstYear = firstYear;
   row.lastYear = lastYear;
@@ -38,56 +38,56 @@ ModelEntry entry(const char* name, float firstYear, float lastYear, float minAlt
 }
 
 TEST(PointLines, ModelLinePutsTwelveBlanksBeforeTheName) {
-  EXPECT_EQ(modelLine("EXAMPLE1"), " Model:             EXAMPLE1");
-  EXPECT_EQ(modelLine("ABC     "), " Model:             ABC     ");
+  EXPECT_EQ(report::modelLine("EXAMPLE1"), " Model:             EXAMPLE1");
+  EXPECT_EQ(report::modelLine("ABC     "), " Model:             ABC     ");
 }
 
 TEST(PointLines, DateLineFollowsHowTheDateWasTyped) {
-  PointOfInterest point = calendarDmsPoint();
-  EXPECT_EQ(dateLine(point), " Year:  1947 Month:  4 Day: 20");
+  field::PointOfInterest point = calendarDmsPoint();
+  EXPECT_EQ(report::dateLine(point), " Year:  1947 Month:  4 Day: 20");
   point.dateMonth = 7;
   point.dateDay = 15;
-  EXPECT_EQ(dateLine(point), " Year:  1947 Month:  7 Day: 15");
+  EXPECT_EQ(report::dateLine(point), " Year:  1947 Month:  7 Day: 15");
   point.dateEnteredDecimal = true;
   point.decimalDate = 1993.5f;
-  EXPECT_EQ(dateLine(point), " Date: 1993.500");
+  EXPECT_EQ(report::dateLine(point), " Date: 1993.500");
 }
 
 TEST(PointLines, ElevationLineKeepsTheDesignatorAsTyped) {
-  PointOfInterest point;
+  field::PointOfInterest point;
   point.elevationEntered = 100.5f;
   point.elevationUnits = 'k';
-  EXPECT_EQ(elevationLine(point), " Elevation:          100.50 k");
+  EXPECT_EQ(report::elevationLine(point), " Elevation:          100.50 k");
   point.elevationEntered = 0;
   point.elevationUnits = 'F';
-  EXPECT_EQ(elevationLine(point), " Elevation:             .00 F");
+  EXPECT_EQ(report::elevationLine(point), " Elevation:             .00 F");
 }
 
 TEST(PointLines, DecimalLocationLines) {
-  PointOfInterest point;
+  field::PointOfInterest point;
   point.latitude = 0.5f;
   point.longitude = -105.25f;
-  EXPECT_EQ(latitudeLine(point, "\xF8"), " Latitude:      .500");
-  EXPECT_EQ(longitudeLine(point, "\xF8"), " Longitude: -105.250");
+  EXPECT_EQ(report::latitudeLine(point, "\xF8"), " Latitude:      .500");
+  EXPECT_EQ(report::longitudeLine(point, "\xF8"), " Longitude: -105.250");
   point.latitude = -0.5f;
-  EXPECT_EQ(latitudeLine(point, "\xF8"), " Latitude:     -.500");
+  EXPECT_EQ(report::latitudeLine(point, "\xF8"), " Latitude:     -.500");
 }
 
 TEST(PointLines, DmsLocationLinesUseTheGivenDegreeMark) {
-  PointOfInterest point = calendarDmsPoint();
-  EXPECT_EQ(latitudeLine(point, "\xF8"), " Latitude:    40\xF8  30'  15\"");
-  EXPECT_EQ(longitudeLine(point, "\xA7"), " Longitude: -105\xA7  15'   0\"");
+  field::PointOfInterest point = calendarDmsPoint();
+  EXPECT_EQ(report::latitudeLine(point, "\xF8"), " Latitude:    40\xF8  30'  15\"");
+  EXPECT_EQ(report::longitudeLine(point, "\xA7"), " Longitude: -105\xA7  15'   0\"");
 }
 
 TEST(PointLines, RuleIsABlankAndSeventyTwoHyphens) {
-  EXPECT_EQ(ruleLine, " " + std::string(72, '-'));
+  EXPECT_EQ(report::ruleLine, " " + std::string(72, '-'));
 }
 
 TEST(PointLines, ModelTableRows) {
-  EXPECT_EQ(modelTableHead, " Model     Applicable years       Altitude");
-  EXPECT_EQ(modelTableRow(2, entry("EXAMPLE2", 1945, 1950, -1, 600)),
+  EXPECT_EQ(report::modelTableHead, " Model     Applicable years       Altitude");
+  EXPECT_EQ(report::modelTableRow(2, entry("EXAMPLE2", 1945, 1950, -1, 600)),
             "  2:EXAMPLE2      1945.00 - 1950.00        -1.0 -  600.0");
-  EXPECT_EQ(modelTableRow(12, entry("LOW     ", 1900, 2000, 0, 0.5f)),
+  EXPECT_EQ(report::modelTableRow(12, entry("LOW     ", 1900, 2000, 0, 0.5f)),
             " 12:LOW           1900.00 - 2000.00          .0 -     .5");
 }
 
@@ -95,13 +95,13 @@ TEST(PointLines, ModelTableRows) {
 TEST(PointLines, ModelTableOnTheConsole) {
   std::istringstream in;
   std::ostringstream out, err;
-  Console console(in, out, err, {});
-  console.showRecord(dateLine(calendarDmsPoint()).view());
+  console::Console console(in, out, err, {});
+  console.showRecord(report::dateLine(calendarDmsPoint()).view());
   console.showBlankLine();
-  console.showRecord(modelTableHead);
-  console.showRecord(ruleLine);
-  console.showRecord(modelTableRow(2, entry("EXAMPLE2", 1945, 1950, -1, 600)).view());
-  console.showRecord(modelTableRow(3, entry("EXAMPLE3", 1945, 1950, -1, 600)).view());
+  console.showRecord(report::modelTableHead);
+  console.showRecord(report::ruleLine);
+  console.showRecord(report::modelTableRow(2, entry("EXAMPLE2", 1945, 1950, -1, 600)).view());
+  console.showRecord(report::modelTableRow(3, entry("EXAMPLE3", 1945, 1950, -1, 600)).view());
   console.flush();
   EXPECT_EQ(out.str(),
             "Year:  1947 Month:  4 Day: 20\r\n"

@@ -11,7 +11,7 @@
 #include <limits>
 #include <random>
 
-namespace corvane::published {
+namespace corvane::engine::published {
 namespace {
 
 double ulpsApart(double a, double b) {
@@ -61,4 +61,4 @@ TEST(PortableMath, ArcTangentAtZerosInfinitiesAndEachQuadrant) {
 }
 
 }  // namespace
-}  // namespace corvane::published
+}  // namespace corvane::engine::published

@@ -20,10 +20,10 @@
 #include "engine/grid_variation.h"
 #include "support/program_run.h"
 
-namespace corvane::published {
+namespace corvane::engine::published {
 namespace {
 
-Result<PublishedModel> shippedModel(const std::string& file) {
+base::Result<PublishedModel> shippedModel(const std::string& file) {
   return PublishedModel::read(testing::readFile(testing::sourcePath("data/published/" + file)));
 }
 
@@ -326,4 +326,4 @@ TEST(GridVariation, DeclinationLessTheLongitudeInTheCaps) {
 }
 
 }  // namespace
-}  // namespace corvane::published
+}  // namespace corvane::engine::published

@@ -25,7 +25,7 @@
 #include <GeographicLib/MagneticModel.hpp>
 #endif
 
-namespace corvane::published {
+namespace corvane::engine::published {
 namespace {
 
 #ifdef CORVANE_HAVE_GEOGRAPHICLIB
@@ -86,7 +86,7 @@ std::vector<Point> randomPoints(int count, double firstYear, double lastYear, un
   return points;
 }
 
-Result<PublishedModel> shippedModel(const std::string& file) {
+base::Result<PublishedModel> shippedModel(const std::string& file) {
   return PublishedModel::read(testing::readFile(testing::sourcePath("data/published/" + file)));
 }
 
@@ -299,4 +299,4 @@ TEST(PublishedReference, NeedsGeographicLib) {
 #endif
 
 }  // namespace
-}  // namespace corvane::published
+}  // namespace corvane::engine::published

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace corvane::published {
+namespace corvane::engine::published {
 namespace {
 
 const std::string cof =
@@ -64,6 +64,63 @@ TEST(PublishedTable, ReadsACoefficientFile) {
   EXPECT_EQ(table->sets[0].hOf(2, 2), -815.1);
   EXPECT_EQ(table->sets[1].gOf(1, 0), 12.0);
   EXPECT_EQ(table->sets[1].hOf(2, 1), -27.7);
+}
+
+TEST(PublishedTable, KeepsEachNumberAsWrittenWithItsLineWhenAsked) {
+  auto dropped = readPublishedTable(cof);
+  ASSERT_TRUE(dropped.ok()) << dropped.error().message;
+  EXPECT_TRUE(dropped->written.empty());
+  EXPECT_TRUE(dropped->writtenEpochs.empty());
+
+  // The words are views into the bytes: these outlive the table.
+  const std::string blankFirst = "\n" + cof;
+  auto coefficients = readPublishedTable(blankFirst, Written::kept);
+  ASSERT_TRUE(coefficients.ok()) << coefficients.error().message;
+  EXPECT_EQ(coefficients->writtenEpochs, std::vector<std::string_view>{"2025.0"});
+  ASSERT_EQ(coefficients->written.size(), 2u);
+  const int degree = coefficients->degree;
+  const WrittenSet& field = coefficients->written[0];
+  const WrittenSet& rates = coefficients->written[1];
+  auto at = [&](int n, int m) { return GaussSet::index(degree, n, m); };
+  EXPECT_EQ(field.g[at(2, 1)].text, "2951.1");
+  EXPECT_EQ(field.g[at(2, 1)].line, 6);
+  EXPECT_EQ(field.h[at(2, 2)].text, "-815.1");
+  EXPECT_EQ(rates.g[at(1, 0)].text, "12.0");
+  EXPECT_EQ(rates.h[at(1, 1)].text, "-21.5");
+  EXPECT_EQ(rates.h[at(1, 1)].line, 4);
+
+  auto table = readPublishedTable(shc, Written::kept);
+  ASSERT_TRUE(table.ok()) << table.error().message;
+  EXPECT_EQ(table->writtenEpochs, (std::vector<std::string_view>{"2010.0", "2015.0", "2020.0"}));
+  ASSERT_EQ(table->written.size(), 3u);
+  auto index = [&](int n, int m) { return GaussSet::index(table->degree, n, m); };
+  EXPECT_EQ(table->written[0].g[index(2, 0)].text, "0");
+  EXPECT_EQ(table->written[1].h[index(1, 1)].text, "4795.99");
+  EXPECT_EQ(table->written[1].h[index(1, 1)].line, 6);
+  EXPECT_EQ(table->written[2].g[index(2, 2)].text, "1676.35");
+  EXPECT_EQ(table->written[2].h[index(2, 2)].text, "-642.17");
+  EXPECT_EQ(table->written[2].h[index(2, 2)].line, 11);
+  EXPECT_EQ(table->written[2].h[index(1, 0)].line, 0) << "no row holds an h of order 0";
+}
+
+TEST(PublishedTable, RefusesWhatExceedsTheCallersLimitsWhereItFirstDoes) {
+  struct Case {
+    const std::string* text;
+    Limits limits;
+    std::string error;
+  };
+  const Case cases[] = {
+      {&cof, {1, 1000}, "line 4: degree 2 is above 1, the highest read"},
+      {&shc, {1, 1000}, "line 2: highest degree 2 is outside 1 to 1"},
+      {&shc, {2, 2}, "line 2: number of epochs 3 is outside 1 to 2"},
+  };
+  for (const Case& c : cases) {
+    auto table = readPublishedTable(*c.text, Written::dropped, c.limits);
+    ASSERT_FALSE(table.ok());
+    EXPECT_EQ(table.error().message, c.error);
+  }
+  EXPECT_TRUE(readPublishedTable(cof, Written::dropped, {2, 1}).ok()) << "the limits included";
+  EXPECT_TRUE(readPublishedTable(shc, Written::dropped, {2, 3}).ok());
 }
 
 TEST(PublishedTable, ReadsATableWithCarriageReturnsAndComments) {
@@ -333,4 +390,4 @@ TEST(PublishedTable, EveryCutOfAFileIsRefusedOrHoldsEveryValue) {
 }
 
 }  // namespace
-}  // namespace corvane::published
+}  // namespace corvane::engine::published

@@ -28,8 +28,8 @@ struct Angle {
 };
 
 // The point of the example report: decimal date, decimal degrees.
-PointOfInterest examplePoint() {
-  PointOfInterest point;
+field::PointOfInterest examplePoint() {
+  field::PointOfInterest point;
   point.decimalDate = 1993.5f;
   point.dateEnteredDecimal = true;
   point.elevationEntered = 100.5f;
@@ -40,8 +40,8 @@ PointOfInterest examplePoint() {
   return point;
 }
 
-PointResult resultWithAngles(Angle declination, Angle inclination) {
-  PointResult result;
+field::PointResult resultWithAngles(Angle declination, Angle inclination) {
+  field::PointResult result;
   result.declination = declination.value;
   result.declinationDegrees = declination.degrees;
   result.declinationMinutes = declination.minutes;
@@ -63,7 +63,7 @@ PointResult resultWithAngles(Angle declination, Angle inclination) {
   return result;
 }
 
-PointResult exampleResult() {
+field::PointResult exampleResult() {
   return resultWithAngles({-12.345f, -12, -20.7f}, {65.5f, 65, 30.0f});
 }
 
@@ -100,7 +100,7 @@ std::vector<std::string> splitRows(const std::string& text) {
 struct ConsoleRun {
   std::istringstream in;
   std::ostringstream out, err;
-  Console console{in, out, err, {}};
+  console::Console console{in, out, err, {}};
 
   std::string shown() {
     console.flush();
@@ -110,7 +110,7 @@ struct ConsoleRun {
 
 TEST(ResultsReport, ConsoleReportOfTheExample) {
   ConsoleRun run;
-  reportResults(run.console, nullptr, "EXAMPLE1", examplePoint(), exampleResult());
+  report::reportResults(run.console, nullptr, "EXAMPLE1", examplePoint(), exampleResult());
   std::string expected;
   for (const std::string& row : exampleRows) {
     if (!expected.empty()) expected += "\r\n";
@@ -123,7 +123,7 @@ TEST(ResultsReport, ConsoleReportOfTheExample) {
 }
 
 TEST(ResultsReport, ConsoleReportWithCalendarDateAndDms) {
-  PointOfInterest point = examplePoint();
+  field::PointOfInterest point = examplePoint();
   point.dateEnteredDecimal = false;
   point.dateYear = 1993;
   point.dateMonth = 7;
@@ -136,7 +136,7 @@ TEST(ResultsReport, ConsoleReportWithCalendarDateAndDms) {
   point.longitudeMinutes = 15;
   point.longitudeSeconds = 0;
   ConsoleRun run;
-  reportResults(run.console, nullptr, "EXAMPLE1", point, exampleResult());
+  report::reportResults(run.console, nullptr, "EXAMPLE1", point, exampleResult());
   std::vector<std::string> rows = splitRows(run.shown());
   ASSERT_EQ(rows.size(), 16u);
   EXPECT_EQ(rows[1], "Year:  1993 Month:  7 Day: 15");
@@ -161,15 +161,15 @@ TEST(ResultsReport, ShownMinutesOfTheElementValues) {
   };
   for (const Case& c : cases) {
     ConsoleRun run;
-    reportResults(run.console, nullptr, "EXAMPLE1", examplePoint(),
-                  resultWithAngles(c.declination, c.inclination));
+    report::reportResults(run.console, nullptr, "EXAMPLE1", examplePoint(),
+                          resultWithAngles(c.declination, c.inclination));
     EXPECT_EQ(splitRows(run.shown())[9], c.angles + intensities)
         << c.declination.value << " " << c.inclination.value;
   }
 }
 
 TEST(ResultsReport, ChangeValuesOfUndefinedAnglesAndNearZero) {
-  PointResult result = exampleResult();
+  field::PointResult result = exampleResult();
   result.declinationChange = 999.0f;
   result.inclinationChange = 999.0f;
   result.horizontalChange = 0.0f;
@@ -178,7 +178,7 @@ TEST(ResultsReport, ChangeValuesOfUndefinedAnglesAndNearZero) {
   result.verticalChange = 0.06f;
   result.totalChange = -1234.5f;
   ConsoleRun run;
-  reportResults(run.console, nullptr, "EXAMPLE1", examplePoint(), result);
+  report::reportResults(run.console, nullptr, "EXAMPLE1", examplePoint(), result);
   EXPECT_EQ(splitRows(run.shown())[13],
             "   999.0      999.0          .0      -.0       .0       .1   ******");
 }
@@ -196,16 +196,16 @@ std::string fileRow(const std::string& consoleRow) {
 
 TEST(ResultsReport, FileHoldingTwoReports) {
   std::string path = makeTempDirectory() + "/report.txt";
-  OutputFile file;
+  report::OutputFile file;
   ASSERT_EQ(file.create(path), 0);
   std::string opening;
-  OutputFile::appendRecord(opening, "");
+  report::OutputFile::appendRecord(opening, "");
   ASSERT_TRUE(file.writeRecords(opening));
 
   ConsoleRun run;
-  reportResults(run.console, &file, "EXAMPLE1", examplePoint(), exampleResult());
-  PointResult second = resultWithAngles({-0.5f, 0, -30.0f}, {-0.25f, 0, -15.0f});
-  reportResults(run.console, &file, "EXAMPLE1", examplePoint(), second);
+  report::reportResults(run.console, &file, "EXAMPLE1", examplePoint(), exampleResult());
+  field::PointResult second = resultWithAngles({-0.5f, 0, -30.0f}, {-0.25f, 0, -15.0f});
+  report::reportResults(run.console, &file, "EXAMPLE1", examplePoint(), second);
   file.close();
 
   // One report: an empty line, the console rows without the blank line
@@ -231,10 +231,10 @@ TEST(ResultsReport, FileHoldingTwoReports) {
 // file is cut back to the first report.
 TEST(ResultsReport, FailedFileWriteIsTheRunTimeErrorReport) {
   std::string path = makeTempDirectory() + "/limited.txt";
-  OutputFile file;
+  report::OutputFile file;
   ASSERT_EQ(file.create(path), 0);
   ConsoleRun run;
-  reportResults(run.console, &file, "EXAMPLE1", examplePoint(), exampleResult());
+  report::reportResults(run.console, &file, "EXAMPLE1", examplePoint(), exampleResult());
   std::string firstReport = readFile(path);
 
   struct rlimit saved;
@@ -245,8 +245,8 @@ TEST(ResultsReport, FailedFileWriteIsTheRunTimeErrorReport) {
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
   int status = -1;
   try {
-    reportResults(run.console, &file, "EXAMPLE1", examplePoint(), exampleResult());
-  } catch (const RunEnd& end) {
+    report::reportResults(run.console, &file, "EXAMPLE1", examplePoint(), exampleResult());
+  } catch (const console::RunEnd& end) {
     status = end.exitStatus;
   }
   setrlimit(RLIMIT_FSIZE, &saved);

@@ -40,7 +40,7 @@ TEST(Sha256, GivesTheDigestsOfTheStandardsExamples) {
       {std::string(1000000, 'a'),
        "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
   };
-  for (const Case& c : cases) EXPECT_EQ(sha256Hex(c.message), c.digest) << c.message.size();
+  for (const Case& c : cases) EXPECT_EQ(engine::sha256Hex(c.message), c.digest) << c.message.size();
 }
 
 TEST(Sha256, AgreesWithSha256sumAtEveryEdgeOfTheLastBlock) {
@@ -52,7 +52,7 @@ TEST(Sha256, AgreesWithSha256sumAtEveryEdgeOfTheLastBlock) {
     for (std::size_t i = 0; i < size; ++i) message += static_cast<char>((i * 151 + 7) % 256);
     std::string path = directory + "/message";
     writeFile(path, message);
-    EXPECT_EQ(sha256Hex(message), sha256sumOf(path)) << size;
+    EXPECT_EQ(engine::sha256Hex(message), sha256sumOf(path)) << size;
   }
 }
 
@@ -61,10 +61,10 @@ TEST(Sha256, ModelStatesTheDigestOfTheFileItWasOpenedFrom) {
        {"data/igrf14.dat", "data/wmm2025.dat", "data/igrf14-1900.dat", "data/published/IGRF14.shc",
         "data/published/WMM2025.COF", "data/published/WMMHR2025.COF"}) {
     std::string path = sourcePath(file);
-    Result<engine::Model> model = engine::Model::open(path);
+    base::Result<engine::Model> model = engine::Model::open(path);
     ASSERT_TRUE(model) << file;
     EXPECT_EQ(model->sha256(), sha256sumOf(path)) << file;
-    Result<engine::Model> fromBytes = engine::Model::fromBytes(readFile(path));
+    base::Result<engine::Model> fromBytes = engine::Model::fromBytes(readFile(path));
     ASSERT_TRUE(fromBytes) << file;
     EXPECT_EQ(fromBytes->sha256(), model->sha256()) << file;
   }

@@ -18,8 +18,8 @@
 namespace corvane::engine {
 namespace {
 
-constexpr CoordinateSystem geodetic = CoordinateSystem::geodetic;
-constexpr CoordinateSystem geocentric = CoordinateSystem::geocentric;
+constexpr field::CoordinateSystem geodetic = field::CoordinateSystem::geodetic;
+constexpr field::CoordinateSystem geocentric = field::CoordinateSystem::geocentric;
 
 const char* const modelFiles[] = {
     "data/igrf14.dat",           "data/igrf14-1900.dat",        "data/wmm2025.dat",
@@ -48,7 +48,7 @@ std::vector<float> datesOf(const Model& model) {
 }
 
 // Heights below, within and above the files' altitudes; distances likewise.
-std::vector<float> elevationsOf(CoordinateSystem system) {
+std::vector<float> elevationsOf(field::CoordinateSystem system) {
   if (system == geodetic) return {-5.0f, 0.0f, 350.0f, 1500.0f};
   return {6000.0f, 6371.2f, 6700.0f};
 }
@@ -62,8 +62,9 @@ struct Outcomes {
 
 // The date as either form of entry leaves it: decimal, or a calendar date
 // whose year is checked against the file's years.
-PointOfInterest basePoint(float date, bool decimal, CoordinateSystem system, float elevation) {
-  PointOfInterest p;
+field::PointOfInterest basePoint(float date, bool decimal, field::CoordinateSystem system,
+                                 float elevation) {
+  field::PointOfInterest p;
   p.decimalDate = date;
   p.dateEnteredDecimal = decimal;
   p.dateYear = static_cast<float>(static_cast<int>(date));
@@ -74,7 +75,7 @@ PointOfInterest basePoint(float date, bool decimal, CoordinateSystem system, flo
   return p;
 }
 
-std::string describe(const char* file, const PointOfInterest& p) {
+std::string describe(const char* file, const field::PointOfInterest& p) {
   return std::string(file) + " date " + std::to_string(p.decimalDate) +
          (p.dateEnteredDecimal ? " decimal" : " calendar") +
          (p.coordinateSystem == geodetic ? " geodetic " : " geocentric ") +
@@ -90,7 +91,7 @@ TEST(SharedWork, CircleOfLatitudeGivesEachPointsEvaluation) {
   for (int i = 0; i < 10; ++i) longitudes.push_back(-180.0f + 37.1f * static_cast<float>(i));
   longitudes.push_back(300.0f);
   for (const char* file : modelFiles) {
-    const Result<Model> opened = Model::open(testing::sourcePath(file));
+    const base::Result<Model> opened = Model::open(testing::sourcePath(file));
     ASSERT_TRUE(opened.ok()) << file;
     const Model& models = *opened;
     const LoadedModelFile& loaded = models.fixedFormat();
@@ -98,15 +99,15 @@ TEST(SharedWork, CircleOfLatitudeGivesEachPointsEvaluation) {
     Outcomes outcomes;
     for (float date : datesOf(models))
       for (bool decimal : {true, false})
-        for (CoordinateSystem system : {geodetic, geocentric})
+        for (field::CoordinateSystem system : {geodetic, geocentric})
           for (float elevation : elevationsOf(system))
             for (float latitude : latitudes)
               for (std::int32_t model : {0, 1}) {
-                PointOfInterest base = basePoint(date, decimal, system, elevation);
+                field::PointOfInterest base = basePoint(date, decimal, system, elevation);
                 base.latitude = latitude;
                 loaded.evaluateCircle(base, model, longitudes, row);
                 for (std::size_t i = 0; i < longitudes.size(); ++i) {
-                  PointOfInterest point = base;
+                  field::PointOfInterest point = base;
                   point.longitude = longitudes[i];
                   ASSERT_TRUE(sameEvaluation(row[i], loaded.evaluate(point, model)))
                       << describe(file, point) << " model " << model;
@@ -121,7 +122,7 @@ TEST(SharedWork, CircleOfLatitudeGivesEachPointsEvaluation) {
 TEST(SharedWork, SeriesAtOnePlaceGivesEachDatesEvaluation) {
   const float places[][2] = {{-90.0f, 0.0f}, {-12.5f, 200.0f}, {51.5f, -0.1f}, {90.0f, -180.0f}};
   for (const char* file : modelFiles) {
-    const Result<Model> opened = Model::open(testing::sourcePath(file));
+    const base::Result<Model> opened = Model::open(testing::sourcePath(file));
     ASSERT_TRUE(opened.ok()) << file;
     const Model& models = *opened;
     const LoadedModelFile& loaded = models.fixedFormat();
@@ -129,16 +130,16 @@ TEST(SharedWork, SeriesAtOnePlaceGivesEachDatesEvaluation) {
     std::vector<Evaluation> series(dates.size());
     Outcomes outcomes;
     for (bool decimal : {true, false})
-      for (CoordinateSystem system : {geodetic, geocentric})
+      for (field::CoordinateSystem system : {geodetic, geocentric})
         for (float elevation : elevationsOf(system))
           for (const auto& place : places)
             for (std::int32_t model : {0, 1}) {
-              PointOfInterest base = basePoint(dates.front(), decimal, system, elevation);
+              field::PointOfInterest base = basePoint(dates.front(), decimal, system, elevation);
               base.latitude = place[0];
               base.longitude = place[1];
               loaded.evaluateSeries(base, model, dates, series);
               for (std::size_t i = 0; i < dates.size(); ++i) {
-                PointOfInterest point = base;
+                field::PointOfInterest point = base;
                 point.decimalDate = dates[i];
                 ASSERT_TRUE(sameEvaluation(series[i], loaded.evaluate(point, model)))
                     << describe(file, point) << " model " << model;
@@ -203,7 +204,7 @@ TEST(SharedWork, EverySetAPointNeedsMustRead) {
   };
   const std::vector<double> longitudes = {-120.0, 0.0, 33.0};
   for (const Case& c : cases) {
-    const Result<Model> opened = Model::fromBytes(testing::modelFileBytes(c.lines));
+    const base::Result<Model> opened = Model::fromBytes(testing::modelFileBytes(c.lines));
     ASSERT_TRUE(opened.ok()) << c.what;
     const Point base = Point::of(c.date, geodetic, 45, 0, 10);
     EXPECT_EQ(opened->evaluate(base).status, c.status) << c.what;

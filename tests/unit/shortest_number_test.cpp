@@ -23,7 +23,7 @@ std::string library(Real value) {
 template <class Real>
 std::string own(Real value) {
   char text[400];
-  std::to_chars_result r = shortestFixed(text, text + sizeof text, value);
+  std::to_chars_result r = text::shortestFixed(text, text + sizeof text, value);
   EXPECT_EQ(r.ec, std::errc{});
   return {text, r.ptr};
 }
@@ -102,7 +102,7 @@ TEST(ShortestNumber, ZeroInfinityAndNanAreTheLibrarys) {
 TEST(ShortestNumber, TooLittleRoomIsRefusedAsByTheLibrary) {
   char text[8];
   for (double v : {123.456, 1234567.125, 0.0001}) {
-    std::to_chars_result mine = shortestFixed(text, text + sizeof text, v);
+    std::to_chars_result mine = text::shortestFixed(text, text + sizeof text, v);
     char other[8];
     std::to_chars_result theirs =
         std::to_chars(other, other + sizeof other, v, std::chars_format::fixed);

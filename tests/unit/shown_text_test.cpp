@@ -13,7 +13,7 @@ namespace {
 const std::string replacement = "\xEF\xBF\xBD";
 
 TEST(ShownText, ControlCharactersBecomeQuestionMarks) {
-  EXPECT_EQ(withControlsShown(std::string("A\x1b[2J\a\t\x7f\x80Z\0", 11)),
+  EXPECT_EQ(text::withControlsShown(std::string("A\x1b[2J\a\t\x7f\x80Z\0", 11)),
             std::string("A?[2J???\x80Z?"));
 }
 
@@ -49,17 +49,17 @@ TEST(ShownText, ValidUtf8IsKeptAndStrayBytesReplaced) {
       {"a lead byte beyond U+10FFFF with its continuations", "\xF5\x80\x80\x80",
        replacement + replacement + replacement + replacement},
   };
-  for (const Case& c : cases) EXPECT_EQ(validUtf8(c.text), c.expected) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(text::validUtf8(c.text), c.expected) << c.what;
 }
 
 // JSON strings (RFC 8259): quotes, backslashes and control characters
 // escaped, stray bytes replaced.
 TEST(ShownText, JsonStringsAreEscapedAndValidUtf8) {
-  EXPECT_EQ(jsonString("WMM2025"), "\"WMM2025\"");
-  EXPECT_EQ(jsonString("a\"b\\c"), "\"a\\\"b\\\\c\"");
-  EXPECT_EQ(jsonString(std::string("\x01\x1f\n", 3)), "\"\\u0001\\u001f\\u000a\"");
-  EXPECT_EQ(jsonString("WMM\xe9"), "\"WMM" + replacement + "\"");
-  EXPECT_EQ(jsonString("\xC3\xA9 "), "\"\xC3\xA9 \"");
+  EXPECT_EQ(text::jsonString("WMM2025"), "\"WMM2025\"");
+  EXPECT_EQ(text::jsonString("a\"b\\c"), "\"a\\\"b\\\\c\"");
+  EXPECT_EQ(text::jsonString(std::string("\x01\x1f\n", 3)), "\"\\u0001\\u001f\\u000a\"");
+  EXPECT_EQ(text::jsonString("WMM\xe9"), "\"WMM" + replacement + "\"");
+  EXPECT_EQ(text::jsonString("\xC3\xA9 "), "\"\xC3\xA9 \"");
 }
 
 }  // namespace

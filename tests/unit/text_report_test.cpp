@@ -28,8 +28,8 @@ TEST(TextReport, DegreesAndWholeMinutes) {
       {179.999, "180\u00b0 00\u2032 E", "180\u00b0 00\u2032"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(degreesMinutes(c.degrees, "E", "W"), c.sided) << c.degrees;
-    EXPECT_EQ(degreesMinutes(c.degrees, "", ""), c.signed_) << c.degrees;
+    EXPECT_EQ(commands::degreesMinutes(c.degrees, "E", "W"), c.sided) << c.degrees;
+    EXPECT_EQ(commands::degreesMinutes(c.degrees, "", ""), c.signed_) << c.degrees;
   }
 }
 
@@ -60,7 +60,7 @@ TEST(TextReport, ChangesThatRoundToZero) {
                   "Inclination I   80\u00b0 30\u2032    changing 0.0\u2032 a year\n"},
         std::pair{true, ""}}) {
     std::string out;
-    OutputStyle style;
+    commands::OutputStyle style;
     style.decimalComma = comma;
     appendTextReport(style, false, row, &info, out);
     if (!comma) {
@@ -97,7 +97,7 @@ TEST(TextReport, ASmallChangeKeepsItsSide) {
     row.point = &place;
     row.evaluation = &e;
     std::string out;
-    appendTextReport(OutputStyle{}, false, row, nullptr, out);
+    appendTextReport(commands::OutputStyle{}, false, row, nullptr, out);
     EXPECT_NE(out.find(std::string("3\u00b0 00\u2032 E  ") + expected + "\n"), std::string::npos)
         << out;
   }
@@ -112,7 +112,7 @@ TEST(TextReport, TheEquatorAndThePrimeMeridian) {
   row.point = &place;
   row.error = "refused";
   std::string out;
-  appendTextReport(OutputStyle{}, false, row, nullptr, out);
+  appendTextReport(commands::OutputStyle{}, false, row, nullptr, out);
   EXPECT_EQ(out,
             "\nDate          2026\nPlace         0\u00b0 N, 0\u00b0 E, 0 km above the "
             "ellipsoid\nError         refused\n");

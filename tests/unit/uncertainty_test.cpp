@@ -111,7 +111,7 @@ TEST(Uncertainty, AModelIsKnownByItsNameAndCoefficients) {
        nullptr},
   };
   for (const Case& c : cases) {
-    Result<Model> model = Model::fromBytes(c.bytes);
+    base::Result<Model> model = Model::fromBytes(c.bytes);
     ASSERT_TRUE(model.ok()) << c.what << ": " << model.error().message;
     EXPECT_EQ(model->errorModel(), c.expected) << c.what;
   }

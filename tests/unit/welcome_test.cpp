@@ -13,8 +13,8 @@ namespace {
 TEST(Welcome, ShowsTheTwentyFourLinesWithTheirTabs) {
   std::istringstream in;
   std::ostringstream out, err;
-  Console console(in, out, err, {});
-  showWelcome(console);
+  console::Console console(in, out, err, {});
+  report::showWelcome(console);
   console.flush();
   // Each line's break is written before the next one, so none follows the last.
   std::string expected;

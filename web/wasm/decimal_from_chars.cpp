@@ -78,7 +78,7 @@ bool nonzeroMantissa(std::string_view text) {
 /// text, which the C library then reads.
 template <typename Real>
 bool readShort(std::string_view text, Real& value) {
-  DecimalDigits number;
+  text::DecimalDigits number;
   scanDecimal(text, number);
   return roundQuickly(number, value);
 }

@@ -57,9 +57,8 @@
 extern "C" __attribute__((import_module("corvane"), import_name("out_of_memory"))) void
 corvaneOutOfMemory();
 
+namespace corvane::wasm {
 namespace {
-
-using namespace corvane;
 
 struct Handle {
   engine::Model model;
@@ -68,8 +67,8 @@ struct Handle {
 
 std::string lastText;
 std::string lastError;
-std::vector<map::Ring> coastline;
-std::optional<map::View> lastView;
+std::vector<chart::Ring> coastline;
+std::optional<chart::View> lastView;
 
 [[maybe_unused]] const std::new_handler previousHandler = std::set_new_handler(corvaneOutOfMemory);
 
@@ -173,7 +172,7 @@ CORVANE_EXPORT(corvane_version) const char* corvaneVersion() { return giveText(C
 /// null when it cannot be used (corvane_error says why).
 CORVANE_EXPORT(corvane_open)
 Handle* corvaneOpen(const char* bytes, std::size_t size, const char* name, std::size_t nameSize) {
-  Result<engine::Model> model = engine::Model::fromBytes(std::string(bytes, size));
+  base::Result<engine::Model> model = engine::Model::fromBytes(std::string(bytes, size));
   if (!model) {
     lastError = model.error().message;
     return nullptr;
@@ -191,7 +190,7 @@ CORVANE_EXPORT(corvane_close) void corvaneClose(Handle* handle) { delete handle;
 CORVANE_EXPORT(corvane_describe) const char* corvaneDescribe(const Handle* handle) {
   const bool published = handle->model.kind() == engine::ModelKind::published;
   std::string out = published ? "{\"kind\":\"published\"" : "{\"kind\":\"fixed-format\"";
-  out += ",\"sha256\":" + jsonString(handle->model.sha256()) + ",\"years\":[";
+  out += ",\"sha256\":" + text::jsonString(handle->model.sha256()) + ",\"years\":[";
   std::array<double, 2> years = handle->model.years();
   appendJsonNumber(years[0], out);
   out += ',';
@@ -202,7 +201,7 @@ CORVANE_EXPORT(corvane_describe) const char* corvaneDescribe(const Handle* handl
     if (!first) out += ',';
     first = false;
     out += "{\"name\":";
-    out += jsonString(m.name);
+    out += text::jsonString(m.name);
     for (auto [key, value] : {std::pair{"epoch", m.epoch},
                               {"firstYear", m.firstYear},
                               {"lastYear", m.lastYear},
@@ -232,7 +231,7 @@ CORVANE_EXPORT(corvane_describe) const char* corvaneDescribe(const Handle* handl
 /// published model takes it so); NaN when it is refused (the error says
 /// why).
 CORVANE_EXPORT(corvane_read_date) double corvaneReadDate(const char* text, std::size_t size) {
-  Result<engine::Date> date = engine::readDate(std::string_view(text, size));
+  base::Result<engine::Date> date = engine::readDate(std::string_view(text, size));
   if (!date) {
     lastError = date.error().message;
     return NAN;
@@ -259,7 +258,7 @@ void corvaneField(const Handle* handle, std::size_t count, const double* dates,
                   const double* latitudes, const double* longitudes, const double* heights,
                   int unit, int geocentric, int belowRange, int model, void* values,
                   std::uint8_t* flags) {
-  PointConventions conventions;
+  commands::PointConventions conventions;
   conventions.geocentric = geocentric != 0;
   conventions.belowRange = belowRange != 0;
   std::string reasons;
@@ -284,7 +283,7 @@ void corvaneField(const Handle* handle, std::size_t count, const double* dates,
       engine::Date date{static_cast<float>(dates[i]), dates[i]};
       engine::Height height{static_cast<float>(heights[i]), static_cast<engine::HeightUnit>(unit),
                             heights[i]};
-      Result<engine::Point> point =
+      base::Result<engine::Point> point =
           makePoint(date, angle(latitudes[i]), angle(longitudes[i]), height, conventions);
       refusals[i - first].clear();
       if (!point) {
@@ -320,51 +319,52 @@ void corvaneField(const Handle* handle, std::size_t count, const double* dates,
 CORVANE_EXPORT(corvane_batch)
 int corvaneBatch(const Handle* handle, const char* arguments, std::size_t argumentsSize,
                  const char* lines, std::size_t linesSize) {
-  BatchOptions options;
+  commands::BatchOptions options;
   lastError.clear();
   giveText("");
-  Result<CommandAction> action =
+  base::Result<commands::CommandAction> action =
       readBatchCommandLine(splitArguments(arguments, argumentsSize), options);
-  if (!action || *action != CommandAction::run || !options.modelFile.empty() ||
+  if (!action || *action != commands::CommandAction::run || !options.modelFile.empty() ||
       !options.inputs.empty()) {
     lastError = action ? "arguments not taken here" : action.error().message;
     return 2;
   }
-  RunContext context(options, handle->model);
-  Result<> prepared = prepare(context, handle->name);
+  commands::RunContext context(options, handle->model);
+  base::Result<> prepared = prepare(context, handle->name);
   if (!prepared) {
     lastError = prepared.error().message;
     return 2;
   }
-  Chunk chunk;
+  commands::Chunk chunk;
   static const std::string inputName = "input";
   chunk.sourceName = &inputName;
-  InputLayout layout;
-  if (options.source == PointSource::input) {
+  commands::InputLayout layout;
+  if (options.source == commands::PointSource::input) {
     chunk.text.assign(lines, linesSize);
     chunk.firstLine = 1;
     chunk.layout = &layout;
     bool settled = false;
-    Result<> first = readFirstLineOf(chunk, layout, settled, options.conventions);
+    base::Result<> first = readFirstLineOf(chunk, layout, settled, options.conventions);
     if (!first) {
       lastError = first.error().message;
       return 2;
     }
-    Result<std::vector<engine::Column>> columns = outputColumns(options, layout.carriedNames);
+    base::Result<std::vector<engine::Column>> columns = outputColumns(options, layout.carriedNames);
     if (!columns) {
       lastError = columns.error().message;
       return 2;
     }
     context.setColumns(std::move(*columns));
   } else {
-    chunk.count = options.source == PointSource::grid ? options.grid.size() : options.dates.count();
+    chunk.count =
+        options.source == commands::PointSource::grid ? options.grid.size() : options.dates.count();
   }
   if (chunk.count > mostRows) {
     lastError = "more than " + std::to_string(mostRows) + " points";
     return 2;
   }
-  if (options.style.format == OutputFormat::asc) {
-    appendAsciiGridHeader(options.grid, chunk.out);
+  if (options.style.format == commands::OutputFormat::asc) {
+    commands::appendAsciiGridHeader(options.grid, chunk.out);
   } else {
     appendHeader(options.style, context.columns, chunk.out);
   }
@@ -373,7 +373,8 @@ int corvaneBatch(const Handle* handle, const char* arguments, std::size_t argume
   lastError = context.damageReport + chunk.err;
   // As corvane-batch writes it: the first point's text without the blank
   // line before it.
-  if (options.style.format == OutputFormat::text && !chunk.out.empty()) chunk.out.erase(0, 1);
+  if (options.style.format == commands::OutputFormat::text && !chunk.out.empty())
+    chunk.out.erase(0, 1);
   giveText(std::move(chunk.out));
   return chunk.failed > 0 ? 1 : 0;
 }
@@ -409,25 +410,27 @@ int corvanePoints(const Handle* handle, const char* arguments, std::size_t argum
                   std::uint32_t* shape) {
   held = {};
   giveText("");
-  BatchOptions options;
-  Result<CommandAction> action =
+  commands::BatchOptions options;
+  base::Result<commands::CommandAction> action =
       readBatchCommandLine(splitArguments(arguments, argumentsSize), options);
   if (!action) {
     lastError = action.error().message;
     return -1;
   }
-  if (*action != CommandAction::run || !options.modelFile.empty() || !options.inputs.empty() ||
-      (options.source != PointSource::series && options.source != PointSource::grid)) {
+  if (*action != commands::CommandAction::run || !options.modelFile.empty() ||
+      !options.inputs.empty() ||
+      (options.source != commands::PointSource::series &&
+       options.source != commands::PointSource::grid)) {
     lastError = "arguments not taken here";
     return -1;
   }
-  RunContext context(options, handle->model);
-  Result<> prepared = prepare(context, handle->name);
+  commands::RunContext context(options, handle->model);
+  base::Result<> prepared = prepare(context, handle->name);
   if (!prepared) {
     lastError = prepared.error().message;
     return -1;
   }
-  const bool grid = options.source == PointSource::grid;
+  const bool grid = options.source == commands::PointSource::grid;
   const std::size_t count = grid ? options.grid.size() : options.dates.count();
   if (count > mostRows) {
     lastError = "more than " + std::to_string(mostRows) + " points";
@@ -456,22 +459,23 @@ int corvanePoints(const Handle* handle, const char* arguments, std::size_t argum
   // A stretch at a time, so that the evaluations held are a stretch's.
   constexpr std::size_t stretch = 4096;
   for (std::size_t first = 0; first < count; first += stretch) {
-    generatedPoints(context, first, std::min(stretch, count - first), [&](const GeneratedPoint& p) {
-      engine::Row row;
-      row.point = p.point;
-      row.exact = p.exact;
-      for (std::size_t k = 0; k < places.size(); ++k) {
-        held.places[k * count + p.index] =
-            places[k]->number(row).value_or(std::numeric_limits<double>::quiet_NaN());
-      }
-      const bool computed =
-          p.point != nullptr && p.evaluation->status == engine::PointStatus::computed;
-      out.set(p.index, computed ? p.evaluation : nullptr);
-      if (computed) return;
-      reasons += p.point == nullptr ? std::string(p.refusal)
-                                    : handle->model.statusText(*p.evaluation, *p.point);
-      reasons += '\n';
-    });
+    generatedPoints(
+        context, first, std::min(stretch, count - first), [&](const commands::GeneratedPoint& p) {
+          engine::Row row;
+          row.point = p.point;
+          row.exact = p.exact;
+          for (std::size_t k = 0; k < places.size(); ++k) {
+            held.places[k * count + p.index] =
+                places[k]->number(row).value_or(std::numeric_limits<double>::quiet_NaN());
+          }
+          const bool computed =
+              p.point != nullptr && p.evaluation->status == engine::PointStatus::computed;
+          out.set(p.index, computed ? p.evaluation : nullptr);
+          if (computed) return;
+          reasons += p.point == nullptr ? std::string(p.refusal)
+                                        : handle->model.statusText(*p.evaluation, *p.point);
+          reasons += '\n';
+        });
   }
   giveText(std::move(reasons));
   lastError = context.damageReport;
@@ -508,19 +512,19 @@ CORVANE_EXPORT(corvane_poles)
 int corvanePoles(const Handle* handle, const char* date, std::size_t dateSize, const char* height,
                  std::size_t heightSize, double* out, std::uint8_t* found) {
   const std::string_view dateText(date, dateSize), heightText(height, heightSize);
-  Result<engine::Date> typedDate = engine::readDate(dateText);
+  base::Result<engine::Date> typedDate = engine::readDate(dateText);
   if (!typedDate) {
     lastError = "date " + std::string(dateText) + ": " + typedDate.error().message;
     return 0;
   }
-  Result<engine::Height> typedHeight =
+  base::Result<engine::Height> typedHeight =
       engine::readHeight(heightText, engine::HeightUnit::kilometres);
   if (!typedHeight) {
     lastError = "height " + std::string(heightText) + ": " + typedHeight.error().message;
     return 0;
   }
   engine::FieldSource field(handle->model);
-  Result<engine::DatedModel> dated =
+  base::Result<engine::DatedModel> dated =
       field.prepare(typedDate->single, engine::kilometres(*typedHeight));
   if (!dated) {
     lastError = dated.error().message;
@@ -565,8 +569,8 @@ int corvaneCheck(const Handle* handle, const char* const* texts, const std::size
     lineSize += sizes[i];
     if (sizes[i] > sizes[longest]) longest = i;
   }
-  if (lineSize > longestLine) {
-    lastError = "longer than the " + std::to_string(longestLine) + " bytes a line holds";
+  if (lineSize > commands::longestLine) {
+    lastError = "longer than the " + std::to_string(commands::longestLine) + " bytes a line holds";
     return static_cast<int>(longest) + 1;
   }
   enum Fault { none, date, latitude, longitude, height, file };
@@ -585,8 +589,8 @@ int corvaneCheck(const Handle* handle, const char* const* texts, const std::size
       return false;
     }
     typed = *read;
-    Result<engine::Point> point =
-        makePoint(typedDate, typedLatitude, typedLongitude, typedHeight, {});
+    base::Result<engine::Point> point =
+        commands::makePoint(typedDate, typedLatitude, typedLongitude, typedHeight, {});
     if (!point) {
       lastError = point.error().message;
       return false;
@@ -625,13 +629,13 @@ int corvaneCheck(const Handle* handle, const char* const* texts, const std::size
 CORVANE_EXPORT(corvane_degrees_minutes)
 const char* corvaneDegreesMinutes(double angle, char positive, char negative) {
   if (!(std::fabs(angle) <= 360)) return nullptr;
-  DegreeSplit split = splitDegrees(static_cast<float>(angle));
-  TextLine minutes;
+  field::DegreeSplit split = field::splitDegrees(static_cast<float>(angle));
+  report::TextLine minutes;
   minutes.appendFixed(std::fabs(split.minutes), 4, 1);  // at most 60.0
   // The report's layout has no digit before the point below one minute.
   std::string_view shownMinutes = minutes.view();
   shownMinutes.remove_prefix(shownMinutes.find_first_not_of(' '));
-  TextLine text;
+  report::TextLine text;
   text.append(std::to_string(std::abs(split.degrees))).append("\u00b0 ");
   if (shownMinutes.front() == '.') text.append("0");
   text.append(shownMinutes).append("' ");
@@ -647,15 +651,15 @@ CORVANE_EXPORT(corvane_facts) const char* corvaneFacts() {
   for (const engine::Column& column : engine::columns) {
     if (out.back() != '[') out += ',';
     out += "{\"name\":";
-    out += jsonString(column.name);
+    out += text::jsonString(column.name);
     out += ",\"unit\":";
-    out += jsonString(column.unit);
+    out += text::jsonString(column.unit);
     out += '}';
   }
   out += "],\"blackout\":";
-  appendJsonNumber(blackoutIntensity, out);
+  appendJsonNumber(field::blackoutIntensity, out);
   out += ",\"caution\":";
-  appendJsonNumber(cautionIntensity, out);
+  appendJsonNumber(field::cautionIntensity, out);
   out += '}';
   return giveText(std::move(out));
 }
@@ -663,7 +667,7 @@ CORVANE_EXPORT(corvane_facts) const char* corvaneFacts() {
 /// The land outlines of the charts, the text of data/coastline.txt; 0 when
 /// it is not in that file's layout.
 CORVANE_EXPORT(corvane_coastline) int corvaneCoastline(const char* text, std::size_t size) {
-  Result<std::vector<map::Ring>> read = map::parseCoastline(std::string_view(text, size));
+  base::Result<std::vector<chart::Ring>> read = chart::parseCoastline(std::string_view(text, size));
   if (!read) return 0;
   coastline = std::move(*read);
   return 1;
@@ -677,8 +681,8 @@ CORVANE_EXPORT(corvane_coastline) int corvaneCoastline(const char* text, std::si
 /// error says why).
 CORVANE_EXPORT(corvane_map)
 int corvaneMap(const Handle* handle, const char* arguments, std::size_t argumentsSize) {
-  map::MapOptions options;
-  Result<> read = map::parseOptions(splitArguments(arguments, argumentsSize), options);
+  commands::MapOptions options;
+  base::Result<> read = commands::parseOptions(splitArguments(arguments, argumentsSize), options);
   lastError = read ? "" : read.error().message;
   giveText("");
   if (lastError.empty() &&
@@ -693,53 +697,53 @@ int corvaneMap(const Handle* handle, const char* arguments, std::size_t argument
   engine::FieldSource field(handle->model);
   if (options.poles) {
     std::vector<float> dates =
-        options.series ? map::seriesDates(*options.series) : std::vector<float>{*options.date};
+        options.series ? commands::seriesDates(*options.series) : std::vector<float>{*options.date};
     // As corvane-map prints them: JSON for each date, a table of a
     // series, or the block of one date.
-    std::vector<map::TrackPoint> series;
+    std::vector<chart::TrackPoint> series;
     std::string out;
     bool found = true;
     for (float date : dates) {
-      Result<engine::DatedModel> dated = field.prepare(date, options.height);
+      base::Result<engine::DatedModel> dated = field.prepare(date, options.height);
       if (!dated) {
         lastError = dated.error().message;
         return 2;
       }
-      const map::TrackPoint& at = series.emplace_back(date, engine::findPoles(field, *dated));
+      const chart::TrackPoint& at = series.emplace_back(date, engine::findPoles(field, *dated));
       found = found && engine::complete(at.poles);
       if (options.json) {
-        out += map::poleJson(*dated, at.poles);
+        out += chart::poleJson(*dated, at.poles);
       } else {
-        out = map::poleBlock(*dated, handle->name, at.poles);
+        out = chart::poleBlock(*dated, handle->name, at.poles);
       }
     }
-    if (options.series && !options.json) out = map::poleTable(series);
+    if (options.series && !options.json) out = chart::poleTable(series);
     if (!found) lastError = "a dip pole was not found";
     giveText(std::move(out));
     return found ? 0 : 1;
   }
-  Result<engine::DatedModel> dated = field.prepare(*options.date, options.height);
+  base::Result<engine::DatedModel> dated = field.prepare(*options.date, options.height);
   if (!dated) {
     lastError = dated.error().message;
     return 2;
   }
-  map::ChartRequest request;
+  chart::ChartRequest request;
   request.element = options.element;
   request.view = options.view;
   request.interval = options.interval;
   request.resolution = options.resolution;
   request.modelFileName = handle->name;
-  map::View view(options.view, options.resolution);
-  Result<map::ChartField> chart = map::computeChart(request, view, field, *dated);
+  chart::View view(options.view, options.resolution);
+  base::Result<chart::ChartField> chart = chart::computeChart(request, view, field, *dated);
   if (!chart) {
     lastError = chart.error().message;
     return 2;
   }
-  const std::vector<map::Ring> borders;
-  const std::vector<map::TrackPoint> track;
+  const std::vector<chart::Ring> borders;
+  const std::vector<chart::TrackPoint> track;
   std::string text =
-      options.geojson ? map::chartGeoJson(request, view, *chart, *dated)
-                      : map::chartSvg(request, view, *chart, *dated, {coastline, borders, track});
+      options.geojson ? chart::chartGeoJson(request, view, *chart, *dated)
+                      : chart::chartSvg(request, view, *chart, *dated, {coastline, borders, track});
   lastView = view;
   giveText(std::move(text));
   return 0;
@@ -750,7 +754,7 @@ int corvaneMap(const Handle* handle, const char* arguments, std::size_t argument
 /// the map.
 CORVANE_EXPORT(corvane_chart_place) int corvaneChartPlace(double x, double y, double* place) {
   if (!lastView) return 0;
-  map::GeoPoint p = lastView->unproject({x, y});
+  chart::GeoPoint p = lastView->unproject({x, y});
   if (!std::isfinite(p.latitude) || !std::isfinite(p.longitude) ||
       !lastView->contains(p.latitude, p.longitude)) {
     return 0;
@@ -765,8 +769,10 @@ CORVANE_EXPORT(corvane_chart_place) int corvaneChartPlace(double x, double y, do
 CORVANE_EXPORT(corvane_chart_point)
 int corvaneChartPoint(double latitude, double longitude, double* point) {
   if (!lastView || !lastView->contains(latitude, longitude)) return 0;
-  map::ChartPoint p = lastView->project(latitude, longitude);
+  chart::ChartPoint p = lastView->project(latitude, longitude);
   point[0] = p.x;
   point[1] = p.y;
   return 1;
 }
+
+}  // namespace corvane::wasm

@@ -5,7 +5,7 @@
 
 #include "base/threads.h"
 
-namespace corvane::engine {
+namespace corvane::base {
 
 unsigned coreCount() { return 1; }
 
@@ -28,4 +28,4 @@ bool runInOrder(
   return true;
 }
 
-}  // namespace corvane::engine
+}  // namespace corvane::base

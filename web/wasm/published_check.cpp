@@ -61,23 +61,23 @@ int main() {
     return 1;
   }
   std::vector<corvane::engine::Point> points;
-  std::vector<corvane::published::PlacedPoint> placed;
+  std::vector<corvane::engine::published::PlacedPoint> placed;
   for (std::string date, latitude, longitude, height;
        std::cin >> date >> latitude >> longitude >> height;) {
     corvane::engine::Point point =
-        corvane::engine::Point::of(fromBits(date), corvane::CoordinateSystem::geodetic,
+        corvane::engine::Point::of(fromBits(date), corvane::field::CoordinateSystem::geodetic,
                                    fromBits(latitude), fromBits(longitude), fromBits(height));
     point.belowRange = true;
     points.push_back(point);
-    placed.push_back(corvane::published::placedPoint(
-        point.date, corvane::published::geocentricPlace(point.latitude, point.height),
+    placed.push_back(corvane::engine::published::placedPoint(
+        point.date, corvane::engine::published::geocentricPlace(point.latitude, point.height),
         point.longitude));
   }
   std::vector<Evaluation> together(points.size());
   model->evaluate(points, together, 1);
-  std::vector<std::vector<corvane::published::FieldAndChange>> lanes;
-  corvane::published::PointWork work;
-  for (int count : corvane::published::laneCounts) {
+  std::vector<std::vector<corvane::engine::published::FieldAndChange>> lanes;
+  corvane::engine::published::PointWork work;
+  for (int count : corvane::engine::published::laneCounts) {
     lanes.emplace_back(points.size());
     model->published().at(placed, lanes.back(), work, count);
   }
@@ -87,7 +87,7 @@ int main() {
     putEvaluation(model->evaluate(points[i]), line);
     for (const auto& field : lanes) {
       line += " |";
-      const corvane::published::FieldAndChange& v = field[i];
+      const corvane::engine::published::FieldAndChange& v = field[i];
       for (double value : {v.x, v.y, v.z, v.dx, v.dy, v.dz}) putBits(value, line);
     }
     std::cout << line << '\n';

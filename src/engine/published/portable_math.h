@@ -12,7 +12,7 @@
 #include <cmath>
 #include <cstddef>
 
-namespace corvane::published::portable {
+namespace corvane::engine::published::portable {
 
 namespace detail {
 
@@ -100,4 +100,4 @@ inline double atan2(double y, double x) {
 /// underflow (kilometres about the Earth).
 inline double hypot(double x, double y) { return std::sqrt(x * x + y * y); }
 
-}  // namespace corvane::published::portable
+}  // namespace corvane::engine::published::portable

@@ -7,7 +7,7 @@
 
 #include "engine/published/portable_math.h"
 
-namespace corvane::published {
+namespace corvane::engine::published {
 
 namespace {
 
@@ -166,7 +166,7 @@ FieldAndChange PublishedSeries::at(double date) const {
   return dated(interval.atStart, date - interval.start);
 }
 
-Result<PublishedModel> PublishedModel::read(std::string_view bytes) {
+base::Result<PublishedModel> PublishedModel::read(std::string_view bytes) {
   auto table = readPublishedTable(bytes);
   if (!table) return table.error();
   return PublishedModel(std::move(*table));
@@ -364,4 +364,4 @@ PublishedSeries PublishedModel::series(const GeocentricPlace& place, double long
   return series;
 }
 
-}  // namespace corvane::published
+}  // namespace corvane::engine::published

@@ -31,7 +31,7 @@
 #include "engine/published/published_table.h"
 #include "engine/published/spherical_sums.h"
 
-namespace corvane::published {
+namespace corvane::engine::published {
 
 constexpr double wgs84Radius = 6378.137;               // km
 constexpr double wgs84Flattening = 1 / 298.257223563;  // 1/f of WGS 84
@@ -138,7 +138,7 @@ class PublishedSeries {
 class PublishedModel {
  public:
   /// Reads a COF or SHC file from its bytes.
-  static Result<PublishedModel> read(std::string_view bytes);
+  static base::Result<PublishedModel> read(std::string_view bytes);
   explicit PublishedModel(PublishedTable table);
 
   /// The name the file gives (COF header; SHC first comment line), blanks
@@ -210,4 +210,4 @@ class PublishedModel {
   std::vector<Interval> intervals_;
 };
 
-}  // namespace corvane::published
+}  // namespace corvane::engine::published

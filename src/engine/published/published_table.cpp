@@ -6,7 +6,7 @@
 
 #include "modelfile/line_layout.h"
 
-namespace corvane::published {
+namespace corvane::engine::published {
 
 GaussSet::GaussSet(int maxDegree)
     : degree(maxDegree), g(size(maxDegree), 0.0), h(size(maxDegree), 0.0) {}
@@ -20,10 +20,6 @@ int GaussSet::usedDegree() const {
 
 namespace {
 
-/// The highest degree read: far beyond any published model, it keeps a
-/// damaged degree from asking for memory without end.
-constexpr int degreeLimit = 10000;
-constexpr int epochLimit = 1000;
 constexpr size_t cofWords = 6;
 
 struct Line {
@@ -119,8 +115,8 @@ bool isNumber(std::string_view word, double& value) {
   return error == std::errc() && std::isfinite(value);
 }
 
-Error problem(int line, const std::string& message) {
-  return Error{"line " + std::to_string(line) + ": " + message, 0};
+base::Error problem(int line, const std::string& message) {
+  return base::Error{"line " + std::to_string(line) + ": " + message, 0};
 }
 
 std::string pairName(int n, int m) {
@@ -134,7 +130,8 @@ int orderRank(int m) { return m > 0 ? 2 * m - 1 : -2 * m; }
 
 /// Why the row (n, m) of a line is not the one expected: repeated, out of
 /// order, or a sign that rows are missing.
-Error misplacedRow(int line, int n, int m, int wantN, int wantM, int previousN, int previousM) {
+base::Error misplacedRow(int line, int n, int m, int wantN, int wantM, int previousN,
+                         int previousM) {
   if (n == previousN && m == previousM) return problem(line, pairName(n, m) + " is repeated");
   bool later = n > wantN || (n == wantN && orderRank(m) > orderRank(wantM));
   if (later)
@@ -144,7 +141,7 @@ Error misplacedRow(int line, int n, int m, int wantN, int wantM, int previousN, 
                            " comes next: the rows are out of order");
 }
 
-Result<double> numberOf(const Line& line, size_t word, const char* what) {
+base::Result<double> numberOf(const Line& line, size_t word, const char* what) {
   double value = 0;
   if (!isNumber(line.words[word], value))
     return problem(line.number,
@@ -166,7 +163,12 @@ bool isName(std::string_view word) {
   return false;
 }
 
-Result<PublishedTable> readCof(std::string_view bytes) {
+WrittenSet writtenSet(int degree) {
+  return {std::vector<WrittenNumber>(GaussSet::size(degree)),
+          std::vector<WrittenNumber>(GaussSet::size(degree))};
+}
+
+base::Result<PublishedTable> readCof(std::string_view bytes, Written written, Limits limits) {
   PublishedTable table;
   table.layout = Layout::cof;
   Lines lines(bytes);
@@ -180,12 +182,13 @@ Result<PublishedTable> readCof(std::string_view bytes) {
                    "is cut short or damaged");
   table.epochs = {*epoch};
   table.epochsLine = header.number;
+  if (written == Written::kept) table.writtenEpochs = {header.words[0]};
   table.name = text(header.words[1]);
   if (header.words.size() >= 3) table.released = text(header.words[2]);
   // The rows are kept in file order until the degree is known; they grow
   // with the rows read, so memory follows the file's size.
   struct Row {
-    int n, m;
+    int n, m, line;
     double values[4];
   };
   std::vector<Row> rows;
@@ -202,6 +205,9 @@ Result<PublishedTable> readCof(std::string_view bytes) {
     int rowN = 0, rowM = 0;
     if (line.words.size() < 2 || !isWhole(line.words[0], rowN) || !isWhole(line.words[1], rowM))
       return problem(line.number, "expected the row of " + pairName(n, m));
+    if (rowN > limits.degree)
+      return problem(line.number, "degree " + text(line.words[0]) + " is above " +
+                                      std::to_string(limits.degree) + ", the highest read");
     if (rowN != n || rowM != m) {
       int previousN = rows.empty() ? 0 : rows.back().n,
           previousM = rows.empty() ? 0 : rows.back().m;
@@ -211,7 +217,7 @@ Result<PublishedTable> readCof(std::string_view bytes) {
       return problem(line.number, pairName(n, m) + " has " + std::to_string(line.words.size() - 2) +
                                       " values where g, h, gdot and hdot make 4: the row is " +
                                       (line.words.size() < cofWords ? "cut short" : "too long"));
-    Row row{n, m, {}};
+    Row row{n, m, line.number, {}};
     static const char* const names[4] = {"g", "h", "gdot", "hdot"};
     for (size_t k = 0; k < 4; ++k) {
       auto value = numberOf(line, k + 2, names[k]);
@@ -220,7 +226,7 @@ Result<PublishedTable> readCof(std::string_view bytes) {
     }
     rows.push_back(row);
     if (++m > n) {
-      if (++n > degreeLimit) return problem(line.number, "more degrees than any model holds");
+      ++n;
       m = 0;
     }
   }
@@ -242,10 +248,27 @@ Result<PublishedTable> readCof(std::string_view bytes) {
     rates.hOf(row.n, row.m) = row.values[3];
   }
   table.sets = {std::move(field), std::move(rates)};
+  if (written == Written::kept) {
+    // The rows are read again for their words, only here, so the common
+    // read keeps no more than the values.
+    table.written = {writtenSet(table.degree), writtenSet(table.degree)};
+    Lines again(bytes);
+    (void)again.next(false);
+    for (const Row& row : rows) {
+      (void)again.next(false);
+      const Line& line = again.line();
+      size_t at = GaussSet::index(table.degree, row.n, row.m);
+      for (size_t k = 0; k < 4; ++k) {
+        WrittenSet& set = table.written[k / 2];
+        (k % 2 == 0 ? set.g : set.h)[at] = {line.words[k + 2], line.number};
+      }
+    }
+  }
   return table;
 }
 
-Result<void> readShcParameters(const Line& line, PublishedTable& table, int& epochCount) {
+base::Result<void> readShcParameters(const Line& line, PublishedTable& table, int& epochCount,
+                                     Limits limits) {
   int lowest = 0;
   if (line.words.size() < 3 || !isWhole(line.words[0], lowest) ||
       !isWhole(line.words[1], table.degree) || !isWhole(line.words[2], epochCount))
@@ -254,16 +277,17 @@ Result<void> readShcParameters(const Line& line, PublishedTable& table, int& epo
   if (lowest != 1)
     return problem(line.number, "the table starts at degree " + text(line.words[0]) +
                                     "; only tables from degree 1 are read");
-  if (table.degree < 1 || table.degree > degreeLimit)
+  if (table.degree < 1 || table.degree > limits.degree)
     return problem(line.number, "highest degree " + text(line.words[1]) + " is outside 1 to " +
-                                    std::to_string(degreeLimit));
-  if (epochCount < 1 || epochCount > epochLimit)
+                                    std::to_string(limits.degree));
+  if (epochCount < 1 || epochCount > limits.epochs)
     return problem(line.number, "number of epochs " + text(line.words[2]) + " is outside 1 to " +
-                                    std::to_string(epochLimit));
+                                    std::to_string(limits.epochs));
   return {};
 }
 
-Result<void> readShcEpochs(const Line& line, PublishedTable& table, int epochCount) {
+base::Result<void> readShcEpochs(const Line& line, PublishedTable& table, int epochCount,
+                                 Written written) {
   table.epochsLine = line.number;
   if (line.words.size() != static_cast<size_t>(epochCount))
     return problem(line.number, std::to_string(line.words.size()) +
@@ -276,6 +300,7 @@ Result<void> readShcEpochs(const Line& line, PublishedTable& table, int epochCou
       return problem(line.number, "epoch " + text(line.words[k]) + " does not follow " +
                                       text(line.words[k - 1]) + ": the epochs are out of order");
     table.epochs.push_back(*epoch);
+    if (written == Written::kept) table.writtenEpochs.push_back(line.words[k]);
   }
   return {};
 }
@@ -284,7 +309,8 @@ Result<void> readShcEpochs(const Line& line, PublishedTable& table, int epochCou
 /// parameter line states, before any memory is given to them: a row is at
 /// least its 2 + epochs words of one character, a blank between them and
 /// its line end.
-Result<void> checkShcRowsFit(int parameterLine, const PublishedTable& table, size_t remaining) {
+base::Result<void> checkShcRowsFit(int parameterLine, const PublishedTable& table,
+                                   size_t remaining) {
   const std::int64_t epochs = static_cast<std::int64_t>(table.epochs.size());
   const std::int64_t rows = static_cast<std::int64_t>(table.degree) * (table.degree + 2);
   const std::int64_t least = rows * (2 * epochs + 4) - 1;
@@ -300,9 +326,10 @@ Result<void> checkShcRowsFit(int parameterLine, const PublishedTable& table, siz
 // The order of the k-th row of a degree: 0, 1, -1, 2, -2, ...
 int shcOrder(int k) { return k == 0 ? 0 : (k % 2 == 1 ? (k + 1) / 2 : -(k / 2)); }
 
-Result<void> readShcRows(Lines& lines, PublishedTable& table) {
+base::Result<void> readShcRows(Lines& lines, PublishedTable& table, Written written) {
   size_t epochs = table.epochs.size();
   table.sets.assign(epochs, GaussSet(table.degree));
+  if (written == Written::kept) table.written.assign(epochs, writtenSet(table.degree));
   int previousN = 0, previousM = 0;
   for (int n = 1; n <= table.degree; ++n) {
     for (int k = 0; k <= 2 * n; ++k) {
@@ -330,6 +357,11 @@ Result<void> readShcRows(Lines& lines, PublishedTable& table) {
         if (!value) return value.error();
         GaussSet& set = table.sets[c];
         (m < 0 ? set.hOf(n, -m) : set.gOf(n, m)) = *value;
+        if (written == Written::kept) {
+          WrittenSet& words = table.written[c];
+          (m < 0 ? words.h : words.g)[GaussSet::index(table.degree, n, m < 0 ? -m : m)] = {
+              line.words[c + 2], line.number};
+        }
       }
       previousN = n;
       previousM = m;
@@ -353,7 +385,7 @@ Result<void> readShcRows(Lines& lines, PublishedTable& table) {
   return {};
 }
 
-Result<PublishedTable> readShc(std::string_view bytes) {
+base::Result<PublishedTable> readShc(std::string_view bytes, Written written, Limits limits) {
   PublishedTable table;
   table.layout = Layout::shc;
   Lines lines(bytes);
@@ -370,12 +402,14 @@ Result<PublishedTable> readShc(std::string_view bytes) {
   }
   int epochCount = 0;
   const int parameterLine = lines.line().number;
-  if (auto read = readShcParameters(lines.line(), table, epochCount); !read) return read.error();
+  if (auto read = readShcParameters(lines.line(), table, epochCount, limits); !read)
+    return read.error();
   if (!lines.next(true)) return problem(lines.number(), "the table has no line of epochs");
-  if (auto read = readShcEpochs(lines.line(), table, epochCount); !read) return read.error();
+  if (auto read = readShcEpochs(lines.line(), table, epochCount, written); !read)
+    return read.error();
   if (auto fits = checkShcRowsFit(parameterLine, table, lines.remaining()); !fits)
     return fits.error();
-  if (auto read = readShcRows(lines, table); !read) return read.error();
+  if (auto read = readShcRows(lines, table, written); !read) return read.error();
   return table;
 }
 
@@ -409,7 +443,7 @@ Kind kindOf(std::string_view bytes, bool& sure) {
 /// Whether the first line of the bytes is one of a model data file: its 80
 /// characters, then its line end or the end of the file.
 bool startsAsModelDataFile(std::string_view bytes) {
-  const size_t width = modelLineWidth;
+  const size_t width = modelfile::modelLineWidth;
   return bytes.size() >= width && bytes.substr(0, width).find('\n') == std::string_view::npos;
 }
 
@@ -422,12 +456,13 @@ Kind layoutOf(std::string_view bytes) {
 
 }  // namespace
 
-Result<PublishedTable> readPublishedTable(std::string_view bytes) {
+base::Result<PublishedTable> readPublishedTable(std::string_view bytes, Written written,
+                                                Limits limits) {
   switch (layoutOf(bytes)) {
     case Kind::cof:
-      return readCof(bytes);
+      return readCof(bytes, written, limits);
     case Kind::shc:
-      return readShc(bytes);
+      return readShc(bytes, written, limits);
     case Kind::unknown:
       break;
   }
@@ -438,4 +473,8 @@ Result<PublishedTable> readPublishedTable(std::string_view bytes) {
 
 bool looksPublished(std::string_view bytes) { return layoutOf(bytes) != Kind::unknown; }
 
-}  // namespace corvane::published
+Layout publishedLayout(std::string_view bytes) {
+  return layoutOf(bytes) == Kind::shc ? Layout::shc : Layout::cof;
+}
+
+}  // namespace corvane::engine::published

@@ -15,7 +15,9 @@
 /// not a number, a row cut short, a file without its end lines, epochs out
 /// of order or a degree above the stated one is refused with the number of
 /// its line ("line 12: ..."). Values are Schmidt semi-normalised Gauss
-/// coefficients in nT (and nT per year), kept in double precision.
+/// coefficients in nT (and nT per year), kept in double precision; when
+/// asked, each also as its file writes it, for a converter that must carry
+/// its decimals exactly.
 
 #include <string>
 #include <string_view>
@@ -23,7 +25,7 @@
 
 #include "base/result.h"
 
-namespace corvane::published {
+namespace corvane::engine::published {
 
 enum class Layout { cof, shc };
 
@@ -48,6 +50,20 @@ struct GaussSet {
   int usedDegree() const;
 };
 
+/// A number as the file writes it: its word (a view into the bytes read,
+/// valid while they are) and its line.
+struct WrittenNumber {
+  std::string_view text;
+  int line = 0;
+};
+
+/// The words of one GaussSet, at the same indices (an h of order 0, which
+/// no row holds, has no text and line 0).
+struct WrittenSet {
+  std::vector<WrittenNumber> g;
+  std::vector<WrittenNumber> h;
+};
+
 struct PublishedTable {
   Layout layout = Layout::cof;
   /// COF: the name of the header line ("WMM-2025"); SHC: the first comment
@@ -63,13 +79,35 @@ struct PublishedTable {
   /// One set per epoch (SHC); COF: the field at the epoch, then its yearly
   /// rates.
   std::vector<GaussSet> sets;
+  /// Only with Written::kept: the epochs' words and one WrittenSet per set.
+  std::vector<std::string_view> writtenEpochs;
+  std::vector<WrittenSet> written;
 };
 
-Result<PublishedTable> readPublishedTable(std::string_view bytes);
+/// Whether the table keeps each number's word besides its value: a model
+/// opened to be evaluated needs only the values.
+enum class Written { dropped, kept };
+
+/// The most a caller takes: a file beyond them is refused where it first
+/// exceeds them (a row above `degree`, a parameter line stating more).
+/// The defaults lie far beyond any published model and keep a damaged
+/// file from asking for memory without end.
+struct Limits {
+  int degree = 10000;
+  int epochs = 1000;
+};
+
+base::Result<PublishedTable> readPublishedTable(std::string_view bytes,
+                                                Written written = Written::dropped,
+                                                Limits limits = {});
 
 /// Whether the bytes look like one of the two layouts (by their first line
 /// that is neither blank nor a comment), so that a caller can tell a
 /// published file from a model data file before reading it.
 bool looksPublished(std::string_view bytes);
 
-}  // namespace corvane::published
+/// The layout the bytes look like, by the same first line; only for bytes
+/// that look published.
+Layout publishedLayout(std::string_view bytes);
+
+}  // namespace corvane::engine::published

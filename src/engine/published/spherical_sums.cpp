@@ -9,7 +9,7 @@
 // the ABI they would have across a call does not matter.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-namespace corvane::published {
+namespace corvane::engine::published {
 
 namespace {
 
@@ -648,4 +648,4 @@ void OrderSums::at(const double* cosLon, const double* sinLon, int count,
   storedAt<4>(sums_.data(), degree(), u_, zonalNorth_, cosLon, sinLon, count, out);
 }
 
-}  // namespace corvane::published
+}  // namespace corvane::engine::published

@@ -24,7 +24,7 @@
 
 #include "engine/published/published_table.h"
 
-namespace corvane::published {
+namespace corvane::engine::published {
 
 /// The field in the geocentric frame of the circle: north (along the
 /// meridian), east, and down (towards the centre), nT or nT per year.
@@ -154,4 +154,4 @@ class OrderSums {
   double u_ = 1;
 };
 
-}  // namespace corvane::published
+}  // namespace corvane::engine::published
