@@ -141,9 +141,12 @@ bool readAxis(const std::string& text, engine::GridAxis& axis) {
   size_t second = first == std::string::npos ? first : text.find(':', first + 1);
   if (second == std::string::npos) return false;
   std::string_view view(text);
-  return engine::readNumber(view.substr(0, first), axis.first) &&
-         engine::readNumber(view.substr(first + 1, second - first - 1), axis.last) &&
-         engine::readNumber(view.substr(second + 1), axis.step) && axis.step != 0.0;
+  base::Result<double> from = engine::readNumber<double>(view.substr(0, first));
+  base::Result<double> to = engine::readNumber<double>(view.substr(first + 1, second - first - 1));
+  base::Result<double> step = engine::readNumber<double>(view.substr(second + 1));
+  if (!from || !to || !step || *step == 0.0) return false;
+  axis = {*from, *to, *step};
+  return true;
 }
 
 /// More decimals than a double holds would only show its binary digits.
@@ -358,9 +361,11 @@ base::Result<> resolveSeries(const RawOptions& raw, BatchOptions& o) {
   if (!to) return to.error();
   o.dates.first = from->single;
   o.dates.last = to->single;
-  if (!engine::readNumber(raw.step, o.dates.step) || !(o.dates.step > 0.0)) {
+  base::Result<double> step = engine::readNumber<double>(raw.step);
+  if (!step || !(*step > 0.0)) {
     return base::Error{"--series: " + raw.step + ": the step is not a positive number"};
   }
+  o.dates.step = *step;
   o.exactDates = {from->exact, to->exact, o.dates.step};
   if (static_cast<double>(o.dates.count()) > mostGeneratedPoints) {
     return base::Error{"--series: more than 10^15 points"};

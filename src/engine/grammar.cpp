@@ -40,15 +40,6 @@ bool startsNumber(std::string_view text) {
   return !text.empty() && (isDigit(text[0]) || text[0] == '.');
 }
 
-template <typename Real>
-bool readReal(std::string_view text, Real& value) {
-  if (!startsNumber(text)) return false;
-  if (text[0] == '+') text.remove_prefix(1);
-  const char* end = text.data() + text.size();
-  std::from_chars_result r = std::from_chars(text.data(), end, value);
-  return r.ec == std::errc() && r.ptr == end;
-}
-
 /// Exactly `digits` digits (or 1 to `digits` when `upTo`) at `text[at]`,
 /// moving `at` past them.
 bool readDigits(std::string_view text, std::size_t& at, std::size_t digits, bool upTo, int& value) {
@@ -165,10 +156,28 @@ base::Result<Date> readCalendarDate(std::string_view text) {
   return Date{static_cast<float>(exact), exact};
 }
 
+base::Error notANumber(std::string_view text) {
+  std::string message(1, '\'');
+  message.append(text);
+  message.append("' is not a number");
+  return base::Error{std::move(message)};
+}
+
 }  // namespace
 
-bool readNumber(std::string_view text, float& value) { return readReal(text, value); }
-bool readNumber(std::string_view text, double& value) { return readReal(text, value); }
+template <class Real>
+base::Result<Real> readNumber(std::string_view text) {
+  if (!startsNumber(text)) return notANumber(text);
+  std::string_view digits = text[0] == '+' ? text.substr(1) : text;
+  const char* end = digits.data() + digits.size();
+  Real value = 0;
+  std::from_chars_result r = std::from_chars(digits.data(), end, value);
+  if (r.ec != std::errc() || r.ptr != end) return notANumber(text);
+  return value;
+}
+
+template base::Result<float> readNumber(std::string_view text);
+template base::Result<double> readNumber(std::string_view text);
 
 double decimalYearAt(system_clock::time_point time) {
   sys_days day = floor<days>(time);

@@ -99,9 +99,9 @@ double exactKilometres(const Height& height);
 
 /// A number with an optional sign, read to the nearest value; the whole
 /// text is the number, which starts with a digit or a point after its sign
-/// (no "inf" or "nan").
-bool readNumber(std::string_view text, float& value);
-bool readNumber(std::string_view text, double& value);
+/// (no "inf" or "nan"). Real is float or double.
+template <class Real>
+base::Result<Real> readNumber(std::string_view text);
 
 /// A whole number from `lowest` to `highest`.
 base::Result<int> readCount(std::string_view text, int lowest, int highest);

@@ -338,16 +338,18 @@ TEST(Grammar, Numbers) {
                         {" 1", false, 0},     {"1 ", false, 0},     {"+", false, 0},
                         {"inf", false, 0},    {"", false, 0}};
   for (const Case& c : cases) {
-    double value = 0;
-    EXPECT_EQ(readNumber(c.text, value), c.read) << c.text;
+    base::Result<double> value = readNumber<double>(c.text);
+    EXPECT_EQ(value.ok(), c.read) << c.text;
     if (c.read) {
-      EXPECT_EQ(value, c.value) << c.text;
+      EXPECT_EQ(*value, c.value) << c.text;
+    } else {
+      EXPECT_EQ(value.error().message, std::string(1, '\'').append(c.text) + "' is not a number");
     }
-    float single = 0;
+    base::Result<float> single = readNumber<float>(c.text);
     const bool inFloat = c.read && c.value < 1e38;
-    EXPECT_EQ(readNumber(c.text, single), inFloat) << c.text;
+    EXPECT_EQ(single.ok(), inFloat) << c.text;
     if (inFloat) {
-      EXPECT_EQ(single, static_cast<float>(c.value)) << c.text;
+      EXPECT_EQ(*single, static_cast<float>(c.value)) << c.text;
     }
   }
   // A degree part that is a point alone.
@@ -356,10 +358,7 @@ TEST(Grammar, Numbers) {
 }
 
 TEST(Grammar, OptionalValues) {
-  auto isNumber = [](std::string_view text) {
-    double value = 0;
-    return readNumber(text, value);
-  };
+  auto isNumber = [](std::string_view text) { return readNumber<double>(text).ok(); };
   std::vector<std::string> arguments = {"--at", "-105", "--csv", "--at=x"};
   OptionReader reader(arguments, "");
   ASSERT_TRUE(reader.next().has_value());
