@@ -168,34 +168,64 @@ void addRefusedRow(const RunContext& c, Chunk& chunk, std::int64_t line, std::st
   addRow(c, chunk, row, nullptr, engine::Evaluation{});
 }
 
-void workInputChunk(const RunContext& c, Chunk& chunk) {
-  LineReader reader;
-  std::string_view text = chunk.text;
-  std::int64_t line = chunk.firstLine;
+/// The lines of a chunk read before their points are evaluated: enough
+/// for a published model's groups of points at the same date interval to
+/// be full, few enough for a chunk's readers to stay small.
+constexpr std::size_t linesAtOnce = 256;
+
+/// The rows of the lines read, in input order.
+void addInputRows(const RunContext& c, Chunk& chunk) {
+  chunk.evaluations.resize(chunk.linePoints.size());
+  c.model.evaluate(chunk.linePoints, chunk.evaluations);
   const std::string_view file =
       c.options.inputs.size() > 1 ? std::string_view(*chunk.sourceName) : std::string_view();
-  for (; !text.empty(); ++line) {
-    size_t end = text.find('\n');
-    std::string_view lineText = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  std::size_t p = 0;
+  for (const Chunk::ReadLine& read : chunk.readLines) {
+    const LineFields& fields = *read.fields;
     engine::Row row;
     row.file = file;
-    row.line = line;
-    if (line == chunk.headerLine) continue;
-    const LineFields& fields = reader.read(lineText, *chunk.layout, c.options.conventions);
-    if (fields.kind == LineKind::skipped) continue;
+    row.line = read.line;
     row.carried = fields.carried;
     row.comment = fields.comment;
     row.typed = {fields.date, fields.latitude, fields.longitude, fields.height};
     row.error = fields.error;
     if (fields.kind == LineKind::point) {
-      engine::Point point = fields.point;
-      point.model = c.modelRow;
       row.exact = shownExact(c);
-      addRow(c, chunk, row, &point, c.model.evaluate(point));
+      addRow(c, chunk, row, &chunk.linePoints[p], chunk.evaluations[p]);
+      ++p;
     } else {
       addRow(c, chunk, row, nullptr, engine::Evaluation{});
     }
+  }
+}
+
+/// The chunk's lines are read linesAtOnce at a time and their points
+/// evaluated in one call, which a published model works several points
+/// at a time.
+void workInputChunk(const RunContext& c, Chunk& chunk) {
+  std::string_view text = chunk.text;
+  std::int64_t line = chunk.firstLine;
+  // Every reader is in place before a line is read: one moved when the
+  // readers grow would leave its fields pointing at nothing.
+  if (chunk.readers.size() < linesAtOnce) chunk.readers.resize(linesAtOnce);
+  while (!text.empty()) {
+    chunk.readLines.clear();
+    chunk.linePoints.clear();
+    for (std::size_t read = 0; read < linesAtOnce && !text.empty(); ++read, ++line) {
+      size_t end = text.find('\n');
+      std::string_view lineText = text.substr(0, end);
+      text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+      if (line == chunk.headerLine) continue;
+      const LineFields& fields = chunk.readers[chunk.readLines.size()].read(lineText, *chunk.layout,
+                                                                            c.options.conventions);
+      if (fields.kind == LineKind::skipped) continue;
+      chunk.readLines.push_back({line, &fields});
+      if (fields.kind == LineKind::point) {
+        chunk.linePoints.push_back(fields.point);
+        chunk.linePoints.back().model = c.modelRow;
+      }
+    }
+    addInputRows(c, chunk);
   }
 }
 

@@ -44,6 +44,19 @@ struct Chunk {
   double progress = -1;  // fraction of the whole input done at this chunk's end, or -1
   // The place columns' texts, kept from row to row and from chunk to chunk.
   PlaceTexts places;
+  // An input chunk's lines read before their points are evaluated in one
+  // call: a reader for each line that makes a row (its fields, which may
+  // point into the reader, stay valid until the rows are laid out), and
+  // the points with their evaluations. Kept from chunk to chunk, so that
+  // a long run allocates no more once its first chunks are done.
+  struct ReadLine {
+    std::int64_t line = 0;
+    const LineFields* fields = nullptr;
+  };
+  std::vector<LineReader> readers;
+  std::vector<ReadLine> readLines;
+  std::vector<engine::Point> linePoints;
+  std::vector<engine::Evaluation> evaluations;
 
   /// Empty again, keeping the memory of its texts for the next chunk, so
   /// that a long run allocates no more once its first chunks are done.

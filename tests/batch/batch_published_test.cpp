@@ -156,5 +156,65 @@ TEST(BatchPublished, GridVariationInThePolarCapsOnly) {
   EXPECT_NE(json.out.find("\"gv\":null"), std::string::npos) << json.out;
 }
 
+// The points of a chunk are evaluated in one call, several at a time; each
+// row is the one its line gives alone. The expectation runs each line by
+// itself, after the header and as many blank lines as put it on its line
+// number. The lines mix computed points (both poles, east and west, the
+// model's intervals), a time column and a quoted name (read into the
+// reader's own buffers), refusals the reader makes and ones the model
+// makes, the header repeated, comments and blank lines.
+TEST(BatchPublished, AChunkGivesTheRowsOfItsLinesOneAtATime) {
+  const std::string header = "id,time_utc,date,lat,lon,elev_m,name";
+  const std::vector<std::string> lines = {
+      "1,,2026.5,40,-105.25,1600,west",
+      "2,12:30,2026-07-01,-33.9,151.2,0,\"Sydney, NSW\"",
+      header,
+      "3,,2026.5,95,10,0,latitude",
+      "# a comment",
+      "4,,1905.25,90,0,0,north pole",
+      "5,,2027.75,-90,0,0,south pole",
+      "",
+      "6,,2026.5,10,10,900000,too high",
+      "bad,row",
+      "7,,1962.5,-12.5,300,250,\"q\"\"x\"",
+      "8,,2031,60,-20,0,late",
+      "9,00:00:01,2029-12-31,0,179.999,10,dateline",
+      "10,,2028.1,-45,-179.5,5,",
+      "11,,1999.999,70.5,20.25,100,",
+      std::string(5000, 'x'),
+      "12,,2026.0,30,-60,3,last",
+  };
+  std::string whole = header + "\n";
+  for (const std::string& line : lines) whole += line + "\n";
+  struct Case {
+    std::string model;
+    std::string format;
+  };
+  const Case cases[] = {{"igrf14", "csv"},
+                        {"igrf14", "json"},
+                        {"wmm2025", "csv"},
+                        {"wmm2025", "json"},
+                        {"wmm2025", "text"}};
+  for (const Case& c : cases) {
+    const std::vector<std::string> arguments = {"-m", c.model, "--format", c.format, "-j", "1"};
+    ProgramRun run = batch(arguments, whole);
+    EXPECT_EQ(run.status, 1) << c.model << " " << c.format << "\n" << run.err;
+    std::string expected, err, csvHeader;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      ProgramRun alone = batch(arguments, header + "\n" + std::string(i, '\n') + lines[i] + "\n");
+      std::string rows = alone.out;
+      if (c.format == "csv") {
+        csvHeader = rows.substr(0, rows.find('\n') + 1);
+        rows.erase(0, csvHeader.size());
+      }
+      if (c.format == "text" && !expected.empty() && !rows.empty()) expected += "\n";
+      expected += rows;
+      err += alone.err;
+    }
+    EXPECT_EQ(run.out, csvHeader + expected) << c.model << " " << c.format;
+    EXPECT_EQ(run.err, err) << c.model << " " << c.format;
+  }
+}
+
 }  // namespace
 }  // namespace corvane
