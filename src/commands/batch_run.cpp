@@ -320,14 +320,16 @@ class Progress {
 };
 
 /// Writes finished chunks in order, the header line before the first
-/// row, and keeps the counts, and the error of the write to standard
-/// output that failed.
+/// row, and keeps the counts.
 class ChunkWriter {
  public:
   explicit ChunkWriter(const RunContext& context) : context_(context) {}
 
-  bool write(Chunk& chunk) {
-    if (chunk.points > 0 && !writeHeader()) return false;
+  base::Result<> write(Chunk& chunk) {
+    if (chunk.points > 0) {
+      base::Result<> header = writeHeader();
+      if (!header) return header;
+    }
     points_ += chunk.points;
     failed_ += chunk.failed;
     if (!chunk.err.empty()) {
@@ -342,24 +344,20 @@ class ChunkWriter {
       textStarted_ = true;
     }
     base::Result<> written = base::writeAll(STDOUT_FILENO, out);
-    if (!written) {
-      error_ = written.error();
-      return false;
-    }
+    if (!written) return written;
     progress_.update(points_, chunk.progress);
-    return true;
+    return {};
   }
   /// The header, when no row has been written.
-  bool finish() {
+  base::Result<> finish() {
     progress_.clear();
     return writeHeader();
   }
   std::size_t failed() const { return failed_; }
-  const base::Error& error() const { return error_; }
 
  private:
-  bool writeHeader() {
-    if (headerWritten_) return true;
+  base::Result<> writeHeader() {
+    if (headerWritten_) return {};
     headerWritten_ = true;
     std::string header;
     if (context_.options.style.format == OutputFormat::asc) {
@@ -368,9 +366,7 @@ class ChunkWriter {
       appendHeader(context_.options.style, context_.columns, header);
     }
     if (context_.options.meta) header.insert(0, metaLine(context_));
-    base::Result<> written = base::writeAll(STDOUT_FILENO, header);
-    if (!written) error_ = written.error();
-    return written.ok();
+    return base::writeAll(STDOUT_FILENO, header);
   }
 
   const RunContext& context_;
@@ -379,7 +375,6 @@ class ChunkWriter {
   Progress progress_;
   std::size_t points_ = 0;
   std::size_t failed_ = 0;
-  base::Error error_;
 };
 
 /// The chunks in flight with `threads` workers: one each, as many read
@@ -447,25 +442,32 @@ int runBatch(const BatchOptions& options) {
     if (threads > 1) source->limitChunks(slotsFor(threads));
   }
 
+  // The first error writing standard output ends the run; it is read
+  // once the writer thread has ended.
+  std::optional<base::Error> writeFailure;
+  auto wrote = [&writeFailure](base::Result<> written) {
+    if (!written && !writeFailure) writeFailure = written.error();
+    return written.ok();
+  };
   bool written = true;
   // Chunks read on this thread, worked on `threads` workers and written in
   // order by a writer thread.
   OrderedPipeline<Chunk> pipeline(
       slotsFor(threads), threads, [&context](Chunk& chunk) { workChunk(context, chunk); },
-      [&writer](Chunk& chunk) {
-        const bool done = writer.write(chunk);
+      [&writer, &wrote](Chunk& chunk) {
+        const bool done = wrote(writer.write(chunk));
         chunk.reset();
         return done;
       });
   if (threads == 1 || !pipeline.start()) {
     for (Chunk& chunk : early) {
       workChunk(context, chunk);
-      written = written && writer.write(chunk);
+      written = written && wrote(writer.write(chunk));
     }
     Chunk chunk;
     while (written && more && nextChunk(chunk)) {
       workChunk(context, chunk);
-      written = writer.write(chunk);
+      written = wrote(writer.write(chunk));
       chunk.reset();
     }
   } else {
@@ -476,9 +478,9 @@ int runBatch(const BatchOptions& options) {
     }
     written = pipeline.finish() && written;
   }
-  written = writer.finish() && written;
+  written = wrote(writer.finish()) && written;
   if (!written) {
-    reportFailure("standard output: " + writer.error().message);
+    reportFailure("standard output: " + writeFailure->message);
     return 2;
   }
   if (readFailure) {
