@@ -308,15 +308,16 @@ base::Result<> readFirstLineOf(Chunk& chunk, InputLayout& layout, bool& settled,
   std::string_view text = chunk.text;
   for (std::int64_t line = chunk.firstLine; !settled && !text.empty(); ++line) {
     size_t end = text.find('\n');
-    FirstLine first = readFirstLine(text.substr(0, end), conventions);
+    base::Result<FirstLine> first = readFirstLine(text.substr(0, end), conventions);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (first.kind == FirstLine::Kind::skipped) continue;
+    if (first && first->kind == FirstLine::Kind::skipped) continue;
     settled = true;
-    if (first.kind == FirstLine::Kind::refused) {
-      return base::Error{*chunk.sourceName + ":" + std::to_string(line) + ": " + first.error};
+    if (!first) {
+      return base::Error{*chunk.sourceName + ":" + std::to_string(line) + ": " +
+                         first.error().message};
     }
-    if (first.kind == FirstLine::Kind::header) chunk.headerLine = line;
-    layout = std::move(first.layout);
+    if (first->kind == FirstLine::Kind::header) chunk.headerLine = line;
+    layout = std::move(first->layout);
   }
   return {};
 }

@@ -287,7 +287,7 @@ base::Result<engine::Point> makePoint(const engine::Date& date, const Angle& lat
   return point;
 }
 
-FirstLine readFirstLine(std::string_view line, const PointConventions& conventions) {
+base::Result<FirstLine> readFirstLine(std::string_view line, const PointConventions& conventions) {
   using engine::ColumnRole;
   FirstLine first;
   line = withoutCr(line);
@@ -320,10 +320,8 @@ FirstLine readFirstLine(std::string_view line, const PointConventions& conventio
     if (conventions.separator == ';') first.layout.separator = ';';
     return first;
   }
-  first.kind = FirstLine::Kind::refused;
   if (line.size() > longestLine) {
-    first.error = "the header is longer than " + std::to_string(longestLine) + " bytes";
-    return first;
+    return base::Error{"the header is longer than " + std::to_string(longestLine) + " bytes"};
   }
   InputLayout layout;
   layout.separator = separator;
@@ -364,9 +362,8 @@ FirstLine readFirstLine(std::string_view line, const PointConventions& conventio
       other = columns[i].timeOfDay ? other : i;
       continue;
     }
-    first.error = std::string("the header names two ") + roleName(columns[i].role) +
-                  " columns: " + names[other] + " and " + names[i];
-    return first;
+    return base::Error{std::string("the header names two ") + roleName(columns[i].role) +
+                       " columns: " + names[other] + " and " + names[i]};
   }
   std::string missing;
   for (ColumnRole role : {ColumnRole::date, ColumnRole::latitude, ColumnRole::longitude}) {
@@ -375,20 +372,17 @@ FirstLine readFirstLine(std::string_view line, const PointConventions& conventio
                roleNames(role) + ")";
   }
   if (!missing.empty()) {
-    first.error = "the header names no " + missing;
-    return first;
+    return base::Error{"the header names no " + missing};
   }
   if (layout.height != noField) {
     const engine::ColumnName& height = columns[layout.height];
     const std::string& name = names[layout.height];
     if (height.aboveSeaLevel) {
-      first.error = "the height column " + name + ": " + engine::seaLevelRefusal;
-      return first;
+      return base::Error{"the height column " + name + ": " + engine::seaLevelRefusal};
     }
     if (!height.unit && !conventions.unitGiven) {
-      first.error = "the height column " + name + " has no unit: name it with one (" + name +
-                    "_m, \"" + name + " (ft)\") or give --units";
-      return first;
+      return base::Error{"the height column " + name + " has no unit: name it with one (" + name +
+                         "_m, \"" + name + " (ft)\") or give --units"};
     }
     layout.heightUnit = height.unit;
   }

@@ -94,15 +94,15 @@ struct InputLayout {
   std::vector<std::size_t> carriedFields;
 };
 
-/// What the first line of a file that is not skipped says: a header, a
-/// line of data, or a header that cannot be read (the file is refused).
+/// What the first line of a file that is not skipped says: a header or a
+/// line of data. A header that cannot be read is an error (the file is
+/// refused).
 struct FirstLine {
-  enum class Kind { skipped, header, data, refused };
+  enum class Kind { skipped, header, data };
   Kind kind = Kind::skipped;
   InputLayout layout;  // header: the columns it names
-  std::string error;   // refused: why
 };
-FirstLine readFirstLine(std::string_view line, const PointConventions& conventions);
+base::Result<FirstLine> readFirstLine(std::string_view line, const PointConventions& conventions);
 
 /// The carried columns of `layout` matched by name to `names` (the first
 /// file's), so that every file's rows carry the same columns.

@@ -126,7 +126,7 @@ TEST(BatchInput, BlankAndCommentLinesAreSkipped) {
     EXPECT_EQ(reader.read(line, commands::InputLayout{}, commands::PointConventions{}).kind,
               commands::LineKind::skipped)
         << line;
-    EXPECT_EQ(commands::readFirstLine(line, {}).kind, commands::FirstLine::Kind::skipped) << line;
+    EXPECT_EQ(commands::readFirstLine(line, {})->kind, commands::FirstLine::Kind::skipped) << line;
   }
 }
 
@@ -139,7 +139,7 @@ struct HeaderCase {
   std::vector<std::size_t> fields;  // date, latitude, longitude, height
   std::vector<std::string> carried;
   std::optional<engine::HeightUnit> unit;
-  const char* error = "";  // refused: the start of the reason
+  const char* error = nullptr;  // refused: the start of the reason
 };
 
 TEST(BatchInput, HeaderLines) {
@@ -147,7 +147,7 @@ TEST(BatchInput, HeaderLines) {
   using engine::HeightUnit;
   const std::size_t none = commands::noField;
   const auto refused = [](const char* line, const char* error) {
-    return HeaderCase{line, Kind::refused, {}, {}, std::nullopt, error};
+    return HeaderCase{line, Kind::skipped, {}, {}, std::nullopt, error};
   };
   const std::string tooLong = "date,lat,lon," + std::string(commands::longestLine, 'x');
   const HeaderCase cases[] = {
@@ -221,14 +221,17 @@ TEST(BatchInput, HeaderLines) {
       refused(tooLong.c_str(), "the header is longer than 4096 bytes"),
   };
   for (const HeaderCase& c : cases) {
-    commands::FirstLine first = commands::readFirstLine(c.line, {});
-    EXPECT_EQ(first.kind, c.kind) << c.line;
-    if (c.kind == Kind::refused) {
-      EXPECT_EQ(first.error.rfind(c.error, 0), 0u) << c.line << ": " << first.error;
+    base::Result<commands::FirstLine> first = commands::readFirstLine(c.line, {});
+    if (c.error != nullptr) {
+      ASSERT_FALSE(first.ok()) << c.line;
+      EXPECT_EQ(first.error().message.rfind(c.error, 0), 0u)
+          << c.line << ": " << first.error().message;
       continue;
     }
-    EXPECT_EQ(first.layout.header, c.kind == Kind::header) << c.line;
-    const commands::InputLayout& l = first.layout;
+    ASSERT_TRUE(first.ok()) << c.line << ": " << first.error().message;
+    EXPECT_EQ(first->kind, c.kind) << c.line;
+    EXPECT_EQ(first->layout.header, c.kind == Kind::header) << c.line;
+    const commands::InputLayout& l = first->layout;
     EXPECT_EQ((std::vector<std::size_t>{l.date, l.latitude, l.longitude, l.height}), c.fields)
         << c.line;
     EXPECT_EQ(l.time, commands::noField) << c.line;
@@ -240,22 +243,24 @@ TEST(BatchInput, HeaderLines) {
   // still.
   commands::PointConventions units;
   units.unitGiven = true;
-  commands::FirstLine given = readFirstLine("DATE LAT LON HEIGHT", units);
-  ASSERT_EQ(given.kind, Kind::header) << given.error;
-  EXPECT_EQ(given.layout.height, 3u);
-  EXPECT_EQ(given.layout.heightUnit, std::nullopt);
-  EXPECT_EQ(readFirstLine("date,lat,lon,height_msl", units).kind, Kind::refused);
+  base::Result<commands::FirstLine> given = readFirstLine("DATE LAT LON HEIGHT", units);
+  ASSERT_TRUE(given.ok()) << given.error().message;
+  ASSERT_EQ(given->kind, Kind::header);
+  EXPECT_EQ(given->layout.height, 3u);
+  EXPECT_EQ(given->layout.heightUnit, std::nullopt);
+  EXPECT_FALSE(readFirstLine("date,lat,lon,height_msl", units).ok());
 }
 
 // A date and a time of day in columns of their own: one date-time.
 TEST(BatchInput, DateAndTimeColumnsAreOneDate) {
   for (const char* header : {"Date,Time,Latitude,Longitude", "time,date,lat,lon"}) {
-    commands::FirstLine first = commands::readFirstLine(header, {});
-    ASSERT_EQ(first.kind, commands::FirstLine::Kind::header) << header << first.error;
+    base::Result<commands::FirstLine> first = commands::readFirstLine(header, {});
+    ASSERT_TRUE(first.ok()) << header << first.error().message;
+    ASSERT_EQ(first->kind, commands::FirstLine::Kind::header) << header;
     commands::LineReader reader;
     const char* line =
-        first.layout.date == 0 ? "2026-07-01,18:00Z,40,-105" : "18:00Z,2026-07-01,40,-105";
-    const commands::LineFields& f = reader.read(line, first.layout, {});
+        first->layout.date == 0 ? "2026-07-01,18:00Z,40,-105" : "18:00Z,2026-07-01,40,-105";
+    const commands::LineFields& f = reader.read(line, first->layout, {});
     ASSERT_EQ(f.kind, commands::LineKind::point) << f.error;
     EXPECT_EQ(f.date, "2026-07-01T18:00Z");
     // Day 182 of 365 and three quarters.
@@ -264,25 +269,27 @@ TEST(BatchInput, DateAndTimeColumnsAreOneDate) {
     // Without a time the date is the day's start; a time that is not one
     // refuses the line.
     EXPECT_EQ(reader
-                  .read(first.layout.date == 0 ? "2026-07-01,,40,-105" : ",2026-07-01,40,-105",
-                        first.layout, {})
+                  .read(first->layout.date == 0 ? "2026-07-01,,40,-105" : ",2026-07-01,40,-105",
+                        first->layout, {})
                   .point.date,
               2026 + 181.0 / 365);
     EXPECT_EQ(
         reader
-            .read(first.layout.date == 0 ? "2026-07-01,6pm,40,-105" : "6pm,2026-07-01,40,-105",
-                  first.layout, {})
+            .read(first->layout.date == 0 ? "2026-07-01,6pm,40,-105" : "6pm,2026-07-01,40,-105",
+                  first->layout, {})
             .kind,
         commands::LineKind::refused);
   }
 }
 
 TEST(BatchInput, LinesUnderAHeader) {
-  commands::FirstLine first = commands::readFirstLine("station,lon,lat,date,elev_m,id", {});
-  ASSERT_EQ(first.kind, commands::FirstLine::Kind::header);
+  base::Result<commands::FirstLine> first =
+      commands::readFirstLine("station,lon,lat,date,elev_m,id", {});
+  ASSERT_TRUE(first.ok());
+  ASSERT_EQ(first->kind, commands::FirstLine::Kind::header);
   commands::LineReader reader;
   const commands::LineFields& f =
-      reader.read("\"Zurich, \"\"HB\"\"\",8.54,47.37,2026.5,408,7 # platform 3", first.layout,
+      reader.read("\"Zurich, \"\"HB\"\"\",8.54,47.37,2026.5,408,7 # platform 3", first->layout,
                   commands::PointConventions{});
   ASSERT_EQ(f.kind, commands::LineKind::point) << f.error;
   EXPECT_EQ(f.point.single.latitude, 47.37f);
@@ -292,13 +299,13 @@ TEST(BatchInput, LinesUnderAHeader) {
   EXPECT_EQ(f.comment, "platform 3");
   // A unit typed wins over the header's; a missing height is 0; a missing
   // carried field is empty.
-  EXPECT_EQ(reader.read("a,8,47,2026,1km,", first.layout, {}).point.single.height, 1.0f);
-  const commands::LineFields& shortLine = reader.read("a,8,47,2026", first.layout, {});
+  EXPECT_EQ(reader.read("a,8,47,2026,1km,", first->layout, {}).point.single.height, 1.0f);
+  const commands::LineFields& shortLine = reader.read("a,8,47,2026", first->layout, {});
   ASSERT_EQ(shortLine.kind, commands::LineKind::point);
   EXPECT_EQ(shortLine.point.single.height, 0.0f);
   EXPECT_EQ(shortLine.carried, (std::vector<std::string_view>{"a", ""}));
   // Refused lines keep their fields as typed.
-  const commands::LineFields& refused = reader.read("b,8E,47,2026-02-30,0,9", first.layout, {});
+  const commands::LineFields& refused = reader.read("b,8E,47,2026-02-30,0,9", first->layout, {});
   EXPECT_EQ(refused.kind, commands::LineKind::refused);
   EXPECT_EQ(refused.error, "day 30 does not exist in 2026-02");
   EXPECT_EQ(refused.date, "2026-02-30");
@@ -306,14 +313,14 @@ TEST(BatchInput, LinesUnderAHeader) {
   EXPECT_EQ(refused.carried, (std::vector<std::string_view>{"b", "9"}));
   // A quoted field after a comma holds " #"; one left open runs to the
   // end of the line.
-  const commands::LineFields& quoted = reader.read("a,8,47,2026,0,\"7 #x\" # y", first.layout, {});
+  const commands::LineFields& quoted = reader.read("a,8,47,2026,0,\"7 #x\" # y", first->layout, {});
   EXPECT_EQ(quoted.carried, (std::vector<std::string_view>{"a", "7 #x"}));
   EXPECT_EQ(quoted.comment, "y");
-  EXPECT_EQ(reader.read("a,8,47,2026,0,\"x y", first.layout, {}).carried,
+  EXPECT_EQ(reader.read("a,8,47,2026,0,\"x y", first->layout, {}).carried,
             (std::vector<std::string_view>{"a", "x y"}));
-  EXPECT_EQ(reader.read("a,8,47,2026,0,7,extra", first.layout, {}).error,
+  EXPECT_EQ(reader.read("a,8,47,2026,0,7,extra", first->layout, {}).error,
             "more fields than the header names");
-  EXPECT_EQ(reader.read("a,8,47,2026,0,7,,", first.layout, {}).kind, commands::LineKind::point);
+  EXPECT_EQ(reader.read("a,8,47,2026,0,7,,", first->layout, {}).kind, commands::LineKind::point);
 }
 
 TEST(BatchInput, CommentsAndHeightsWithoutAHeader) {
@@ -334,13 +341,14 @@ TEST(BatchInput, CommentsAndHeightsWithoutAHeader) {
 }
 
 TEST(BatchInput, CarriedColumnsFollowTheFirstFile) {
-  commands::FirstLine first = commands::readFirstLine("name,date,lat,lon,id", {});
-  commands::FirstLine second = commands::readFirstLine("id,date,lat,lon,other", {});
-  alignCarried(second.layout, first.layout.carriedNames);
-  EXPECT_EQ(second.layout.carriedNames, (std::vector<std::string>{"name", "id"}));
-  EXPECT_EQ(second.layout.carriedFields, (std::vector<std::size_t>{commands::noField, 0}));
+  base::Result<commands::FirstLine> first = commands::readFirstLine("name,date,lat,lon,id", {});
+  base::Result<commands::FirstLine> second = commands::readFirstLine("id,date,lat,lon,other", {});
+  ASSERT_TRUE(first.ok() && second.ok());
+  alignCarried(second->layout, first->layout.carriedNames);
+  EXPECT_EQ(second->layout.carriedNames, (std::vector<std::string>{"name", "id"}));
+  EXPECT_EQ(second->layout.carriedFields, (std::vector<std::size_t>{commands::noField, 0}));
   commands::LineReader reader;
-  EXPECT_EQ(reader.read("7,2026,1,2,x", second.layout, {}).carried,
+  EXPECT_EQ(reader.read("7,2026,1,2,x", second->layout, {}).carried,
             (std::vector<std::string_view>{"", "7"}));
 }
 
