@@ -188,7 +188,7 @@ base::Result<PublishedTable> readCof(std::string_view bytes, Written written, Li
   // The rows are kept in file order until the degree is known; they grow
   // with the rows read, so memory follows the file's size.
   struct Row {
-    int n, m, line;
+    int n, m;
     double values[4];
   };
   std::vector<Row> rows;
@@ -217,7 +217,7 @@ base::Result<PublishedTable> readCof(std::string_view bytes, Written written, Li
       return problem(line.number, pairName(n, m) + " has " + std::to_string(line.words.size() - 2) +
                                       " values where g, h, gdot and hdot make 4: the row is " +
                                       (line.words.size() < cofWords ? "cut short" : "too long"));
-    Row row{n, m, line.number, {}};
+    Row row{n, m, {}};
     static const char* const names[4] = {"g", "h", "gdot", "hdot"};
     for (size_t k = 0; k < 4; ++k) {
       auto value = numberOf(line, k + 2, names[k]);
