@@ -442,11 +442,11 @@ int runBatch(const BatchOptions& options) {
     if (threads > 1) source->limitChunks(slotsFor(threads));
   }
 
-  // The first error writing standard output ends the run; it is read
-  // once the writer thread has ended.
+  // The first error writing standard output ends the run: nothing is
+  // written after it. It is read once the writer thread has ended.
   std::optional<base::Error> writeFailure;
   auto wrote = [&writeFailure](base::Result<> written) {
-    if (!written && !writeFailure) writeFailure = written.error();
+    if (!written) writeFailure = written.error();
     return written.ok();
   };
   bool written = true;
