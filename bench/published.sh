@@ -56,8 +56,8 @@ fi
 # one thread, text in and out, against MagneticField on the same points
 # (heights in metres for it); medians of 3 runs (target <= 0.10).
 n=${N:-200000}
-for spec in "igrf14 1900 2030" "wmm2025 2025 2030"; do
-  read -r name first last <<<"$spec"
+for entry in "igrf14 1900 2030" "wmm2025 2025 2030"; do
+  read -r name first last <<<"$entry"
   awk -v n="$n" -v first="$first" -v last="$last" -v seed=29 'BEGIN {
     srand(seed)
     for (i = 0; i < n; i++) {

@@ -1,7 +1,8 @@
 # Run by CPack once the files are staged, one folder a component: the
 # files each Debian package has beside its own, which a plain install does
 # not need. The copyright file, the changelog compressed with gzip -9n,
-# and lintian's overrides where a package has some (package/lintian-*).
+# and lintian's overrides where a package has some (package/lintian-*,
+# named by component; the programs are CPack's component without a name).
 set(package_of_Unspecified "${CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME}")
 set(package_of_library "${CPACK_DEBIAN_LIBRARY_PACKAGE_NAME}")
 set(package_of_development "${CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME}")
@@ -17,7 +18,11 @@ foreach(component IN LISTS CPACK_COMPONENTS_ALL)
     message(FATAL_ERROR "gzip -9nf ${doc}/changelog failed")
   endif()
   set(files "${doc}/copyright" "${doc}/changelog.gz")
-  set(overrides "${CPACK_CORVANE_PACKAGE_DIR}/lintian-${component}")
+  set(overrides_name "${component}")
+  if(component STREQUAL "Unspecified")
+    set(overrides_name programs)
+  endif()
+  set(overrides "${CPACK_CORVANE_PACKAGE_DIR}/lintian-${overrides_name}")
   if(EXISTS "${overrides}")
     file(MAKE_DIRECTORY "${root}/share/lintian/overrides")
     file(COPY_FILE "${overrides}" "${root}/share/lintian/overrides/${package}")
