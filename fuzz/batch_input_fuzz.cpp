@@ -48,9 +48,12 @@ void layOut(const std::vector<engine::Column>& columns, const engine::Row& row) 
 
 /// The line read as data, and with the layout it gives as a first line.
 void readLine(std::string_view line) {
-  commands::FirstLine first = readFirstLine(line, commands::PointConventions{});
+  base::Result<commands::FirstLine> first = readFirstLine(line, commands::PointConventions{});
+  std::vector<commands::InputLayout> layouts{commands::InputLayout{}};
+  // A first line refused as a header is read with the plain layout only.
+  if (first) layouts.push_back(first->layout);
   commands::LineReader reader;
-  for (const commands::InputLayout& layout : {commands::InputLayout{}, first.layout}) {
+  for (const commands::InputLayout& layout : layouts) {
     std::vector<engine::Column> columns = engine::runColumns(true, layout.carriedNames);
     for (engine::HeightUnit unit : {engine::HeightUnit::kilometres, engine::HeightUnit::feet}) {
       for (bool geocentric : {false, true}) {
