@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -21,31 +20,9 @@ ProgramRun batch(const std::vector<std::string>& arguments, const std::string& i
   return testing::runProgram(CORVANE_BATCH_BINARY, arguments, input);
 }
 
-using Row = std::map<std::string, std::string>;
+using Row = testing::NamedRow;
 
-// The rows of CSV output whose fields hold no comma, by column name.
-std::vector<Row> rows(const std::string& csv) {
-  std::vector<std::vector<std::string>> lines;
-  size_t start = 0;
-  for (size_t end; (end = csv.find('\n', start)) != std::string::npos; start = end + 1) {
-    std::vector<std::string> fields(1);
-    for (char c : csv.substr(start, end - start)) {
-      if (c == ',') {
-        fields.emplace_back();
-      } else {
-        fields.back() += c;
-      }
-    }
-    lines.push_back(fields);
-  }
-  std::vector<Row> out;
-  for (size_t i = 1; i < lines.size(); ++i) {
-    Row row;
-    for (size_t c = 0; c < lines[0].size(); ++c) row[lines[0][c]] = lines[i].at(c);
-    out.push_back(row);
-  }
-  return out;
-}
+std::vector<Row> rows(const std::string& csv) { return testing::namedRows(csv, ','); }
 
 // The published error model, written out apart from the program's.
 struct Published {

@@ -242,4 +242,27 @@ std::string sourcePath(const std::string& relative) {
   return std::string(CORVANE_SOURCE_DIR) + "/" + relative;
 }
 
+std::vector<NamedRow> namedRows(const std::string& text, char separator) {
+  std::vector<std::vector<std::string>> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::vector<std::string> fields(1);
+    for (char c : text.substr(start, end - start)) {
+      if (c == separator) {
+        fields.emplace_back();
+      } else {
+        fields.back() += c;
+      }
+    }
+    lines.push_back(fields);
+  }
+  std::vector<NamedRow> out;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    NamedRow row;
+    for (size_t c = 0; c < lines[0].size(); ++c) row[lines[0][c]] = lines[i].at(c);
+    out.push_back(row);
+  }
+  return out;
+}
+
 }  // namespace corvane::testing

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -84,5 +85,10 @@ std::string readFile(const std::string& path);
 
 /// Path of a file in the source tree, for example "data/igrf14.dat".
 std::string sourcePath(const std::string& relative);
+
+/// The rows of a program's table output by column name: the first line
+/// names the columns, fields are split at `separator` (no quoting).
+using NamedRow = std::map<std::string, std::string>;
+std::vector<NamedRow> namedRows(const std::string& text, char separator);
 
 }  // namespace corvane::testing
